@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "tavrix/platform/plugin.h"
+
+namespace tavrix::platform {
+
+/// The plug-ins the host registered, in registration order. The host owns the registry and keeps
+/// it alive for as long as the application runs; the application only looks plug-ins up.
+class PluginRegistry {
+public:
+    /// Adds a plug-in under its registration name. A second plug-in of the same name is refused.
+    bool registerPlugin(std::unique_ptr<Plugin> plugin) {
+        if (!plugin || find(plugin->pluginName()) != nullptr)
+            return false;
+        m_plugins.push_back(std::move(plugin));
+        return true;
+    }
+
+    [[nodiscard]] Plugin *find(const QString &name) const {
+        for (const auto &plugin : m_plugins) {
+            if (plugin->pluginName() == name)
+                return plugin.get();
+        }
+        return nullptr;
+    }
+
+    /// The plug-in implementing interface `T`, found by `T::kPluginName`; null when not registered.
+    template <typename T>
+    [[nodiscard]] T *get() const {
+        return static_cast<T *>(find(QString::fromLatin1(T::kPluginName)));
+    }
+
+    /// Registration names in the order they were registered.
+    [[nodiscard]] QStringList names() const {
+        QStringList result;
+        for (const auto &plugin : m_plugins)
+            result.append(plugin->pluginName());
+        return result;
+    }
+
+private:
+    std::vector<std::unique_ptr<Plugin>> m_plugins;
+};
+
+} // namespace tavrix::platform
