@@ -11,11 +11,41 @@
 
 namespace tavrix::platform {
 
+class PluginRegistry;
+
+/// Handed to a plug-in's registration function: the plug-in adds itself through it, under the
+/// registration name the registrar was asked for.
+class PluginRegistrar {
+public:
+    PluginRegistrar(PluginRegistry &registry, QString registrationName)
+        : m_registry(registry)
+        , m_registrationName(std::move(registrationName))
+    {
+    }
+    [[nodiscard]] const QString &registrationName() const { return m_registrationName; }
+    inline bool addPlugin(std::unique_ptr<Plugin> plugin);
+
+private:
+    PluginRegistry &m_registry;
+    QString m_registrationName;
+};
+
 /// The plug-ins the host registered, in registration order. The host owns the registry and keeps
 /// it alive for as long as the application runs; the application only looks plug-ins up.
 class PluginRegistry {
 public:
-    /// Adds a plug-in under its registration name. A second plug-in of the same name is refused.
+    /// The registrar for the plug-in registered under `registrationName`; the name is recorded in
+    /// the order the registrars were asked for.
+    [[nodiscard]] PluginRegistrar registrarForPlugin(const QString &registrationName)
+    {
+        m_registrationNames.append(registrationName);
+        return PluginRegistrar(*this, registrationName);
+    }
+
+    /// The registration names asked for, in order.
+    [[nodiscard]] const QStringList &registrationNames() const { return m_registrationNames; }
+
+    /// Adds a plug-in under its interface name. A second plug-in of the same name is refused.
     bool registerPlugin(std::unique_ptr<Plugin> plugin) {
         if (!plugin || find(plugin->pluginName()) != nullptr)
             return false;
@@ -47,6 +77,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<Plugin>> m_plugins;
+    QStringList m_registrationNames;
 };
+
+bool PluginRegistrar::addPlugin(std::unique_ptr<Plugin> plugin)
+{
+    return m_registry.registerPlugin(std::move(plugin));
+}
 
 } // namespace tavrix::platform
