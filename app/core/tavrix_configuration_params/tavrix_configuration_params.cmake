@@ -1,0 +1,10 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/tavrix_obfuscator.h
+    ${dir}/tavrix_obfuscator.cpp
+    ${dir}/tavrix_config_params.h
+    ${dir}/tavrix_config_params.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS ${dir})
