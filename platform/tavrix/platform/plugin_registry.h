@@ -19,9 +19,7 @@ class PluginRegistrar {
 public:
     PluginRegistrar(PluginRegistry &registry, QString registrationName)
         : m_registry(registry)
-        , m_registrationName(std::move(registrationName))
-    {
-    }
+        , m_registrationName(std::move(registrationName)) {}
     [[nodiscard]] const QString &registrationName() const { return m_registrationName; }
     inline bool addPlugin(std::unique_ptr<Plugin> plugin);
 
@@ -36,8 +34,7 @@ class PluginRegistry {
 public:
     /// The registrar for the plug-in registered under `registrationName`; the name is recorded in
     /// the order the registrars were asked for.
-    [[nodiscard]] PluginRegistrar registrarForPlugin(const QString &registrationName)
-    {
+    [[nodiscard]] PluginRegistrar registrarForPlugin(const QString &registrationName) {
         m_registrationNames.append(registrationName);
         return PluginRegistrar(*this, registrationName);
     }
@@ -80,8 +77,7 @@ private:
     QStringList m_registrationNames;
 };
 
-bool PluginRegistrar::addPlugin(std::unique_ptr<Plugin> plugin)
-{
+bool PluginRegistrar::addPlugin(std::unique_ptr<Plugin> plugin) {
     return m_registry.registerPlugin(std::move(plugin));
 }
 
