@@ -5,6 +5,8 @@ list(APPEND APP_SOURCES
     ${dir}/errors/result.h
     ${dir}/main/app_main.h
     ${dir}/main/app_main.cpp
+    ${dir}/main/platform_plugins.h
+    ${dir}/main/platform_plugins.cpp
 )
 
 list(APPEND APP_QML_FILES

@@ -1,0 +1,101 @@
+#include "http_logger_interceptor.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+Q_LOGGING_CATEGORY(lcHttpTraffic, "tavrix.network.http")
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describeHeaders(const HttpRequest &request) {
+    QStringList entries;
+    for (const auto &[name, value] : request.headers) {
+        // The token is a credential: it never reaches the log.
+        if (name.compare(u"Authorization"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        entries.append(name + u": "_s + value);
+    }
+    return u'{' + entries.join(u", "_s) + u'}';
+}
+
+QString describeQuery(const QUrlQuery &query) {
+    QStringList entries;
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+        entries.append(name + u": "_s + value);
+    return u'{' + entries.join(u", "_s) + u'}';
+}
+
+QString describeBody(const QByteArray &body) {
+    return body.isEmpty() ? u"null"_s : QString::fromUtf8(body);
+}
+
+} // namespace
+
+QString HttpLoggerInterceptor::describe(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return u"null"_s;
+    case QJsonValue::Bool:
+        return value.toBool() ? u"true"_s : u"false"_s;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number)))
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', 17);
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QStringList items;
+        for (const QJsonValue &item : value.toArray())
+            items.append(describe(item));
+        return u'[' + items.join(u", "_s) + u']';
+    }
+    case QJsonValue::Object: {
+        QStringList entries;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            entries.append(it.key() + u": "_s + describe(it.value()));
+        return u'{' + entries.join(u", "_s) + u'}';
+    }
+    }
+    return u"null"_s;
+}
+
+QString HttpLoggerInterceptor::requestEntry(const HttpRequest &request) {
+    return u"    ➡️ REQUEST\n    ["_s + QString::fromLatin1(request.method) + u"] "_s +
+           request.fullUrl().toString() + u"\n    Headers: "_s + describeHeaders(request) +
+           u"\n    Body: "_s + describeBody(request.body) + u"\n    Query: "_s +
+           describeQuery(request.query) + u"\n    "_s;
+}
+
+QString HttpLoggerInterceptor::responseEntry(const HttpRequest &request,
+                                             const HttpResponse &response) {
+    return u"    ✅ RESPONSE\n    ["_s + QString::number(response.statusCode) + u"] "_s +
+           request.fullUrl().toString() + u"\n    Data: "_s + describe(response.data) + u"\n    "_s;
+}
+
+QString HttpLoggerInterceptor::errorEntry(const HttpRequest &request, const AppError &error,
+                                          const QJsonValue &replyBody) {
+    const QString status = error.httpStatus > 0 ? QString::number(error.httpStatus) : u"null"_s;
+    return u"    ❌ ERROR\n    ["_s + status + u"] "_s + request.fullUrl().toString() +
+           u"\n    Message: "_s + error.message + u"\n    Data: "_s + describe(replyBody) +
+           u"\n    "_s;
+}
+
+QCoro::Task<Result<HttpRequest>> HttpLoggerInterceptor::onRequest(HttpRequest request) {
+    qCDebug(lcHttpTraffic).noquote() << requestEntry(request);
+    co_return request;
+}
+
+void HttpLoggerInterceptor::onResponse(const HttpRequest &request, const HttpResponse &response) {
+    qCDebug(lcHttpTraffic).noquote() << responseEntry(request, response);
+}
+
+void HttpLoggerInterceptor::onError(const HttpRequest &request, const AppError &error,
+                                    const QJsonValue &replyBody) {
+    qCDebug(lcHttpTraffic).noquote() << errorEntry(request, error, replyBody);
+}

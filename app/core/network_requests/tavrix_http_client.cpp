@@ -1,0 +1,145 @@
+#include "tavrix_http_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include "firebase_auth_interceptor.h"
+#include "http_logger_interceptor.h"
+#include "tavrix_config_params.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<std::unique_ptr<HttpInterceptor>> backendInterceptors() {
+    std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
+    interceptors.push_back(std::make_unique<FirebaseAuthInterceptor>());
+    interceptors.push_back(std::make_unique<HttpLoggerInterceptor>());
+    return interceptors;
+}
+
+// The body as JSON (objects, lists and plain values alike); text that is no JSON stays text.
+QJsonValue decodeBody(const QByteArray &body) {
+    if (body.trimmed().isEmpty())
+        return QJsonValue::Null;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() ||
+        document.array().size() != 1)
+        return QString::fromUtf8(body);
+    return document.array().first();
+}
+
+AppError::Kind kindOfStatus(int status) {
+    switch (status) {
+    case 401:
+    case 403:
+        return AppError::Kind::Denied;
+    case 404:
+        return AppError::Kind::NotFound;
+    default:
+        return AppError::Kind::Network;
+    }
+}
+
+} // namespace
+
+TavrixHttpClient::TavrixHttpClient(QObject *parent)
+    : TavrixHttpClient(TavrixServiceAddresses::current().backendBaseUrl, backendInterceptors(),
+                       kTimeout, parent) {
+}
+
+TavrixHttpClient::TavrixHttpClient(QUrl baseUrl,
+                                   std::vector<std::unique_ptr<HttpInterceptor>> interceptors,
+                                   std::chrono::milliseconds timeout, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_interceptors(std::move(interceptors))
+    , m_timeout(timeout) {
+}
+
+TavrixHttpClient::~TavrixHttpClient() = default;
+
+QCoro::Task<Result<HttpResponse>> TavrixHttpClient::post(QString path, QByteArray body,
+                                                         QUrlQuery query) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<Result<HttpResponse>> TavrixHttpClient::post(QString path, QJsonObject body) {
+    co_return co_await post(std::move(path), QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QCoro::Task<Result<HttpResponse>> TavrixHttpClient::get(QString path, QUrlQuery query) {
+    HttpRequest request;
+    request.method = "GET";
+    request.url = QUrl(path);
+    request.query = std::move(query);
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
+    QUrl full = m_baseUrl;
+    full.setPath(m_baseUrl.path() + request.url.path());
+    request.url = full;
+    request.setHeader(u"Content-Type"_s, u"application/json"_s);
+
+    QPointer<TavrixHttpClient> self(this);
+    for (const auto &interceptor : m_interceptors) {
+        auto passed = co_await interceptor->onRequest(std::move(request));
+        if (!self)
+            co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
+        if (!passed.hasValue())
+            co_return passed.error();
+        request = std::move(passed).value();
+    }
+
+    QNetworkRequest networkRequest(request.fullUrl());
+    networkRequest.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    for (const auto &[name, value] : std::as_const(request.headers))
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+
+    std::unique_ptr<QNetworkReply> reply(
+        m_network.sendCustomRequest(networkRequest, request.method, request.body));
+    co_await reply.get();
+    if (!self)
+        co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const QJsonValue data = status > 0 ? decodeBody(body) : QJsonValue(QJsonValue::Null);
+
+    std::optional<AppError> failure;
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        // Qt reports an expired transfer time-out as a cancelled operation.
+        failure = AppError{
+            AppError::Kind::TimeOut, u"No answer within %1 ms"_s.arg(m_timeout.count()), 0, {}};
+    } else if (status == 0) {
+        failure = AppError{AppError::Kind::Network, reply->errorString(), 0, {}};
+    } else if (status < 200 || status > 299) {
+        failure = AppError{kindOfStatus(status),
+                           u"The request failed with status code %1"_s.arg(status),
+                           status,
+                           {}};
+    }
+
+    if (failure) {
+        for (const auto &interceptor : m_interceptors)
+            interceptor->onError(request, *failure, data);
+        co_return *failure;
+    }
+
+    HttpResponse response{status, data};
+    for (const auto &interceptor : m_interceptors)
+        interceptor->onResponse(request, response);
+    co_return response;
+}

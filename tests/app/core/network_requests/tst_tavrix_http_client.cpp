@@ -1,0 +1,225 @@
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "firebase_auth_interceptor.h"
+#include "http_logger_interceptor.h"
+#include "task_result.h"
+#include "tavrix_http_client.h"
+#include "tiny_http_server.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using tavrix::platform::AuthUser;
+using tavrix::platform::Outcome;
+using tavrix::platform::PlatformError;
+
+namespace {
+
+// The authentication plug-in cannot be made to hand out an empty token or fail a token read on
+// demand; this stand-in can, and implements nothing else.
+class TokenSource : public tavrix::platform::Authentication {
+public:
+    std::optional<AuthUser> user;
+    Outcome<QString> token = QString();
+
+    [[nodiscard]] std::optional<AuthUser> currentUser() const override { return user; }
+    QCoro::Task<Outcome<AuthUser>> signInWithEmailAndPassword(QString, QString) override {
+        co_return PlatformError{u"operation-not-allowed"_s, {}, 0};
+    }
+    QCoro::Task<Outcome<void>> signOut() override { co_return Outcome<void>(); }
+    QCoro::Task<Outcome<void>> sendPasswordResetEmail(QString) override {
+        co_return Outcome<void>();
+    }
+    QCoro::Task<Outcome<QString>> idToken(bool) override { co_return token; }
+    std::unique_ptr<tavrix::platform::Subscription> authStateChanges(UserListener) override {
+        return nullptr;
+    }
+    std::unique_ptr<tavrix::platform::Subscription> idTokenChanges(UserListener) override {
+        return nullptr;
+    }
+};
+
+// Collects what the HTTP log writes.
+class LogCapture {
+public:
+    LogCapture() {
+        s_entries.clear();
+        QLoggingCategory::setFilterRules(u"tavrix.network.http.debug=true"_s);
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (qstrcmp(context.category, "tavrix.network.http") == 0)
+                    s_entries.append(message);
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    [[nodiscard]] const QStringList &entries() const { return s_entries; }
+
+private:
+    static inline QStringList s_entries;
+    QtMessageHandler m_previous = nullptr;
+};
+
+std::unique_ptr<TavrixHttpClient> backendClient(const QUrl &base, TokenSource &auth,
+                                                std::chrono::milliseconds timeout = 15s) {
+    std::vector<std::unique_ptr<HttpInterceptor>> interceptors;
+    interceptors.push_back(std::make_unique<FirebaseAuthInterceptor>([&auth] { return &auth; }));
+    interceptors.push_back(std::make_unique<HttpLoggerInterceptor>());
+    return std::make_unique<TavrixHttpClient>(base, std::move(interceptors), timeout);
+}
+
+} // namespace
+
+class TestTavrixHttpClient : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusesWithoutUserOrToken_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("tokenFails");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("nobody signed in")
+            << false << false << int(AppError::Kind::Cancelled) << u"User is not authenticated"_s;
+        QTest::newRow("empty token") << true << false << int(AppError::Kind::NotSignedIn)
+                                     << u"Could not obtain Firebase ID token"_s;
+        QTest::newRow("token read fails") << true << true << int(AppError::Kind::NotSignedIn)
+                                          << u"Could not obtain Firebase ID token: TOKEN_EXPIRED"_s;
+    }
+
+    void refusesWithoutUserOrToken() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, tokenFails);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+
+        TinyHttpServer server;
+        TokenSource auth;
+        if (signedIn)
+            auth.user = AuthUser{u"uid-1"_s, u"a@b.c"_s, true};
+        if (tokenFails)
+            auth.token = PlatformError{u"user-token-expired"_s, u"TOKEN_EXPIRED"_s, 400};
+        LogCapture log;
+        auto client = backendClient(server.url(), auth);
+
+        const auto result = taskResult(client->post(u"/gym/v1/tavrix/members"_s, "{}"));
+        QVERIFY(!result.hasValue());
+        QCOMPARE(int(result.error().kind), kind);
+        QCOMPARE(result.error().message, message);
+        // A refused request never leaves the machine and is never logged.
+        QVERIFY(server.requests().isEmpty());
+        QVERIFY(log.entries().isEmpty());
+    }
+
+    void signedInRequestCarriesBearerTokenAndJson() {
+        TinyHttpServer server;
+        server.setReply(200, R"({"data":[{"name":"Ana"}],"success":true})");
+        TokenSource auth;
+        auth.user = AuthUser{u"uid-1"_s, u"a@b.c"_s, true};
+        auth.token = u"secret-id-token"_s;
+        LogCapture log;
+        auto client = backendClient(server.url(), auth);
+
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(u"/gym/v1/tavrix/members"_s);
+        request.body = R"({"gymCode":"G1"})";
+        // A caller's own Authorization value is replaced, never sent alongside.
+        request.setHeader(u"Authorization"_s, u"Bearer stale"_s);
+        const auto result = taskResult(client->send(request));
+        QVERIFY(result.hasValue());
+        QCOMPARE(result->statusCode, 200);
+        QCOMPARE(result->data.toObject().value(u"success"_s), QJsonValue(true));
+
+        QCOMPARE(server.requests().size(), 1);
+        const auto &sent = server.requests().first();
+        QCOMPARE(sent.method, "POST");
+        QCOMPARE(sent.target, "/gym/v1/tavrix/members");
+        QCOMPARE(sent.headerValues("Authorization"), QList<QByteArray>{"Bearer secret-id-token"});
+        QCOMPARE(sent.headerValues("Content-Type"), QList<QByteArray>{"application/json"});
+        QCOMPARE(sent.body, R"({"gymCode":"G1"})");
+
+        // The log shows the request and its reply, never the header or the token.
+        QCOMPARE(log.entries().size(), 2);
+        const QString base = server.url().toString();
+        QCOMPARE(log.entries().at(0),
+                 u"    ➡️ REQUEST\n    [POST] "_s + base +
+                     u"/gym/v1/tavrix/members\n    Headers: {Content-Type: application/json}\n"
+                     "    Body: {\"gymCode\":\"G1\"}\n    Query: {}\n    "_s);
+        QCOMPARE(log.entries().at(1), u"    ✅ RESPONSE\n    [200] "_s + base +
+                                          u"/gym/v1/tavrix/members\n    Data: {data: [{name: "
+                                          "Ana}], success: true}\n    "_s);
+        for (const QString &entry : log.entries()) {
+            QVERIFY(!entry.contains(u"secret-id-token"_s));
+            QVERIFY(!entry.contains(u"Authorization"_s, Qt::CaseInsensitive));
+        }
+    }
+
+    void failuresReachCallerAndLog_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<QString>("dataText");
+
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"error":"boom"})") << int(AppError::Kind::Network) << u"500"_s
+            << u"{error: boom}"_s;
+        QTest::newRow("unauthorised")
+            << 401 << QByteArray("Unauthorized") << int(AppError::Kind::Denied) << u"401"_s
+            << u"Unauthorized"_s;
+        QTest::newRow("no answer")
+            << 0 << QByteArray() << int(AppError::Kind::TimeOut) << u"null"_s << u"null"_s;
+    }
+
+    void failuresReachCallerAndLog() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QString, statusText);
+        QFETCH(QString, dataText);
+
+        TinyHttpServer server;
+        if (status == 0)
+            server.setSilent(true);
+        else
+            server.setReply(status, body);
+        TokenSource auth;
+        auth.user = AuthUser{u"uid-1"_s, {}, true};
+        auth.token = u"tok"_s;
+        LogCapture log;
+        auto client = backendClient(server.url(), auth, 300ms);
+
+        QUrlQuery query;
+        query.addQueryItem(u"month"_s, u"3"_s);
+        const auto result = taskResult(client->get(u"/gym/v1/tavrix/get-point-of-sales"_s, query));
+        QVERIFY(!result.hasValue());
+        QCOMPARE(int(result.error().kind), kind);
+        QCOMPARE(result.error().httpStatus, status);
+
+        QCOMPARE(log.entries().size(), 2);
+        QVERIFY(log.entries().at(0).contains(u"Query: {month: 3}"_s));
+        const QString entry = log.entries().at(1);
+        QVERIFY2(entry.startsWith(u"    ❌ ERROR\n    ["_s + statusText + u"] "_s +
+                                  server.url().toString() +
+                                  u"/gym/v1/tavrix/get-point-of-sales?month=3\n    Message: "_s),
+                 qPrintable(entry));
+        QVERIFY2(entry.endsWith(u"\n    Data: "_s + dataText + u"\n    "_s), qPrintable(entry));
+    }
+
+    void describesValuesAsTheLogShowsThem() {
+        QCOMPARE(HttpLoggerInterceptor::describe(QJsonValue::Null), u"null"_s);
+        QCOMPARE(HttpLoggerInterceptor::describe(QJsonObject{{u"a"_s, 1}, {u"b"_s, 2.5}}),
+                 u"{a: 1, b: 2.5}"_s);
+        QCOMPARE(HttpLoggerInterceptor::describe(QJsonArray{true, QJsonValue::Null, u"x"_s}),
+                 u"[true, null, x]"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTavrixHttpClient)
+#include "tst_tavrix_http_client.moc"
