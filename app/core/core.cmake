@@ -1,8 +1,21 @@
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
+    ${dir}/async/loading_scope.h
+    ${dir}/async/start_task.h
+    ${dir}/async/start_task.cpp
+    ${dir}/dates/clock.h
+    ${dir}/dependency_injection/controller.h
+    ${dir}/dependency_injection/controller_registry.h
+    ${dir}/dependency_injection/controller_registry.cpp
+    ${dir}/dependency_injection/service_registry.h
+    ${dir}/dependency_injection/service_registry.cpp
+    ${dir}/dependency_injection/tavrix_di.h
+    ${dir}/dependency_injection/tavrix_di.cpp
     ${dir}/errors/app_error.h
     ${dir}/errors/result.h
+    ${dir}/logger/logger_mixin.h
+    ${dir}/logger/logger_mixin.cpp
     ${dir}/main/app_main.h
     ${dir}/main/app_main.cpp
     ${dir}/main/platform_plugins.h
@@ -13,4 +26,11 @@ list(APPEND APP_QML_FILES
     ${dir}/main/RootView.qml
 )
 
-list(APPEND APP_INCLUDE_DIRS ${dir}/errors ${dir}/main)
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/async
+    ${dir}/dates
+    ${dir}/dependency_injection
+    ${dir}/errors
+    ${dir}/logger
+    ${dir}/main
+)

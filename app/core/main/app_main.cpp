@@ -2,11 +2,16 @@
 
 #include <QQmlEngine>
 
+#include "controller_registry.h"
+#include "service_registry.h"
+#include "tavrix_di.h"
+
 using namespace Qt::StringLiterals;
 
 bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
     if (arguments == nullptr || arguments->engine == nullptr)
         return false;
+    TavrixDI::instance().initDependencyInjection();
     // The module's qmldir is served from the library's resources.
     arguments->engine->addImportPath(u"qrc:/"_s);
     arguments->rootView = QUrl(u"qrc:/Tavrix/RootView.qml"_s);
@@ -14,4 +19,7 @@ bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
 }
 
 void tavrix_app_exit() {
+    // Controllers first: they hold the services.
+    controllerRegistry().reset();
+    injector().reset();
 }
