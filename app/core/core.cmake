@@ -5,6 +5,12 @@ list(APPEND APP_SOURCES
     ${dir}/async/start_task.h
     ${dir}/async/start_task.cpp
     ${dir}/dates/clock.h
+    ${dir}/dates/ordinal_numbers_data_source.h
+    ${dir}/dates/ordinal_numbers_data_source.cpp
+    ${dir}/dates/pretty_date_by_country_datasource.h
+    ${dir}/dates/pretty_date_by_country_datasource.cpp
+    ${dir}/dates/transform_date_controller.h
+    ${dir}/dates/transform_date_controller.cpp
     ${dir}/dependency_injection/controller.h
     ${dir}/dependency_injection/controller_registry.h
     ${dir}/dependency_injection/controller_registry.cpp

@@ -4,7 +4,8 @@
 #include <QDateTime>
 
 /// Where "now" comes from. Every date rule reads the time through the clock in the service
-/// registry, so a test can fix it.
+/// registry, so a test can fix it: a test registers its own clock before the start-up
+/// registration runs, which then keeps it.
 class Clock {
 public:
     virtual ~Clock() = default;

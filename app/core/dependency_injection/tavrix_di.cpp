@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "controller_registry.h"
 #include "service_registry.h"
+#include "transform_date_controller.h"
 
 TavrixDI &TavrixDI::instance() {
     static TavrixDI di;
@@ -21,7 +22,12 @@ void TavrixDI::initDependencyInjection() {
 }
 
 void TavrixDI::injectThirdPartyDependency() {
-    injector().registerSingleton<Clock>(std::make_unique<SystemClock>());
+    // A test fixes "now" by registering its own clock before the registration runs; what is
+    // built here holds the clock, so it is never replaced afterwards.
+    if (!injector().isRegistered<Clock>())
+        injector().registerSingleton<Clock>(std::make_unique<SystemClock>());
+    injector().registerLazySingleton<TransformDateController>(
+        [] { return std::make_unique<TransformDateController>(injector().get<Clock>()); });
 }
 
 // Each data source is a lazy single instance.
