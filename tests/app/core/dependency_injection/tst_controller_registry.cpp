@@ -1,12 +1,15 @@
 #include <stdexcept>
 
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "controller_registry.h"
+#include "qml_test_engine.h"
 #include "service_registry.h"
 
 using namespace Qt::StringLiterals;
@@ -251,6 +254,36 @@ private Q_SLOTS:
         (void)registry.put(probeBuilder(u"framed"_s)());
         QTRY_COMPARE(m_log, (QStringList{u"framed.init"_s, u"framed.ready"_s}));
         QVERIFY(frames.count() >= 1);
+    }
+
+    void viewsLookUpTheCurrentController() {
+        ControllerRegistry &registry = controllerRegistry();
+        registry.lazyPut<ProbeController>(probeBuilder(u"viewed"_s));
+        QmlTestEngine qml;
+        QQmlComponent component(&qml.engine());
+        component.setData("import QtQml\nimport Tavrix\nQtObject {\n"
+                          "  property QtObject controller: Controllers.find(\"ProbeController\")\n"
+                          "  property QtObject missing: Controllers.find(\"NoSuchController\")\n"
+                          "  property int removals: 0\n"
+                          "  property Connections watch: Connections {\n"
+                          "    target: Controllers\n"
+                          "    function onControllerRemoved(name) { removals += 1 }\n"
+                          "  }\n}\n",
+                          QUrl(u"qrc:/tst_controllers.qml"_s));
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view != nullptr, qPrintable(component.errorString()));
+        QObject *first = view->property("controller").value<QObject *>();
+        QCOMPARE(first, registry.findIfCreated<ProbeController>());
+        QCOMPARE(view->property("missing").value<QObject *>(), nullptr);
+
+        QVERIFY(registry.remove<ProbeController>());
+        QCOMPARE(view->property("removals").toInt(), 1);
+        // The view's engine must not have taken the controller: it is still the registry's to
+        // delete, and a fresh one is built for the next lookup.
+        QTRY_VERIFY(view->property("controller").value<QObject *>() == nullptr);
+        QObject *second = registry.findByClassName(u"ProbeController"_s);
+        QVERIFY(second != nullptr);
+        registry.reset();
     }
 };
 

@@ -1,0 +1,22 @@
+#include "controllers.h"
+
+#include <QJSEngine>
+
+#include "controller_registry.h"
+
+Controllers::Controllers(QObject *parent)
+    : QObject(parent) {
+    connect(&controllerRegistry(), &ControllerRegistry::controllerCreated, this,
+            &Controllers::controllerCreated);
+    connect(&controllerRegistry(), &ControllerRegistry::controllerRemoved, this,
+            &Controllers::controllerRemoved);
+}
+
+Controllers *Controllers::create(QQmlEngine *, QJSEngine *) {
+    // One per engine, owned by it.
+    return new Controllers;
+}
+
+Controller *Controllers::find(const QString &className) const {
+    return controllerRegistry().findByClassName(className);
+}

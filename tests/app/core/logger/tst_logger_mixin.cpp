@@ -1,0 +1,36 @@
+#include <QTest>
+
+#include "logger_mixin.h"
+
+using namespace Qt::StringLiterals;
+
+// Tests build with assertions on: a development build's category.
+TAVRIX_LOGGING_CATEGORY(lcDevelopment, "tavrix.test.Development")
+
+namespace {
+
+class LoggingDatasource : public LoggerMixin {
+public:
+    explicit LoggingDatasource(const QLoggingCategory &category)
+        : LoggerMixin(category) {}
+};
+
+} // namespace
+
+class TestLoggerMixin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachOperationWritesOnceAtItsLevel() {
+        const LoggingDatasource datasource(lcDevelopment());
+        QTest::ignoreMessage(QtCriticalMsg, "getMembers error: reply was not JSON");
+        datasource.showLogsError(u"getMembers error: reply was not JSON"_s);
+        QTest::ignoreMessage(QtInfoMsg, "getMembers success");
+        datasource.showLogsInfo(u"getMembers success"_s);
+        QTest::ignoreMessage(QtDebugMsg, "\"quoted\" stays as given");
+        datasource.showLogsDebug(u"\"quoted\" stays as given"_s);
+    }
+};
+
+QTEST_MAIN(TestLoggerMixin)
+#include "tst_logger_mixin.moc"
