@@ -1,5 +1,18 @@
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 
+list(APPEND APP_SOURCES
+    ${dir}/app_local_preferences.h
+    ${dir}/app_local_preferences.cpp
+    ${dir}/app_localizations.h
+    ${dir}/app_localizations.cpp
+    ${dir}/app_localizations_sets.h
+    ${dir}/app_localizations_sets.cpp
+    ${dir}/supported_languages.h
+    ${dir}/supported_languages.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS ${dir})
+
 # One catalogue per language, compiled into the library's resources under :/i18n/.
 list(APPEND APP_TS_FILES
     ${dir}/tavrix_en.ts
