@@ -3,7 +3,8 @@
 using namespace Qt::StringLiterals;
 
 AppLocalPreferences::AppLocalPreferences(QSettings *store)
-    : m_store(store) {}
+    : m_store(store) {
+}
 
 Result<QString> AppLocalPreferences::getLocaleCode() const {
     if (m_store.isNull())

@@ -80,17 +80,25 @@ public:
     [[nodiscard]] QString languageRomanianText() const { return text("language_romanian_text"); }
     [[nodiscard]] QString monthsText() const { return text("months_text"); }
     [[nodiscard]] QString outOfSignalMessage() const { return text("out_of_signal_message"); }
-    [[nodiscard]] QString profileUpdatedSuccessfullyText() const { return text("profile_updated_successfully_text"); }
+    [[nodiscard]] QString profileUpdatedSuccessfullyText() const {
+        return text("profile_updated_successfully_text");
+    }
     [[nodiscard]] QString removeMoreSessions() const { return text("remove_more_sessions"); }
     [[nodiscard]] QString sendEmailErrorMessage() const { return text("send_email_error_message"); }
-    [[nodiscard]] QString sendEmailSuccessMessage() const { return text("send_email_success_message"); }
+    [[nodiscard]] QString sendEmailSuccessMessage() const {
+        return text("send_email_success_message");
+    }
     [[nodiscard]] QString somethingWentWrong() const { return text("something_went_wrong"); }
     [[nodiscard]] QString successText() const { return text("success_text"); }
     [[nodiscard]] QString updateFailedMessage() const { return text("update_failed_message"); }
     [[nodiscard]] QString updateFailedTitle() const { return text("update_failed_title"); }
     [[nodiscard]] QString updateText() const { return text("update_text"); }
-    [[nodiscard]] QString updateUnavailableMessage() const { return text("update_unavailable_message"); }
-    [[nodiscard]] QString updateUnavailableTitle() const { return text("update_unavailable_title"); }
+    [[nodiscard]] QString updateUnavailableMessage() const {
+        return text("update_unavailable_message");
+    }
+    [[nodiscard]] QString updateUnavailableTitle() const {
+        return text("update_unavailable_title");
+    }
     [[nodiscard]] QString updatedUserSessions() const { return text("updated_user_sessions"); }
     [[nodiscard]] QString userAlreadyRegistered() const { return text("user_already_registered"); }
     [[nodiscard]] QString userNotFound() const { return text("user_not_found"); }

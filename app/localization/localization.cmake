@@ -7,6 +7,8 @@ list(APPEND APP_SOURCES
     ${dir}/app_localizations.cpp
     ${dir}/app_localizations_sets.h
     ${dir}/app_localizations_sets.cpp
+    ${dir}/interface_language.h
+    ${dir}/interface_language.cpp
     ${dir}/supported_languages.h
     ${dir}/supported_languages.cpp
 )

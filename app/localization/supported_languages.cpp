@@ -11,7 +11,7 @@ namespace {
 // a caller comparing codes should still see the current one.
 QString currentCodeOf(const QString &code) {
     static const QHash<QString, QString> deprecated{
-        {u"in"_s, u"id"_s}, {u"iw"_s, u"he"_s}, {u"ji"_s, u"yi"_s},  {u"jw"_s, u"jv"_s},
+        {u"in"_s, u"id"_s}, {u"iw"_s, u"he"_s},  {u"ji"_s, u"yi"_s},  {u"jw"_s, u"jv"_s},
         {u"mo"_s, u"ro"_s}, {u"mol"_s, u"ro"_s}, {u"scc"_s, u"sr"_s}, {u"scr"_s, u"hr"_s},
     };
     return deprecated.value(code, code);

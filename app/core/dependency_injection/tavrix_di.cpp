@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include <QSettings>
+
+#include "app_local_preferences.h"
 #include "clock.h"
 #include "controller_registry.h"
+#include "interface_language.h"
 #include "service_registry.h"
 #include "transform_date_controller.h"
+
+using namespace Qt::StringLiterals;
 
 TavrixDI &TavrixDI::instance() {
     static TavrixDI di;
@@ -28,6 +34,18 @@ void TavrixDI::injectThirdPartyDependency() {
         injector().registerSingleton<Clock>(std::make_unique<SystemClock>());
     injector().registerLazySingleton<TransformDateController>(
         [] { return std::make_unique<TransformDateController>(injector().get<Clock>()); });
+    // The preference store: the user's own file, apart from the configuration settings. A test
+    // may register a store of its own first.
+    if (!injector().isRegistered<QSettings>()) {
+        injector().registerSingleton<QSettings>(std::make_unique<QSettings>(
+            QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s));
+    }
+    injector().registerLazySingleton<AppLocalPreferences>(
+        [] { return std::make_unique<AppLocalPreferences>(&injector().get<QSettings>()); });
+    // Built at once: it installs the texts of the system's language (registering the first
+    // `AppLocalizations`) before any view or controller asks for a text.
+    injector().registerSingleton<InterfaceLanguage>(
+        std::make_unique<InterfaceLanguage>(injector()));
 }
 
 // Each data source is a lazy single instance.

@@ -178,8 +178,7 @@ private Q_SLOTS:
         AppLocalPreferences preferences(store.get());
         store.reset();
         QCOMPARE(preferences.getLocaleCode().error().kind, AppError::Kind::Storage);
-        QCOMPARE(finish(preferences.setLocaleCode(u"en"_s)).error().kind,
-                 AppError::Kind::Storage);
+        QCOMPARE(finish(preferences.setLocaleCode(u"en"_s)).error().kind, AppError::Kind::Storage);
     }
 };
 
