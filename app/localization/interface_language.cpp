@@ -68,6 +68,8 @@ Result<> InterfaceLanguage::switchTo(const QString &code) {
     if (newCode == m_code)
         return {};
     m_code = newCode;
+    // The application's locale is the interface language: dates and Qt.locale() in views follow.
+    QLocale::setDefault(QLocale(m_code));
     qCInfo(logLanguage) << "Interface language" << m_code;
     for (const QPointer<QQmlEngine> &engine : std::as_const(m_engines)) {
         if (engine)

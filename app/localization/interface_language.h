@@ -18,10 +18,12 @@ class ServiceRegistry;
 
 /// The language the interface is shown in, switched at run time.
 ///
-/// A switch installs the language's catalogue for every qsTrId / qtTrId lookup, re-evaluates the
-/// texts of every attached QML engine, so all views change at once, and replaces the text set
-/// (`AppLocalizations`) in the service registry, from which controllers and data sources take
-/// their texts. QML reads the current code as `InterfaceLanguage.code`.
+/// A switch installs the language's catalogue for every qsTrId / qtTrId lookup, makes the language
+/// the default QLocale (so dates follow it), re-evaluates the texts of every attached QML engine,
+/// so all views change at once, and replaces the text set (`AppLocalizations`) in the service
+/// registry, from which controllers and data sources take their texts. QML reads the current
+/// code as `InterfaceLanguage.code`; the profile changes it with `switchTo` and stores it with
+/// `AppLocalPreferences::setLocaleCode`.
 class InterfaceLanguage : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -109,6 +109,7 @@ private Q_SLOTS:
         // Controllers and data sources read the new language from the registry.
         QCOMPARE(injector().get<AppLocalizations>().somethingWentWrong(), u"Hiba történt"_s);
         QCOMPARE(injector().get<AppLocalizations>().monthName(5), u"Május"_s);
+        QCOMPARE(QLocale().language(), QLocale::Hungarian);
 
         QVERIFY(language.switchTo(u"ro_RO"_s).hasValue());
         QCOMPARE(view->property("signInText").toString(), u"Autentificare"_s);
