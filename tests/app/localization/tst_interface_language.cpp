@@ -6,10 +6,12 @@
 
 #include "app_local_preferences.h"
 #include "app_localizations.h"
+#include "clock.h"
 #include "interface_language.h"
 #include "qml_test_engine.h"
 #include "service_registry.h"
 #include "temporary_home.h"
+#include "transform_date_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -110,11 +112,18 @@ private Q_SLOTS:
         QCOMPARE(injector().get<AppLocalizations>().somethingWentWrong(), u"Hiba történt"_s);
         QCOMPARE(injector().get<AppLocalizations>().monthName(5), u"Május"_s);
         QCOMPARE(QLocale().language(), QLocale::Hungarian);
+        // Month names and pretty dates follow the switch.
+        const FixedClock clock(QDateTime(QDate(2025, 3, 7), QTime(10, 0)));
+        const TransformDateController dates(clock);
+        QCOMPARE(dates.transformGivenSaleDate(u"3_2025"_s), u"Március 2025"_s);
+        QCOMPARE(dates.prettyDate(QDate(2025, 3, 7)), u"2025 Március 7"_s);
 
         QVERIFY(language.switchTo(u"ro_RO"_s).hasValue());
         QCOMPARE(view->property("signInText").toString(), u"Autentificare"_s);
         QCOMPARE(view->property("codeText").toString(), u"ro"_s);
         QCOMPARE(injector().get<AppLocalizations>().updateText(), u"Actualizează"_s);
+        QCOMPARE(dates.transformGivenSaleDate(u"3_2025"_s), u"Martie 2025"_s);
+        QCOMPARE(dates.prettyDate(QDate(2025, 3, 7)), u"7 Martie, 2025"_s);
 
         // The same language again changes nothing; an unsupported one is refused.
         QVERIFY(language.switchTo(u"ro"_s).hasValue());
