@@ -16,6 +16,8 @@ list(APPEND APP_SOURCES
     ${dir}/dependency_injection/controller_registry.cpp
     ${dir}/dependency_injection/controllers.h
     ${dir}/dependency_injection/controllers.cpp
+    ${dir}/dependency_injection/registries.h
+    ${dir}/dependency_injection/registries.cpp
     ${dir}/dependency_injection/service_registry.h
     ${dir}/dependency_injection/service_registry.cpp
     ${dir}/dependency_injection/tavrix_di.h

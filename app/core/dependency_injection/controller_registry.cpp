@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "logger_mixin.h"
+#include "registries.h"
 
 namespace {
 
@@ -210,5 +211,6 @@ void ControllerRegistry::reset() {
 
 ControllerRegistry &controllerRegistry() {
     static ControllerRegistry registry;
+    registries_detail::resetWhenTheApplicationEnds();
     return registry;
 }

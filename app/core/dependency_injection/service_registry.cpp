@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logger_mixin.h"
+#include "registries.h"
 
 namespace {
 
@@ -93,5 +94,6 @@ void ServiceRegistry::reset() {
 
 ServiceRegistry &injector() {
     static ServiceRegistry registry;
+    registries_detail::resetWhenTheApplicationEnds();
     return registry;
 }

@@ -2,8 +2,8 @@
 
 #include <QQmlEngine>
 
-#include "controller_registry.h"
 #include "interface_language.h"
+#include "registries.h"
 #include "service_registry.h"
 #include "tavrix_di.h"
 
@@ -22,7 +22,5 @@ bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
 }
 
 void tavrix_app_exit() {
-    // Controllers first: they hold the services.
-    controllerRegistry().reset();
-    injector().reset();
+    resetRegistries();
 }

@@ -5,9 +5,9 @@
 #include <QTranslator>
 
 #include "clock.h"
-#include "controller_registry.h"
 #include "ordinal_numbers_data_source.h"
 #include "qml_test_engine.h"
+#include "registries.h"
 #include "service_registry.h"
 #include "tavrix_di.h"
 #include "transform_date_controller.h"
@@ -253,8 +253,7 @@ private Q_SLOTS:
             QCOMPARE(object->property("today").toString(), u"08_03_2025"_s);
         }
 
-        controllerRegistry().reset();
-        injector().reset();
+        resetRegistries();
     }
 };
 

@@ -1,0 +1,20 @@
+#include "registries.h"
+
+#include <QCoreApplication>
+
+#include "controller_registry.h"
+#include "service_registry.h"
+
+void resetRegistries() {
+    // Controllers first: they hold repositories and services.
+    controllerRegistry().reset();
+    injector().reset();
+}
+
+void registries_detail::resetWhenTheApplicationEnds() {
+    static const bool isArranged = [] {
+        qAddPostRoutine(resetRegistries);
+        return true;
+    }();
+    Q_UNUSED(isArranged);
+}
