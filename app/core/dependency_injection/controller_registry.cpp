@@ -81,7 +81,15 @@ Controller *ControllerRegistry::controllerOf(std::type_index type) {
     it->second.isBuilding = true;
     // Copied: the builder may look up (and so register) other controllers while it runs.
     const auto builder = it->second.builder;
-    std::unique_ptr<Controller> built = builder();
+    std::unique_ptr<Controller> built;
+    try {
+        built = builder();
+    } catch (...) {
+        // A builder that throws leaves the type lookup-able again, not marked as in the making.
+        if (const auto again = m_entries.find(type); again != m_entries.end())
+            again->second.isBuilding = false;
+        throw;
+    }
     it = m_entries.find(type);
     if (it == m_entries.end() || built == nullptr)
         qFatal("ControllerRegistry: building %s failed", type.name());

@@ -37,7 +37,16 @@ void *ServiceRegistry::instanceOf(std::type_index type) {
         if (!entry.build)
             qFatal("ServiceRegistry: %s was registered without an instance", type.name());
         entry.isBuilding = true;
-        void *built = entry.build();
+        void *built = nullptr;
+        try {
+            built = entry.build();
+        } catch (...) {
+            // A builder that throws leaves the type lookup-able again, not marked as in the
+            // making.
+            if (const auto again = m_entries.find(type); again != m_entries.end())
+                again->second.isBuilding = false;
+            throw;
+        }
         // The builder may have unregistered or replaced the entry; look it up again.
         it = m_entries.find(type);
         if (it == m_entries.end() || !it->second.isBuilding) {

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -147,6 +149,21 @@ private Q_SLOTS:
         QVERIFY(!registry.isRegistered<State>());
         QVERIFY(state != nullptr);
         QTRY_VERIFY(state == nullptr);
+    }
+
+    void builderThatThrowsCanBeTriedAgain() {
+        ServiceRegistry registry;
+        bool shouldFail = true;
+        registry.registerLazySingleton<State>([&] {
+            if (shouldFail)
+                throw std::runtime_error("store not ready");
+            return std::make_unique<State>();
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, (void)registry.get<State>());
+        QCOMPARE(registry.findBuilt<State>(), nullptr);
+        shouldFail = false;
+        State &state = registry.get<State>();
+        QCOMPARE(registry.findBuilt<State>(), &state);
     }
 
     void registeringTwiceReplacesWithAWarning() {
