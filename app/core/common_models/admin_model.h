@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "iso8601_text_converter.h"
+#include "json_record.h"
+#include "timestamp_or_null_converter.h"
+
+/// An administrator's document in "admins", under the administrator's user id. Made without
+/// values it stands for no administrator. The gym entries are kept as the objects they are;
+/// `GymAdminEntryModel` reads the one a feature needs.
+struct AdminModel : JsonRecordBase<AdminModel> {
+    std::optional<QString> email;
+    std::optional<QString> name;
+    std::optional<QString> user_ID;
+    std::optional<DateTime> date_of_birth;
+    std::optional<QString> phone_number;
+    std::optional<QString> city;
+    std::optional<QString> job_description;
+    std::optional<QString> deviceToken;
+    std::optional<QString> localeCode;
+    std::optional<DateTime> date_of_registration;
+    std::optional<bool> is_admin;
+    std::optional<bool> onboarded;
+    std::optional<bool> is_approved;
+    std::optional<bool> isSuperAdmin;
+    std::optional<QString> current_gym;
+    std::optional<QString> image_source;
+    std::optional<QString> imagePath;
+    std::optional<QList<QJsonObject>> gym_subscriptions;
+
+    static constexpr QStringView jsonName = u"AdminModel";
+    static auto jsonFields() {
+        using namespace Qt::StringLiterals;
+        using R = AdminModel;
+        return std::tuple{
+            jsonField(u"email"_s, &R::email),
+            jsonField(u"name"_s, &R::name),
+            jsonField(u"user_ID"_s, &R::user_ID),
+            jsonField<TimestampOrNullConverter>(u"date_of_birth"_s, &R::date_of_birth),
+            jsonField(u"phone_number"_s, &R::phone_number),
+            jsonField(u"city"_s, &R::city),
+            jsonField(u"job_description"_s, &R::job_description),
+            jsonField(u"deviceToken"_s, &R::deviceToken),
+            jsonField(u"localeCode"_s, &R::localeCode),
+            jsonField<Iso8601TextConverter>(u"date_of_registration"_s, &R::date_of_registration),
+            jsonField(u"is_admin"_s, &R::is_admin),
+            jsonField(u"onboarded"_s, &R::onboarded),
+            jsonField(u"is_approved"_s, &R::is_approved),
+            jsonField(u"isSuperAdmin"_s, &R::isSuperAdmin),
+            jsonField(u"current_gym"_s, &R::current_gym),
+            jsonField(u"image_source"_s, &R::image_source),
+            jsonField(u"imagePath"_s, &R::imagePath),
+            jsonField(u"gym_subscriptions"_s, &R::gym_subscriptions),
+        };
+    }
+    bool operator==(const AdminModel &) const = default;
+};

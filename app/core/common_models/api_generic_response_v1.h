@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "json_record.h"
+
+/// The backend's reply envelope with one value under `data`, which the calling data source knows
+/// how to read. Made by `fromJson`, or by a data source after a failure (`success` false, no
+/// data). It has no writer and compares as an object, not as a value.
+template <typename T>
+struct ApiGenericResponseV1 {
+    std::optional<T> data;
+    bool success = false;
+
+    /// `success` must be a flag; `data`, when present and not null, is what `readData` (a function
+    /// of the `QJsonValue`, returning `Result<T>`) gives for it; `message` must be text when
+    /// present, and is then dropped. Any of them failing fails the read.
+    template <typename Reader>
+    [[nodiscard]] static Result<ApiGenericResponseV1> fromJson(const QJsonObject &json,
+                                                               Reader &&readData) {
+        using namespace Qt::StringLiterals;
+        const QJsonValue success = json.value(u"success"_s);
+        if (!success.isBool())
+            return jsonErrorAt(u"ApiGenericResponseV1: success",
+                               jsonTypeError(u"a flag", JsonAccess<QJsonValue>::kind(success)));
+        ApiGenericResponseV1 envelope;
+        envelope.success = success.toBool();
+
+        const QJsonValue data = json.value(u"data"_s);
+        if (!data.isNull() && !data.isUndefined()) {
+            Result<T> value = std::forward<Reader>(readData)(data);
+            if (!value)
+                return jsonErrorAt(u"ApiGenericResponseV1: data", value.error());
+            envelope.data = std::move(value).value();
+        }
+
+        const QJsonValue message = json.value(u"message"_s);
+        if (!message.isNull() && !message.isUndefined() && !message.isString())
+            return jsonErrorAt(u"ApiGenericResponseV1: message",
+                               jsonTypeError(u"text", JsonAccess<QJsonValue>::kind(message)));
+        return envelope;
+    }
+
+    /// The same with the data read by the JSON layer's own reader of T (records, lists...).
+    [[nodiscard]] static Result<ApiGenericResponseV1> fromJson(const QJsonObject &json) {
+        return fromJson(json, [](const QJsonValue &value) { return JsonCodec<T>::read(value); });
+    }
+};
