@@ -5,6 +5,7 @@
 #include <QJSEngine>
 #include <QLocale>
 
+#include "app_localizations.h"
 #include "ordinal_numbers_data_source.h"
 #include "pretty_date_by_country_datasource.h"
 #include "service_registry.h"
@@ -35,7 +36,13 @@ TransformDateController::TransformDateController(const Clock &clock, TextLookup 
                                                  QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-    , m_texts(texts ? std::move(texts) : TextLookup([](const char *id) { return qtTrId(id); })) {
+    , m_texts(texts ? std::move(texts) : TextLookup([](const char *id) {
+        // The set in the registry is replaced on every change of language; before the first is
+        // registered, the catalogue installed in the application serves.
+        if (const auto *set = injector().findBuilt<AppLocalizations>())
+            return set->text(id);
+        return qtTrId(id);
+    })) {
 }
 
 TransformDateController &TransformDateController::shared() {

@@ -25,7 +25,8 @@ class TransformDateController : public QObject {
     QML_SINGLETON
 
 public:
-    /// Gives the text of an id from the current text set (`qtTrId` unless a test says otherwise).
+    /// Gives the text of an id from the current text set: by default the `AppLocalizations` in the
+    /// service registry, or the installed catalogue while none is registered.
     using TextLookup = std::function<QString(const char *id)>;
 
     explicit TransformDateController(const Clock &clock, TextLookup texts = {},

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include "app_localizations_sets.h"
 #include "clock.h"
 #include "ordinal_numbers_data_source.h"
 #include "qml_test_engine.h"
@@ -138,6 +139,19 @@ private Q_SLOTS:
         QCOMPARE(dates.monthsOfTheYear().size(), 12);
         QVERIFY(useLanguage(u"ro"_s, u"ro"_s));
         QCOMPARE(dates.monthsOfTheYear().value(u"Mar"_s), u"Martie"_s);
+    }
+
+    void monthNamesComeFromTheRegisteredTextSet() {
+        QVERIFY(useLanguage(u"en"_s, u"ro"_s));
+        auto set = lookupAppLocalizations(u"ro"_s);
+        QVERIFY(set.hasValue());
+        injector().registerSingleton<AppLocalizations>(std::move(set).value());
+        FixedClock clock(at(2025, 1, 1));
+        TransformDateController dates(clock);
+        // The registered set wins over the catalogue installed in the application.
+        QCOMPARE(dates.prettyDate(QDate(2025, 3, 22)), u"22 Martie, 2025"_s);
+        injector().unregister<AppLocalizations>();
+        QCOMPARE(dates.prettyDate(QDate(2025, 3, 22)), u"22 March, 2025"_s);
     }
 
     void prettyDate_data() {
