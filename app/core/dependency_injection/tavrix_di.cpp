@@ -9,6 +9,7 @@
 #include "controller_registry.h"
 #include "interface_language.h"
 #include "service_registry.h"
+#include "tavrix_http_client.h"
 #include "transform_date_controller.h"
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,9 @@ void TavrixDI::injectThirdPartyDependency() {
     // `AppLocalizations`) before any view or controller asks for a text.
     injector().registerSingleton<InterfaceLanguage>(
         std::make_unique<InterfaceLanguage>(injector()));
+    // The first data source that calls the backend builds it.
+    injector().registerLazySingleton<TavrixHttpClient>(
+        [] { return std::make_unique<TavrixHttpClient>(); });
 }
 
 // Each data source is a lazy single instance.

@@ -1,0 +1,40 @@
+#include <QTest>
+
+#include "app_local_preferences.h"
+#include "clock.h"
+#include "registries.h"
+#include "service_registry.h"
+#include "tavrix_di.h"
+#include "tavrix_http_client.h"
+#include "temporary_home.h"
+#include "transform_date_controller.h"
+
+class TestTavrixDI : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { resetRegistries(); }
+
+    void sharedServicesAreSingleInstancesBuiltOnDemand() {
+        TemporaryHome home;
+        TavrixDI::instance().initDependencyInjection();
+
+        // Lazy ones wait for their first lookup.
+        QCOMPARE(injector().findBuilt<TavrixHttpClient>(), nullptr);
+        QCOMPARE(injector().findBuilt<TransformDateController>(), nullptr);
+
+        TavrixHttpClient &client = injector().get<TavrixHttpClient>();
+        QCOMPARE(&injector().get<TavrixHttpClient>(), &client);
+        QVERIFY(client.baseUrl().isValid());
+
+        TransformDateController &dates = TransformDateController::shared();
+        QCOMPARE(&dates, &injector().get<TransformDateController>());
+        QCOMPARE(&dates.clock(), &injector().get<Clock>());
+
+        AppLocalPreferences &preferences = injector().get<AppLocalPreferences>();
+        QCOMPARE(&injector().get<AppLocalPreferences>(), &preferences);
+    }
+};
+
+QTEST_MAIN(TestTavrixDI)
+#include "tst_tavrix_di.moc"
