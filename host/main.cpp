@@ -1,37 +1,43 @@
-#include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QQmlEngine>
-#include <QQuickWidget>
+// The host program: opens the main window, which runs the application library from the folder
+// "data" beside the program with the plug-ins registered, and runs the event loop until the window
+// is closed. Exit code 0 after the window was closed, 1 when it or the engine inside it could not
+// be created.
 
-#include "tavrix/platform/app_entry.h"
-#include "tavrix/platform/plugin_registry.h"
+#include <QApplication>
+#include <QEvent>
+
+#include "command_line.h"
+#include "host_window.h"
+#include "project_descriptor.h"
+
+#if defined(Q_OS_WIN)
+#include "win32/win32_host.h"
+#endif
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[]) {
+#if defined(Q_OS_WIN)
+    AttachParentOrDebugConsole();
+    const ComApartment com;
+#endif
     QApplication application(argc, argv);
+    QApplication::setOrganizationName(u"Tavrix"_s);
     QApplication::setApplicationName(u"Tavrix Admin"_s);
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
+    // The window decides: it ends the loop once destroyed (SetQuitWhenClosed below).
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(u"data/app.so"_s));
-    auto entry = reinterpret_cast<tavrix::platform::AppEntryPoint>(
-        library.resolve(tavrix::platform::kAppEntryPointName));
-    if (entry == nullptr)
-        return 1;
+    ProjectDescriptor project(u"data"_s);
+    project.entrypointArguments = CommandLineArgumentsUtf8();
 
-    tavrix::platform::PluginRegistry plugins;
-    QQuickWidget view;
-    view.setResizeMode(QQuickWidget::SizeRootObjectToView);
-    tavrix::platform::AppEntryArguments arguments;
-    arguments.arguments = QCoreApplication::arguments().mid(1);
-    arguments.plugins = &plugins;
-    arguments.engine = view.engine();
-    if (!entry(&arguments))
+    HostWindow window(project);
+    if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
-    view.setSource(arguments.rootView);
-    view.setWindowTitle(u"Tavrix Admin"_s);
-    view.resize(1280, 720);
-    view.move(10, 10);
-    view.show();
-    return QApplication::exec();
+    window.SetQuitWhenClosed(true);
+
+    const int exitCode = QApplication::exec();
+    // The closed window was let go of inside its own close event; delete it before Qt goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.hasApplicationFailed() ? 1 : exitCode;
 }

@@ -9,7 +9,8 @@ namespace tavrix::platform {
 
 class PluginRegistry;
 
-/// What the host's engine hands the application library's entry point.
+/// What the host's engine hands the application library's entry point. The root view is an Item:
+/// the host shows it in its window, sized to the client area.
 struct AppEntryArguments {
     QStringList arguments;             ///< the process's arguments, program name dropped
     PluginRegistry *plugins = nullptr; ///< owned by the host, alive until the exit point returns

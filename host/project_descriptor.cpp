@@ -1,0 +1,16 @@
+#include "project_descriptor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+ProjectDescriptor::ProjectDescriptor(const QString &baseFolder)
+    : assetsPath(baseFolder + u"/assets"_s)
+    , icuDataPath(baseFolder + u"/icudtl.dat"_s)
+    , applicationLibraryPath(baseFolder + u"/app.so"_s) {
+}
+
+QString ProjectDescriptor::resolve(const QString &path) {
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(path);
+}

@@ -1,0 +1,112 @@
+#include "system_theme.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPalette>
+
+#if !defined(Q_OS_WIN)
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const darkFrameProperty = "tavrixDarkFrame";
+constexpr QRgb darkBackground = 0xff121212;
+constexpr QRgb lightBackground = 0xfff5f5f5;
+
+#if !defined(Q_OS_WIN)
+const QString portalService = u"org.freedesktop.portal.Desktop"_s;
+const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
+const QString settingsInterface = u"org.freedesktop.portal.Settings"_s;
+const QString appearanceNamespace = u"org.freedesktop.appearance"_s;
+const QString colorSchemeKey = u"color-scheme"_s;
+
+// The portal wraps the value in one variant, or two for the older Read call.
+uint unwrapColorScheme(QVariant value) {
+    while (value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    return value.toUInt();
+}
+#endif
+
+} // namespace
+
+std::optional<bool> DarkFromPortalColorScheme(uint colorScheme) {
+    switch (colorScheme) {
+    case 1:
+        return true;
+    case 2:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+void ApplyDarkFrame(QWidget *window, bool dark) {
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(dark ? darkBackground : lightBackground));
+    window->setPalette(palette);
+    window->setProperty(darkFrameProperty, dark);
+}
+
+bool HasDarkFrame(const QWidget *window) {
+    return window->property(darkFrameProperty).toBool();
+}
+
+#if defined(Q_OS_WIN)
+
+void applyDesktopColorScheme(QWidget *) {
+}
+void watchSystemTheme(QWidget *) {
+}
+
+#else
+
+void applyDesktopColorScheme(QWidget *window) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage read =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, u"Read"_s);
+    read << appearanceNamespace << colorSchemeKey;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), window);
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, window,
+        [window](QDBusPendingCallWatcher *call) {
+            call->deleteLater();
+            const QDBusMessage reply = call->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return;
+            const auto dark =
+                DarkFromPortalColorScheme(unwrapColorScheme(reply.arguments().first()));
+            if (dark)
+                ApplyDarkFrame(window, *dark);
+        });
+}
+
+void watchSystemTheme(QWidget *window) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        return;
+    new DesktopColorSchemeWatcher(window); // a child of the window
+}
+
+DesktopColorSchemeWatcher::DesktopColorSchemeWatcher(QWidget *window)
+    : QObject(window)
+    , m_window(window) {
+    QDBusConnection::sessionBus().connect(portalService, portalPath, settingsInterface,
+                                          u"SettingChanged"_s, this,
+                                          SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+}
+
+void DesktopColorSchemeWatcher::onSettingChanged(const QString &settingsNamespace,
+                                                 const QString &key, const QDBusVariant &) {
+    if (!m_window || settingsNamespace != appearanceNamespace || key != colorSchemeKey)
+        return;
+    QCoreApplication::postEvent(m_window, new QEvent(QEvent::ThemeChange));
+}
+
+#endif

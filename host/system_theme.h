@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#if !defined(Q_OS_WIN)
+#include <QDBusVariant>
+#endif
+
+/// The desktop's colour-scheme preference as the freedesktop settings portal gives it
+/// (0 none, 1 dark, 2 light): true for dark, false for light, none otherwise.
+[[nodiscard]] std::optional<bool> DarkFromPortalColorScheme(uint colorScheme);
+
+/// Gives the window's frame and background the dark or the light palette.
+void ApplyDarkFrame(QWidget *window, bool dark);
+[[nodiscard]] bool HasDarkFrame(const QWidget *window);
+
+/// Reads the desktop's preference (asynchronously; the window may be gone by the answer) and
+/// applies it to the window. Nothing happens where no preference can be read.
+void applyDesktopColorScheme(QWidget *window);
+
+/// Sends the window a theme-change event whenever the desktop's colour scheme changes.
+void watchSystemTheme(QWidget *window);
+
+#if !defined(Q_OS_WIN)
+/// Listens to the settings portal's change signal for one window.
+class DesktopColorSchemeWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopColorSchemeWatcher(QWidget *window);
+
+private Q_SLOTS:
+    void onSettingChanged(const QString &settingsNamespace, const QString &key,
+                          const QDBusVariant &value);
+
+private:
+    QPointer<QWidget> m_window;
+};
+#endif

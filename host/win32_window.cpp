@@ -1,0 +1,257 @@
+#include "win32_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QScreen>
+
+#include "system_theme.h"
+#include "top_level_window.h"
+
+#if defined(Q_OS_WIN)
+#include "win32/win32_host.h"
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcWindow, "tavrix.host.Win32Window")
+
+constexpr double baseDpi = 96.0;
+
+/// What every window of the program shares: registered by the first creation, released when the
+/// last window object is gone.
+struct WindowClassRegistration {
+    bool isRegistered = false;
+    QIcon icon;
+};
+
+WindowClassRegistration &windowClass() {
+    static WindowClassRegistration registration;
+    return registration;
+}
+
+int s_activeInstanceCount = 0;
+
+void registerWindowClass() {
+    auto &registration = windowClass();
+    if (registration.isRegistered)
+        return;
+    registration.icon = QIcon(u":/tavrix_desktop/app_icon.png"_s);
+    registration.isRegistered = true;
+}
+
+void unregisterWindowClass() {
+    auto &registration = windowClass();
+    registration.icon = QIcon();
+    registration.isRegistered = false;
+}
+
+QScreen *screenNearest(const QPoint &point) {
+    if (QScreen *screen = QGuiApplication::screenAt(point))
+        return screen;
+    QScreen *nearest = QGuiApplication::primaryScreen();
+    qint64 best = -1;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qint64 dx = qMax(qMax(area.left() - point.x(), point.x() - area.right()), 0);
+        const qint64 dy = qMax(qMax(area.top() - point.y(), point.y() - area.bottom()), 0);
+        const qint64 distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+void postQuit() {
+    // Like a quit message: it ends the event loop once the loop gets to it, also when the
+    // window goes away before the loop has started.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+TopLevelWindow::TopLevelWindow(Win32Window *owner)
+    : QWidget(nullptr, Qt::Window)
+    , m_owner(owner) {
+}
+
+bool TopLevelWindow::event(QEvent *event) {
+    ++m_dispatchDepth;
+    const bool result = Win32Window::StaticWindowProc(this, event);
+    --m_dispatchDepth;
+    return result;
+}
+
+bool TopLevelWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+#if defined(Q_OS_WIN)
+    // The desktop window manager's colour change and a change of the system's font list have no
+    // Qt event of their own: they go through the window's events as their nearest Qt kin.
+    if (IsColorizationChangedMessage(message)) {
+        QEvent themeChange(QEvent::ThemeChange);
+        event(&themeChange);
+    } else if (IsFontChangeMessage(message)) {
+        QEvent fontChange(QEvent::ApplicationFontChange);
+        event(&fontChange);
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+Win32Window::Win32Window() {
+    ++s_activeInstanceCount;
+}
+
+Win32Window::~Win32Window() {
+    --s_activeInstanceCount;
+    DestroyTopLevelWindow();
+}
+
+bool Win32Window::CreateTopLevelWindow(const QString &title, const QPoint &origin,
+                                       const QSize &size) {
+    DestroyTopLevelWindow();
+    registerWindowClass();
+
+    QScreen *screen = screenNearest(origin);
+    const unsigned dpi = MonitorDpiNearest(origin);
+    const QRect physical = ScaledGeometry(origin, size, dpi);
+    // Qt places windows in device-independent pixels and scales them itself.
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+
+    m_window = std::make_unique<TopLevelWindow>(this);
+    m_window->setWindowTitle(title);
+    m_window->setWindowIcon(windowClass().icon);
+    if (screen != nullptr)
+        m_window->setScreen(screen);
+    m_window->move(qRound(physical.x() / ratio), qRound(physical.y() / ratio));
+    m_window->resize(qRound(physical.width() / ratio), qRound(physical.height() / ratio));
+    watchSystemTheme(m_window.get());
+
+    ApplySystemTheme(m_window.get());
+    if (!OnWindowCreated()) {
+        qCCritical(lcWindow) << "The window's content could not be created";
+        return false;
+    }
+    return true;
+}
+
+void Win32Window::DestroyTopLevelWindow() {
+    OnWindowDestroyed();
+    if (m_window) {
+        std::unique_ptr<TopLevelWindow> window = std::move(m_window);
+        m_childView = nullptr;
+        window->Unbind();
+        if (window->isDispatching()) {
+            // Still inside one of its own events: it goes once that event is done.
+            window->hide();
+            window.release()->deleteLater();
+        } else {
+            window.reset();
+        }
+        if (m_quitWhenClosed)
+            postQuit();
+    }
+    if (s_activeInstanceCount == 0)
+        unregisterWindowClass();
+}
+
+void Win32Window::AttachChildView(QWidget *child) {
+    if (!m_window || child == nullptr)
+        return;
+    m_childView = child;
+    child->setParent(m_window.get());
+    child->setGeometry(GetClientArea());
+    child->show();
+    child->setFocus();
+}
+
+QRect Win32Window::GetClientArea() const {
+    return m_window ? m_window->rect() : QRect();
+}
+
+bool Win32Window::ShowNormal() {
+    if (!m_window)
+        return false;
+    const bool wasVisible = m_window->isVisible();
+    m_window->showNormal();
+    return wasVisible;
+}
+
+QWidget *Win32Window::GetHandle() const {
+    return m_window.get();
+}
+
+unsigned Win32Window::MonitorDpiNearest(const QPoint &point) {
+    const QScreen *screen = screenNearest(point);
+    if (screen == nullptr)
+        return static_cast<unsigned>(baseDpi);
+    // Qt reports the DPI of its device-independent pixels; the screen's own DPI is that times the
+    // pixel ratio Qt scales by.
+    return static_cast<unsigned>(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()));
+}
+
+QRect Win32Window::ScaledGeometry(const QPoint &origin, const QSize &size, unsigned dpi) {
+    const double scale = dpi / baseDpi;
+    const auto scaled = [scale](int value) { return static_cast<int>(value * scale); };
+    return {scaled(origin.x()), scaled(origin.y()), scaled(size.width()), scaled(size.height())};
+}
+
+int Win32Window::ActiveInstanceCount() {
+    return s_activeInstanceCount;
+}
+
+bool Win32Window::IsWindowClassRegistered() {
+    return windowClass().isRegistered;
+}
+
+bool Win32Window::StaticWindowProc(TopLevelWindow *window, QEvent *event) {
+    if (Win32Window *owner = window->owner())
+        return owner->HandleWindowMessage(event);
+    return window->defaultEvent(event);
+}
+
+bool Win32Window::DefaultWindowProc(QEvent *event) {
+    return m_window ? m_window->defaultEvent(event) : false;
+}
+
+bool Win32Window::HandleWindowMessage(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Close:
+        // Closing the window destroys it, and with it whatever it hosts.
+        event->accept();
+        DestroyTopLevelWindow();
+        return true;
+    case QEvent::Resize:
+        if (m_childView)
+            m_childView->setGeometry(GetClientArea());
+        break;
+    case QEvent::WindowActivate:
+        if (m_childView)
+            m_childView->setFocus();
+        break;
+    case QEvent::ThemeChange:
+        if (m_window)
+            ApplySystemTheme(m_window.get());
+        break;
+    default:
+        break;
+    }
+    return DefaultWindowProc(event);
+}
+
+void Win32Window::ApplySystemTheme(QWidget *window) {
+    if (window == nullptr)
+        return;
+#if defined(Q_OS_WIN)
+    if (const auto isLight = ReadAppsUseLightTheme())
+        SetImmersiveDarkMode(reinterpret_cast<void *>(window->winId()), !*isLight);
+#else
+    applyDesktopColorScheme(window);
+#endif
+}

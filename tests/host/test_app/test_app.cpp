@@ -1,0 +1,104 @@
+// A small application library for the host's tests: it records what the host handed its entry
+// point and what the window looks like, then closes the window when asked, as a user would.
+//
+// TAVRIX_TEST_APP_RECORD   file the record is written to (JSON)
+// TAVRIX_TEST_APP_REFUSE   "1": the entry point refuses to start
+// TAVRIX_TEST_APP_CLOSE    "1": close the main window once it is on screen
+// TAVRIX_TEST_APP_SCREENSHOT   file a picture of the shown window is saved to
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "tavrix/platform/app_entry.h"
+#include "tavrix/platform/plugin_registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject s_record;
+
+void writeRecord() {
+    QFile file(qEnvironmentVariable("TAVRIX_TEST_APP_RECORD"));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(QJsonDocument(s_record).toJson());
+}
+
+QJsonArray rectToJson(const QRect &rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+QWidget *mainWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == u"Tavrix Admin"_s)
+            return widget;
+    }
+    return nullptr;
+}
+
+void recordAndClose(int attemptsLeft) {
+    QWidget *window = mainWindow();
+    const bool isOnScreen = window != nullptr && window->isVisible() &&
+                            window->windowHandle() != nullptr &&
+                            window->windowHandle()->isExposed();
+    if (!isOnScreen && attemptsLeft > 0) {
+        QTimer::singleShot(20, qApp, [attemptsLeft] { recordAndClose(attemptsLeft - 1); });
+        return;
+    }
+    if (window != nullptr) {
+        QJsonObject shown;
+        shown[u"title"_s] = window->windowTitle();
+        shown[u"visible"_s] = window->isVisible();
+        shown[u"geometry"_s] = rectToJson(window->geometry());
+        shown[u"frameGeometry"_s] = rectToJson(window->frameGeometry());
+        shown[u"hasIcon"_s] = !window->windowIcon().isNull();
+        shown[u"dpi"_s] = window->screen() != nullptr ? window->screen()->logicalDotsPerInch() *
+                                                            window->screen()->devicePixelRatio()
+                                                      : 0.0;
+        s_record[u"window"_s] = shown;
+        const QString screenshot = qEnvironmentVariable("TAVRIX_TEST_APP_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            window->grab().save(screenshot);
+    }
+    writeRecord();
+    if (window != nullptr)
+        window->close();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
+    s_record = {};
+    QJsonArray texts;
+    for (const QString &argument : arguments->arguments)
+        texts.append(QString::fromLatin1(argument.toUtf8().toHex()));
+    s_record[u"argumentsUtf8Hex"_s] = texts;
+    s_record[u"registrationNames"_s] =
+        QJsonArray::fromStringList(arguments->plugins->registrationNames());
+    s_record[u"plugins"_s] = QJsonArray::fromStringList(arguments->plugins->names());
+    s_record[u"localServicesUrl"_s] = qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL");
+    s_record[u"hasEngine"_s] = arguments->engine != nullptr;
+    if (qEnvironmentVariable("TAVRIX_TEST_APP_REFUSE") == u"1"_s) {
+        s_record[u"refused"_s] = true;
+        writeRecord();
+        return false;
+    }
+    arguments->rootView = QUrl(u"qrc:/tavrix_test_app/TestRoot.qml"_s);
+    writeRecord();
+    if (qEnvironmentVariable("TAVRIX_TEST_APP_CLOSE") == u"1"_s)
+        QTimer::singleShot(0, qApp, [] { recordAndClose(500); });
+    return true;
+}
+
+extern "C" Q_DECL_EXPORT void tavrix_app_exit() {
+    s_record[u"exited"_s] = true;
+    writeRecord();
+}
