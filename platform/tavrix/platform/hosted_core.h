@@ -27,6 +27,27 @@ struct HostedServiceEndpoints {
     QUrl identityToolkit; ///< base of "/v1/accounts:..."
     QUrl secureToken;     ///< base of "/v1/token"
     bool operator==(const HostedServiceEndpoints &) const = default;
+
+    /// The hosted services' own addresses.
+    [[nodiscard]] static HostedServiceEndpoints production() {
+        return {QUrl(QStringLiteral("https://firestore.googleapis.com")),
+                QUrl(QStringLiteral("https://identitytoolkit.googleapis.com")),
+                QUrl(QStringLiteral("https://securetoken.googleapis.com"))};
+    }
+    /// A stand-in serving every service under one origin ("http://127.0.0.1:PORT"), with the
+    /// authentication hosts as the first path segment, as the services' local emulators do.
+    [[nodiscard]] static HostedServiceEndpoints underOneOrigin(const QUrl &origin) {
+        auto under = [&origin](const QString &host) {
+            QUrl url = origin;
+            QString path = url.path();
+            if (path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            url.setPath(path + QLatin1Char('/') + host);
+            return url;
+        };
+        return {origin, under(QStringLiteral("identitytoolkit.googleapis.com")),
+                under(QStringLiteral("securetoken.googleapis.com"))};
+    }
 };
 
 /// The hosted services' core plug-in: the default application the other plug-ins work for.
@@ -37,7 +58,9 @@ public:
     [[nodiscard]] QString pluginName() const override { return QString::fromLatin1(kPluginName); }
 
     /// Initialises the default application. Calling it again with the same options succeeds;
-    /// different options fail with "duplicate-app".
+    /// different options fail with "duplicate-app". An endpoint left empty is taken from the
+    /// settings ("firebase_core/firestoreUrl", "firebase_core/identityToolkitUrl",
+    /// "firebase_core/secureTokenUrl"), else from the production hosts.
     virtual QCoro::Task<Outcome<void>> initializeApp(HostedAppOptions options,
                                                      HostedServiceEndpoints endpoints) = 0;
     [[nodiscard]] virtual bool isInitialized() const = 0;

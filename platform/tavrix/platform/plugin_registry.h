@@ -22,6 +22,10 @@ public:
         , m_registrationName(std::move(registrationName)) {}
     [[nodiscard]] const QString &registrationName() const { return m_registrationName; }
     inline bool addPlugin(std::unique_ptr<Plugin> plugin);
+    /// The registry itself: a plug-in that works with its peers (the document database needs the
+    /// core's options and the signed-in user's token) looks them up here when it needs them, since
+    /// the registration order puts some peers after it.
+    [[nodiscard]] PluginRegistry &registry() const { return m_registry; }
 
 private:
     PluginRegistry &m_registry;
