@@ -69,6 +69,10 @@ void TinyHttpServer::onReadyRead(QTcpSocket *socket) {
 
     if (m_silent)
         return;
+    if (m_drop) {
+        socket->abort();
+        return;
+    }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) +
                        " Status\r\nContent-Type: " + m_contentType +
                        "\r\nContent-Length: " + QByteArray::number(m_body.size()) +

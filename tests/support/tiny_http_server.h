@@ -26,6 +26,8 @@ public:
     [[nodiscard]] QUrl url() const;
     void setReply(int status, QByteArray body, QByteArray contentType = "application/json");
     void setSilent(bool silent) { m_silent = silent; }
+    /// Closes each connection once its request is read, without a reply (a dropped connection).
+    void setDropConnections(bool drop) { m_drop = drop; }
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
 
 Q_SIGNALS:
@@ -41,4 +43,5 @@ private:
     QByteArray m_body = "{}";
     QByteArray m_contentType = "application/json";
     bool m_silent = false;
+    bool m_drop = false;
 };
