@@ -1,0 +1,61 @@
+#pragma once
+
+#include "storage.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace tavrix::local_services {
+
+/// Who is asking: the signed-in user, their administrator document (if any) and the gyms named in
+/// its gym entries.
+struct Caller {
+    QString uid;
+    std::optional<StoredDocument> admin;
+    QSet<QString> gyms;
+    bool isApproved = false;
+
+    /// An approved administrator whose entries name `gym`.
+    [[nodiscard]] bool managesGym(const QString &gym) const {
+        return admin && isApproved && gyms.contains(gym);
+    }
+};
+
+/// The document access rules of the hosted project, applied to every document request:
+/// - `admins/{uid}`: its own administrator reads it and updates it, except the fields that grant
+///   rights (approval, gym entries, ids), which only the backend changes;
+/// - `gyms/{gym}` and everything below it: approved administrators whose entries name the gym
+///   (the gym document itself is read and updated, never created or deleted);
+/// - `users/{uid}`: approved administrators of a gym the member belongs to (read and update);
+/// - `anaf-requests/{id}`: created by approved administrators for one of their gyms.
+/// Everything else is refused.
+class AccessRules {
+public:
+    enum class Operation { Read, Create, Update, Delete };
+
+    explicit AccessRules(const Storage &storage);
+
+    [[nodiscard]] Caller caller(const QString &uid) const;
+
+    /// `existing` is the stored document (none when absent); `written` the fields after a write.
+    [[nodiscard]] bool allows(const Caller &caller, Operation operation, const QString &path,
+                              const std::optional<StoredDocument> &existing,
+                              const QJsonObject &written = {}) const;
+
+    enum class CollectionAccess { Denied, PerDocument };
+    /// Whether a query or listing of a collection may run at all; a query over a collection the
+    /// caller can never read is refused even when it would find nothing.
+    [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller, const QString &parent,
+                                                    const QString &collectionId,
+                                                    bool allDescendants) const;
+
+    /// The gym names of a `gym_subscriptions` array (administrator or member document).
+    [[nodiscard]] static QSet<QString> gymNames(const QJsonObject &fields);
+
+private:
+    const Storage &m_storage;
+};
+
+} // namespace tavrix::local_services

@@ -1,0 +1,575 @@
+#include "auth_service.h"
+
+#include "storage.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrix::local_services {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAuth, "tavrix.local_services.auth_service")
+
+constexpr auto keyFileName = "id-token-signing.key";
+constexpr int saltBytes = 16;
+constexpr int hashBytes = 32;
+constexpr qint64 clockSkewSeconds = 300;
+
+QByteArray randomBytes(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(bytes.data()),
+                                         reinterpret_cast<quint32 *>(bytes.data()) + count / 4);
+    return bytes;
+}
+
+QByteArray base64Url(const QByteArray &bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+std::optional<QByteArray> fromBase64Url(const QByteArray &text) {
+    auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterations) {
+    QByteArray out(hashBytes, Qt::Uninitialized);
+    PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char *>(salt.constData()),
+                      static_cast<int>(salt.size()), iterations, EVP_sha256(), hashBytes,
+                      reinterpret_cast<unsigned char *>(out.data()));
+    return out;
+}
+
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), a.size()) == 0;
+}
+
+QString tokenHash(const QString &refreshToken) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(refreshToken.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+/// SQLite stores a null QString as NULL; the text columns are NOT NULL.
+QString notNull(const QString &text) {
+    return text.isNull() ? u""_s : text;
+}
+
+qint64 nowSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+Account readAccount(const QSqlQuery &query) {
+    Account account;
+    account.uid = query.value(0).toString();
+    account.email = query.value(1).toString();
+    account.displayName = query.value(2).toString();
+    account.photoUrl = query.value(3).toString();
+    account.emailVerified = query.value(4).toBool();
+    account.disabled = query.value(5).toBool();
+    account.createdAtMs = query.value(6).toLongLong();
+    account.lastLoginAtMs = query.value(7).toLongLong();
+    account.passwordUpdatedAtMs = query.value(8).toLongLong();
+    account.validSinceSeconds = query.value(9).toLongLong();
+    return account;
+}
+
+constexpr auto accountColumns = "uid, email, display_name, photo_url, email_verified, disabled,"
+                                " created_at, last_login_at, password_updated_at, valid_since";
+
+/// The project number the hosted service reports in refresh answers, derived from the id so it
+/// stays the same across runs.
+QString projectNumber(const QString &projectId) {
+    const QByteArray digest =
+        QCryptographicHash::hash(projectId.toUtf8(), QCryptographicHash::Sha256);
+    QString digits;
+    for (int i = 0; digits.size() < 12; ++i)
+        digits.append(QChar(u'0' + static_cast<uchar>(digest[i % digest.size()]) % 10));
+    if (digits[0] == u'0')
+        digits[0] = u'1';
+    return digits;
+}
+
+} // namespace
+
+HttpReply identityError(const QString &code, int status) {
+    return HttpReply::json(
+        QJsonObject{
+            {u"error"_s,
+             QJsonObject{{u"code"_s, status},
+                         {u"message"_s, code},
+                         {u"errors"_s, QJsonArray{QJsonObject{{u"message"_s, code},
+                                                              {u"domain"_s, u"global"_s},
+                                                              {u"reason"_s, u"invalid"_s}}}}}}},
+        status);
+}
+
+AuthService::AuthService(Storage &storage, AuthSettings settings)
+    : m_storage(storage)
+    , m_settings(std::move(settings)) {
+}
+
+bool AuthService::loadSigningKey(const QString &dataDir, QString &error) {
+    QFile file(QDir(dataDir).filePath(QString::fromLatin1(keyFileName)));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = u"cannot read the signing key: %1"_s.arg(file.errorString());
+            return false;
+        }
+        auto key = QByteArray::fromBase64Encoding(file.readAll().trimmed(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+        if (!key || key.decoded.size() < 32) {
+            error = u"the signing key file %1 is damaged"_s.arg(file.fileName());
+            return false;
+        }
+        m_key = key.decoded;
+        file.setPermissions(ownerOnly);
+    } else {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            error = u"cannot create the signing key: %1"_s.arg(file.errorString());
+            return false;
+        }
+        // Restrict the file before the key is in it.
+        file.setPermissions(ownerOnly);
+        m_key = randomBytes(32);
+        if (file.write(m_key.toBase64()) < 0 || !file.flush()) {
+            error = u"cannot write the signing key: %1"_s.arg(file.errorString());
+            return false;
+        }
+    }
+    m_keyId = QString::fromLatin1(
+        QCryptographicHash::hash(m_key, QCryptographicHash::Sha256).toHex().left(16));
+    return true;
+}
+
+bool AuthService::isValidEmail(const QString &email) {
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+$"_s);
+    return pattern.match(email).hasMatch();
+}
+
+QString AuthService::hashPassword(const QString &password) const {
+    const QByteArray salt = randomBytes(saltBytes);
+    const int iterations = std::max(1, m_settings.passwordHashIterations);
+    return u"pbkdf2-sha256$%1$%2$%3"_s.arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()),
+             QString::fromLatin1(pbkdf2(password.toUtf8(), salt, iterations).toBase64()));
+}
+
+bool AuthService::checkPassword(const QString &password, const QString &stored) {
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256"_L1)
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    return constantTimeEquals(pbkdf2(password.toUtf8(), salt, iterations), expected);
+}
+
+std::optional<QString> AuthService::createAccount(const QString &email, const QString &password,
+                                                  const QString &displayName, const QString &uid,
+                                                  bool disabled, QString &error) {
+    if (!isValidEmail(email)) {
+        error = u"INVALID_EMAIL"_s;
+        return std::nullopt;
+    }
+    if (password.size() < 6) {
+        error = u"WEAK_PASSWORD : Password should be at least 6 characters"_s;
+        return std::nullopt;
+    }
+    if (accountByEmail(email)) {
+        error = u"EMAIL_EXISTS"_s;
+        return std::nullopt;
+    }
+    const QString id = uid.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128).left(28) : uid;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    QSqlQuery query(m_storage.database());
+    query.prepare(
+        u"INSERT INTO accounts (uid, email, password_hash, display_name, disabled,"
+        " created_at, password_updated_at, valid_since) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    query.addBindValue(id);
+    query.addBindValue(email);
+    query.addBindValue(hashPassword(password));
+    query.addBindValue(notNull(displayName));
+    query.addBindValue(disabled ? 1 : 0);
+    query.addBindValue(nowMs);
+    query.addBindValue(nowMs);
+    // Tokens issued before an account exists can never be valid for it.
+    query.addBindValue(nowMs / 1000 - clockSkewSeconds);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool AuthService::setDisabled(const QString &uid, bool disabled) {
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"UPDATE accounts SET disabled = ? WHERE uid = ?"_s);
+    query.addBindValue(disabled ? 1 : 0);
+    query.addBindValue(uid);
+    return query.exec() && query.numRowsAffected() == 1;
+}
+
+std::optional<Account> AuthService::accountByUid(const QString &uid) const {
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT %1 FROM accounts WHERE uid = ?"_s.arg(QLatin1String(accountColumns)));
+    query.addBindValue(uid);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return readAccount(query);
+}
+
+std::optional<Account> AuthService::accountByEmail(const QString &email) const {
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT %1 FROM accounts WHERE email = ? COLLATE NOCASE"_s.arg(
+        QLatin1String(accountColumns)));
+    query.addBindValue(email);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return readAccount(query);
+}
+
+QString AuthService::issueIdToken(const Account &account, qint64 authTime) const {
+    const qint64 now = nowSeconds();
+    const QJsonObject header{{u"alg"_s, u"HS256"_s}, {u"kid"_s, m_keyId}, {u"typ"_s, u"JWT"_s}};
+    QJsonObject payload{
+        {u"iss"_s, QString(u"https://securetoken.google.com/"_s + m_settings.projectId)},
+        {u"aud"_s, m_settings.projectId},
+        {u"auth_time"_s, authTime},
+        {u"user_id"_s, account.uid},
+        {u"sub"_s, account.uid},
+        {u"iat"_s, now},
+        {u"exp"_s, now + m_settings.idTokenLifetimeSeconds},
+        {u"email"_s, account.email},
+        {u"email_verified"_s, account.emailVerified},
+        {u"firebase"_s,
+         QJsonObject{{u"identities"_s, QJsonObject{{u"email"_s, QJsonArray{account.email}}}},
+                     {u"sign_in_provider"_s, u"password"_s}}},
+    };
+    if (!account.displayName.isEmpty())
+        payload.insert(u"name"_s, account.displayName);
+    const QByteArray signingInput =
+        base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
+        base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(signingInput, m_key, QCryptographicHash::Sha256);
+    return QString::fromLatin1(signingInput + '.' + base64Url(signature));
+}
+
+TokenCheck AuthService::verifyIdToken(const QByteArray &token) const {
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3 || m_key.isEmpty())
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    const auto headerBytes = fromBase64Url(parts[0]);
+    const auto payloadBytes = fromBase64Url(parts[1]);
+    const auto signature = fromBase64Url(parts[2]);
+    if (!headerBytes || !payloadBytes || !signature)
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    const QJsonObject header = QJsonDocument::fromJson(*headerBytes).object();
+    // Only our own algorithm: "none" and every other one are refused outright.
+    if (header.value("alg"_L1).toString() != "HS256"_L1 ||
+        header.value("kid"_L1).toString() != m_keyId)
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    const QByteArray expected = QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_key,
+                                                                 QCryptographicHash::Sha256);
+    if (!constantTimeEquals(expected, *signature))
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    const QJsonObject payload = QJsonDocument::fromJson(*payloadBytes).object();
+    const QString uid = payload.value("sub"_L1).toString();
+    if (payload.value("aud"_L1).toString() != m_settings.projectId ||
+        payload.value("iss"_L1).toString() !=
+            u"https://securetoken.google.com/"_s + m_settings.projectId ||
+        uid.isEmpty() || uid.size() > 128 || payload.value("user_id"_L1).toString() != uid)
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    const qint64 now = nowSeconds();
+    const auto exp = static_cast<qint64>(payload.value("exp"_L1).toDouble());
+    const auto iat = static_cast<qint64>(payload.value("iat"_L1).toDouble());
+    const auto authTime = static_cast<qint64>(payload.value("auth_time"_L1).toDouble());
+    if (iat > now + clockSkewSeconds || authTime > now + clockSkewSeconds)
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
+    if (exp <= now)
+        return {u"TOKEN_EXPIRED"_s, uid, {}};
+    const auto account = accountByUid(uid);
+    if (!account)
+        return {u"USER_NOT_FOUND"_s, uid, {}};
+    if (account->disabled)
+        return {u"USER_DISABLED"_s, uid, {}};
+    if (authTime < account->validSinceSeconds)
+        return {u"TOKEN_EXPIRED"_s, uid, {}};
+    return {QString(), uid, account->email};
+}
+
+TokenCheck AuthService::verifyBearer(const HttpRequest &request) const {
+    const QByteArray authorization = request.header("authorization").trimmed();
+    if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer "))
+        return {u"MISSING_ID_TOKEN"_s, {}, {}};
+    return verifyIdToken(authorization.mid(7).trimmed());
+}
+
+QString AuthService::issueRefreshToken(const QString &uid, qint64 authTime) {
+    const QString token = QString::fromLatin1(base64Url(randomBytes(48)));
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"INSERT INTO refresh_tokens (token_hash, uid, auth_time, created_at)"
+                  " VALUES (?, ?, ?, ?)"_s);
+    query.addBindValue(tokenHash(token));
+    query.addBindValue(uid);
+    query.addBindValue(authTime);
+    query.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    if (!query.exec())
+        qCCritical(lcAuth) << "storing a refresh token failed:" << query.lastError().text();
+    return token;
+}
+
+void AuthService::touchLastLogin(const QString &uid, qint64 nowMs) {
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"UPDATE accounts SET last_login_at = ? WHERE uid = ?"_s);
+    query.addBindValue(nowMs);
+    query.addBindValue(uid);
+    query.exec();
+}
+
+HttpReply AuthService::handle(const HttpRequest &request) {
+    const QStringList &s = request.segments;
+    const bool identity =
+        s.size() == 3 && s[0] == "identitytoolkit.googleapis.com"_L1 && s[1] == "v1"_L1;
+    const bool secureToken = s.size() == 3 && s[0] == "securetoken.googleapis.com"_L1 &&
+                             s[1] == "v1"_L1 && s[2] == "token"_L1;
+    if (!identity && !secureToken)
+        return googleError(404, u"NOT_FOUND"_s, u"Not found."_s);
+    if (request.method != "POST")
+        return googleError(404, u"NOT_FOUND"_s, u"Method not found."_s);
+    if (request.queryValue(u"key"_s).isEmpty())
+        return googleError(403, u"PERMISSION_DENIED"_s,
+                           u"The request is missing a valid API key."_s);
+    if (secureToken)
+        return refresh(request);
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(request.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return googleError(
+            400, u"INVALID_ARGUMENT"_s,
+            u"Invalid JSON payload received. %1"_s.arg(parseError.error != QJsonParseError::NoError
+                                                           ? parseError.errorString()
+                                                           : u"Expected an object."_s));
+    const QJsonObject body = document.object();
+    for (const auto *name : {"email", "password", "requestType", "idToken"}) {
+        const QJsonValue value = body.value(QLatin1String(name));
+        if (!value.isUndefined() && !value.isNull() && !value.isString())
+            return googleError(400, u"INVALID_ARGUMENT"_s,
+                               u"Invalid value at '%1' (TYPE_STRING)"_s.arg(QLatin1String(name)));
+    }
+    if (s[2] == "accounts:signInWithPassword"_L1)
+        return signInWithPassword(request, body);
+    if (s[2] == "accounts:sendOobCode"_L1)
+        return sendOobCode(request, body);
+    if (s[2] == "accounts:lookup"_L1)
+        return lookup(body);
+    return googleError(404, u"NOT_FOUND"_s, u"Method not found."_s);
+}
+
+HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject &body) {
+    const QString email = body.value("email"_L1).toString();
+    const QString password = body.value("password"_L1).toString();
+    if (email.isEmpty())
+        return identityError(u"MISSING_EMAIL"_s);
+    if (!isValidEmail(email))
+        return identityError(u"INVALID_EMAIL"_s);
+    if (password.isEmpty())
+        return identityError(u"MISSING_PASSWORD"_s);
+
+    const QString key = email.toLower();
+    const qint64 now = nowSeconds();
+    Failures &failures = m_failures[key];
+    if (failures.lockedUntil > now)
+        return identityError(u"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been "
+                             "temporarily disabled due to many failed login attempts. You can "
+                             "immediately restore it by resetting your password or you can try "
+                             "again later."_s);
+    auto fail = [&](const QString &code) {
+        if (++failures.count >= m_settings.maxFailedSignIns) {
+            failures.count = 0;
+            failures.lockedUntil = now + m_settings.lockSeconds;
+        }
+        return identityError(m_settings.emailEnumerationProtection ? u"INVALID_LOGIN_CREDENTIALS"_s
+                                                                   : code);
+    };
+
+    const auto account = accountByEmail(email);
+    if (!account)
+        return fail(u"EMAIL_NOT_FOUND"_s);
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT password_hash FROM accounts WHERE uid = ?"_s);
+    query.addBindValue(account->uid);
+    if (!query.exec() || !query.next())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    if (!checkPassword(password, query.value(0).toString()))
+        return fail(u"INVALID_PASSWORD"_s);
+    if (account->disabled)
+        return identityError(u"USER_DISABLED"_s);
+    m_failures.remove(key);
+
+    touchLastLogin(account->uid, QDateTime::currentMSecsSinceEpoch());
+    return HttpReply::json(QJsonObject{
+        {u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s},
+        {u"localId"_s, account->uid},
+        {u"email"_s, account->email},
+        {u"displayName"_s, account->displayName},
+        {u"idToken"_s, issueIdToken(*account, now)},
+        {u"registered"_s, true},
+        {u"refreshToken"_s, issueRefreshToken(account->uid, now)},
+        {u"expiresIn"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
+    });
+}
+
+HttpReply AuthService::sendOobCode(const HttpRequest &request, const QJsonObject &body) {
+    const QString requestType = body.value("requestType"_L1).toString();
+    if (requestType.isEmpty())
+        return identityError(u"MISSING_REQ_TYPE"_s);
+    if (requestType != "PASSWORD_RESET"_L1)
+        return identityError(u"INVALID_REQ_TYPE"_s);
+    const QString email = body.value("email"_L1).toString();
+    if (email.isEmpty())
+        return identityError(u"MISSING_EMAIL"_s);
+    if (!isValidEmail(email))
+        return identityError(u"INVALID_EMAIL"_s);
+    const QJsonObject answer{{u"kind"_s, u"identitytoolkit#GetOobConfirmationCodeResponse"_s},
+                             {u"email"_s, email}};
+    const auto account = accountByEmail(email);
+    if (!account) {
+        if (m_settings.emailEnumerationProtection)
+            return HttpReply::json(answer);
+        return identityError(u"EMAIL_NOT_FOUND"_s);
+    }
+
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT COUNT(*) FROM password_reset_outbox WHERE email = ? COLLATE NOCASE"
+                  " AND created_at > ?"_s);
+    query.addBindValue(account->email);
+    query.addBindValue(nowMs - 3600 * 1000);
+    if (query.exec() && query.next() && query.value(0).toInt() >= 10)
+        return identityError(u"RESET_PASSWORD_EXCEED_LIMIT"_s);
+
+    const QString locale = QString::fromUtf8(request.header("x-firebase-locale")).left(16);
+    const QString code = QString::fromLatin1(base64Url(randomBytes(24)));
+    QUrlQuery linkQuery;
+    linkQuery.addQueryItem(u"mode"_s, u"resetPassword"_s);
+    linkQuery.addQueryItem(u"lang"_s, locale.isEmpty() ? u"en"_s : locale);
+    linkQuery.addQueryItem(u"oobCode"_s, code);
+    const QString link =
+        m_baseUrl + u"/emulator/action?"_s + linkQuery.toString(QUrl::FullyEncoded);
+    query.prepare(u"INSERT INTO password_reset_outbox (email, oob_code, link, locale, created_at)"
+                  " VALUES (?, ?, ?, ?, ?)"_s);
+    query.addBindValue(account->email);
+    query.addBindValue(code);
+    query.addBindValue(link);
+    query.addBindValue(notNull(locale));
+    query.addBindValue(nowMs);
+    if (!query.exec())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    return HttpReply::json(answer);
+}
+
+HttpReply AuthService::lookup(const QJsonObject &body) {
+    const QString idToken = body.value("idToken"_L1).toString();
+    if (idToken.isEmpty())
+        return identityError(u"MISSING_ID_TOKEN"_s);
+    const TokenCheck check = verifyIdToken(idToken.toUtf8());
+    if (!check.isValid())
+        return identityError(check.problem);
+    const auto account = accountByUid(check.uid);
+    if (!account)
+        return identityError(u"USER_NOT_FOUND"_s);
+    QJsonObject user{
+        {u"localId"_s, account->uid},
+        {u"email"_s, account->email},
+        {u"emailVerified"_s, account->emailVerified},
+        {u"passwordUpdatedAt"_s, static_cast<double>(account->passwordUpdatedAtMs)},
+        {u"validSince"_s, QString::number(account->validSinceSeconds)},
+        {u"disabled"_s, account->disabled},
+        {u"lastLoginAt"_s, QString::number(account->lastLoginAtMs)},
+        {u"createdAt"_s, QString::number(account->createdAtMs)},
+        {u"providerUserInfo"_s, QJsonArray{QJsonObject{{u"providerId"_s, u"password"_s},
+                                                       {u"email"_s, account->email},
+                                                       {u"federatedId"_s, account->email},
+                                                       {u"rawId"_s, account->email}}}},
+    };
+    if (!account->displayName.isEmpty())
+        user.insert(u"displayName"_s, account->displayName);
+    if (!account->photoUrl.isEmpty())
+        user.insert(u"photoUrl"_s, account->photoUrl);
+    return HttpReply::json(QJsonObject{{u"kind"_s, u"identitytoolkit#GetAccountInfoResponse"_s},
+                                       {u"users"_s, QJsonArray{user}}});
+}
+
+HttpReply AuthService::refresh(const HttpRequest &request) {
+    QString grantType;
+    QString refreshToken;
+    const QJsonDocument json = QJsonDocument::fromJson(request.body);
+    if (json.isObject()) {
+        const QJsonObject body = json.object();
+        grantType = body.value("grantType"_L1).toString(body.value("grant_type"_L1).toString());
+        refreshToken =
+            body.value("refreshToken"_L1).toString(body.value("refresh_token"_L1).toString());
+    } else {
+        const QUrlQuery form(QString::fromUtf8(request.body));
+        grantType = form.queryItemValue(u"grant_type"_s, QUrl::FullyDecoded);
+        refreshToken = form.queryItemValue(u"refresh_token"_s, QUrl::FullyDecoded);
+    }
+    if (grantType.isEmpty())
+        return identityError(u"MISSING_GRANT_TYPE"_s);
+    if (grantType != "refresh_token"_L1)
+        return identityError(u"INVALID_GRANT_TYPE"_s);
+    if (refreshToken.isEmpty())
+        return identityError(u"MISSING_REFRESH_TOKEN"_s);
+
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT uid, auth_time FROM refresh_tokens WHERE token_hash = ?"_s);
+    query.addBindValue(tokenHash(refreshToken));
+    if (!query.exec() || !query.next())
+        return identityError(u"INVALID_REFRESH_TOKEN"_s);
+    const QString uid = query.value(0).toString();
+    const qint64 authTime = query.value(1).toLongLong();
+    const auto account = accountByUid(uid);
+    if (!account)
+        return identityError(u"USER_NOT_FOUND"_s);
+    if (account->disabled)
+        return identityError(u"USER_DISABLED"_s);
+    if (authTime < account->validSinceSeconds)
+        return identityError(u"TOKEN_EXPIRED"_s);
+    const QString idToken = issueIdToken(*account, authTime);
+    return HttpReply::json(QJsonObject{
+        {u"access_token"_s, idToken},
+        {u"expires_in"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
+        {u"token_type"_s, u"Bearer"_s},
+        {u"refresh_token"_s, refreshToken},
+        {u"id_token"_s, idToken},
+        {u"user_id"_s, uid},
+        {u"project_id"_s, projectNumber(m_settings.projectId)},
+    });
+}
+
+} // namespace tavrix::local_services

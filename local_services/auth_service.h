@@ -1,0 +1,108 @@
+#pragma once
+
+#include "http_exchange.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace tavrix::local_services {
+
+class Storage;
+
+struct AuthSettings {
+    QString projectId;
+    qint64 idTokenLifetimeSeconds = 3600;
+    int passwordHashIterations = 600000;
+    /// With protection on, an unknown e-mail and a wrong password both answer
+    /// INVALID_LOGIN_CREDENTIALS and a reset for an unknown address answers 200.
+    bool emailEnumerationProtection = false;
+    /// Consecutive failed sign-ins of one address before it is locked for `lockSeconds`.
+    int maxFailedSignIns = 5;
+    qint64 lockSeconds = 300;
+};
+
+struct Account {
+    QString uid;
+    QString email;
+    QString displayName;
+    QString photoUrl;
+    bool emailVerified = false;
+    bool disabled = false;
+    qint64 createdAtMs = 0;
+    qint64 lastLoginAtMs = 0;
+    qint64 passwordUpdatedAtMs = 0;
+    qint64 validSinceSeconds = 0;
+};
+
+/// The outcome of checking an ID token. `problem` names the error code the hosted service
+/// uses (INVALID_ID_TOKEN, TOKEN_EXPIRED, USER_NOT_FOUND, USER_DISABLED); empty when valid.
+struct TokenCheck {
+    QString problem;
+    QString uid;
+    QString email;
+    [[nodiscard]] bool isValid() const { return problem.isEmpty(); }
+};
+
+/// The authentication REST subset (sign-in, reset e-mail, lookup, token refresh) over the
+/// accounts table, and the ID tokens every other service checks. ID tokens are HS256 JWTs with
+/// the hosted service's claims, signed with a random key kept in the data folder.
+class AuthService {
+public:
+    AuthService(Storage &storage, AuthSettings settings);
+
+    /// Reads the signing key from `dataDir`, creating it (readable by the user alone) the first
+    /// time.
+    bool loadSigningKey(const QString &dataDir, QString &error);
+    void setPublicBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+
+    /// Requests under /identitytoolkit.googleapis.com/... and /securetoken.googleapis.com/...
+    HttpReply handle(const HttpRequest &request);
+
+    /// Creates an account; an empty uid gets a random one. Returns the uid, or nothing with
+    /// `error` set (EMAIL_EXISTS, INVALID_EMAIL, WEAK_PASSWORD).
+    std::optional<QString> createAccount(const QString &email, const QString &password,
+                                         const QString &displayName, const QString &uid,
+                                         bool disabled, QString &error);
+    bool setDisabled(const QString &uid, bool disabled);
+    [[nodiscard]] std::optional<Account> accountByUid(const QString &uid) const;
+    [[nodiscard]] std::optional<Account> accountByEmail(const QString &email) const;
+
+    /// Checks signature, algorithm, issuer, audience, times and the account behind the token.
+    [[nodiscard]] TokenCheck verifyIdToken(const QByteArray &token) const;
+    /// Checks the "Authorization: Bearer ..." header of a request.
+    [[nodiscard]] TokenCheck verifyBearer(const HttpRequest &request) const;
+    /// Issues an ID token for the account (tests use it to skip the sign-in round trip).
+    [[nodiscard]] QString issueIdToken(const Account &account, qint64 authTime) const;
+
+    [[nodiscard]] static bool isValidEmail(const QString &email);
+
+private:
+    HttpReply signInWithPassword(const HttpRequest &request, const QJsonObject &body);
+    HttpReply sendOobCode(const HttpRequest &request, const QJsonObject &body);
+    HttpReply lookup(const QJsonObject &body);
+    HttpReply refresh(const HttpRequest &request);
+
+    QString hashPassword(const QString &password) const;
+    static bool checkPassword(const QString &password, const QString &stored);
+    QString issueRefreshToken(const QString &uid, qint64 authTime);
+    void touchLastLogin(const QString &uid, qint64 nowMs);
+
+    Storage &m_storage;
+    AuthSettings m_settings;
+    QByteArray m_key;
+    QString m_keyId;
+    QString m_baseUrl;
+    struct Failures {
+        int count = 0;
+        qint64 lockedUntil = 0;
+    };
+    QHash<QString, Failures> m_failures; // by lower-cased e-mail
+};
+
+/// The Identity Toolkit error body: 400 with the code in `message` and in `errors[0]`.
+HttpReply identityError(const QString &code, int status = 400);
+
+} // namespace tavrix::local_services

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "access_rules.h"
+#include "http_exchange.h"
+#include "storage.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <optional>
+#include <variant>
+
+namespace tavrix::local_services {
+
+class AuthService;
+
+/// One write of a commit (also what patch, create and delete become).
+struct DocumentWrite {
+    enum class Kind { Update, Delete, Transform };
+    struct FieldTransform {
+        enum class Op { ServerTime, Increment, Maximum, Minimum, AppendMissing, RemoveAll };
+        QStringList path;
+        Op op = Op::ServerTime;
+        QJsonObject operand; // numeric transforms
+        QJsonArray elements; // array transforms
+    };
+    Kind kind = Kind::Update;
+    QString path;
+    QJsonObject fields;
+    std::optional<QList<QStringList>> mask;
+    std::optional<bool> exists;
+    std::optional<qint64> updateTime;
+    QList<FieldTransform> transforms;
+};
+
+/// The Cloud Firestore REST v1 subset under /v1/projects/{p}/databases/(default)/documents:
+/// get, create, patch, delete, list, runQuery, batchGet, commit, beginTransaction, rollback.
+class FirestoreService {
+public:
+    FirestoreService(Storage &storage, const AuthService &auth, const AccessRules &rules,
+                     QString projectId);
+
+    /// `customMethod` is the ":method" suffix of the last path segment ("runQuery", ...).
+    HttpReply handle(const HttpRequest &request, const QString &customMethod);
+
+    /// Applies writes atomically for a trusted caller (the seed, the backend, test helpers):
+    /// no access rules, same preconditions. Returns an error reply or nothing.
+    std::optional<HttpReply> applyTrusted(const QList<DocumentWrite> &writes);
+
+    [[nodiscard]] QString rootName() const { return m_rootName; }
+    [[nodiscard]] QJsonObject
+    documentJson(const StoredDocument &document,
+                 const std::optional<QList<QStringList>> &mask = {}) const;
+
+private:
+    struct Transaction {
+        bool readOnly = false;
+        QHash<QString, qint64> reads; // path → update time seen (0: absent)
+        qint64 startedAt = 0;
+    };
+    struct CommitResult {
+        QJsonArray writeResults;
+        qint64 commitTime = 0;
+    };
+
+    HttpReply getDocument(const HttpRequest &request, const Caller &caller, const QString &path);
+    HttpReply createDocument(const HttpRequest &request, const Caller &caller,
+                             const QString &collectionPath);
+    HttpReply patchDocument(const HttpRequest &request, const Caller &caller, const QString &path);
+    HttpReply deleteDocument(const HttpRequest &request, const Caller &caller, const QString &path);
+    HttpReply listDocuments(const HttpRequest &request, const Caller &caller,
+                            const QString &collectionPath);
+    HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
+    HttpReply batchGet(const QJsonObject &body, const Caller &caller);
+    HttpReply commit(const QJsonObject &body, const Caller &caller);
+    HttpReply beginTransaction(const QJsonObject &body);
+    HttpReply rollback(const QJsonObject &body);
+
+    std::variant<CommitResult, HttpReply> applyWrites(const QList<DocumentWrite> &writes,
+                                                      const Caller *caller,
+                                                      const QString &transactionId);
+    std::optional<QString> pathFromName(const QString &name, bool mustBeDocument,
+                                        QString &error) const;
+    /// Reads a transaction id from a request; records reads into it.
+    std::variant<QString, HttpReply> transactionFrom(const QString &encoded);
+    void recordRead(const QString &transactionId, const QString &path,
+                    const std::optional<StoredDocument> &document);
+    QString newTransaction(bool readOnly);
+
+    Storage &m_storage;
+    const AuthService &m_auth;
+    const AccessRules &m_rules;
+    QString m_projectId;
+    QString m_rootName;
+    QMap<QString, Transaction> m_transactions;
+};
+
+/// Parses one write of a commit body. Returns the write or an error message.
+std::variant<DocumentWrite, QString>
+parseWrite(const QJsonObject &json,
+           const std::function<std::optional<QString>(const QString &, QString &)> &pathFromName);
+
+} // namespace tavrix::local_services

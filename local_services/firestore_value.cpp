@@ -1,0 +1,655 @@
+#include "firestore_value.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrix::local_services::firestore_value {
+
+namespace {
+
+bool isSimpleSegment(const QString &segment) {
+    static const QRegularExpression simple(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    return simple.match(segment).hasMatch();
+}
+
+bool isReservedName(const QString &name) {
+    return name.size() >= 4 && name.startsWith("__"_L1) && name.endsWith("__"_L1);
+}
+
+std::optional<QString> checkFieldName(const QString &name) {
+    if (name.isEmpty())
+        return u"Field names must not be empty."_s;
+    if (isReservedName(name))
+        return u"Field name \"%1\" is reserved."_s.arg(name);
+    if (name.toUtf8().size() > 1500)
+        return u"Field name is longer than 1500 bytes."_s;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> decodeBase64(const QString &text) {
+    QByteArray raw = text.toLatin1();
+    if (raw.contains('-') || raw.contains('_')) {
+        raw.replace('-', '+');
+        raw.replace('_', '/');
+    }
+    while (raw.size() % 4 != 0)
+        raw.append('=');
+    auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+struct Number {
+    bool isInteger = false;
+    bool isNaN = false;
+    qint64 integer = 0;
+    double real = 0;
+};
+
+std::optional<Number> numberOf(const QJsonObject &value) {
+    if (const auto it = value.constFind("integerValue"_L1); it != value.constEnd()) {
+        bool ok = false;
+        const qint64 n = it->toString().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return Number{true, false, n, 0};
+    }
+    if (const auto it = value.constFind("doubleValue"_L1); it != value.constEnd()) {
+        if (it->isString()) {
+            const QString text = it->toString();
+            if (text == "NaN"_L1)
+                return Number{false, true, 0, std::numeric_limits<double>::quiet_NaN()};
+            if (text == "Infinity"_L1)
+                return Number{false, false, 0, std::numeric_limits<double>::infinity()};
+            if (text == "-Infinity"_L1)
+                return Number{false, false, 0, -std::numeric_limits<double>::infinity()};
+            return std::nullopt;
+        }
+        return Number{false, false, 0, it->toDouble()};
+    }
+    return std::nullopt;
+}
+
+QJsonObject doubleValue(double d) {
+    if (std::isnan(d))
+        return {{u"doubleValue"_s, u"NaN"_s}};
+    if (std::isinf(d))
+        return {{u"doubleValue"_s, d > 0 ? u"Infinity"_s : u"-Infinity"_s}};
+    return {{u"doubleValue"_s, d}};
+}
+
+int compareNumbers(const Number &a, const Number &b) {
+    if (a.isNaN || b.isNaN)
+        return a.isNaN == b.isNaN ? 0 : (a.isNaN ? -1 : 1);
+    if (a.isInteger && b.isInteger)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    // long double holds every 64-bit integer exactly on the platforms we build for.
+    const long double x = a.isInteger ? static_cast<long double>(a.integer) : a.real;
+    const long double y = b.isInteger ? static_cast<long double>(b.integer) : b.real;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int compareBytes(const QByteArray &a, const QByteArray &b) {
+    const int c = std::memcmp(a.constData(), b.constData(), std::min(a.size(), b.size()));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int compareReferences(const QString &a, const QString &b) {
+    const QStringList sa = a.split(u'/');
+    const QStringList sb = b.split(u'/');
+    for (qsizetype i = 0; i < std::min(sa.size(), sb.size()); ++i) {
+        if (const int c = compareBytes(sa[i].toUtf8(), sb[i].toUtf8()); c != 0)
+            return c;
+    }
+    return sa.size() < sb.size() ? -1 : (sa.size() > sb.size() ? 1 : 0);
+}
+
+QString valueKey(const QJsonObject &value) {
+    return value.isEmpty() ? QString() : value.constBegin().key();
+}
+
+qint64 valueSize(const QJsonObject &value);
+
+qint64 fieldsSize(const QJsonObject &fields) {
+    qint64 size = 0;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        size += it.key().toUtf8().size() + 1 + valueSize(it.value().toObject());
+    return size;
+}
+
+qint64 valueSize(const QJsonObject &value) {
+    const QString key = valueKey(value);
+    const QJsonValue v = value.value(key);
+    if (key == "stringValue"_L1 || key == "referenceValue"_L1)
+        return v.toString().toUtf8().size() + 1;
+    if (key == "bytesValue"_L1)
+        return v.toString().size() * 3 / 4;
+    if (key == "integerValue"_L1 || key == "doubleValue"_L1 || key == "timestampValue"_L1)
+        return 8;
+    if (key == "geoPointValue"_L1)
+        return 16;
+    if (key == "arrayValue"_L1) {
+        qint64 size = 0;
+        for (const auto &element : v.toObject().value("values"_L1).toArray())
+            size += valueSize(element.toObject());
+        return size;
+    }
+    if (key == "mapValue"_L1)
+        return fieldsSize(v.toObject().value("fields"_L1).toObject());
+    return 1;
+}
+
+} // namespace
+
+QJsonObject nullValue() {
+    return {{u"nullValue"_s, QJsonValue::Null}};
+}
+
+QJsonObject timestampValue(qint64 micros) {
+    return {{u"timestampValue"_s, formatTimestamp(micros)}};
+}
+
+QJsonObject stringValue(const QString &text) {
+    return {{u"stringValue"_s, text}};
+}
+
+QJsonObject integerValue(qint64 number) {
+    return {{u"integerValue"_s, QString::number(number)}};
+}
+
+std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, int depth,
+                                     bool insideArray) {
+    if (!value.isObject()) {
+        error = u"Invalid JSON payload received. A Value must be an object."_s;
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    if (object.size() != 1) {
+        error = object.isEmpty()
+                    ? u"Invalid JSON payload received. A Value must hold one value type."_s
+                    : u"Invalid JSON payload received. Oneof field 'value_type' is already set."_s;
+        return std::nullopt;
+    }
+    const QString key = object.constBegin().key();
+    const QJsonValue v = object.constBegin().value();
+    auto typeError = [&](const char *field, const char *type) {
+        error = u"Invalid value at '%1' (%2), %3"_s.arg(
+            QLatin1String(field), QLatin1String(type),
+            QString::fromUtf8(
+                QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).mid(1).chopped(1)));
+        return std::nullopt;
+    };
+
+    if (key == "nullValue"_L1) {
+        if (!v.isNull() && v.toString() != "NULL_VALUE"_L1)
+            return typeError("null_value", "TYPE_ENUM");
+        return nullValue();
+    }
+    if (key == "booleanValue"_L1) {
+        if (!v.isBool())
+            return typeError("boolean_value", "TYPE_BOOL");
+        return object;
+    }
+    if (key == "integerValue"_L1) {
+        if (v.isString()) {
+            static const QRegularExpression digits(u"^-?[0-9]+$"_s);
+            bool ok = false;
+            const qint64 n = v.toString().toLongLong(&ok);
+            if (!digits.match(v.toString()).hasMatch() || !ok)
+                return typeError("integer_value", "TYPE_INT64");
+            return integerValue(n);
+        }
+        if (v.isDouble()) {
+            const double d = v.toDouble();
+            if (std::trunc(d) != d || std::abs(d) > 9.007199254740992e15)
+                return typeError("integer_value", "TYPE_INT64");
+            return integerValue(static_cast<qint64>(d));
+        }
+        return typeError("integer_value", "TYPE_INT64");
+    }
+    if (key == "doubleValue"_L1) {
+        if (v.isDouble())
+            return object;
+        if (v.isString()) {
+            const QString text = v.toString();
+            if (text == "NaN"_L1 || text == "Infinity"_L1 || text == "-Infinity"_L1)
+                return object;
+            bool ok = false;
+            const double d = text.toDouble(&ok);
+            if (ok)
+                return doubleValue(d);
+        }
+        return typeError("double_value", "TYPE_DOUBLE");
+    }
+    if (key == "timestampValue"_L1) {
+        const auto micros = v.isString() ? parseTimestamp(v.toString()) : std::nullopt;
+        if (!micros)
+            return typeError("timestamp_value", "Timestamp");
+        return timestampValue(*micros);
+    }
+    if (key == "stringValue"_L1) {
+        if (!v.isString())
+            return typeError("string_value", "TYPE_STRING");
+        return object;
+    }
+    if (key == "bytesValue"_L1) {
+        const auto bytes = v.isString() ? decodeBase64(v.toString()) : std::nullopt;
+        if (!bytes)
+            return typeError("bytes_value", "TYPE_BYTES");
+        return QJsonObject{{u"bytesValue"_s, QString::fromLatin1(bytes->toBase64())}};
+    }
+    if (key == "referenceValue"_L1) {
+        const QStringList segments = v.toString().split(u'/');
+        const qsizetype documents = segments.indexOf(u"documents"_s);
+        if (!v.isString() || segments.size() < 7 || segments[0] != "projects"_L1 ||
+            segments[2] != "databases"_L1 || documents != 4 || (segments.size() - 5) % 2 != 0 ||
+            segments.contains(QString())) {
+            error = u"Invalid reference value: %1"_s.arg(v.toString());
+            return std::nullopt;
+        }
+        return object;
+    }
+    if (key == "geoPointValue"_L1) {
+        const QJsonObject point = v.toObject();
+        const QJsonValue lat = point.value("latitude"_L1);
+        const QJsonValue lng = point.value("longitude"_L1);
+        if (!v.isObject() || (!lat.isUndefined() && !lat.isDouble()) ||
+            (!lng.isUndefined() && !lng.isDouble()) || std::abs(lat.toDouble()) > 90 ||
+            std::abs(lng.toDouble()) > 180) {
+            error = u"Invalid geo point: latitude must be in [-90, 90] and longitude in "
+                    "[-180, 180]."_s;
+            return std::nullopt;
+        }
+        QJsonObject out;
+        if (lat.toDouble() != 0)
+            out.insert(u"latitude"_s, lat.toDouble());
+        if (lng.toDouble() != 0)
+            out.insert(u"longitude"_s, lng.toDouble());
+        return QJsonObject{{u"geoPointValue"_s, out}};
+    }
+    if (key == "arrayValue"_L1) {
+        if (insideArray) {
+            error = u"Cannot have an array directly inside an array."_s;
+            return std::nullopt;
+        }
+        if (depth >= maxDepth) {
+            error = u"Value nests maps and arrays more than %1 levels deep."_s.arg(maxDepth);
+            return std::nullopt;
+        }
+        const QJsonValue values = v.toObject().value("values"_L1);
+        if (!v.isObject() || (!values.isUndefined() && !values.isNull() && !values.isArray())) {
+            error = u"Invalid value at 'array_value.values': expected a list of values."_s;
+            return std::nullopt;
+        }
+        QJsonArray out;
+        for (const auto &element : values.toArray()) {
+            auto normalized = normalize(element, error, depth + 1, true);
+            if (!normalized)
+                return std::nullopt;
+            out.append(*normalized);
+        }
+        return QJsonObject{
+            {u"arrayValue"_s, out.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, out}}}};
+    }
+    if (key == "mapValue"_L1) {
+        if (depth >= maxDepth) {
+            error = u"Value nests maps and arrays more than %1 levels deep."_s.arg(maxDepth);
+            return std::nullopt;
+        }
+        if (!v.isObject()) {
+            error = u"Invalid value at 'map_value': expected an object."_s;
+            return std::nullopt;
+        }
+        auto fields = normalizeFields(v.toObject().value("fields"_L1), error, depth + 1);
+        if (!fields)
+            return std::nullopt;
+        return QJsonObject{{u"mapValue"_s, fields->isEmpty()
+                                               ? QJsonObject()
+                                               : QJsonObject{{u"fields"_s, *fields}}}};
+    }
+    error = u"Invalid JSON payload received. Unknown name \"%1\": Cannot find field."_s.arg(key);
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> normalizeFields(const QJsonValue &fields, QString &error, int depth) {
+    if (fields.isUndefined() || fields.isNull())
+        return QJsonObject();
+    if (!fields.isObject()) {
+        error = u"Invalid JSON payload received. 'fields' must be an object."_s;
+        return std::nullopt;
+    }
+    const QJsonObject object = fields.toObject();
+    QJsonObject out;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (auto problem = checkFieldName(it.key())) {
+            error = *problem;
+            return std::nullopt;
+        }
+        auto value = normalize(it.value(), error, depth, false);
+        if (!value)
+            return std::nullopt;
+        out.insert(it.key(), *value);
+    }
+    return out;
+}
+
+int typeOrder(const QJsonObject &value) {
+    const QString key = valueKey(value);
+    if (key == "nullValue"_L1)
+        return 0;
+    if (key == "booleanValue"_L1)
+        return 1;
+    if (key == "integerValue"_L1 || key == "doubleValue"_L1)
+        return 2;
+    if (key == "timestampValue"_L1)
+        return 3;
+    if (key == "stringValue"_L1)
+        return 4;
+    if (key == "bytesValue"_L1)
+        return 5;
+    if (key == "referenceValue"_L1)
+        return 6;
+    if (key == "geoPointValue"_L1)
+        return 7;
+    if (key == "arrayValue"_L1)
+        return 8;
+    if (key == "mapValue"_L1)
+        return 9;
+    return 10;
+}
+
+int compare(const QJsonObject &a, const QJsonObject &b) {
+    const int ta = typeOrder(a);
+    const int tb = typeOrder(b);
+    if (ta != tb)
+        return ta < tb ? -1 : 1;
+    const QJsonValue va = a.constBegin().value();
+    const QJsonValue vb = b.constBegin().value();
+    switch (ta) {
+    case 0:
+        return 0;
+    case 1:
+        return va.toBool() == vb.toBool() ? 0 : (va.toBool() ? 1 : -1);
+    case 2:
+        return compareNumbers(numberOf(a).value_or(Number{}), numberOf(b).value_or(Number{}));
+    case 3: {
+        const qint64 x = parseTimestamp(va.toString()).value_or(0);
+        const qint64 y = parseTimestamp(vb.toString()).value_or(0);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 4:
+        return compareBytes(va.toString().toUtf8(), vb.toString().toUtf8());
+    case 5:
+        return compareBytes(decodeBase64(va.toString()).value_or(QByteArray()),
+                            decodeBase64(vb.toString()).value_or(QByteArray()));
+    case 6:
+        return compareReferences(va.toString(), vb.toString());
+    case 7: {
+        const QJsonObject pa = va.toObject();
+        const QJsonObject pb = vb.toObject();
+        const Number lat1{false, false, 0, pa.value("latitude"_L1).toDouble()};
+        const Number lat2{false, false, 0, pb.value("latitude"_L1).toDouble()};
+        if (const int c = compareNumbers(lat1, lat2); c != 0)
+            return c;
+        return compareNumbers(Number{false, false, 0, pa.value("longitude"_L1).toDouble()},
+                              Number{false, false, 0, pb.value("longitude"_L1).toDouble()});
+    }
+    case 8: {
+        const QJsonArray xa = va.toObject().value("values"_L1).toArray();
+        const QJsonArray xb = vb.toObject().value("values"_L1).toArray();
+        for (qsizetype i = 0; i < std::min(xa.size(), xb.size()); ++i) {
+            if (const int c = compare(xa[i].toObject(), xb[i].toObject()); c != 0)
+                return c;
+        }
+        return xa.size() < xb.size() ? -1 : (xa.size() > xb.size() ? 1 : 0);
+    }
+    case 9: {
+        const QJsonObject fa = va.toObject().value("fields"_L1).toObject();
+        const QJsonObject fb = vb.toObject().value("fields"_L1).toObject();
+        QStringList ka = fa.keys();
+        QStringList kb = fb.keys();
+        auto byBytes = [](const QString &x, const QString &y) {
+            return compareBytes(x.toUtf8(), y.toUtf8()) < 0;
+        };
+        std::sort(ka.begin(), ka.end(), byBytes);
+        std::sort(kb.begin(), kb.end(), byBytes);
+        for (qsizetype i = 0; i < std::min(ka.size(), kb.size()); ++i) {
+            if (const int c = compareBytes(ka[i].toUtf8(), kb[i].toUtf8()); c != 0)
+                return c;
+            if (const int c = compare(fa.value(ka[i]).toObject(), fb.value(kb[i]).toObject());
+                c != 0)
+                return c;
+        }
+        return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
+    }
+    default:
+        return 0;
+    }
+}
+
+bool equals(const QJsonObject &a, const QJsonObject &b) {
+    if (isNaN(a) || isNaN(b))
+        return false;
+    return typeOrder(a) == typeOrder(b) && compare(a, b) == 0;
+}
+
+bool isNull(const QJsonObject &value) {
+    return value.contains("nullValue"_L1);
+}
+
+bool isNaN(const QJsonObject &value) {
+    const auto n = numberOf(value);
+    return n && n->isNaN;
+}
+
+bool isNumber(const QJsonObject &value) {
+    return typeOrder(value) == 2;
+}
+
+std::optional<QStringList> parseFieldPath(const QString &path) {
+    QStringList segments;
+    QString current;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (quoted) {
+            if (c == u'\\') {
+                if (i + 1 >= path.size())
+                    return std::nullopt;
+                current.append(path[++i]);
+            } else if (c == u'`') {
+                quoted = false;
+                wasQuoted = true;
+            } else {
+                current.append(c);
+            }
+            continue;
+        }
+        if (c == u'`') {
+            if (!current.isEmpty() || wasQuoted)
+                return std::nullopt;
+            quoted = true;
+        } else if (c == u'.') {
+            if (current.isEmpty() && !wasQuoted)
+                return std::nullopt;
+            if (!wasQuoted && !isSimpleSegment(current))
+                return std::nullopt;
+            segments.append(current);
+            current.clear();
+            wasQuoted = false;
+        } else {
+            if (wasQuoted)
+                return std::nullopt;
+            current.append(c);
+        }
+    }
+    if (quoted || (current.isEmpty() && !wasQuoted))
+        return std::nullopt;
+    if (!wasQuoted && !isSimpleSegment(current) && current != "__name__"_L1)
+        return std::nullopt;
+    segments.append(current);
+    return segments;
+}
+
+QString formatFieldPath(const QStringList &segments) {
+    QStringList parts;
+    for (const auto &segment : segments) {
+        if (isSimpleSegment(segment)) {
+            parts.append(segment);
+        } else {
+            QString escaped = segment;
+            escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"`"_s, u"\\`"_s);
+            parts.append(u'`' + escaped + u'`');
+        }
+    }
+    return parts.join(u'.');
+}
+
+std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path) {
+    QJsonObject level = fields;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const auto it = level.constFind(path[i]);
+        if (it == level.constEnd())
+            return std::nullopt;
+        const QJsonObject value = it->toObject();
+        if (i + 1 == path.size())
+            return value;
+        if (!value.contains("mapValue"_L1))
+            return std::nullopt;
+        level = value.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+    }
+    return std::nullopt;
+}
+
+void setValueAt(QJsonObject &fields, const QStringList &path, const QJsonObject &value) {
+    if (path.isEmpty())
+        return;
+    if (path.size() == 1) {
+        fields.insert(path.first(), value);
+        return;
+    }
+    const QJsonObject current = fields.value(path.first()).toObject();
+    QJsonObject child = current.contains("mapValue"_L1)
+                            ? current.value("mapValue"_L1).toObject().value("fields"_L1).toObject()
+                            : QJsonObject();
+    setValueAt(child, path.mid(1), value);
+    fields.insert(path.first(), QJsonObject{{u"mapValue"_s, QJsonObject{{u"fields"_s, child}}}});
+}
+
+void removeValueAt(QJsonObject &fields, const QStringList &path) {
+    if (path.isEmpty() || !fields.contains(path.first()))
+        return;
+    if (path.size() == 1) {
+        fields.remove(path.first());
+        return;
+    }
+    const QJsonObject current = fields.value(path.first()).toObject();
+    if (!current.contains("mapValue"_L1))
+        return;
+    QJsonObject child = current.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+    removeValueAt(child, path.mid(1));
+    fields.insert(path.first(), QJsonObject{{u"mapValue"_s,
+                                             child.isEmpty() ? QJsonObject()
+                                                             : QJsonObject{{u"fields"_s, child}}}});
+}
+
+QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths) {
+    QJsonObject out;
+    for (const auto &path : paths) {
+        if (auto value = valueAt(fields, path))
+            setValueAt(out, path, *value);
+    }
+    return out;
+}
+
+QString formatTimestamp(qint64 micros) {
+    qint64 seconds = micros / 1000000;
+    qint64 fraction = micros % 1000000;
+    if (fraction < 0) {
+        fraction += 1000000;
+        seconds -= 1;
+    }
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    QString text = time.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    if (fraction == 0)
+        return text + u'Z';
+    if (fraction % 1000 == 0)
+        return text + u'.' + u"%1"_s.arg(fraction / 1000, 3, 10, QLatin1Char('0')) + u'Z';
+    return text + u'.' + u"%1"_s.arg(fraction, 6, 10, QLatin1Char('0')) + u'Z';
+}
+
+std::optional<qint64> parseTimestamp(const QString &text) {
+    static const QRegularExpression pattern(
+        u"^(\\d{4})-(\\d{2})-(\\d{2})[Tt](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?"
+        "(?:([Zz])|([+-])(\\d{2}):(\\d{2}))$"_s);
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                     match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid() || date.year() < 1)
+        return std::nullopt;
+    qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    if (match.captured(8).isEmpty()) {
+        const int hours = match.captured(10).toInt();
+        const int minutes = match.captured(11).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        const qint64 offset = hours * 3600 + minutes * 60;
+        seconds += match.captured(9) == "+"_L1 ? -offset : offset;
+    }
+    const QString fraction = QString(match.captured(7) + u"000000"_s).left(6);
+    return seconds * 1000000 + fraction.toLongLong();
+}
+
+QJsonObject increment(const std::optional<QJsonObject> &current, const QJsonObject &operand) {
+    const auto base = current ? numberOf(*current) : std::nullopt;
+    const auto add = numberOf(operand);
+    if (!add)
+        return operand;
+    if (!base)
+        return operand;
+    if (base->isInteger && add->isInteger) {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(base->integer, add->integer, &sum))
+            sum = add->integer > 0 ? std::numeric_limits<qint64>::max()
+                                   : std::numeric_limits<qint64>::min();
+        return integerValue(sum);
+    }
+    const double x = base->isInteger ? static_cast<double>(base->integer) : base->real;
+    const double y = add->isInteger ? static_cast<double>(add->integer) : add->real;
+    return doubleValue(x + y);
+}
+
+QJsonObject maximum(const std::optional<QJsonObject> &current, const QJsonObject &operand) {
+    if (!current || !isNumber(*current))
+        return operand;
+    return compare(*current, operand) >= 0 ? *current : operand;
+}
+
+QJsonObject minimum(const std::optional<QJsonObject> &current, const QJsonObject &operand) {
+    if (!current || !isNumber(*current))
+        return operand;
+    return compare(*current, operand) <= 0 ? *current : operand;
+}
+
+qint64 storedSize(const QJsonObject &fields) {
+    return fieldsSize(fields);
+}
+
+} // namespace tavrix::local_services::firestore_value

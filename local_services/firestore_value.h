@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrix::local_services {
+
+/// Firestore values as the REST API writes them: a JSON object with exactly one key
+/// (`stringValue`, `integerValue`, ...). Documents keep their fields in this form, normalized,
+/// so every value that leaves the server is already in the shape the hosted service answers with.
+namespace firestore_value {
+
+/// Largest nesting of maps and arrays a document may hold.
+inline constexpr int maxDepth = 20;
+
+/// Checks one value from a request and returns it normalized (integers as decimal text,
+/// timestamps in UTC with the stored microsecond precision). On failure returns nothing and
+/// sets `error` to the message the hosted service gives.
+std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, int depth = 0,
+                                     bool insideArray = false);
+
+/// Checks a `fields` map (field name → value). A missing or null map is an empty document.
+std::optional<QJsonObject> normalizeFields(const QJsonValue &fields, QString &error, int depth = 0);
+
+/// Position of a value's type in Firestore's cross-type ordering (null first, maps last).
+int typeOrder(const QJsonObject &value);
+
+/// Three-way comparison with Firestore's ordering rules: types by `typeOrder`, integers and
+/// doubles by numeric value (NaN first), strings by UTF-8 bytes, arrays and maps element-wise.
+int compare(const QJsonObject &a, const QJsonObject &b);
+
+/// Equality as the EQUAL / IN filters see it (1 equals 1.0; NaN equals nothing).
+bool equals(const QJsonObject &a, const QJsonObject &b);
+
+bool isNull(const QJsonObject &value);
+bool isNaN(const QJsonObject &value);
+bool isNumber(const QJsonObject &value);
+
+/// A parsed field path: `a.b`, `` `x.y`.z ``. Returns nothing for a malformed path.
+std::optional<QStringList> parseFieldPath(const QString &path);
+/// The canonical text of a field path (simple segments bare, others in backticks).
+QString formatFieldPath(const QStringList &segments);
+
+std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path);
+void setValueAt(QJsonObject &fields, const QStringList &path, const QJsonObject &value);
+void removeValueAt(QJsonObject &fields, const QStringList &path);
+/// Keeps only the given paths (a `mask`); paths that are absent are left out.
+QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths);
+
+/// RFC 3339 in UTC with 0, 3 or 6 fractional digits, as the hosted service prints it.
+QString formatTimestamp(qint64 micros);
+/// RFC 3339 with a `Z` or an offset; fractions beyond microseconds are truncated.
+std::optional<qint64> parseTimestamp(const QString &text);
+
+/// `increment` of a transform: int + int saturates, any double makes a double; a current value
+/// that is not a number counts as 0.
+QJsonObject increment(const std::optional<QJsonObject> &current, const QJsonObject &operand);
+QJsonObject maximum(const std::optional<QJsonObject> &current, const QJsonObject &operand);
+QJsonObject minimum(const std::optional<QJsonObject> &current, const QJsonObject &operand);
+
+QJsonObject nullValue();
+QJsonObject timestampValue(qint64 micros);
+QJsonObject stringValue(const QString &text);
+QJsonObject integerValue(qint64 number);
+
+/// Approximate stored size of a document's fields (names and values), for the 1 MiB limit.
+qint64 storedSize(const QJsonObject &fields);
+
+} // namespace firestore_value
+} // namespace tavrix::local_services

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QUrlQuery>
+
+namespace tavrix::local_services {
+
+/// A request as the services see it: the path already split into decoded segments (the server
+/// refuses encoded slashes and dot segments before any service runs).
+struct HttpRequest {
+    QByteArray method; // "GET", "POST", ...
+    QStringList segments;
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const {
+        return headers.value(name.toLower());
+    }
+    /// Every value of a repeated query parameter (`mask.fieldPaths=a&mask.fieldPaths=b`).
+    [[nodiscard]] QStringList queryValues(const QString &key) const {
+        return query.allQueryItemValues(key, QUrl::FullyDecoded);
+    }
+    [[nodiscard]] QString queryValue(const QString &key) const {
+        return query.queryItemValue(key, QUrl::FullyDecoded);
+    }
+};
+
+struct HttpReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=UTF-8";
+
+    static HttpReply json(const QJsonObject &object, int status = 200) {
+        return {status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+    }
+    static HttpReply json(const QJsonArray &array, int status = 200) {
+        return {status, QJsonDocument(array).toJson(QJsonDocument::Compact)};
+    }
+};
+
+/// The Google API error body `{"error": {"code", "message", "status"}}`.
+inline HttpReply googleError(int code, const QString &status, const QString &message) {
+    return HttpReply::json(
+        QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
+                                                          {QStringLiteral("message"), message},
+                                                          {QStringLiteral("status"), status}}}},
+        code);
+}
+
+/// Largest request body any route accepts (the hosted API's limit).
+inline constexpr qsizetype maxRequestBytes = 10 * 1024 * 1024;
+
+} // namespace tavrix::local_services

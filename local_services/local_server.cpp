@@ -1,0 +1,311 @@
+#include "local_server.h"
+
+#include "plain_json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <openssl/crypto.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrix::local_services {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcServer, "tavrix.local_services.local_server")
+
+constexpr auto databaseFileName = "local_services.sqlite";
+constexpr auto builtInSeed = ":/tavrix/local_services/demo_seed.json";
+
+enum class Area { Firestore, Identity, Backend, RemoteConfig, Root, Other };
+
+Area areaOf(const QString &firstSegment) {
+    if (firstSegment == "v1"_L1)
+        return Area::Firestore;
+    if (firstSegment == "identitytoolkit.googleapis.com"_L1 ||
+        firstSegment == "securetoken.googleapis.com"_L1)
+        return Area::Identity;
+    if (firstSegment == QLatin1String(BackendService::basePath))
+        return Area::Backend;
+    if (firstSegment == "api"_L1)
+        return Area::RemoteConfig;
+    if (firstSegment.isEmpty())
+        return Area::Root;
+    return Area::Other;
+}
+
+/// A refusal of the request itself, in the form the addressed service uses.
+HttpReply badRequest(Area area, int status, const QString &message) {
+    switch (area) {
+    case Area::Backend:
+        return BackendService::envelope(false, message, QJsonValue::Null, status);
+    case Area::RemoteConfig:
+        return HttpReply::json(QJsonObject{{u"message"_s, u"%1 %2"_s.arg(status).arg(message)}},
+                               status);
+    default:
+        return googleError(status, status == 404 ? u"NOT_FOUND"_s : u"INVALID_ARGUMENT"_s, message);
+    }
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+AuthSettings authSettings(const LocalServicesOptions &options) {
+    AuthSettings settings;
+    settings.projectId = options.projectId;
+    settings.idTokenLifetimeSeconds = options.idTokenLifetimeSeconds;
+    settings.passwordHashIterations = options.passwordHashIterations;
+    settings.emailEnumerationProtection = options.emailEnumerationProtection;
+    return settings;
+}
+
+bool isValidDocumentPath(const QString &path) {
+    const QStringList segments = path.split(u'/');
+    if (segments.size() % 2 != 0)
+        return false;
+    return std::none_of(segments.begin(), segments.end(), [](const QString &segment) {
+        return segment.isEmpty() || segment == "."_L1 || segment == ".."_L1;
+    });
+}
+
+} // namespace
+
+LocalServer::LocalServer(LocalServicesOptions options, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_options(std::move(options))
+    , m_auth(m_storage, authSettings(m_options))
+    , m_rules(m_storage)
+    , m_firestore(m_storage, m_auth, m_rules, m_options.projectId)
+    , m_backend(m_storage, m_auth, m_rules, m_firestore) {
+    registerBackendRoutes(m_backend);
+}
+
+LocalServer::~LocalServer() = default;
+
+std::optional<quint16> LocalServer::open(QString &error) {
+    QDir dir(m_options.dataDir);
+    if (m_options.dataDir.isEmpty()) {
+        error = u"no data folder given"_s;
+        return std::nullopt;
+    }
+    if (!dir.exists()) {
+        if (!QDir().mkpath(m_options.dataDir)) {
+            error = u"cannot create the data folder %1"_s.arg(m_options.dataDir);
+            return std::nullopt;
+        }
+        QFile::setPermissions(m_options.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+    }
+    const QString databasePath = dir.filePath(QString::fromLatin1(databaseFileName));
+    if (!m_storage.open(databasePath, error))
+        return std::nullopt;
+    QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!m_auth.loadSigningKey(m_options.dataDir, error))
+        return std::nullopt;
+    const quint16 port = listen(QHostAddress::LocalHost, m_options.port);
+    if (port == 0) {
+        error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_options.port);
+        return std::nullopt;
+    }
+    m_auth.setPublicBaseUrl(u"http://127.0.0.1:%1"_s.arg(port));
+    return port;
+}
+
+bool LocalServer::applySeed(QString &error) {
+    if (!m_storage.isEmpty())
+        return true;
+    const QString fileName =
+        m_options.seedFile.isEmpty() ? QString::fromLatin1(builtInSeed) : m_options.seedFile;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = u"cannot read the seed %1: %2"_s.arg(fileName, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        error = u"the seed %1 is not a JSON object: %2"_s.arg(fileName, parseError.errorString());
+        return false;
+    }
+    const QJsonObject seed = document.object();
+    const QDateTime now = QDateTime::currentDateTime();
+
+    if (!m_storage.begin()) {
+        error = u"cannot start a transaction"_s;
+        return false;
+    }
+    auto fail = [&](const QString &message) {
+        m_storage.rollback();
+        error = u"seed %1: %2"_s.arg(fileName, message);
+        return false;
+    };
+    for (const auto &entry : seed.value("accounts"_L1).toArray()) {
+        const QJsonObject account = entry.toObject();
+        QString accountError;
+        if (!m_auth.createAccount(
+                account.value("email"_L1).toString(), account.value("password"_L1).toString(),
+                account.value("displayName"_L1).toString(), account.value("uid"_L1).toString(),
+                account.value("disabled"_L1).toBool(), accountError))
+            return fail(
+                u"account %1: %2"_s.arg(account.value("email"_L1).toString(), accountError));
+    }
+    for (const auto &entry : seed.value("documents"_L1).toArray()) {
+        const QJsonObject object = entry.toObject();
+        const QString path = plain_json::expandPath(object.value("path"_L1).toString(), now);
+        if (!isValidDocumentPath(path))
+            return fail(u"invalid document path \"%1\""_s.arg(path));
+        QString fieldsError;
+        const auto fields =
+            plain_json::toFields(object.value("fields"_L1).toObject(), now, fieldsError);
+        if (!fields)
+            return fail(u"document %1: %2"_s.arg(path, fieldsError));
+        const qint64 time = m_storage.nextTimestamp();
+        if (!m_storage.write(StoredDocument{path, *fields, time, time}))
+            return fail(m_storage.lastError());
+    }
+    const QJsonObject files = seed.value("remoteFiles"_L1).toObject();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        QSqlQuery query(m_storage.database());
+        query.prepare(u"INSERT OR REPLACE INTO remote_files (name, content) VALUES (?, ?)"_s);
+        query.addBindValue(it.key());
+        query.addBindValue(
+            it.value().isString()
+                ? it.value().toString()
+                : QString::fromUtf8(
+                      QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Indented)));
+        if (!query.exec())
+            return fail(u"remote file %1"_s.arg(it.key()));
+    }
+    if (!m_storage.commit()) {
+        error = m_storage.lastError();
+        return false;
+    }
+    qCInfo(lcServer) << "applied the seed" << fileName;
+    return true;
+}
+
+HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
+    const QStringList &s = request.segments;
+    if (s.size() != 8 || s[1] != "v4"_L1 || s[2] != "projects"_L1 || s[4] != "repository"_L1 ||
+        s[5] != "files"_L1 || s[7] != "raw"_L1 || request.method != "GET")
+        return badRequest(Area::RemoteConfig, 404, u"Not Found"_s);
+    const QByteArray expected = m_options.remoteConfigToken.toUtf8();
+    const QByteArray given = request.header("private-token");
+    if (expected.isEmpty() || given.size() != expected.size() ||
+        CRYPTO_memcmp(given.constData(), expected.constData(), expected.size()) != 0)
+        return badRequest(Area::RemoteConfig, 401, u"Unauthorized"_s);
+    if (s[3] != m_options.remoteConfigProjectId)
+        return badRequest(Area::RemoteConfig, 404, u"Project Not Found"_s);
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT content FROM remote_files WHERE name = ?"_s);
+    query.addBindValue(s[6]);
+    if (!query.exec() || !query.next())
+        return badRequest(Area::RemoteConfig, 404, u"File Not Found"_s);
+    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8"};
+}
+
+HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
+                                const QHash<QByteArray, QByteArray> &headers,
+                                const QByteArray &body) {
+    const QString encodedPath = url.path(QUrl::FullyEncoded);
+    QStringList raw = encodedPath.mid(1).split(u'/');
+    const Area area = areaOf(raw.value(0));
+    if (!encodedPath.startsWith(u'/'))
+        return badRequest(area, 400, u"Invalid request path."_s);
+    if (body.size() > maxRequestBytes)
+        return badRequest(
+            area, area == Area::Backend ? 413 : 400,
+            u"Request payload size exceeds the limit: %1 bytes."_s.arg(maxRequestBytes));
+
+    QString customMethod;
+    if (area == Area::Firestore) {
+        static const QRegularExpression suffix(u"^(.+):([A-Za-z]+)$"_s);
+        if (const auto match = suffix.match(raw.last()); match.hasMatch()) {
+            raw.last() = match.captured(1);
+            customMethod = match.captured(2);
+        }
+    }
+    QStringList segments;
+    for (const auto &segment : raw) {
+        // An encoded separator or a dot segment would let a name reach outside its place.
+        if (segment.contains("%2f"_L1, Qt::CaseInsensitive) ||
+            segment.contains("%5c"_L1, Qt::CaseInsensitive) || segment.contains(u'\\'))
+            return badRequest(area, 400,
+                              u"Invalid resource name: encoded path separators are "
+                              "not allowed."_s);
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == "."_L1 || decoded == ".."_L1)
+            return badRequest(area, 400, u"Invalid resource name: dot segments are not allowed."_s);
+        if (decoded.isEmpty() && area != Area::Root)
+            return badRequest(area, 400, u"Invalid resource name: empty path segment."_s);
+        segments.append(decoded);
+    }
+
+    HttpRequest request{method, segments, QUrlQuery(url), headers, body};
+    switch (area) {
+    case Area::Firestore:
+        return m_firestore.handle(request, customMethod);
+    case Area::Identity:
+        return m_auth.handle(request);
+    case Area::Backend:
+        return m_backend.handle(request);
+    case Area::RemoteConfig:
+        return remoteConfiguration(request);
+    case Area::Root:
+        return HttpReply::json(
+            QJsonObject{{u"localServices"_s,
+                         QJsonObject{{u"ready"_s, true}, {u"projectId"_s, m_options.projectId}}}});
+    case Area::Other:
+        break;
+    }
+    return googleError(404, u"NOT_FOUND"_s, u"Not found."_s);
+}
+
+bool LocalServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    QHash<QByteArray, QByteArray> headers;
+    for (const auto &[name, value] : request.headers())
+        headers.insert(name.toLower(), value);
+    HttpReply reply;
+    try {
+        reply = dispatch(methodName(request.method()), request.url(), headers, request.body());
+    } catch (const std::exception &e) {
+        qCCritical(lcServer) << "request failed:" << e.what();
+        reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
+    auto responder = makeResponder(request, socket);
+    responder.write(reply.body, reply.contentType,
+                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    return true;
+}
+
+void LocalServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
+    auto responder = makeResponder(request, socket);
+    responder.write(googleError(404, u"NOT_FOUND"_s, u"Not found."_s).body,
+                    "application/json; charset=UTF-8", QHttpServerResponder::StatusCode::NotFound);
+}
+
+} // namespace tavrix::local_services

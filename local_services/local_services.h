@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QThread;
+
+namespace tavrix::local_services {
+
+class LocalServer;
+
+struct LocalServicesOptions {
+    /// 0 picks a free port.
+    quint16 port = 0;
+    /// Holds the database and the token signing key; created when missing.
+    QString dataDir;
+    /// Seed applied to an empty database; empty means the built-in demo seed.
+    QString seedFile;
+    QString projectId = QStringLiteral("tavrix-local");
+    qint64 idTokenLifetimeSeconds = 3600;
+    /// The "private-token" value the remote configuration route accepts; empty accepts none.
+    QString remoteConfigToken;
+    /// The numeric project id of the remote configuration's repository.
+    QString remoteConfigProjectId = QStringLiteral("1");
+    /// PBKDF2-HMAC-SHA256 rounds for new password hashes (tests lower it to stay fast).
+    int passwordHashIterations = 600000;
+    bool emailEnumerationProtection = false;
+};
+
+/// The embedded stand-in for the hosted services: one loopback HTTP server answering the
+/// Firestore REST, authentication REST, backend and remote configuration URL shapes over one
+/// SQLite database. It runs on a thread of its own; this object may live on any thread.
+///
+/// Typical use (host program, tests):
+///     LocalServices services({.dataDir = dir});
+///     const auto url = services.start(&error);   // returns once the port is bound
+/// Requests made right after `start` are answered once the seed (first run only) is in.
+class LocalServices : public QObject {
+    Q_OBJECT
+public:
+    explicit LocalServices(LocalServicesOptions options, QObject *parent = nullptr);
+    ~LocalServices() override;
+
+    /// Starts the server thread, opens the database and binds 127.0.0.1. Returns the base URL
+    /// ("http://127.0.0.1:PORT"), or nothing with `error` set. Does not wait for the seed.
+    std::optional<QUrl> start(QString *error = nullptr);
+    /// Stops serving and ends the thread; also done on destruction.
+    void stop();
+
+    /// Waits (without an event loop) until the seed is applied or failed; true when ready.
+    bool waitUntilReady(int timeoutMs = 30000);
+    [[nodiscard]] bool isReady() const;
+
+    [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
+    [[nodiscard]] quint16 port() const { return quint16(m_baseUrl.port()); }
+    [[nodiscard]] const LocalServicesOptions &options() const { return m_options; }
+    /// "projects/{p}/databases/(default)/documents"
+    [[nodiscard]] QString documentsRoot() const;
+    /// Base of the authentication REST calls: baseUrl + "/identitytoolkit.googleapis.com".
+    [[nodiscard]] QUrl identityToolkitUrl() const;
+    /// Base of the token refresh: baseUrl + "/securetoken.googleapis.com".
+    [[nodiscard]] QUrl secureTokenUrl() const;
+    /// Base address of the backend: baseUrl + "/backend".
+    [[nodiscard]] QUrl backendUrl() const;
+    [[nodiscard]] QString databasePath() const;
+
+    // Helpers for tests and tools. They run on the server's thread and block the caller until
+    // done; never call them from a handler of the server itself.
+
+    /// Creates an account; returns its uid, or an empty text with `error` set.
+    QString createAccount(const QString &email, const QString &password,
+                          const QString &displayName = {}, QString *error = nullptr,
+                          const QString &uid = {});
+    bool setAccountDisabled(const QString &uid, bool disabled);
+    /// A valid ID token for the account, as a sign-in would issue it.
+    QString issueIdToken(const QString &uid);
+    /// Writes a whole document from plain JSON (see plain_json.h); false on bad input.
+    bool writeDocument(const QString &path, const QJsonObject &plainFields,
+                       QString *error = nullptr);
+    bool deleteDocument(const QString &path);
+    /// The stored document as the REST API shows it, or nothing when absent.
+    std::optional<QJsonObject> document(const QString &path);
+    /// The stored fields as plain JSON, or nothing when absent.
+    std::optional<QJsonObject> plainDocument(const QString &path);
+    /// Rows of the password-reset outbox: email, oobCode, link, locale, createdAt.
+    QList<QJsonObject> passwordResetOutbox();
+    /// Rows of the push outbox: senderUid, gym, token, title, body, createdAt.
+    QList<QJsonObject> pushOutbox();
+
+Q_SIGNALS:
+    /// The seed is in and every request is served.
+    void ready();
+    void failed(const QString &error);
+
+private:
+    template <typename F>
+    auto onServer(F function);
+
+    LocalServicesOptions m_options;
+    QUrl m_baseUrl;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_context;
+    LocalServer *m_server = nullptr;
+    struct ReadyState;
+    std::shared_ptr<ReadyState> m_readyState;
+};
+
+} // namespace tavrix::local_services

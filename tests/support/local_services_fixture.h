@@ -1,0 +1,128 @@
+#pragma once
+
+#include "local_services.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+/// The local services in-process for one test: a temporary data folder, a server on a free
+/// loopback port, the demo seed (or none), and helpers to create users and administrators, write
+/// and read documents, read the outboxes and send HTTP requests.
+///
+///     LocalServicesFixture services;
+///     QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+///     const auto admin = services.createAdmin(u"a@example.com"_s, {u"Gym A"_s});
+///     const auto reply = services.request("GET", services.documentUrl(u"gyms/Gym A"_s),
+///                                         {}, admin.idToken);
+class LocalServicesFixture {
+public:
+    struct Options {
+        /// The demo gym of the built-in seed; false starts with an empty database.
+        bool useDemoSeed = true;
+        qint64 idTokenLifetimeSeconds = 3600;
+        QString remoteConfigToken = QStringLiteral("test-remote-config-token");
+        bool emailEnumerationProtection = false;
+    };
+
+    struct User {
+        QString uid;
+        QString email;
+        QString password;
+        /// A fresh ID token (as a sign-in would give), valid for the fixture's lifetime setting.
+        QString idToken;
+    };
+
+    struct Response {
+        int status = 0;
+        QByteArray body;
+        QJsonDocument json;
+        [[nodiscard]] QJsonObject object() const { return json.object(); }
+        [[nodiscard]] QJsonArray array() const { return json.array(); }
+        /// `error.status` of a Google error body ("NOT_FOUND", ...).
+        [[nodiscard]] QString errorStatus() const;
+        /// `error.message` (the code of an authentication error: "EMAIL_NOT_FOUND", ...).
+        [[nodiscard]] QString errorMessage() const;
+    };
+
+    explicit LocalServicesFixture(Options options);
+    LocalServicesFixture();
+    ~LocalServicesFixture();
+    LocalServicesFixture(const LocalServicesFixture &) = delete;
+    LocalServicesFixture &operator=(const LocalServicesFixture &) = delete;
+
+    /// Started, seeded and serving.
+    [[nodiscard]] bool isValid() const { return m_isValid; }
+    [[nodiscard]] QString errorString() const { return m_error; }
+    [[nodiscard]] tavrix::local_services::LocalServices &services() { return *m_services; }
+
+    [[nodiscard]] QUrl baseUrl() const { return m_services->baseUrl(); }
+    [[nodiscard]] QString projectId() const;
+    /// "projects/{p}/databases/(default)/documents"
+    [[nodiscard]] QString documentsRoot() const;
+    /// Full name of a document ("projects/.../documents/" + path).
+    [[nodiscard]] QString documentName(const QString &path) const;
+    /// The REST address of a document or collection path (segments percent-encoded), with an
+    /// optional ":method" suffix.
+    [[nodiscard]] QUrl documentUrl(const QString &path, const QString &method = {}) const;
+    /// ".../identitytoolkit.googleapis.com/v1/accounts:<method>?key=..."
+    [[nodiscard]] QUrl identityToolkitUrl(const QString &method) const;
+    /// ".../securetoken.googleapis.com/v1/token?key=..."
+    [[nodiscard]] QUrl secureTokenUrl() const;
+    /// The backend base address joined with an endpoint path ("/gym/v1/tavrix/members").
+    [[nodiscard]] QUrl backendUrl(const QString &path) const;
+    [[nodiscard]] QUrl remoteConfigUrl() const;
+    [[nodiscard]] QString remoteConfigToken() const { return m_options.remoteConfigToken; }
+    [[nodiscard]] QString dataDir() const { return m_dir.path(); }
+    static QString apiKey() { return QStringLiteral("test-api-key"); }
+
+    /// The demo seed's approved administrator and gym.
+    static QString demoEmail() { return QStringLiteral("demo@tavrix.local"); }
+    static QString demoPassword() { return QStringLiteral("TavrixDemo2025!"); }
+    static QString demoAdminUid() { return QStringLiteral("demo-owner"); }
+    static QString demoPendingAdminUid() { return QStringLiteral("demo-pending"); }
+    static QString demoGym() { return QStringLiteral("Tavrix Demo Gym"); }
+
+    /// An account without any document. Fails the fixture's validity when it cannot be made.
+    User createUser(const QString &email, const QString &password = QStringLiteral("secret-pw"),
+                    const QString &displayName = {});
+    /// An account with its administrator document: entries for `gyms` (no restrictions),
+    /// `current_gym` the first of them, approved or not.
+    User createAdmin(const QString &email, const QStringList &gyms, bool approved = true,
+                     const QString &password = QStringLiteral("secret-pw"));
+    /// A fresh ID token for an existing account.
+    QString idTokenFor(const QString &uid);
+
+    bool writeDocument(const QString &path, const QJsonObject &plainFields);
+    bool deleteDocument(const QString &path);
+    std::optional<QJsonObject> plainDocument(const QString &path);
+    QList<QJsonObject> passwordResetOutbox();
+    QList<QJsonObject> pushOutbox();
+
+    /// Stops the server and starts it again on the same data folder.
+    bool restart();
+
+    /// Sends a request over real HTTP and waits for the answer (10 s at most).
+    Response request(const QByteArray &verb, const QUrl &url, const QByteArray &body = {},
+                     const QString &idToken = {},
+                     const QList<std::pair<QByteArray, QByteArray>> &headers = {});
+    Response request(const QByteArray &verb, const QUrl &url, const QJsonObject &body,
+                     const QString &idToken = {});
+
+private:
+    bool start();
+
+    Options m_options;
+    QTemporaryDir m_dir;
+    std::unique_ptr<tavrix::local_services::LocalServices> m_services;
+    QNetworkAccessManager m_network;
+    bool m_isValid = false;
+    QString m_error;
+};
