@@ -1,0 +1,297 @@
+// The authentication REST subset of the local services over HTTP: sign-in, refresh, lookup and
+// password reset with the hosted service's error codes; ID tokens that expired or were tampered
+// with are refused everywhere.
+
+#include "local_services_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestLocalAuth : public QObject {
+    Q_OBJECT
+
+private:
+    LocalServicesFixture::Response signIn(LocalServicesFixture &services, const QJsonObject &body) {
+        return services.request("POST", services.identityToolkitUrl(u"signInWithPassword"_s), body);
+    }
+
+    static QJsonObject claims(const QString &token) {
+        return QJsonDocument::fromJson(QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
+                                                              QByteArray::Base64UrlEncoding))
+            .object();
+    }
+
+private Q_SLOTS:
+    void signInWithDemoLogin() {
+        LocalServicesFixture services;
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+        const auto reply = signIn(services, {{u"email"_s, LocalServicesFixture::demoEmail()},
+                                             {u"password"_s, LocalServicesFixture::demoPassword()},
+                                             {u"returnSecureToken"_s, true}});
+        QCOMPARE(reply.status, 200);
+        const QJsonObject body = reply.object();
+        QCOMPARE(body.value("localId"_L1).toString(), LocalServicesFixture::demoAdminUid());
+        QCOMPARE(body.value("expiresIn"_L1).toString(), u"3600"_s);
+        QCOMPARE(body.value("registered"_L1).toBool(), true);
+        QVERIFY(!body.value("refreshToken"_L1).toString().isEmpty());
+
+        const QJsonObject payload = claims(body.value("idToken"_L1).toString());
+        const QString project = services.projectId();
+        QCOMPARE(payload.value("iss"_L1).toString(),
+                 u"https://securetoken.google.com/"_s + project);
+        QCOMPARE(payload.value("aud"_L1).toString(), project);
+        QCOMPARE(payload.value("sub"_L1).toString(), LocalServicesFixture::demoAdminUid());
+        QCOMPARE(payload.value("user_id"_L1).toString(), LocalServicesFixture::demoAdminUid());
+        QCOMPARE(payload.value("email"_L1).toString(), LocalServicesFixture::demoEmail());
+        QCOMPARE(payload.value("exp"_L1).toInteger() - payload.value("iat"_L1).toInteger(), 3600);
+        QVERIFY(payload.contains("auth_time"_L1));
+        QCOMPARE(payload.value("firebase"_L1).toObject().value("sign_in_provider"_L1).toString(),
+                 u"password"_s);
+
+        // The token opens the administrator's own document.
+        const auto admin = services.request(
+            "GET", services.documentUrl(u"admins/"_s + LocalServicesFixture::demoAdminUid()),
+            QByteArray(), body.value("idToken"_L1).toString());
+        QCOMPARE(admin.status, 200);
+    }
+
+    void signInErrors_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no e-mail") << QJsonObject{{u"password"_s, u"x"_s}} << u"MISSING_EMAIL"_s;
+        QTest::newRow("bad e-mail")
+            << QJsonObject{{u"email"_s, u"not-an-address"_s}, {u"password"_s, u"x"_s}}
+            << u"INVALID_EMAIL"_s;
+        QTest::newRow("no password")
+            << QJsonObject{{u"email"_s, u"user@example.com"_s}} << u"MISSING_PASSWORD"_s;
+        QTest::newRow("unknown e-mail")
+            << QJsonObject{{u"email"_s, u"nobody@example.com"_s}, {u"password"_s, u"secret-pw"_s}}
+            << u"EMAIL_NOT_FOUND"_s;
+        QTest::newRow("wrong password")
+            << QJsonObject{{u"email"_s, u"user@example.com"_s}, {u"password"_s, u"wrong-pw"_s}}
+            << u"INVALID_PASSWORD"_s;
+        QTest::newRow("disabled") << QJsonObject{{u"email"_s, u"disabled@example.com"_s},
+                                                 {u"password"_s, u"secret-pw"_s}}
+                                  << u"USER_DISABLED"_s;
+    }
+    void signInErrors() {
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, code);
+        LocalServicesFixture services({.useDemoSeed = false});
+        services.createUser(u"user@example.com"_s);
+        const auto disabled = services.createUser(u"disabled@example.com"_s);
+        QVERIFY(services.services().setAccountDisabled(disabled.uid, true));
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+
+        const auto reply = signIn(services, body);
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.errorMessage(), code);
+        const QJsonObject error = reply.object().value("error"_L1).toObject();
+        QCOMPARE(error.value("code"_L1).toInt(), 400);
+        QCOMPARE(error.value("errors"_L1).toArray()[0].toObject().value("message"_L1).toString(),
+                 code);
+    }
+
+    void repeatedFailuresLockTheAccount() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const QJsonObject wrong{{u"email"_s, u"user@example.com"_s},
+                                {u"password"_s, u"wrong-pw"_s}};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(signIn(services, wrong).errorMessage(), u"INVALID_PASSWORD"_s);
+        // Even the right password waits now.
+        const auto locked = signIn(
+            services, {{u"email"_s, u"user@example.com"_s}, {u"password"_s, u"secret-pw"_s}});
+        QCOMPARE(locked.status, 400);
+        QCOMPARE(locked.errorMessage().section(u" : "_s, 0, 0), u"TOO_MANY_ATTEMPTS_TRY_LATER"_s);
+    }
+
+    void improvedEmailPrivacyHidesWhichPartWasWrong() {
+        LocalServicesFixture services({.useDemoSeed = false, .emailEnumerationProtection = true});
+        services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        for (const auto &email : {u"user@example.com"_s, u"nobody@example.com"_s}) {
+            const auto reply =
+                signIn(services, {{u"email"_s, email}, {u"password"_s, u"wrong-pw"_s}});
+            QCOMPARE(reply.errorMessage(), u"INVALID_LOGIN_CREDENTIALS"_s);
+        }
+    }
+
+    void refreshKeepsAuthTime() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto signedIn =
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
+        const QString refreshToken = signedIn.object().value("refreshToken"_L1).toString();
+
+        // The documented form-encoded request.
+        const auto form = services.request(
+            "POST", services.secureTokenUrl(),
+            "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(refreshToken),
+            QString(), {{"Content-Type", "application/x-www-form-urlencoded"}});
+        QCOMPARE(form.status, 200);
+        const QJsonObject answer = form.object();
+        QCOMPARE(answer.value("user_id"_L1).toString(), user.uid);
+        QCOMPARE(answer.value("token_type"_L1).toString(), u"Bearer"_s);
+        QCOMPARE(answer.value("expires_in"_L1).toString(), u"3600"_s);
+        QCOMPARE(answer.value("access_token"_L1), answer.value("id_token"_L1));
+        QCOMPARE(claims(answer.value("id_token"_L1).toString()).value("auth_time"_L1),
+                 claims(signedIn.object().value("idToken"_L1).toString()).value("auth_time"_L1));
+
+        // The JSON form of the desktop SDK, and its errors.
+        const auto json = services.request(
+            "POST", services.secureTokenUrl(),
+            QJsonObject{{u"grantType"_s, u"refresh_token"_s}, {u"refreshToken"_s, refreshToken}});
+        QCOMPARE(json.status, 200);
+        QCOMPARE(services
+                     .request("POST", services.secureTokenUrl(),
+                              QJsonObject{{u"grantType"_s, u"refresh_token"_s},
+                                          {u"refreshToken"_s, u"forged"_s}})
+                     .errorMessage(),
+                 u"INVALID_REFRESH_TOKEN"_s);
+        QCOMPARE(services
+                     .request("POST", services.secureTokenUrl(),
+                              QJsonObject{{u"grantType"_s, u"password"_s}})
+                     .errorMessage(),
+                 u"INVALID_GRANT_TYPE"_s);
+        QCOMPARE(services
+                     .request("POST", services.secureTokenUrl(),
+                              QJsonObject{{u"grantType"_s, u"refresh_token"_s}})
+                     .errorMessage(),
+                 u"MISSING_REFRESH_TOKEN"_s);
+        QVERIFY(services.services().setAccountDisabled(user.uid, true));
+        QCOMPARE(services
+                     .request("POST", services.secureTokenUrl(),
+                              QJsonObject{{u"grantType"_s, u"refresh_token"_s},
+                                          {u"refreshToken"_s, refreshToken}})
+                     .errorMessage(),
+                 u"USER_DISABLED"_s);
+    }
+
+    void lookup() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s, u"secret-pw"_s, u"Ana"_s);
+        QVERIFY(services.isValid());
+        const auto reply = services.request("POST", services.identityToolkitUrl(u"lookup"_s),
+                                            QJsonObject{{u"idToken"_s, user.idToken}});
+        QCOMPARE(reply.status, 200);
+        const QJsonObject found = reply.object().value("users"_L1).toArray()[0].toObject();
+        QCOMPARE(found.value("localId"_L1).toString(), user.uid);
+        QCOMPARE(found.value("email"_L1).toString(), user.email);
+        QCOMPARE(found.value("displayName"_L1).toString(), u"Ana"_s);
+        QVERIFY(!found.value("createdAt"_L1).toString().isEmpty());
+        QVERIFY(!found.contains("passwordHash"_L1));
+
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"lookup"_s),
+                              QJsonObject{{u"idToken"_s, u"a.b.c"_s}})
+                     .errorMessage(),
+                 u"INVALID_ID_TOKEN"_s);
+    }
+
+    void passwordResetGoesToTheOutbox() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto reply =
+            services.request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                             QJsonDocument(QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
+                                                       {u"email"_s, u"user@example.com"_s}})
+                                 .toJson(),
+                             {}, {{"X-Firebase-Locale", "hu"}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object().value("email"_L1).toString(), u"user@example.com"_s);
+        const auto outbox = services.passwordResetOutbox();
+        QCOMPARE(outbox.size(), 1);
+        QCOMPARE(outbox[0].value("email"_L1).toString(), u"user@example.com"_s);
+        QCOMPARE(outbox[0].value("locale"_L1).toString(), u"hu"_s);
+        QVERIFY(outbox[0].value("link"_L1).toString().contains(
+            outbox[0].value("oobCode"_L1).toString()));
+
+        const auto unknown = services.request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
+                                                          {u"email"_s, u"nobody@example.com"_s}});
+        QCOMPARE(unknown.errorMessage(), u"EMAIL_NOT_FOUND"_s);
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}})
+                     .errorMessage(),
+                 u"MISSING_EMAIL"_s);
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
+                                          {u"email"_s, u"broken"_s}})
+                     .errorMessage(),
+                 u"INVALID_EMAIL"_s);
+        QCOMPARE(services.passwordResetOutbox().size(), 1);
+    }
+
+    void expiredAndForgedTokensAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("expired") << u"expired"_s;
+        QTest::newRow("signature of another key") << u"foreign"_s;
+        QTest::newRow("unsigned") << u"none"_s;
+        QTest::newRow("payload changed") << u"payload"_s;
+    }
+    void expiredAndForgedTokensAreRefused() {
+        QFETCH(QString, kind);
+        LocalServicesFixture services({.useDemoSeed = true, .idTokenLifetimeSeconds = 1});
+        QVERIFY(services.isValid());
+        QString token = services.idTokenFor(LocalServicesFixture::demoAdminUid());
+        const QStringList parts = token.split(u'.');
+        if (kind == "expired"_L1) {
+            // The lifetime is one second; exp is checked in whole seconds.
+            QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() >
+                                         claims(token).value("exp"_L1).toInteger(),
+                                     5000);
+        } else if (kind == "foreign"_L1) {
+            LocalServicesFixture other;
+            QVERIFY(other.isValid());
+            token = other.idTokenFor(LocalServicesFixture::demoAdminUid());
+        } else if (kind == "none"_L1) {
+            const QByteArray header =
+                QByteArray(R"({"alg":"none","typ":"JWT"})")
+                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+            token = QString::fromLatin1(header) + u'.' + parts[1] + u'.';
+        } else {
+            QJsonObject payload = claims(token);
+            payload.insert(u"exp"_s, payload.value("exp"_L1).toInteger() + 86400);
+            token = parts[0] + u'.' +
+                    QString::fromLatin1(QJsonDocument(payload)
+                                            .toJson(QJsonDocument::Compact)
+                                            .toBase64(QByteArray::Base64UrlEncoding |
+                                                      QByteArray::OmitTrailingEquals)) +
+                    u'.' + parts[2];
+        }
+        const auto document = services.request(
+            "GET", services.documentUrl(u"admins/"_s + LocalServicesFixture::demoAdminUid()),
+            QByteArray(), token);
+        QCOMPARE(document.status, 401);
+        QCOMPARE(document.errorStatus(), u"UNAUTHENTICATED"_s);
+        const auto backend = services.request(
+            "POST", services.backendUrl(u"/notifications/v1/tavrix/send-notification-to-token"_s),
+            QJsonObject{{u"token"_s, u"t"_s}, {u"title"_s, u"g"_s}, {u"body"_s, u"b"_s}}, token);
+        QCOMPARE(backend.status, 401);
+        const auto lookup = services.request("POST", services.identityToolkitUrl(u"lookup"_s),
+                                             QJsonObject{{u"idToken"_s, token}});
+        QCOMPARE(lookup.errorMessage(),
+                 kind == "expired"_L1 ? u"TOKEN_EXPIRED"_s : u"INVALID_ID_TOKEN"_s);
+    }
+
+    void signingKeyIsPrivate() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        QVERIFY(services.isValid());
+        const QFileInfo key(services.dataDir() + u"/data/id-token-signing.key"_s);
+        QVERIFY(key.exists());
+        QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                      QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalAuth)
+#include "tst_local_auth.moc"
