@@ -30,10 +30,13 @@ list(APPEND APP_SOURCES
     ${dir}/main/app_main.cpp
     ${dir}/main/platform_plugins.h
     ${dir}/main/platform_plugins.cpp
+    ${dir}/main/app_startup.h
+    ${dir}/main/app_startup.cpp
 )
 
 list(APPEND APP_QML_FILES
     ${dir}/main/RootView.qml
+    ${dir}/main/MyApp.qml
 )
 
 list(APPEND APP_INCLUDE_DIRS

@@ -2,25 +2,35 @@
 
 #include <QQmlEngine>
 
-#include "interface_language.h"
+#include "app_startup.h"
+#include "custom_snack_bar.h"
+#include "platform_plugins.h"
 #include "registries.h"
-#include "service_registry.h"
-#include "tavrix_di.h"
+#include "start_task.h"
+#include "tavrix_icons.h"
+#include "tavrix_navigator.h"
+
+Q_LOGGING_CATEGORY(lcAppMain, "tavrix.main.entry")
 
 using namespace Qt::StringLiterals;
 
 bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
     if (arguments == nullptr || arguments->engine == nullptr)
         return false;
-    TavrixDI::instance().initDependencyInjection();
-    // Views change language at once: a switch re-evaluates every text of this engine.
-    injector().get<InterfaceLanguage>().attachEngine(arguments->engine);
+    PlatformPlugins::setRegistry(arguments->plugins);
     // The module's qmldir is served from the library's resources.
     arguments->engine->addImportPath(u"qrc:/"_s);
+    TavrixIcons::installProvider(arguments->engine);
     arguments->rootView = QUrl(u"qrc:/Tavrix/RootView.qml"_s);
+    // The steps wait for the root view's window, which the host makes from `rootView` next.
+    startTask(AppStartup::instance().run(arguments->engine), lcAppMain(), u"start-up"_s);
     return true;
 }
 
 void tavrix_app_exit() {
     resetRegistries();
+    TavrixNavigator::instance().reset();
+    CustomSnackBar::instance().reset();
+    AppStartup::instance().reset();
+    PlatformPlugins::setRegistry(nullptr);
 }

@@ -1,0 +1,5 @@
+#include "init_cache.h"
+
+Result<void> initCache() {
+    return {};
+}

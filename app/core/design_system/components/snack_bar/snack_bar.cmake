@@ -1,0 +1,14 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/snackbar_type.h
+    ${dir}/custom_snack_bar.h
+    ${dir}/custom_snack_bar.cpp
+)
+
+list(APPEND APP_QML_FILES
+    ${dir}/TavrixToast.qml
+    ${dir}/ToastOverlay.qml
+)
+
+list(APPEND APP_INCLUDE_DIRS ${dir})

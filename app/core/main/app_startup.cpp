@@ -1,0 +1,150 @@
+#include "app_startup.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
+
+#include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "init_cache.h"
+#include "interface_language.h"
+#include "platform_plugins.h"
+#include "service_registry.h"
+#include "tavrix_config_params.h"
+#include "tavrix_di.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "tavrix.main.startup")
+
+using namespace Qt::StringLiterals;
+
+AppStartup &AppStartup::instance() {
+    static AppStartup startup;
+    return startup;
+}
+
+AppStartup *AppStartup::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void AppStartup::attachWindow(QQuickWindow *window) {
+    if (window == nullptr || m_window == window)
+        return;
+    m_window = window;
+    controllerRegistry().setFrameWindow(window);
+    Q_EMIT windowAttached();
+}
+
+QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
+    QPointer<AppStartup> self(this);
+    QPointer<QQmlEngine> qmlEngine(engine);
+
+    // 1. The UI binding: the root window exists, so frames can pace what follows.
+    if (m_window == nullptr)
+        co_await qCoro(this, &AppStartup::windowAttached);
+    if (!self)
+        co_return;
+    complete(u"uiBinding"_s);
+
+    // 2. The configuration of this run.
+    const TavrixConfigParams params = TavrixConfigParams::production();
+    const TavrixServiceAddresses addresses = TavrixServiceAddresses::current();
+    complete(u"configuration"_s);
+
+    // 3. The hosted services' default application, with options 1 to 7.
+    auto *core = PlatformPlugins::hostedCore();
+    if (core == nullptr) {
+        fail(u"The hosted services' core plug-in is not registered."_s);
+        co_return;
+    }
+    const auto initialised =
+        co_await core->initializeApp(params.hostedAppOptions(), addresses.hostedEndpoints);
+    if (!self)
+        co_return;
+    if (!initialised.hasValue()) {
+        fail(u"The hosted services could not be initialised: "_s + initialised.error().message);
+        co_return;
+    }
+    complete(u"hostedServices"_s);
+
+    // 4. The local store of the member cache.
+    const auto cache = initCache();
+    if (!cache.hasValue()) {
+        fail(u"The local store could not be opened: "_s + cache.error().message);
+        co_return;
+    }
+    complete(u"localStore"_s);
+
+    // 5. Every service and controller; the four start-up controllers are made here and their
+    //    ready steps wait for the root view's first frame.
+    TavrixDI::instance().initDependencyInjection();
+    // Views change language at once: a switch re-evaluates every text of this engine.
+    if (qmlEngine != nullptr)
+        injector().get<InterfaceLanguage>().attachEngine(qmlEngine);
+    complete(u"registration"_s);
+
+    // 6. The root view, whose first frame initialises the toast service.
+    afterNextFrame(u"toastService"_s, [] { CustomSnackBar::instance().init(); });
+    m_isStarted = true;
+    Q_EMIT isStartedChanged();
+    complete(u"rootView"_s);
+}
+
+void AppStartup::afterNextFrame(const QString &name, std::function<void()> step) {
+    m_postFrameSteps.append({name, std::move(step)});
+    if (m_frameConnection)
+        return;
+    if (m_window == nullptr) {
+        m_frameConnection = connect(
+            this, &AppStartup::windowAttached, this, [this] { runPostFrameSteps(); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    // Queued from the render thread, after the controller registry's own connection to the
+    // same frame: the controllers' ready steps run first.
+    m_frameConnection =
+        connect(m_window, &QQuickWindow::afterRendering, this, &AppStartup::runPostFrameSteps,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    m_window->update();
+}
+
+void AppStartup::runPostFrameSteps() {
+    QObject::disconnect(m_frameConnection);
+    m_frameConnection = {};
+    const auto steps = std::exchange(m_postFrameSteps, {});
+    for (const auto &[name, step] : steps) {
+        if (m_postFrameObserver)
+            m_postFrameObserver(name);
+        step();
+    }
+}
+
+void AppStartup::setPostFrameObserver(std::function<void(const QString &)> observer) {
+    m_postFrameObserver = std::move(observer);
+}
+
+void AppStartup::complete(const QString &step) {
+    m_completedSteps.append(step);
+    qCDebug(lcStartup) << "Start-up step done:" << step;
+}
+
+void AppStartup::fail(const QString &message) {
+    qCCritical(lcStartup).noquote() << message;
+    m_failure = message;
+    Q_EMIT failureChanged();
+}
+
+void AppStartup::reset() {
+    QObject::disconnect(m_frameConnection);
+    m_frameConnection = {};
+    m_postFrameSteps.clear();
+    m_window = nullptr;
+    m_completedSteps.clear();
+    m_postFrameObserver = {};
+    const bool wasStarted = std::exchange(m_isStarted, false);
+    if (wasStarted)
+        Q_EMIT isStartedChanged();
+    if (!std::exchange(m_failure, {}).isEmpty())
+        Q_EMIT failureChanged();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QStringList>
+
+/// The application's start-up: the ordered steps before the root view runs, and the ordered
+/// steps after its first frame.
+///
+/// Before: the UI binding (the root window exists), the configuration, the hosted services'
+/// default application, the local store, the registration of every service and controller, and
+/// only then the root view. After the first frame: the ready steps of the controllers the
+/// registration made (paced by the controller registry on the same window, so they come first),
+/// then the steps scheduled here, in the order they were scheduled.
+class AppStartup : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// True once every step has succeeded: the root view then runs.
+    Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
+    /// What stopped the start-up, for the log and the person in front of the window.
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+
+public:
+    [[nodiscard]] static AppStartup &instance();
+    static AppStartup *create(QQmlEngine *, QJSEngine *);
+
+    /// Runs the steps; the root window must be attached (see `attachWindow`) for the first one to
+    /// finish.
+    QCoro::Task<> run(QQmlEngine *engine);
+
+    /// The root window, whose frames pace the steps after the first frame.
+    Q_INVOKABLE void attachWindow(QQuickWindow *window);
+
+    /// Runs `step` after the next frame of the root window, after the steps scheduled earlier.
+    void afterNextFrame(const QString &name, std::function<void()> step);
+
+    [[nodiscard]] bool isStarted() const { return m_isStarted; }
+    [[nodiscard]] QString failure() const { return m_failure; }
+    /// The start-up steps that have finished, in order.
+    [[nodiscard]] QStringList completedSteps() const { return m_completedSteps; }
+    /// Called with the name of every step after a frame as it runs; for tests.
+    void setPostFrameObserver(std::function<void(const QString &)> observer);
+    /// Back to the state before `run`; for the end of the run and for tests.
+    void reset();
+
+Q_SIGNALS:
+    void isStartedChanged();
+    void failureChanged();
+    void windowAttached();
+
+private:
+    AppStartup() = default;
+    void complete(const QString &step);
+    void fail(const QString &message);
+    void runPostFrameSteps();
+
+    QPointer<QQuickWindow> m_window;
+    bool m_isStarted = false;
+    QString m_failure;
+    QStringList m_completedSteps;
+    QList<QPair<QString, std::function<void()>>> m_postFrameSteps;
+    QMetaObject::Connection m_frameConnection;
+    std::function<void(const QString &)> m_postFrameObserver;
+};

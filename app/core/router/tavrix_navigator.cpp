@@ -1,0 +1,73 @@
+#include "tavrix_navigator.h"
+
+#include <QLoggingCategory>
+
+#include "authentication_guard_controller.h"
+#include "tavrix_routes.h"
+
+Q_LOGGING_CATEGORY(lcNavigator, "tavrix.router.navigator")
+
+namespace {
+
+bool guardControllerSaysLoggedIn() {
+    auto *guard = AuthenticationGuardController::instance();
+    return guard != nullptr && guard->isLoggedIn();
+}
+
+} // namespace
+
+TavrixNavigator::TavrixNavigator(std::function<bool()> isLoggedIn, QObject *parent)
+    : QObject(parent)
+    , m_isLoggedIn(isLoggedIn ? std::move(isLoggedIn) : guardControllerSaysLoggedIn) {
+}
+
+TavrixNavigator &TavrixNavigator::instance() {
+    static TavrixNavigator navigator;
+    return navigator;
+}
+
+TavrixNavigator *TavrixNavigator::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+QString TavrixNavigator::toNamed(const QString &name) {
+    auto route = TavrixRoutes::find(name);
+    if (!route) {
+        qCWarning(lcNavigator) << "No route named" << name;
+        return {};
+    }
+    if (route->isGuarded) {
+        if (const auto redirect = AuthGuard::redirect(name, m_isLoggedIn()))
+            route = TavrixRoutes::find(*redirect);
+    }
+    if (!route || currentRoute() == route->name)
+        return {};
+    m_stack.append(route->name);
+    Q_EMIT stackChanged();
+    Q_EMIT pushRequested(route->name, route->page);
+    return route->name;
+}
+
+void TavrixNavigator::back() {
+    if (m_stack.size() <= 1)
+        return;
+    m_stack.removeLast();
+    Q_EMIT stackChanged();
+    Q_EMIT popRequested(1);
+}
+
+QString TavrixNavigator::offAllNamed(const QString &name) {
+    const int removed = static_cast<int>(m_stack.size()) - 1;
+    if (removed > 0) {
+        m_stack.resize(1);
+        Q_EMIT stackChanged();
+        Q_EMIT popRequested(removed);
+    }
+    return toNamed(name);
+}
+
+void TavrixNavigator::reset() {
+    m_stack.clear();
+    Q_EMIT stackChanged();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QUrl>
+
+/// The root navigator's stack of named routes. Controllers open routes by name; the root view
+/// follows the requests with its page stack. A route is pushed on top of the stack, through the
+/// guard of its entry, unless it is already the route on top.
+class TavrixNavigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QStringList stack READ stack NOTIFY stackChanged)
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
+
+public:
+    /// `isLoggedIn` answers the guard; by default it asks `AuthenticationGuardController`.
+    explicit TavrixNavigator(std::function<bool()> isLoggedIn = {}, QObject *parent = nullptr);
+
+    /// The application's navigator.
+    [[nodiscard]] static TavrixNavigator &instance();
+    static TavrixNavigator *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] QStringList stack() const { return m_stack; }
+    [[nodiscard]] QString currentRoute() const {
+        return m_stack.isEmpty() ? QString() : m_stack.last();
+    }
+
+    /// Opens `name` (after the guard): pushes it unless it is already on top. Returns the route
+    /// pushed, or the empty text when nothing was pushed (unknown name, or already on top).
+    Q_INVOKABLE QString toNamed(const QString &name);
+    /// Removes the route on top, never the first one.
+    Q_INVOKABLE void back();
+    /// Removes every route above "/" and then opens `name`.
+    Q_INVOKABLE QString offAllNamed(const QString &name);
+    /// Forgets the stack; for the end of the run and for tests.
+    void reset();
+
+Q_SIGNALS:
+    void stackChanged();
+    /// The view pushes `page` for the route `name`.
+    void pushRequested(const QString &name, const QUrl &page);
+    /// The view removes `count` pages from the top.
+    void popRequested(int count);
+
+private:
+    std::function<bool()> m_isLoggedIn;
+    QStringList m_stack;
+};
