@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -94,6 +95,9 @@ private:
     }
 
 private Q_SLOTS:
+    // The registries' own entries are checked below; release builds switch them off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(u"tavrix.core.*=true"_s); }
+
     void init() {
         m_log.clear();
         m_services.reset();

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -45,6 +46,9 @@ class TestServiceRegistry : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The registries' own entries are checked below; release builds switch them off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(u"tavrix.core.*=true"_s); }
+
     void singletonGivesTheRegisteredObject() {
         ServiceRegistry registry;
         auto owned = std::make_unique<State>();

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-// Tests build with assertions on: a development build's category.
+// A category as every class defines its own; tests build as the application does.
 TAVRIX_LOGGING_CATEGORY(lcDevelopment, "tavrix.test.Development")
 
 namespace {
@@ -22,6 +22,9 @@ class TestLoggerMixin : public QObject {
 
 private Q_SLOTS:
     void eachOperationWritesOnceAtItsLevel() {
+#ifdef NDEBUG
+        QSKIP("a release build writes no entries");
+#endif
         const LoggingDatasource datasource(lcDevelopment());
         QTest::ignoreMessage(QtCriticalMsg, "getMembers error: reply was not JSON");
         datasource.showLogsError(u"getMembers error: reply was not JSON"_s);
@@ -29,6 +32,16 @@ private Q_SLOTS:
         datasource.showLogsInfo(u"getMembers success"_s);
         QTest::ignoreMessage(QtDebugMsg, "\"quoted\" stays as given");
         datasource.showLogsDebug(u"\"quoted\" stays as given"_s);
+    }
+
+    void releaseBuildWritesNothingByDefault() {
+#ifndef NDEBUG
+        QSKIP("a development build writes entries");
+#endif
+        QVERIFY(!lcDevelopment().isCriticalEnabled());
+        QVERIFY(!lcDevelopment().isWarningEnabled());
+        QVERIFY(!lcDevelopment().isInfoEnabled());
+        QVERIFY(!lcDevelopment().isDebugEnabled());
     }
 };
 
