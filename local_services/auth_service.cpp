@@ -375,7 +375,8 @@ HttpReply AuthService::handle(const HttpRequest &request) {
                                                            ? parseError.errorString()
                                                            : u"Expected an object."_s));
     const QJsonObject body = document.object();
-    for (const auto *name : {"email", "password", "requestType", "idToken"}) {
+    for (const auto *name :
+         {"email", "password", "requestType", "idToken", "oobCode", "newPassword"}) {
         const QJsonValue value = body.value(QLatin1String(name));
         if (!value.isUndefined() && !value.isNull() && !value.isString())
             return googleError(400, u"INVALID_ARGUMENT"_s,
@@ -387,6 +388,8 @@ HttpReply AuthService::handle(const HttpRequest &request) {
         return sendOobCode(request, body);
     if (s[2] == "accounts:lookup"_L1)
         return lookup(body);
+    if (s[2] == "accounts:resetPassword"_L1)
+        return resetPassword(body);
     return googleError(404, u"NOT_FOUND"_s, u"Method not found."_s);
 }
 
@@ -523,6 +526,60 @@ HttpReply AuthService::lookup(const QJsonObject &body) {
         user.insert(u"photoUrl"_s, account->photoUrl);
     return HttpReply::json(QJsonObject{{u"kind"_s, u"identitytoolkit#GetAccountInfoResponse"_s},
                                        {u"users"_s, QJsonArray{user}}});
+}
+
+HttpReply AuthService::resetPassword(const QJsonObject &body) {
+    const QString code = body.value("oobCode"_L1).toString();
+    const QString newPassword = body.value("newPassword"_L1).toString();
+    if (code.isEmpty())
+        return identityError(u"MISSING_OOB_CODE"_s);
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT o.email, o.created_at, u.oob_code FROM password_reset_outbox o"
+                  " LEFT JOIN used_oob_codes u ON u.oob_code = o.oob_code WHERE o.oob_code = ?"_s);
+    query.addBindValue(code);
+    if (!query.exec() || !query.next() || !query.value(2).isNull())
+        return identityError(u"INVALID_OOB_CODE"_s);
+    const QString email = query.value(0).toString();
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (query.value(1).toLongLong() + 3600 * 1000 < nowMs)
+        return identityError(u"EXPIRED_OOB_CODE"_s);
+    if (newPassword.isEmpty()) // Checking the code alone, as the reset page does first.
+        return HttpReply::json(
+            QJsonObject{{u"email"_s, email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
+    if (newPassword.size() < 6)
+        return identityError(u"WEAK_PASSWORD : Password should be at least 6 characters"_s);
+    const auto account = accountByEmail(email);
+    if (!account)
+        return identityError(u"EMAIL_NOT_FOUND"_s);
+    if (account->disabled)
+        return identityError(u"USER_DISABLED"_s);
+
+    // A new password revokes every token issued before it, refresh tokens included.
+    if (!m_storage.begin())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    QSqlQuery update(m_storage.database());
+    update.prepare(u"UPDATE accounts SET password_hash = ?, password_updated_at = ?,"
+                   " valid_since = ? WHERE uid = ?"_s);
+    update.addBindValue(hashPassword(newPassword));
+    update.addBindValue(nowMs);
+    update.addBindValue(nowMs / 1000);
+    update.addBindValue(account->uid);
+    QSqlQuery used(m_storage.database());
+    used.prepare(u"INSERT INTO used_oob_codes (oob_code, used_at) VALUES (?, ?)"_s);
+    used.addBindValue(code);
+    used.addBindValue(nowMs);
+    QSqlQuery revoke(m_storage.database());
+    revoke.prepare(u"DELETE FROM refresh_tokens WHERE uid = ?"_s);
+    revoke.addBindValue(account->uid);
+    if (!update.exec() || !used.exec() || !revoke.exec()) {
+        m_storage.rollback();
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
+    if (!m_storage.commit())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    m_failures.remove(account->email.toLower());
+    return HttpReply::json(
+        QJsonObject{{u"email"_s, account->email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
 }
 
 HttpReply AuthService::refresh(const HttpRequest &request) {

@@ -83,6 +83,7 @@ private:
     HttpReply signInWithPassword(const HttpRequest &request, const QJsonObject &body);
     HttpReply sendOobCode(const HttpRequest &request, const QJsonObject &body);
     HttpReply lookup(const QJsonObject &body);
+    HttpReply resetPassword(const QJsonObject &body);
     HttpReply refresh(const HttpRequest &request);
 
     QString hashPassword(const QString &password) const;

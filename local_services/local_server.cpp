@@ -204,7 +204,7 @@ bool LocalServer::applySeed(QString &error) {
         error = m_storage.lastError();
         return false;
     }
-    qCInfo(lcServer) << "applied the seed" << fileName;
+    qCDebug(lcServer) << "applied the seed" << fileName;
     return true;
 }
 

@@ -51,6 +51,9 @@ const char *const schema[] = {
     " link TEXT NOT NULL,"
     " locale TEXT NOT NULL DEFAULT '',"
     " created_at INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS used_oob_codes ("
+    " oob_code TEXT PRIMARY KEY NOT NULL,"
+    " used_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS push_outbox ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " sender_uid TEXT NOT NULL,"

@@ -230,6 +230,48 @@ private Q_SLOTS:
         QCOMPARE(services.passwordResetOutbox().size(), 1);
     }
 
+    void resetCodeSetsANewPassword() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto signedIn =
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
+        const QString oldRefresh = signedIn.object().value("refreshToken"_L1).toString();
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
+                                          {u"email"_s, user.email}})
+                     .status,
+                 200);
+        const QString code = services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
+        QVERIFY(!code.isEmpty());
+        auto reset = [&](const QString &oobCode, const QString &password) {
+            return services.request(
+                "POST", services.identityToolkitUrl(u"resetPassword"_s),
+                QJsonObject{{u"oobCode"_s, oobCode}, {u"newPassword"_s, password}});
+        };
+        QCOMPARE(reset(code, u"short"_s).errorMessage().section(u" : "_s, 0, 0),
+                 u"WEAK_PASSWORD"_s);
+        QCOMPARE(reset(u"guessed"_s, u"new-password"_s).errorMessage(), u"INVALID_OOB_CODE"_s);
+        const auto done = reset(code, u"new-password"_s);
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.object().value("email"_L1).toString(), user.email);
+        // The code works once; the old password and the old refresh token are gone.
+        QCOMPARE(reset(code, u"another-password"_s).errorMessage(), u"INVALID_OOB_CODE"_s);
+        QCOMPARE(signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}})
+                     .errorMessage(),
+                 u"INVALID_PASSWORD"_s);
+        QCOMPARE(
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, u"new-password"_s}}).status,
+            200);
+        QCOMPARE(services
+                     .request("POST", services.secureTokenUrl(),
+                              QJsonObject{{u"grantType"_s, u"refresh_token"_s},
+                                          {u"refreshToken"_s, oldRefresh}})
+                     .errorMessage(),
+                 u"INVALID_REFRESH_TOKEN"_s);
+    }
+
     void expiredAndForgedTokensAreRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("expired") << u"expired"_s;
