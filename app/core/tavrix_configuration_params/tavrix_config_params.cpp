@@ -98,8 +98,9 @@ TavrixServiceAddresses TavrixServiceAddresses::current() {
             .identityToolkit = joined(local, u"/identitytoolkit.googleapis.com"_s),
             .secureToken = joined(local, u"/securetoken.googleapis.com"_s),
         };
-        addresses.backendBaseUrl = withoutTrailingSlash(
-            TavrixConfigParams::setting(settings::kBackendUrl, local.toString()));
+        // The local services answer the backend's routes under one base path.
+        addresses.backendBaseUrl = withoutTrailingSlash(TavrixConfigParams::setting(
+            settings::kBackendUrl, joined(local, u"/backend"_s).toString()));
         const QUrl configHost = withoutTrailingSlash(
             TavrixConfigParams::setting(settings::kConfigFileHost, local.toString()));
         addresses.configFileUrl = joined(configHost, configPath);

@@ -123,7 +123,7 @@ private Q_SLOTS:
                  QUrl(u"http://127.0.0.1:4321/identitytoolkit.googleapis.com"_s));
         QCOMPARE(addresses.hostedEndpoints.secureToken,
                  QUrl(u"http://127.0.0.1:4321/securetoken.googleapis.com"_s));
-        QCOMPARE(addresses.backendBaseUrl, QUrl(u"http://127.0.0.1:4321"_s));
+        QCOMPARE(addresses.backendBaseUrl, QUrl(u"http://127.0.0.1:4321/backend"_s));
         QCOMPARE(addresses.configFileUrl,
                  QUrl(u"http://127.0.0.1:4321/api/v4/projects/1/repository/files/"
                       "desktop-app-config-prod.json/raw"_s));
