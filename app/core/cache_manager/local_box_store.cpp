@@ -1,0 +1,176 @@
+#include "local_box_store.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include "logger_mixin.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcLocalBoxStore, "tavrix.cache_manager.LocalBoxStore")
+
+namespace {
+
+const QString fileName = u"tavrix_admin_boxes.sqlite"_s;
+
+AppError storageError(const QString &what, const QSqlError &error) {
+    return AppError::storage(what + u": "_s + error.text());
+}
+
+Result<void> execute(QSqlQuery &query, const QString &what) {
+    if (!query.exec())
+        return storageError(what, query.lastError());
+    return {};
+}
+
+} // namespace
+
+Result<QList<BoxEntry>> BoxTransaction::entries(const QString &box) const {
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT key, value FROM boxes WHERE box = ?"_s);
+    query.addBindValue(box);
+    if (auto done = execute(query, u"reading a box"_s); !done)
+        return done.error();
+    QList<BoxEntry> entries;
+    while (query.next())
+        entries.append({query.value(0).toString(), query.value(1).toByteArray()});
+    // SQLite orders text by its UTF-8 bytes; keys are ordered by UTF-16 code units.
+    std::sort(entries.begin(), entries.end(),
+              [](const BoxEntry &a, const BoxEntry &b) { return a.key < b.key; });
+    return entries;
+}
+
+Result<std::optional<QByteArray>> BoxTransaction::value(const QString &box,
+                                                        const QString &key) const {
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT value FROM boxes WHERE box = ? AND key = ?"_s);
+    query.addBindValue(box);
+    query.addBindValue(key);
+    if (auto done = execute(query, u"reading a value"_s); !done)
+        return done.error();
+    if (!query.next())
+        return std::optional<QByteArray>();
+    return std::optional<QByteArray>(query.value(0).toByteArray());
+}
+
+Result<void> BoxTransaction::put(const QString &box, const QList<BoxEntry> &entries) const {
+    QSqlQuery query(m_database);
+    query.prepare(u"INSERT OR REPLACE INTO boxes (box, key, value) VALUES (?, ?, ?)"_s);
+    for (const BoxEntry &entry : entries) {
+        query.bindValue(0, box);
+        query.bindValue(1, entry.key);
+        query.bindValue(2, entry.value);
+        if (auto done = execute(query, u"writing a value"_s); !done)
+            return done;
+    }
+    return {};
+}
+
+Result<void> BoxTransaction::remove(const QString &box, const QString &key) const {
+    QSqlQuery query(m_database);
+    query.prepare(u"DELETE FROM boxes WHERE box = ? AND key = ?"_s);
+    query.addBindValue(box);
+    query.addBindValue(key);
+    return execute(query, u"deleting a value"_s);
+}
+
+Result<void> BoxTransaction::clear(const QString &box) const {
+    QSqlQuery query(m_database);
+    query.prepare(u"DELETE FROM boxes WHERE box = ?"_s);
+    query.addBindValue(box);
+    return execute(query, u"clearing a box"_s);
+}
+
+LocalBoxStore::LocalBoxStore(QString filePath)
+    : m_filePath(std::move(filePath))
+    , m_connectionName(u"tavrix-boxes-"_s + QString::number(quintptr(this), 16)) {
+    // One thread that never expires: a SQLite connection belongs to the thread that opened it,
+    // and one thread also keeps the operations in the order they were asked for.
+    m_worker.setMaxThreadCount(1);
+    m_worker.setExpiryTimeout(-1);
+}
+
+LocalBoxStore::~LocalBoxStore() {
+    QtConcurrent::run(&m_worker, [this] {
+        if (m_database) {
+            m_database->close();
+            m_database.reset();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }).waitForFinished();
+}
+
+QString LocalBoxStore::defaultFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(fileName);
+}
+
+QCoro::Task<Result<void>> LocalBoxStore::open() {
+    co_return co_await run([](const BoxTransaction &) { return Result<void>(); });
+}
+
+Result<QSqlDatabase> LocalBoxStore::connection() {
+    if (m_database)
+        return *m_database;
+    auto opened = openConnection();
+    if (!opened && QFileInfo::exists(m_filePath)) {
+        // A damaged or foreign file: keep it for whoever wants to look, and start anew. The
+        // cache only saves a reload from the backend.
+        const QString aside = m_filePath + u".damaged-"_s +
+                              QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
+        qCWarning(lcLocalBoxStore).noquote()
+            << "the box store cannot be read (" << opened.error().message << "), moved to" << aside;
+        QFile::rename(m_filePath, aside);
+        opened = openConnection();
+    }
+    if (!opened) {
+        qCWarning(lcLocalBoxStore).noquote()
+            << "the box store cannot be opened:" << opened.error().message;
+        return opened.error();
+    }
+    m_database = opened.value();
+    return opened;
+}
+
+Result<QSqlDatabase> LocalBoxStore::openConnection() {
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    Result<QSqlDatabase> result = AppError::storage(u"not opened"_s);
+    {
+        QSqlDatabase database = QSqlDatabase::contains(m_connectionName)
+                                    ? QSqlDatabase::database(m_connectionName, false)
+                                    : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+        database.setDatabaseName(m_filePath);
+        if (!database.open()) {
+            result = storageError(u"opening "_s + m_filePath, database.lastError());
+        } else {
+            QSqlQuery query(database);
+            if (!query.exec(u"CREATE TABLE IF NOT EXISTS boxes (box TEXT NOT NULL, "
+                            "key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (box, key)) "
+                            "WITHOUT ROWID"_s))
+                result = storageError(u"preparing "_s + m_filePath, query.lastError());
+            else
+                result = database;
+        }
+        if (!result)
+            database.close();
+    }
+    if (!result)
+        QSqlDatabase::removeDatabase(m_connectionName);
+    return result;
+}
+
+bool LocalBoxStore::finish(QSqlDatabase database, bool commit) {
+    if (commit && database.commit())
+        return true;
+    database.rollback();
+    return !commit;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "date_time.h"
+#include "member_model.h"
+#include "result.h"
+
+/// The cached form of one member row, the value of a gym's member box under the member's id.
+struct MemberCacheModel {
+    QString id;
+    std::optional<QString> name;
+    std::optional<QString> email;
+    std::optional<DateTime> dateOfBirth;
+    std::optional<QString> subscriptionTypeName;
+    std::optional<DateTime> nextPayment;
+};
+
+/// The record's type adapter: the six fields in order, each as a self-describing value of the
+/// store, after the type byte 134 (type id 102 plus the store's offset of 32). Files written by
+/// earlier versions of the application hold exactly this layout.
+struct MemberCacheModelAdapter {
+    static constexpr quint8 typeId = 102;
+
+    [[nodiscard]] static QByteArray encode(const MemberCacheModel &member);
+    /// Fails on anything but exactly one such record.
+    [[nodiscard]] static Result<MemberCacheModel> decode(QByteArrayView bytes);
+};
+
+/// The row's cached form; absent for a row without an id, which has none.
+[[nodiscard]] std::optional<MemberCacheModel> toCache(const MemberModel &member);
+/// The row again: no subscription when both its fields are absent.
+[[nodiscard]] MemberModel toMainModel(const MemberCacheModel &member);

@@ -1,0 +1,181 @@
+#include "members_cache_storage_datasource.h"
+
+#include <QMap>
+
+#include "box_value_encoding.h"
+#include "service_registry.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcMembersCacheStorageDatasource,
+                        "tavrix.cache_manager.MembersCacheStorageDatasource")
+
+namespace {
+
+QByteArray encodeFetchTime(const DateTime &dateTime) {
+    BoxValueWriter writer;
+    writer.writeDateTime(dateTime);
+    return writer.bytes();
+}
+
+struct DecodedMembers {
+    QList<MemberCacheModel> members;
+    QStringList failures;
+};
+
+} // namespace
+
+MembersCacheStorageDatasource::MembersCacheStorageDatasource(LocalBoxStore &store,
+                                                             const Clock &clock)
+    : LoggerMixin(lcMembersCacheStorageDatasource())
+    , m_store(store)
+    , m_clock(clock) {
+}
+
+MembersCacheStorageDatasource &MembersCacheStorageDatasource::getInstance() {
+    return injector().get<MembersCacheStorageDatasource>();
+}
+
+QString MembersCacheStorageDatasource::memberBoxName(const QString &gymName) {
+    return u"membersBox_"_s + gymName;
+}
+
+QString MembersCacheStorageDatasource::lastFetchKey(const QString &gymName) {
+    return u"last_fetch_"_s + gymName;
+}
+
+QCoro::Task<Result<void>>
+MembersCacheStorageDatasource::saveOrReplaceAll(QString gymName, QList<MemberCacheModel> members) {
+    const DateTime now = DateTime::fromQDateTime(m_clock.now()).toLocal();
+    const QString box = memberBoxName(gymName);
+    auto work = [box, members = std::move(members), now,
+                 key = lastFetchKey(gymName)](const BoxTransaction &boxes) -> Result<void> {
+        // Ordered by id; a later record with the same id replaces the earlier one.
+        QMap<QString, QByteArray> byId;
+        for (const MemberCacheModel &member : members)
+            byId.insert(member.id, MemberCacheModelAdapter::encode(member));
+        QList<BoxEntry> entries;
+        entries.reserve(byId.size());
+        for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+            entries.append({it.key(), it.value()});
+        if (auto done = boxes.clear(box); !done)
+            return done;
+        if (auto done = boxes.put(box, entries); !done)
+            return done;
+        return boxes.put(fetchTimeBox.toString(), {{key, encodeFetchTime(now)}});
+    };
+    auto result = co_await m_store.run(std::move(work));
+    co_return logged(std::move(result), u"saving the members of "_s + gymName);
+}
+
+QCoro::Task<Result<void>> MembersCacheStorageDatasource::saveOrReplaceAll(QString gymName,
+                                                                          QList<MemberModel> rows) {
+    QList<MemberCacheModel> members;
+    members.reserve(rows.size());
+    qsizetype withoutId = 0;
+    for (const MemberModel &row : rows) {
+        if (auto cached = toCache(row))
+            members.append(std::move(*cached));
+        else
+            ++withoutId;
+    }
+    if (withoutId > 0)
+        showLogsError(
+            u"%1 member rows of %2 have no id and are not cached"_s.arg(withoutId).arg(gymName));
+    co_return co_await saveOrReplaceAll(std::move(gymName), std::move(members));
+}
+
+QCoro::Task<QList<MemberCacheModel>>
+MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
+    auto work =
+        [box = memberBoxName(gymName)](const BoxTransaction &boxes) -> Result<DecodedMembers> {
+        auto entries = boxes.entries(box);
+        if (!entries)
+            return entries.error();
+        DecodedMembers result;
+        result.members.reserve(entries->size());
+        for (const BoxEntry &entry : entries.value()) {
+            auto member = MemberCacheModelAdapter::decode(entry.value);
+            if (member)
+                result.members.append(std::move(member).value());
+            else
+                result.failures.append(entry.key + u": "_s + member.error().message);
+        }
+        return result;
+    };
+    auto decoded = co_await m_store.run(std::move(work));
+    if (!decoded) {
+        showLogsError(u"reading the members of "_s + gymName + u" failed: "_s +
+                      decoded.error().message);
+        co_return {};
+    }
+    for (const QString &failure : decoded->failures)
+        showLogsError(u"a cached member of "_s + gymName + u" cannot be read, left out: "_s +
+                      failure);
+    co_return decoded->members;
+}
+
+QCoro::Task<bool> MembersCacheStorageDatasource::shouldRefresh(QString gymName) {
+    const auto fetchedAt = co_await getLastFetchAt(gymName);
+    if (!fetchedAt)
+        co_return true;
+    const DateTime now = DateTime::fromQDateTime(m_clock.now());
+    co_return now.microsecondsSinceEpoch - fetchedAt->microsecondsSinceEpoch > maxAgeMicroseconds;
+}
+
+QCoro::Task<std::optional<DateTime>>
+MembersCacheStorageDatasource::getLastFetchAt(QString gymName) {
+    auto work = [key = lastFetchKey(gymName)](const BoxTransaction &boxes) {
+        return boxes.value(fetchTimeBox.toString(), key);
+    };
+    auto stored = co_await m_store.run(std::move(work));
+    if (!stored) {
+        showLogsError(u"reading the fetch time of "_s + gymName + u" failed: "_s +
+                      stored.error().message);
+        co_return std::nullopt;
+    }
+    if (!stored.value())
+        co_return std::nullopt;
+    BoxValueReader reader(*stored.value());
+    auto fetchedAt = reader.readOptionalDateTime();
+    if (!fetchedAt || !reader.atEnd())
+        co_return std::nullopt;
+    co_return fetchedAt.value();
+}
+
+QCoro::Task<Result<void>> MembersCacheStorageDatasource::upsertMember(QString gymName,
+                                                                      MemberCacheModel member) {
+    auto work = [box = memberBoxName(gymName),
+                 member = std::move(member)](const BoxTransaction &boxes) {
+        return boxes.put(box, {{member.id, MemberCacheModelAdapter::encode(member)}});
+    };
+    auto result = co_await m_store.run(std::move(work));
+    co_return logged(std::move(result), u"saving a member of "_s + gymName);
+}
+
+QCoro::Task<Result<void>> MembersCacheStorageDatasource::removeMember(QString gymName,
+                                                                      QString memberId) {
+    auto work = [box = memberBoxName(gymName), memberId](const BoxTransaction &boxes) {
+        return boxes.remove(box, memberId);
+    };
+    auto result = co_await m_store.run(std::move(work));
+    co_return logged(std::move(result), u"removing a member of "_s + gymName);
+}
+
+QCoro::Task<Result<void>> MembersCacheStorageDatasource::clearGym(QString gymName) {
+    auto work = [box = memberBoxName(gymName),
+                 key = lastFetchKey(gymName)](const BoxTransaction &boxes) -> Result<void> {
+        if (auto done = boxes.clear(box); !done)
+            return done;
+        return boxes.remove(fetchTimeBox.toString(), key);
+    };
+    auto result = co_await m_store.run(std::move(work));
+    co_return logged(std::move(result), u"clearing the members of "_s + gymName);
+}
+
+Result<void> MembersCacheStorageDatasource::logged(Result<void> result,
+                                                   const QString &operation) const {
+    if (!result)
+        showLogsError(operation + u" failed: "_s + result.error().message);
+    return result;
+}

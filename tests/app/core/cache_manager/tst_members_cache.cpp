@@ -1,0 +1,360 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "box_value_encoding.h"
+#include "clock.h"
+#include "local_box_store.h"
+#include "member_cache_model.h"
+#include "members_cache_storage_datasource.h"
+#include "task_result.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Datasource = MembersCacheStorageDatasource;
+
+MemberCacheModel member(const QString &id, const std::optional<QString> &name = {}) {
+    MemberCacheModel cached;
+    cached.id = id;
+    cached.name = name;
+    return cached;
+}
+
+QStringList idsOf(const QList<MemberCacheModel> &members) {
+    QStringList ids;
+    for (const MemberCacheModel &cached : members)
+        ids.append(cached.id);
+    return ids;
+}
+
+QDateTime at(int hour, int minute, int second = 0, int ms = 0) {
+    return QDateTime(QDate(2025, 3, 7), QTime(hour, minute, second, ms), Qt::LocalTime);
+}
+
+} // namespace
+
+class TestMembersCache : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LocalBoxStore> m_store;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<Datasource> m_cache;
+
+    QString storePath() const { return m_dir.filePath(u"boxes.sqlite"_s); }
+
+    void reopen() {
+        m_cache.reset();
+        m_store = std::make_unique<LocalBoxStore>(storePath());
+        m_cache = std::make_unique<Datasource>(*m_store, *m_clock);
+    }
+
+    // Writes raw bytes under a key, as another version of the application might have.
+    void putRaw(const QString &box, const QString &key, const QByteArray &value) {
+        const auto done = taskResult(m_store->run([=](const BoxTransaction &boxes) {
+            return boxes.put(box, {{key, value}});
+        }));
+        QVERIFY(done);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Bucharest");
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init() {
+        QFile::remove(storePath());
+        m_clock = std::make_unique<FixedClock>(at(10, 0));
+        reopen();
+    }
+
+    void cleanup() {
+        m_cache.reset();
+        m_store.reset();
+    }
+
+    void encodingIsByteForByte_data() {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<QByteArray>("expected");
+        BoxValueWriter null;
+        null.writeNull();
+        QTest::newRow("null") << null.bytes() << "\x00"_ba;
+        BoxValueWriter text;
+        text.writeText(u"Mă"_s);
+        QTest::newRow("text") << text.bytes() << "\x04\x03\x00\x00\x00M\xC4\x83"_ba;
+        BoxValueWriter utc;
+        utc.writeDateTime(DateTime::fromMicrosecondsSinceEpoch(1'741'342'500'123'999, true));
+        // 1741342500123 ms (the microseconds' floor) as a little-endian double,
+        // 0x427957019E51B000.
+        QTest::newRow("utc date-time") << utc.bytes()
+                                       << "\x12\x00\xB0\x51\x9E\x01\x57\x79\x42\x01"_ba;
+        BoxValueWriter local;
+        local.writeDateTime(DateTime::fromMicrosecondsSinceEpoch(-1, false));
+        // Floor of -0.001 ms is -1 ms: 0xBFF0000000000000.
+        QTest::newRow("local date-time before the epoch")
+            << local.bytes() << "\x12\x00\x00\x00\x00\x00\x00\xF0\xBF\x00"_ba;
+
+        MemberCacheModel full = member(u"m1"_s, u"Ana"_s);
+        full.dateOfBirth = DateTime::fromMicrosecondsSinceEpoch(0, false);
+        full.subscriptionTypeName = u"Gold"_s;
+        QTest::newRow("member record")
+            << MemberCacheModelAdapter::encode(full)
+            << "\x86"
+               "\x04\x02\x00\x00\x00m1"
+               "\x04\x03\x00\x00\x00"
+               "Ana"
+               "\x00"
+               "\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+               "\x04\x04\x00\x00\x00"
+               "Gold"
+               "\x00"_ba;
+    }
+    void encodingIsByteForByte() {
+        QFETCH(QByteArray, encoded);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(encoded.toHex(' '), expected.toHex(' '));
+    }
+
+    void recordsDecodeBack() {
+        MemberCacheModel full = member(u"m1"_s, u"Ana"_s);
+        full.email = u""_s;
+        full.dateOfBirth = DateTime::fromMicrosecondsSinceEpoch(641'944'800'000'000, false);
+        full.nextPayment = DateTime::fromMicrosecondsSinceEpoch(1'741'342'500'123'000, true);
+        const auto decoded = MemberCacheModelAdapter::decode(MemberCacheModelAdapter::encode(full));
+        QVERIFY(decoded);
+        QCOMPARE(toMainModel(decoded.value()), toMainModel(full));
+        QCOMPARE(decoded->email, std::optional(u""_s));
+        QVERIFY(decoded->nextPayment->isUtc);
+    }
+
+    void damagedRecordsDoNotDecode_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = MemberCacheModelAdapter::encode(member(u"m1"_s, u"Ana"_s));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another type") << QByteArray(good).replace(0, 1, "\x85");
+        QTest::newRow("cut short") << good.left(good.size() - 3);
+        QTest::newRow("text longer than the value") << "\x86\x04\xFF\xFF\xFF\xFF"_ba;
+        QTest::newRow("bytes after the record") << good + "\x00"_ba;
+        QTest::newRow("null id") << "\x86\x00\x00\x00\x00\x00\x00"_ba;
+    }
+    void damagedRecordsDoNotDecode() {
+        QFETCH(QByteArray, bytes);
+        const auto decoded = MemberCacheModelAdapter::decode(bytes);
+        QVERIFY(!decoded);
+        QCOMPARE(decoded.error().kind, AppError::Kind::BadData);
+    }
+
+    void saveReplacesTheWholeList() {
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(
+            u"Gym"_s, QList<MemberCacheModel>{member(u"B"_s, u"old"_s), member(u"C"_s)})));
+        m_clock->set(at(10, 5));
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(
+            u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s), member(u"B"_s, u"new"_s)})));
+
+        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        QCOMPARE(idsOf(members), (QStringList{u"A"_s, u"B"_s}));
+        QCOMPARE(members.at(1).name, std::optional(u"new"_s));
+        QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
+                 std::optional(DateTime::fromQDateTime(at(10, 5))));
+        QVERIFY(!taskResult(m_cache->getLastFetchAt(u"Gym"_s))->isUtc);
+    }
+
+    void emptyListEmptiesTheBoxAndStampsTheTime() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        m_clock->set(at(11, 0));
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{})));
+        QVERIFY(taskResult(m_cache->getCachedMembers(u"Gym"_s)).isEmpty());
+        QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
+                 std::optional(DateTime::fromQDateTime(at(11, 0))));
+    }
+
+    void duplicateIdsKeepTheLater() {
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(
+            u"Gym"_s,
+            QList<MemberCacheModel>{member(u"A"_s, u"first"_s), member(u"A"_s, u"second"_s)})));
+        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        QCOMPARE(members.size(), 1);
+        QCOMPARE(members.first().name, std::optional(u"second"_s));
+    }
+
+    void rowsWithoutIdAreSkipped() {
+        MemberModel withId;
+        withId.id = u"m1"_s;
+        MemberModel withoutId;
+        withoutId.name = u"Nobody"_s;
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"1 member rows of Gym have no id"_s));
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{withoutId,
+                                                                                 withId})));
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"m1"_s});
+    }
+
+    void membersComeBackSortedById() {
+        // UTF-16 order: the surrogate pair (D83D) sorts before U+FF21, unlike in UTF-8.
+        const QStringList saved{u"b"_s, u"\uFF21"_s, u"A"_s, u"😀"_s, u"a"_s, u"B10"_s, u"B2"_s};
+        QList<MemberCacheModel> members;
+        for (const QString &id : saved)
+            members.append(member(id));
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, members)));
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))),
+                 (QStringList{u"A"_s, u"B10"_s, u"B2"_s, u"a"_s, u"b"_s, u"😀"_s, u"\uFF21"_s}));
+    }
+
+    void aGymNeverSavedNeedsLoading() {
+        QVERIFY(taskResult(m_cache->getCachedMembers(u"New"_s)).isEmpty());
+        QCOMPARE(taskResult(m_cache->getLastFetchAt(u"New"_s)), std::nullopt);
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"New"_s)));
+    }
+
+    void refreshAfterMoreThanThirtyMinutes_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("29:59 later") << at(10, 29, 59) << false;
+        QTest::newRow("exactly 30 minutes later") << at(10, 30) << false;
+        QTest::newRow("30 minutes and a millisecond later") << at(10, 30, 0, 1) << true;
+        QTest::newRow("fetch time in the future") << at(9, 0) << false;
+    }
+    void refreshAfterMoreThanThirtyMinutes() {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, refresh);
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{})));
+        m_clock->set(now);
+        QCOMPARE(taskResult(m_cache->shouldRefresh(u"Gym"_s)), refresh);
+    }
+
+    void clearGymForgetsTheListAndItsTime() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Other"_s, QList<MemberCacheModel>{member(u"Z"_s)})));
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        QVERIFY(taskResult(m_cache->clearGym(u"Gym"_s)));
+        QVERIFY(taskResult(m_cache->getCachedMembers(u"Gym"_s)).isEmpty());
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Other"_s))), QStringList{u"Z"_s});
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Other"_s)));
+    }
+
+    void singleRecordsLeaveTheFetchTime() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        m_clock->set(at(10, 20));
+        QVERIFY(taskResult(m_cache->upsertMember(u"Gym"_s, member(u"A"_s, u"Ana"_s))));
+        QVERIFY(taskResult(m_cache->upsertMember(u"Gym"_s, member(u"C"_s))));
+        QVERIFY(taskResult(m_cache->removeMember(u"Gym"_s, u"absent"_s)));
+        QVERIFY(taskResult(m_cache->removeMember(u"Gym"_s, u"C"_s)));
+        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        QCOMPARE(idsOf(members), QStringList{u"A"_s});
+        QCOMPARE(members.first().name, std::optional(u"Ana"_s));
+        QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
+                 std::optional(DateTime::fromQDateTime(at(10, 0))));
+    }
+
+    void rowWithEmptySubscriptionComesBackWithout() {
+        MemberModel row;
+        row.id = u"m1"_s;
+        row.date_of_birth = DateTime::fromParts(false, 1990, 5, 7);
+        row.subscription = SubscriptionMiniModel();
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{row})));
+        const MemberModel back = toMainModel(taskResult(m_cache->getCachedMembers(u"Gym"_s))[0]);
+        QVERIFY(!back.subscription);
+        QCOMPARE(back.date_of_birth, row.date_of_birth);
+
+        row.subscription->next_payment = DateTime::fromParts(false, 2025, 4, 1);
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{row})));
+        QCOMPARE(toMainModel(taskResult(m_cache->getCachedMembers(u"Gym"_s))[0]), row);
+    }
+
+    void namesAreDataNotStructure() {
+        // The empty gym, and a name that would be harmful as SQL or as a file name.
+        for (const QString &gym : {QString(), u"x'); DROP TABLE boxes; --"_s, u"../../etc"_s}) {
+            QVERIFY(taskResult(
+                m_cache->saveOrReplaceAll(gym, QList<MemberCacheModel>{member(u"A"_s)})));
+            QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(gym))), QStringList{u"A"_s});
+        }
+        const auto raw = taskResult(m_store->run([](const BoxTransaction &boxes) {
+            return boxes.value(u"membersBox_"_s, u"A"_s);
+        }));
+        QVERIFY(raw && raw.value());
+        const auto stamp = taskResult(m_store->run([](const BoxTransaction &boxes) {
+            return boxes.value(u"members_meta"_s, u"last_fetch_"_s);
+        }));
+        QVERIFY(stamp && stamp.value());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"boxes.sqlite"_s});
+    }
+
+    void listsPersistAcrossRuns() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        reopen();
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+    }
+
+    void undecodableRecordsAreLeftOutAndLogged() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        putRaw(u"membersBox_Gym"_s, u"B"_s, "\x86\x04"_ba);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"a cached member of Gym cannot be read.*B"_s));
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+    }
+
+    void aFetchTimeThatIsNoDateTimeIsStale() {
+        BoxValueWriter text;
+        text.writeText(u"2025-03-07"_s);
+        putRaw(u"members_meta"_s, u"last_fetch_Gym"_s, text.bytes());
+        QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)), std::nullopt);
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+    }
+
+    void aDamagedFileIsSetAsideAndTheStoreStartsAgain() {
+        cleanup();
+        QFile file(storePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        reopen();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be read.*moved to"_s));
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        QCOMPARE(QDir(m_dir.path()).entryList({u"boxes.sqlite.damaged-*"_s}).size(), 1);
+        for (const QString &aside : QDir(m_dir.path()).entryList({u"*.damaged-*"_s}))
+            QFile::remove(m_dir.filePath(aside));
+    }
+
+    void aStoreThatCannotOpenIsNoCache() {
+        cleanup();
+        // The store's folder would have to be inside a plain file.
+        QFile blocker(m_dir.filePath(u"blocker"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LocalBoxStore store(m_dir.filePath(u"blocker/boxes.sqlite"_s));
+        Datasource cache(store, *m_clock);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"reading the fetch time"_s));
+        QVERIFY(taskResult(cache.shouldRefresh(u"Gym"_s)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"reading the members"_s));
+        QVERIFY(taskResult(cache.getCachedMembers(u"Gym"_s)).isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"saving the members.*failed"_s));
+        const auto saved =
+            taskResult(cache.saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)}));
+        QVERIFY(!saved);
+        QCOMPARE(saved.error().kind, AppError::Kind::Storage);
+        QFile::remove(m_dir.filePath(u"blocker"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMembersCache)
+#include "tst_members_cache.moc"
