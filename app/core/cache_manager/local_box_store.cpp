@@ -35,16 +35,18 @@ Result<void> execute(QSqlQuery &query, const QString &what) {
 Result<QList<BoxEntry>> BoxTransaction::entries(const QString &box) const {
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    query.prepare(u"SELECT key, value FROM boxes WHERE box = ?"_s);
+    query.prepare(u"SELECT key, value FROM boxes WHERE box = ? ORDER BY key"_s);
     query.addBindValue(box);
     if (auto done = execute(query, u"reading a box"_s); !done)
         return done.error();
     QList<BoxEntry> entries;
     while (query.next())
         entries.append({query.value(0).toString(), query.value(1).toByteArray()});
-    // SQLite orders text by its UTF-8 bytes; keys are ordered by UTF-16 code units.
-    std::sort(entries.begin(), entries.end(),
-              [](const BoxEntry &a, const BoxEntry &b) { return a.key < b.key; });
+    // SQLite orders text by its UTF-8 bytes, keys are ordered by UTF-16 code units: the two
+    // differ only where characters beyond U+FFFF meet those from U+E000 to U+FFFF.
+    const auto byKey = [](const BoxEntry &a, const BoxEntry &b) { return a.key < b.key; };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), byKey))
+        std::stable_sort(entries.begin(), entries.end(), byKey);
     return entries;
 }
 
@@ -130,6 +132,11 @@ Result<QSqlDatabase> LocalBoxStore::connection() {
         qCWarning(lcLocalBoxStore).noquote()
             << "the box store cannot be read (" << opened.error().message << "), moved to" << aside;
         QFile::rename(m_filePath, aside);
+        // Its journal belongs to it, and must not be replayed into the new file.
+        for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+            if (QFileInfo::exists(m_filePath + suffix))
+                QFile::rename(m_filePath + suffix, aside + suffix);
+        }
         opened = openConnection();
     }
     if (!opened) {
@@ -153,6 +160,10 @@ Result<QSqlDatabase> LocalBoxStore::openConnection() {
             result = storageError(u"opening "_s + m_filePath, database.lastError());
         } else {
             QSqlQuery query(database);
+            // A cache: losing the last write to a power cut is acceptable, waiting for the disk
+            // at every commit is not.
+            query.exec(u"PRAGMA journal_mode = WAL"_s);
+            query.exec(u"PRAGMA synchronous = NORMAL"_s);
             if (!query.exec(u"CREATE TABLE IF NOT EXISTS boxes (box TEXT NOT NULL, "
                             "key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (box, key)) "
                             "WITHOUT ROWID"_s))

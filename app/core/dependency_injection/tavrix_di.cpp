@@ -8,6 +8,8 @@
 #include "clock.h"
 #include "controller_registry.h"
 #include "interface_language.h"
+#include "local_box_store.h"
+#include "members_cache_storage_datasource.h"
 #include "service_registry.h"
 #include "tavrix_http_client.h"
 #include "transform_date_controller.h"
@@ -54,6 +56,16 @@ void TavrixDI::injectThirdPartyDependency() {
 
 // Each data source is a lazy single instance.
 void TavrixDI::injectDatasources() {
+    // The local store of named boxes, in the documents folder; a test may register one of its
+    // own first.
+    if (!injector().isRegistered<LocalBoxStore>()) {
+        injector().registerLazySingleton<LocalBoxStore>(
+            [] { return std::make_unique<LocalBoxStore>(LocalBoxStore::defaultFilePath()); });
+    }
+    injector().registerLazySingleton<MembersCacheStorageDatasource>([] {
+        return std::make_unique<MembersCacheStorageDatasource>(injector().get<LocalBoxStore>(),
+                                                               injector().get<Clock>());
+    });
 }
 
 // Each state is a factory, so that every controller built gets a state of its own.

@@ -22,6 +22,14 @@ struct JsonFieldSpec {
     QString key;
     M R::*member;
     std::optional<M> fallback;
+    /// The field's name in the text form, where it differs from its key.
+    QString name = key;
+
+    [[nodiscard]] JsonFieldSpec named(QString fieldName) const {
+        JsonFieldSpec renamed = *this;
+        renamed.name = std::move(fieldName);
+        return renamed;
+    }
 };
 
 /// A field read and written with the default codec of its type (or the codec `C` given first:
@@ -29,14 +37,14 @@ struct JsonFieldSpec {
 template <typename C = void, typename R, typename M>
 [[nodiscard]] auto jsonField(QString key, M R::*member) {
     using Codec = std::conditional_t<std::is_void_v<C>, JsonCodec<M>, C>;
-    return JsonFieldSpec<R, M, Codec>{std::move(key), member, std::nullopt};
+    return JsonFieldSpec<R, M, Codec>{key, member, std::nullopt, key};
 }
 
 /// A field that holds `fallback` when its key is missing or null.
 template <typename C = void, typename R, typename M>
 [[nodiscard]] auto jsonField(QString key, M R::*member, std::type_identity_t<M> fallback) {
     using Codec = std::conditional_t<std::is_void_v<C>, JsonCodec<M>, C>;
-    return JsonFieldSpec<R, M, Codec>{std::move(key), member, std::move(fallback)};
+    return JsonFieldSpec<R, M, Codec>{key, member, std::move(fallback), key};
 }
 
 /// A record of the data model: a plain value type that names itself (`jsonName`) and lists its
@@ -188,7 +196,7 @@ template <typename T>
         QStringList items;
         std::apply(
             [&](const auto &...field) {
-                (items.append(field.key + QStringLiteral(": ") + jsonText(value.*(field.member))),
+                (items.append(field.name + QStringLiteral(": ") + jsonText(value.*(field.member))),
                  ...);
             },
             jsonFieldsOf<T>());

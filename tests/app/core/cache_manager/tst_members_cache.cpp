@@ -9,7 +9,11 @@
 #include "local_box_store.h"
 #include "member_cache_model.h"
 #include "members_cache_storage_datasource.h"
+#include "registries.h"
+#include "service_registry.h"
 #include "task_result.h"
+#include "tavrix_di.h"
+#include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +73,8 @@ private Q_SLOTS:
     }
 
     void init() {
-        QFile::remove(storePath());
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(storePath() + suffix);
         m_clock = std::make_unique<FixedClock>(at(10, 0));
         reopen();
     }
@@ -92,8 +97,8 @@ private Q_SLOTS:
         utc.writeDateTime(DateTime::fromMicrosecondsSinceEpoch(1'741'342'500'123'999, true));
         // 1741342500123 ms (the microseconds' floor) as a little-endian double,
         // 0x427957019E51B000.
-        QTest::newRow("utc date-time") << utc.bytes()
-                                       << "\x12\x00\xB0\x51\x9E\x01\x57\x79\x42\x01"_ba;
+        QTest::newRow("utc date-time")
+            << utc.bytes() << "\x12\x00\xB0\x51\x9E\x01\x57\x79\x42\x01"_ba;
         BoxValueWriter local;
         local.writeDateTime(DateTime::fromMicrosecondsSinceEpoch(-1, false));
         // Floor of -0.001 ms is -1 ms: 0xBFF0000000000000.
@@ -103,17 +108,16 @@ private Q_SLOTS:
         MemberCacheModel full = member(u"m1"_s, u"Ana"_s);
         full.dateOfBirth = DateTime::fromMicrosecondsSinceEpoch(0, false);
         full.subscriptionTypeName = u"Gold"_s;
-        QTest::newRow("member record")
-            << MemberCacheModelAdapter::encode(full)
-            << "\x86"
-               "\x04\x02\x00\x00\x00m1"
-               "\x04\x03\x00\x00\x00"
-               "Ana"
-               "\x00"
-               "\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-               "\x04\x04\x00\x00\x00"
-               "Gold"
-               "\x00"_ba;
+        QTest::newRow("member record") << MemberCacheModelAdapter::encode(full)
+                                       << "\x86"
+                                          "\x04\x02\x00\x00\x00m1"
+                                          "\x04\x03\x00\x00\x00"
+                                          "Ana"
+                                          "\x00"
+                                          "\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                                          "\x04\x04\x00\x00\x00"
+                                          "Gold"
+                                          "\x00"_ba;
     }
     void encodingIsByteForByte() {
         QFETCH(QByteArray, encoded);
@@ -191,8 +195,8 @@ private Q_SLOTS:
         withoutId.name = u"Nobody"_s;
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"1 member rows of Gym have no id"_s));
-        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{withoutId,
-                                                                                 withId})));
+        QVERIFY(
+            taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{withoutId, withId})));
         QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"m1"_s});
     }
 
@@ -279,15 +283,16 @@ private Q_SLOTS:
                 m_cache->saveOrReplaceAll(gym, QList<MemberCacheModel>{member(u"A"_s)})));
             QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(gym))), QStringList{u"A"_s});
         }
-        const auto raw = taskResult(m_store->run([](const BoxTransaction &boxes) {
-            return boxes.value(u"membersBox_"_s, u"A"_s);
-        }));
+        const auto raw = taskResult(m_store->run(
+            [](const BoxTransaction &boxes) { return boxes.value(u"membersBox_"_s, u"A"_s); }));
         QVERIFY(raw && raw.value());
         const auto stamp = taskResult(m_store->run([](const BoxTransaction &boxes) {
             return boxes.value(u"members_meta"_s, u"last_fetch_"_s);
         }));
         QVERIFY(stamp && stamp.value());
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"boxes.sqlite"_s});
+        // One file (and its journal), whatever the gym names.
+        for (const QString &file : QDir(m_dir.path()).entryList(QDir::Files))
+            QVERIFY2(file.startsWith(u"boxes.sqlite"_s), qPrintable(file));
     }
 
     void listsPersistAcrossRuns() {
@@ -330,6 +335,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList({u"boxes.sqlite.damaged-*"_s}).size(), 1);
         for (const QString &aside : QDir(m_dir.path()).entryList({u"*.damaged-*"_s}))
             QFile::remove(m_dir.filePath(aside));
+    }
+
+    void theRegisteredCacheLivesInTheDocumentsFolder() {
+        TemporaryHome home;
+        TavrixDI::instance().initDependencyInjection();
+        Datasource &cache = Datasource::getInstance();
+        QCOMPARE(&cache, &injector().get<Datasource>());
+        QVERIFY(
+            taskResult(cache.saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        QCOMPARE(injector().get<LocalBoxStore>().filePath(), LocalBoxStore::defaultFilePath());
+        QVERIFY(LocalBoxStore::defaultFilePath().startsWith(home.path()));
+        QVERIFY(QFile::exists(LocalBoxStore::defaultFilePath()));
+        resetRegistries();
     }
 
     void aStoreThatCannotOpenIsNoCache() {

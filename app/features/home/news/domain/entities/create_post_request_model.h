@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "create_post_data_model.h"
+#include "json_record.h"
+
+/// The body of a post creation (written only).
+struct CreatePostRequestModel : JsonRecordBase<CreatePostRequestModel> {
+    QString gymName;
+    CreatePostDataModel newPost;
+
+    static constexpr QStringView jsonName = u"CreatePostRequestModel";
+    static auto jsonFields() {
+        using namespace Qt::StringLiterals;
+        using R = CreatePostRequestModel;
+        return std::tuple{
+            jsonField(u"gymName"_s, &R::gymName),
+            jsonField(u"newPost"_s, &R::newPost),
+        };
+    }
+    bool operator==(const CreatePostRequestModel &) const = default;
+};
