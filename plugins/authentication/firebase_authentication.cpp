@@ -313,7 +313,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
         if (!self)
             co_return cancelledError();
         if (m_user && !m_idToken.isEmpty() && !m_lastRefreshError)
-            co_return m_idToken;
+            co_return QString(m_idToken);
         co_return m_lastRefreshError.value_or(noUserError());
     }
     if (!m_user || m_refreshToken.isEmpty())
@@ -359,8 +359,9 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
                        body.value(u"expires_in"_s).toString(u"3600"_s).toLongLong());
             result = m_idToken;
             if (refreshTokenChanged && m_store) {
-                co_await m_store->save(
-                    {m_user->uid, m_user->email, m_user->emailVerified, m_refreshToken});
+                const StoredSession session{m_user->uid, m_user->email, m_user->emailVerified,
+                                            m_refreshToken};
+                co_await m_store->save(session);
                 if (!self)
                     co_return result;
             }
@@ -383,7 +384,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::idToken(bool forceRefresh)
     if (!m_user)
         co_return noUserError();
     if (!forceRefresh && hasFreshToken())
-        co_return m_idToken;
+        co_return QString(m_idToken);
     co_return co_await refreshIdToken();
 }
 
@@ -429,16 +430,20 @@ FirebaseAuthentication::signInWithEmailAndPassword(QString email, QString passwo
     takeTokens(idToken, refreshToken, body.value(u"expiresIn"_s).toString(u"3600"_s).toLongLong());
     const AuthUser user = *m_user;
     if (m_store || (m_store = makeStore())) {
-        if (!co_await m_store->save({user.uid, user.email, user.emailVerified, m_refreshToken}))
+        // Arguments and results of co_await are kept in named variables throughout: GCC 12
+        // destroys temporaries inside a co_await expression twice.
+        const StoredSession session{user.uid, user.email, user.emailVerified, m_refreshToken};
+        const bool saved = co_await m_store->save(session);
+        if (!saved)
             qCWarning(lcAuth) << "The session could not be kept; it ends with the program";
         if (!self)
-            co_return user;
+            co_return Outcome<AuthUser>(user);
     }
     if (userChanged)
         notifyUserChanged();
     notifyTokenChanged();
     qCInfo(lcAuth) << "Signed in as" << uid;
-    co_return user;
+    co_return Outcome<AuthUser>(user);
 }
 
 void FirebaseAuthentication::endSession() {

@@ -97,7 +97,8 @@ QCoro::Task<std::optional<StoredSession>> SessionStore::load() const {
             new QKeychain::ReadPasswordJob(keychainService));
         job->setKey(m_key);
         QKeychain::Error error = QKeychain::NoError;
-        if (co_await runJob(job.get(), &error))
+        const bool read = co_await runJob(job.get(), &error);
+        if (read)
             co_return deserialize(job->binaryData());
         if (m_backend == Backend::Keychain || error == QKeychain::EntryNotFound) {
             if (error != QKeychain::EntryNotFound)
@@ -119,7 +120,8 @@ QCoro::Task<bool> SessionStore::save(StoredSession session) const {
             new QKeychain::WritePasswordJob(keychainService));
         job->setKey(m_key);
         job->setBinaryData(bytes);
-        if (co_await runJob(job.get())) {
+        const bool written = co_await runJob(job.get());
+        if (written) {
             QFile::remove(filePath()); // an older file copy must not outlive the keychain entry
             co_return true;
         }

@@ -380,7 +380,9 @@ QCoro::Task<Outcome<DocumentSnapshot>> FirestoreDocumentDatabase::fetchDocument(
     if (encoded.isEmpty())
         co_return PlatformError{u"invalid-argument"_s, u"Not a document path: "_s + path, 0};
     const QByteArray method("GET");
-    auto reply = co_await call(method, encoded, QByteArray(), QJsonValue(QJsonValue::Undefined));
+    const QByteArray noQuery;
+    const QJsonValue noBody(QJsonValue::Undefined);
+    auto reply = co_await call(method, encoded, noQuery, noBody);
     if (!reply) {
         if (reply.error().code == u"not-found"_s && reply.error().httpStatus == 404) {
             DocumentSnapshot missing;
@@ -414,7 +416,9 @@ QCoro::Task<Outcome<QuerySnapshot>> FirestoreDocumentDatabase::query(platform::Q
     const auto parent = names->collectionParent(query.collectionPath);
     const QByteArray method("POST");
     const QByteArray path = names->encodedName(parent->first) + QByteArray(":runQuery");
-    auto reply = co_await call(method, path, QByteArray(), *body);
+    const QByteArray noQuery;
+    const QJsonValue request = *body;
+    auto reply = co_await call(method, path, noQuery, request);
     if (!reply)
         co_return reply.error();
     if (!reply.value().isArray())
@@ -436,13 +440,13 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::commit(QJsonArray writes) 
     const auto names = resourceNames();
     if (!names)
         co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
-    // Arguments are named first: GCC 12 cannot take string literals straight into a coroutine
-    // call inside co_await.
+    // Arguments are named first: GCC 12 mishandles temporaries inside a co_await expression.
     const QByteArray method("POST");
     const QByteArray path = names->encodedName(names->documentsRoot()) + QByteArray(":commit");
     QJsonObject body;
     body.insert(u"writes"_s, writes);
-    auto reply = co_await call(method, path, QByteArray(), body);
+    const QByteArray noQuery;
+    auto reply = co_await call(method, path, noQuery, body);
     if (!reply)
         co_return reply.error();
     co_return Outcome<void>{};
@@ -505,8 +509,8 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
         if (attempt > 1) {
             // Back off a little, with jitter, so two writers stop meeting in lock-step.
             const int base = 20 << std::min(attempt - 2, 5);
-            co_await QCoro::sleepFor(
-                std::chrono::milliseconds(base + QRandomGenerator::global()->bounded(base)));
+            const std::chrono::milliseconds pause(base + QRandomGenerator::global()->bounded(base));
+            co_await QCoro::sleepFor(pause);
             if (!self)
                 co_return cancelledError();
         }

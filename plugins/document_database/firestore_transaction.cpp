@@ -19,7 +19,7 @@ QCoro::Task<Outcome<platform::DocumentSnapshot>> OptimisticTransaction::get(QStr
     if (!m_writes.isEmpty()) {
         m_error = PlatformError{u"invalid-argument"_s,
                                 u"A transaction must read every document before it writes"_s, 0};
-        co_return *m_error;
+        co_return PlatformError(*m_error);
     }
     if (!m_database)
         co_return PlatformError{u"cancelled"_s, u"The document database was shut down"_s, 0};

@@ -5,6 +5,7 @@
 #include "document_database/cloud_firestore_plugin.h"
 #include "file_storage/firebase_storage_plugin.h"
 #include "hosted_core/firebase_core_plugin.h"
+#include "local_services_fixture.h"
 #include "sharing/share_plus_plugin.h"
 #include "task_result.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -29,6 +30,11 @@ PluginsFixture::PluginsFixture(const QUrl &origin, const QString &projectId) {
     const auto initialized = taskResult(core().initializeApp(
         testOptions(projectId), HostedServiceEndpoints::underOneOrigin(origin)));
     m_initialized = initialized.hasValue();
+}
+
+PluginsFixture::PluginsFixture(LocalServicesFixture &services)
+    : PluginsFixture(services.baseUrl(), services.projectId()) {
+    database().setPollInterval(std::chrono::milliseconds(50));
 }
 
 HostedAppOptions PluginsFixture::testOptions(const QString &projectId) {

@@ -16,8 +16,12 @@
 /// the default application initialised with test options for services under one origin (the
 /// local services, or a test server). Create a `TemporaryHome` first: the session file of the
 /// authentication plug-in goes to the application's data folder.
+class LocalServicesFixture;
+
 class PluginsFixture {
 public:
+    /// Pointed at the local services; live views poll every 50 ms.
+    explicit PluginsFixture(LocalServicesFixture &services);
     explicit PluginsFixture(const QUrl &origin,
                             const QString &projectId = QStringLiteral("tavrix-local"));
 
