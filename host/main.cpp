@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include "command_line.h"
+#include "embedded_local_services.h"
 #include "host_window.h"
 #include "project_descriptor.h"
 
@@ -30,6 +31,11 @@ int main(int argc, char *argv[]) {
 
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
+
+    // Before the window: the application reads the services' address as it starts. Without
+    // them it still opens and shows its connection errors.
+    EmbeddedLocalServices localServices;
+    localServices.StartWhenNoHostedProject();
 
     HostWindow window(project);
     if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))

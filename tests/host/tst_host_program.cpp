@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tavrix/platform/service_settings.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,18 +31,25 @@ struct Installation {
     [[nodiscard]] QString program() const { return dir.filePath(u"tavrix_desktop"_s); }
     [[nodiscard]] QString record() const { return dir.filePath(u"record.json"_s); }
 
-    [[nodiscard]] QProcessEnvironment environment(const QString &platform) const {
+    /// The program's environment: a home of its own, a hosted project named (so no local
+    /// services) unless `withHostedProject` is false.
+    [[nodiscard]] QProcessEnvironment environment(const QString &platform,
+                                                  bool withHostedProject = true) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : environment.keys()) {
+            if (name.startsWith(u"TAVRIX_"_s))
+                environment.remove(name);
+        }
         const QString home = dir.filePath(u"home"_s);
         environment.insert(u"HOME"_s, home);
         environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
         environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
         environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
         environment.insert(u"QT_QPA_PLATFORM"_s, platform);
-        environment.insert(u"TAVRIX_FIREBASE_PROJECT_ID"_s, u"tavrix-test"_s);
+        if (withHostedProject)
+            environment.insert(u"TAVRIX_FIREBASE_PROJECT_ID"_s, u"tavrix-test"_s);
         environment.insert(u"TAVRIX_TEST_APP_RECORD"_s, record());
         environment.insert(u"TAVRIX_TEST_APP_CLOSE"_s, u"1"_s);
-        environment.remove(u"TAVRIX_LOCAL_SERVICES_URL"_s);
         return environment;
     }
 
@@ -145,6 +154,32 @@ private Q_SLOTS:
         if (platform == u"xcb"_s) // no window manager under Xvfb: no decorations
             QCOMPARE(client, QJsonArray({10, 10, 1280, 720}));
         QVERIFY(record[u"exited"_s].toBool());
+        // A hosted project is named: no local services.
+        QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
+    }
+
+    void startsTheLocalServicesWithoutAHostedProject() {
+        Installation installation;
+        QVERIFY(installation.install(true));
+        const Run result =
+            run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 0);
+
+        const QJsonObject record = installation.readRecord();
+        const QUrl url(record[u"localServicesUrl"_s].toString());
+        QCOMPARE(url.scheme(), u"http"_s);
+        QCOMPARE(url.host(), u"127.0.0.1"_s);
+        QVERIFY(url.port() > 0);
+        // They answered the application, for the project the application uses.
+        const QJsonObject services =
+            record[u"localServicesReply"_s].toObject()[u"localServices"_s].toObject();
+        QVERIFY(services[u"ready"_s].toBool());
+        QCOMPARE(services[u"projectId"_s].toString(),
+                 QString::fromLatin1(tavrix::platform::settings::local_defaults::kProjectId));
+        // Their data stays in the user's application-data folder.
+        QVERIFY(QFile::exists(installation.dir.filePath(
+            u"home/data/Tavrix/Tavrix Admin/local_services/local_services.sqlite"_s)));
     }
 };
 

@@ -11,6 +11,13 @@
 #include "host_window.h"
 #include "plugin_registration.h"
 #include "system_theme.h"
+#include "tavrix/platform/authentication.h"
+#include "tavrix/platform/connectivity.h"
+#include "tavrix/platform/document_database.h"
+#include "tavrix/platform/file_storage.h"
+#include "tavrix/platform/hosted_core.h"
+#include "tavrix/platform/sharing.h"
+#include "tavrix/platform/url_launcher.h"
 #include "toolkit/toolkit_engine.h"
 #include "toolkit/toolkit_view.h"
 

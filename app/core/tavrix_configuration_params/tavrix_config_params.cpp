@@ -12,8 +12,9 @@ namespace {
 
 // The local services accept any non-empty key and serve the demo project.
 const QString localApiKey = u"local-services-api-key"_s;
-const QString localProjectId = u"demo-tavrix"_s;
-const QString localConfigProject = u"1"_s;
+const QString localProjectId = QString::fromLatin1(settings::local_defaults::kProjectId);
+const QString localConfigProject =
+    QString::fromLatin1(settings::local_defaults::kConfigFileProject);
 // Where the local services listen when the host did not say (it normally exports the address).
 const QString localServicesFallback = u"http://127.0.0.1:8787"_s;
 
@@ -65,7 +66,9 @@ TavrixConfigParams TavrixConfigParams::production() {
         .messagingSenderId = setting(settings::kMessagingSenderId, localOr(u"0"_s)),
         .appId = setting(settings::kAppId, localOr(u"1:0:desktop:local"_s)),
         .measurementId = setting(settings::kMeasurementId),
-        .configFileAccessToken = setting(settings::kConfigFileToken, localOr(u"local-token"_s)),
+        .configFileAccessToken =
+            setting(settings::kConfigFileToken,
+                    localOr(QString::fromLatin1(settings::local_defaults::kConfigFileToken))),
         .anafClientId = setting(settings::kAnafClientId, localOr(u"local-anaf-client"_s)),
     };
 }

@@ -50,6 +50,15 @@ inline constexpr SettingName kLocalServicesUrl{"TAVRIX_LOCAL_SERVICES_URL", "loc
 /// The publisher an update installer's code signature must name.
 inline constexpr SettingName kUpdatePublisher{"TAVRIX_UPDATE_PUBLISHER", "update/publisher"};
 
+/// What the application and the local services that the host starts agree on when no hosted
+/// project is named: the demo project and the remote configuration's token and project number.
+/// Loopback stand-in values, not secrets; a setting of the same name still wins.
+namespace local_defaults {
+inline constexpr const char *kProjectId = "demo-tavrix";
+inline constexpr const char *kConfigFileToken = "local-token";
+inline constexpr const char *kConfigFileProject = "1";
+} // namespace local_defaults
+
 } // namespace settings
 
 /// Reads the shared settings in their order of precedence.

@@ -5,12 +5,16 @@
 // TAVRIX_TEST_APP_REFUSE   "1": the entry point refuses to start
 // TAVRIX_TEST_APP_CLOSE    "1": close the main window once it is on screen
 // TAVRIX_TEST_APP_SCREENSHOT   file a picture of the shown window is saved to
+//
+// When the host started the local services, their root reply is recorded before closing.
 
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -68,9 +72,24 @@ void recordAndClose(int attemptsLeft) {
         if (!screenshot.isEmpty())
             window->grab().save(screenshot);
     }
-    writeRecord();
-    if (window != nullptr)
-        window->close();
+    const QUrl localServices(qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL"));
+    if (localServices.isEmpty()) {
+        writeRecord();
+        if (window != nullptr)
+            window->close();
+        return;
+    }
+    auto *network = new QNetworkAccessManager(qApp);
+    network->setTransferTimeout(10000);
+    QNetworkReply *reply = network->get(QNetworkRequest(localServices));
+    QObject::connect(reply, &QNetworkReply::finished, qApp, [reply, network] {
+        s_record[u"localServicesReply"_s] = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        network->deleteLater();
+        writeRecord();
+        if (QWidget *window = mainWindow())
+            window->close();
+    });
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#include "embedded_local_services.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+#include "local_services.h"
+#include "tavrix/platform/service_settings.h"
+
+using namespace Qt::StringLiterals;
+using tavrix::platform::ServiceSettings;
+namespace settings = tavrix::platform::settings;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLocalServices, "tavrix.host.EmbeddedLocalServices")
+
+QString settingOr(tavrix::platform::SettingName name, const char *fallback) {
+    const QString value = ServiceSettings::value(name);
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+void exportSetting(tavrix::platform::SettingName name, const QString &value) {
+    qputenv(name.environment, value.toUtf8());
+}
+
+} // namespace
+
+EmbeddedLocalServices::EmbeddedLocalServices() = default;
+
+EmbeddedLocalServices::~EmbeddedLocalServices() = default;
+
+QString EmbeddedLocalServices::DataFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"local_services"_s);
+}
+
+EmbeddedLocalServices::Outcome EmbeddedLocalServices::StartWhenNoHostedProject() {
+    if (!ServiceSettings::usesLocalServices())
+        return Outcome::NotNeeded;
+
+    const QString dataFolder = DataFolder();
+    if (!QDir().mkpath(dataFolder)) {
+        qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
+        return Outcome::Failed;
+    }
+    tavrix::local_services::LocalServicesOptions options;
+    options.dataDir = dataFolder;
+    // The application reads the same settings with the same fallbacks: both sides agree on the
+    // project and on the remote configuration's token and project.
+    options.projectId = QString::fromLatin1(settings::local_defaults::kProjectId);
+    options.remoteConfigToken =
+        settingOr(settings::kConfigFileToken, settings::local_defaults::kConfigFileToken);
+    options.remoteConfigProjectId =
+        settingOr(settings::kConfigFileProject, settings::local_defaults::kConfigFileProject);
+
+    auto services = std::make_unique<tavrix::local_services::LocalServices>(options);
+    QString error;
+    const std::optional<QUrl> url = services->start(&error);
+    if (!url) {
+        qCCritical(lcLocalServices).noquote() << "The local services did not start:" << error;
+        return Outcome::Failed;
+    }
+    m_services = std::move(services);
+    exportSetting(settings::kLocalServicesUrl, url->toString());
+    // The backend lives under its own path there; a configured address still wins.
+    if (!ServiceSettings::isSet(settings::kBackendUrl))
+        exportSetting(settings::kBackendUrl, m_services->backendUrl().toString());
+    qCInfo(lcLocalServices).noquote()
+        << "Local services listening on" << url->toString() << "with their data in" << dataFolder;
+    return Outcome::Started;
+}
+
+QUrl EmbeddedLocalServices::url() const {
+    return m_services ? m_services->baseUrl() : QUrl();
+}
