@@ -53,8 +53,11 @@ void ApplyDarkFrame(QWidget *window, bool dark) {
     window->setProperty(darkFrameProperty, dark);
 }
 
-bool HasDarkFrame(const QWidget *window) {
-    return window->property(darkFrameProperty).toBool();
+std::optional<bool> DarkFrameOf(const QWidget *window) {
+    const QVariant dark = window->property(darkFrameProperty);
+    if (!dark.isValid())
+        return std::nullopt;
+    return dark.toBool();
 }
 
 #if defined(Q_OS_WIN)
@@ -97,6 +100,9 @@ void watchSystemTheme(QWidget *window) {
 DesktopColorSchemeWatcher::DesktopColorSchemeWatcher(QWidget *window)
     : QObject(window)
     , m_window(window) {
+    // QtDBus finds the slot's parameter types by name; Qt 6.4 knows QDBusVariant's name only once
+    // the type was registered, which nothing else has done yet on a fresh connection.
+    qRegisterMetaType<QDBusVariant>();
     QDBusConnection::sessionBus().connect(portalService, portalPath, settingsInterface,
                                           u"SettingChanged"_s, this,
                                           SLOT(onSettingChanged(QString, QString, QDBusVariant)));

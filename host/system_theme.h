@@ -16,7 +16,8 @@
 
 /// Gives the window's frame and background the dark or the light palette.
 void ApplyDarkFrame(QWidget *window, bool dark);
-[[nodiscard]] bool HasDarkFrame(const QWidget *window);
+/// True for a dark frame, false for a light one, none while the system's default is kept.
+[[nodiscard]] std::optional<bool> DarkFrameOf(const QWidget *window);
 
 /// Reads the desktop's preference (asynchronously; the window may be gone by the answer) and
 /// applies it to the window. Nothing happens where no preference can be read.
