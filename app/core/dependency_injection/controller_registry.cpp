@@ -132,6 +132,24 @@ bool ControllerRegistry::remove(std::type_index type) {
     return true;
 }
 
+int ControllerRegistry::removeAllLazy() {
+    // Newest first, as at the end of the run: a controller goes before those it looked up.
+    std::vector<std::type_index> types;
+    for (auto it = m_creationOrder.rbegin(); it != m_creationOrder.rend(); ++it) {
+        if (it->isNull())
+            continue;
+        for (const auto &[type, entry] : m_entries) {
+            if (entry.controller.get() == it->data() && entry.builder &&
+                entry.lifetime == Lifetime::Removable)
+                types.push_back(type);
+        }
+    }
+    int removed = 0;
+    for (const std::type_index &type : types)
+        removed += remove(type) ? 1 : 0;
+    return removed;
+}
+
 Controller *ControllerRegistry::findByClassName(const QString &className) {
     const auto it = m_typesByName.constFind(className);
     if (it == m_typesByName.constEnd() || !isRegistered(*it))

@@ -85,6 +85,11 @@ public:
         return remove(typeid(T));
     }
 
+    /// Removes every alive controller that was registered lazily (the features' controllers),
+    /// newest first; the builders stay. Controllers put at start-up are kept. Gives how many
+    /// were removed.
+    int removeAllLazy();
+
     /// Looks a controller up by its class name, for views: null when no such type is registered.
     [[nodiscard]] Controller *findByClassName(const QString &className);
 

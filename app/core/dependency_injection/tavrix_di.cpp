@@ -5,14 +5,29 @@
 #include <QSettings>
 
 #include "app_local_preferences.h"
+#include "authentication_controller.h"
+#include "authentication_repository_impl.h"
 #include "clock.h"
 #include "controller_registry.h"
+#include "dashboard_controller.h"
+#include "get_user_data_source.h"
+#include "home_controller.h"
+#include "home_page_datasource.h"
+#include "home_page_repository_impl.h"
+#include "home_state.h"
 #include "interface_language.h"
 #include "local_box_store.h"
+#include "logistics_controller.h"
+#include "logistics_state.h"
 #include "members_cache_storage_datasource.h"
+#include "platform_plugins.h"
+#include "profile_controller.h"
+#include "profile_repository_impl.h"
 #include "service_registry.h"
 #include "tavrix_http_client.h"
 #include "transform_date_controller.h"
+#include "update_installer.h"
+#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,20 +81,85 @@ void TavrixDI::injectDatasources() {
         return std::make_unique<MembersCacheStorageDatasource>(injector().get<LocalBoxStore>(),
                                                                injector().get<Clock>());
     });
+    injector().registerLazySingleton<GetUserDataSource>(
+        [] { return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase()); });
+    injector().registerLazySingleton<AuthenticationDatasource>([] {
+        return std::make_unique<AuthenticationDatasource>(PlatformPlugins::authentication(),
+                                                          injector().get<GetUserDataSource>());
+    });
+    injector().registerLazySingleton<ProfileDatasource>([] {
+        return std::make_unique<ProfileDatasource>(PlatformPlugins::documentDatabase(),
+                                                   PlatformPlugins::authentication(),
+                                                   injector().get<GetUserDataSource>());
+    });
+    injector().registerLazySingleton<HomePageDatasource>([] {
+        return std::make_unique<HomePageDatasource>(PlatformPlugins::documentDatabase(),
+                                                    injector().get<Clock>(),
+                                                    injector().get<TransformDateController>());
+    });
 }
 
 // Each state is a factory, so that every controller built gets a state of its own.
 void TavrixDI::injectStates() {
+    injector().registerFactory<HomeState>([] { return std::make_unique<HomeState>(); });
+    injector().registerFactory<LogisticsState>([] { return std::make_unique<LogisticsState>(); });
+    injector().registerFactory<AuthenticationState>(
+        [] { return std::make_unique<AuthenticationState>(); });
+    injector().registerFactory<ResetPasswordState>(
+        [] { return std::make_unique<ResetPasswordState>(); });
+    injector().registerFactory<DashboardState>([] { return std::make_unique<DashboardState>(); });
+    injector().registerFactory<ProfileState>([] { return std::make_unique<ProfileState>(); });
 }
 
 // Each repository is a lazy single instance under its abstract type.
 void TavrixDI::injectRepositories() {
+    injector().registerLazySingleton<HomePageRepository>([] {
+        return std::make_unique<HomePageRepositoryImpl>(injector().get<HomePageDatasource>());
+    });
+    injector().registerLazySingleton<AuthenticationRepository>([] {
+        return std::make_unique<AuthenticationRepositoryImpl>(
+            injector().get<AuthenticationDatasource>());
+    });
+    injector().registerLazySingleton<ProfileRepository>([] {
+        return std::make_unique<ProfileRepositoryImpl>(injector().get<ProfileDatasource>());
+    });
 }
 
 // Controllers built now; permanent ones survive every removal.
 void TavrixDI::injectControllers() {
+    controllerRegistry().put(std::make_unique<UserController>(),
+                             ControllerRegistry::Lifetime::Permanent);
 }
 
 // Controllers built at their first lookup and re-built after a removal.
 void TavrixDI::injectLazyControllers() {
+    controllerRegistry().lazyPut<HomeController>([] {
+        return std::make_unique<HomeController>(injector().get<HomePageRepository>(),
+                                                injector().create<HomeState>());
+    });
+    controllerRegistry().lazyPut<LogisticsController>(
+        [] { return std::make_unique<LogisticsController>(injector().create<LogisticsState>()); });
+    controllerRegistry().lazyPut<AuthenticationController>([] {
+        return std::make_unique<AuthenticationController>(
+            injector().get<AuthenticationRepository>(), injector().create<AuthenticationState>());
+    });
+    controllerRegistry().lazyPut<ResetPasswordController>([] {
+        return std::make_unique<ResetPasswordController>(injector().get<AuthenticationRepository>(),
+                                                         injector().create<ResetPasswordState>());
+    });
+    controllerRegistry().lazyPut<DashboardController>([] {
+        // The offer comes from the remote configuration read at start-up.
+        auto offer = []() -> UpdateOffer {
+            if (injector().isRegistered<UpdateOffer>())
+                return injector().get<UpdateOffer>();
+            return {};
+        };
+        return std::make_unique<DashboardController>(offer, std::make_shared<UpdateInstaller>(),
+                                                     injector().create<DashboardState>());
+    });
+    controllerRegistry().lazyPut<ProfileController>([] {
+        return std::make_unique<ProfileController>(injector().get<ProfileRepository>(),
+                                                   injector().create<ProfileState>(),
+                                                   injector().get<AppLocalPreferences>());
+    });
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include "admin_model.h"
+#include "logger_mixin.h"
+
+namespace tavrix::platform {
+class DocumentDatabase;
+}
+
+/// Reads administrators' documents ("admins/<uid>") and makes the one read the shared
+/// administrator of `UserController`.
+class GetUserDataSource : public LoggerMixin {
+public:
+    /// `database` may be null (no plug-in): every read then gives the empty administrator.
+    explicit GetUserDataSource(tavrix::platform::DocumentDatabase *database);
+
+    /// The administrator `uid`: the empty model for an empty uid (the shared one is then left
+    /// as it is), for a missing document (which also becomes the shared value) or a failed read.
+    /// Never fails.
+    QCoro::Task<AdminModel> getAdmin(QString uid);
+
+private:
+    tavrix::platform::DocumentDatabase *m_database;
+};

@@ -1,0 +1,17 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/domain/authentication_repository.h
+    ${dir}/data/authentication_datasource.h
+    ${dir}/data/authentication_datasource.cpp
+    ${dir}/data/authentication_repository_impl.h
+    ${dir}/presentation/authentication_state.h
+    ${dir}/presentation/authentication_controller.h
+    ${dir}/presentation/authentication_controller.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/domain
+    ${dir}/data
+    ${dir}/presentation
+)

@@ -1,0 +1,64 @@
+#include "authentication_datasource.h"
+
+#include "app_localizations.h"
+#include "custom_snack_bar.h"
+#include "get_user_data_source.h"
+#include "service_registry.h"
+#include "tavrix/platform/authentication.h"
+#include "tavrix_navigator.h"
+#include "tavrix_routes.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcAuthenticationDatasource,
+                        "tavrix.authentication.AuthenticationDatasource")
+
+AuthenticationDatasource::AuthenticationDatasource(tavrix::platform::Authentication *authentication,
+                                                   GetUserDataSource &users)
+    : LoggerMixin(lcAuthenticationDatasource())
+    , m_authentication(authentication)
+    , m_users(users) {
+}
+
+QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString password) {
+    if (m_authentication == nullptr) {
+        showLogsError(u"Error while login\nError code: no-app\nError: no authentication"_s);
+        co_return true;
+    }
+    const auto signedIn = co_await m_authentication->signInWithEmailAndPassword(email, password);
+    if (!signedIn) {
+        showLogsError(u"Error while login\nError code: "_s + signedIn.error().code +
+                      u"\nError: "_s + signedIn.error().message);
+        co_return true;
+    }
+    const QString uid = signedIn.value().uid;
+    const AdminModel admin = co_await m_users.getAdmin(uid);
+    if (admin.user_ID.value_or(QString()).isEmpty()) {
+        // Not an administrator: nobody stays signed in behind the sign-in screen.
+        showLogsError(u"Error while login\nError code: no-admin\nError: no administrator "
+                      u"document for "_s +
+                      uid);
+        (void)co_await m_authentication->signOut();
+        co_return true;
+    }
+    showLogsInfo(u"User authenticated with \n email: "_s + signedIn.value().email + u"\n Id: "_s +
+                 uid);
+    TavrixNavigator::instance().toNamed(TavrixRoutes::dashboard);
+    co_return false;
+}
+
+QCoro::Task<> AuthenticationDatasource::resetPassword(QString email) {
+    if (m_authentication == nullptr)
+        co_return;
+    const auto sent = co_await m_authentication->sendPasswordResetEmail(email);
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    if (sent) {
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.successText(), texts.checkYourEmail(), SnackbarType::Success);
+        showLogsInfo(u"Password reset e-mail requested"_s);
+    } else {
+        CustomSnackBar::instance().generateCustomSnackBar(texts.somethingWentWrong(),
+                                                          sent.error().code, SnackbarType::Error);
+        showLogsInfo(u"Error while send reset password email\nError -> "_s + sent.error().code);
+    }
+}

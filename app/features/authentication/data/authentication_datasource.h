@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include "logger_mixin.h"
+
+namespace tavrix::platform {
+class Authentication;
+}
+class GetUserDataSource;
+
+/// Signs administrators in against the authentication service and asks for reset e-mails.
+class AuthenticationDatasource : public LoggerMixin {
+public:
+    /// `authentication` may be null (no plug-in): every attempt then fails.
+    AuthenticationDatasource(tavrix::platform::Authentication *authentication,
+                             GetUserDataSource &users);
+
+    /// Signs in, loads the administrator and opens "/dashboard"; true when that FAILED. An
+    /// account without a valid administrator document is signed out again.
+    QCoro::Task<bool> adminSignIn(QString email, QString password);
+    QCoro::Task<> resetPassword(QString email);
+
+private:
+    tavrix::platform::Authentication *m_authentication;
+    GetUserDataSource &m_users;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "authentication_datasource.h"
+#include "authentication_repository.h"
+
+class AuthenticationRepositoryImpl : public AuthenticationRepository {
+public:
+    explicit AuthenticationRepositoryImpl(AuthenticationDatasource &datasource)
+        : m_authenticationDatasource(datasource) {}
+
+    QCoro::Task<bool> authenticateUser(QString email, QString password) override {
+        return m_authenticationDatasource.adminSignIn(std::move(email), std::move(password));
+    }
+    QCoro::Task<> resetPassword(QString email) override {
+        return m_authenticationDatasource.resetPassword(std::move(email));
+    }
+
+private:
+    AuthenticationDatasource &m_authenticationDatasource;
+};

@@ -1,0 +1,70 @@
+#include "authentication_controller.h"
+
+#include <QPointer>
+
+#include "app_localizations.h"
+#include "authentication_repository.h"
+#include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "loading_scope.h"
+#include "logger_mixin.h"
+#include "service_registry.h"
+#include "start_task.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcAuthenticationController,
+                        "tavrix.authentication.AuthenticationController")
+
+AuthenticationController::AuthenticationController(AuthenticationRepository &repository,
+                                                   std::unique_ptr<AuthenticationState> state,
+                                                   QObject *parent)
+    : Controller(parent)
+    , m_authenticationRepository(repository)
+    , m_state(std::move(state)) {
+}
+
+QCoro::Task<> AuthenticationController::authenticateAdmin(QString email, QString password) {
+    QPointer<AuthenticationState> state(m_state.get());
+    LoadingScope loading(state.data(), &AuthenticationState::setIsLoading);
+    const bool failed =
+        co_await m_authenticationRepository.authenticateUser(std::move(email), std::move(password));
+    if (failed) {
+        const AppLocalizations &texts = injector().get<AppLocalizations>();
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.somethingWentWrong(), texts.wrongPasswordMessage(), SnackbarType::Error);
+    } else if (state != nullptr) {
+        Q_EMIT state->clearFieldsRequested();
+    }
+}
+
+void AuthenticationController::onSignInEvent(const QString &email, const QString &password) {
+    if (m_state->isLoading())
+        return;
+    startTask(authenticateAdmin(email.trimmed(), password), lcAuthenticationController(),
+              u"authenticateAdmin"_s);
+}
+
+ResetPasswordController::ResetPasswordController(AuthenticationRepository &repository,
+                                                 std::unique_ptr<ResetPasswordState> state,
+                                                 QObject *parent)
+    : Controller(parent)
+    , m_authenticationRepository(repository)
+    , m_state(std::move(state)) {
+}
+
+QCoro::Task<> ResetPasswordController::onResetPassword(QString email) {
+    LoadingScope loading(m_state.get(), &ResetPasswordState::setIsLoading);
+    co_await m_authenticationRepository.resetPassword(std::move(email));
+}
+
+void ResetPasswordController::onResetPasswordEvent(const QString &email) {
+    if (m_state->isLoading())
+        return;
+    startTask(onResetPassword(email.trimmed()), lcAuthenticationController(),
+              u"onResetPasswordEvent"_s);
+}
+
+void ResetPasswordController::onViewClosedEvent() {
+    controllerRegistry().remove<ResetPasswordController>();
+}

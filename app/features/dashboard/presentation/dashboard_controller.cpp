@@ -1,0 +1,99 @@
+#include "dashboard_controller.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "app_localizations.h"
+#include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "home_controller.h"
+#include "service_registry.h"
+#include "start_task.h"
+#include "update_installer.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcDashboardController, "tavrix.dashboard.DashboardController")
+
+DashboardController::DashboardController(UpdateOfferSource offer,
+                                         std::shared_ptr<UpdateInstaller> installer,
+                                         std::unique_ptr<DashboardState> state,
+                                         std::function<void()> quit, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcDashboardController())
+    , m_offer(offer ? std::move(offer) : [] { return UpdateOffer{}; })
+    , m_installer(std::move(installer))
+    , m_state(std::move(state))
+    , m_quit(quit ? std::move(quit) : [] { QCoreApplication::exit(0); }) {
+    // The home controller is made with the dashboard, so the home page has its gym at once.
+    (void)controllerRegistry().find<HomeController>();
+}
+
+DashboardController::~DashboardController() = default;
+
+HomeState *DashboardController::homeState() const {
+    return controllerRegistry().find<HomeController>().state();
+}
+
+QCoro::Task<> DashboardController::loadPageIfNeeded(int index) {
+    if (index < 0 || index >= PageCount) {
+        m_state->announcePages();
+        co_return;
+    }
+    // The pages are views made by the page area at their first selection; here the index is
+    // recorded, and the area builds it once and keeps it.
+    m_state->addPage(index);
+    m_state->announcePages();
+}
+
+QCoro::Task<> DashboardController::changePageView(int index) {
+    const quint64 generation = ++m_switchGeneration;
+    QPointer<DashboardController> self(this);
+    co_await loadPageIfNeeded(index);
+    // A later choice was made meanwhile: that one is shown.
+    if (self == nullptr || generation != m_switchGeneration)
+        co_return;
+    if (index >= 0 && index < PageCount)
+        m_state->setPageIndex(index);
+}
+
+void DashboardController::onChangePageViewEvent(int index) {
+    startTask(changePageView(index), lcDashboardController(), u"changePageView"_s);
+}
+
+QCoro::Task<> DashboardController::installAvailableUpdate() {
+    if (m_state->isInstallingUpdate())
+        co_return;
+    const QString address = m_offer().downloadUpdateUrl;
+    if (address.isEmpty()) {
+        const AppLocalizations &texts = injector().get<AppLocalizations>();
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.updateUnavailableTitle(), texts.updateUnavailableMessage(), SnackbarType::Error);
+        co_return;
+    }
+    m_state->setIsInstallingUpdate(true);
+    QPointer<DashboardController> self(this);
+    // Held by the task too: the download may outlive a sign-out that removes this controller.
+    std::shared_ptr<UpdateInstaller> installer = m_installer;
+    showLogsInfo(u"Downloading Windows update from "_s + address);
+    const Result<QString> installed = co_await installer->install(address);
+    if (installed) {
+        showLogsInfo(u"Installer launched successfully from "_s + installed.value());
+        if (self != nullptr)
+            m_quit();
+        co_return;
+    }
+    if (self == nullptr)
+        co_return;
+    showLogsError(u"Failed to install Windows update: "_s + installed.error().message);
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    CustomSnackBar::instance().generateCustomSnackBar(
+        texts.updateFailedTitle(), texts.updateFailedMessage(), SnackbarType::Error);
+    m_state->setIsInstallingUpdate(false);
+}
+
+void DashboardController::onInstallUpdateEvent() {
+    if (m_state->isInstallingUpdate() || !isWindowsUpdate())
+        return;
+    startTask(installAvailableUpdate(), lcDashboardController(), u"installAvailableUpdate"_s);
+}

@@ -1,0 +1,108 @@
+#include "home_page_datasource.h"
+
+#include <stdexcept>
+
+#include "clock.h"
+#include "transform_date_controller.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+TAVRIX_LOGGING_CATEGORY(lcHomePageDatasource, "tavrix.home.HomePageDatasource")
+
+namespace {
+
+/// The whole number written in `text` from `from`, `length` characters; throws when it is none.
+int numberAt(const QString &text, qsizetype from, qsizetype length) {
+    bool ok = false;
+    const int value = text.mid(from, length).toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("not a time: " + text.toStdString());
+    return value;
+}
+
+} // namespace
+
+HomePageDatasource::HomePageDatasource(DocumentDatabase *database, const Clock &clock,
+                                       const TransformDateController &dates)
+    : LoggerMixin(lcHomePageDatasource())
+    , m_database(database)
+    , m_clock(clock)
+    , m_dates(dates) {
+}
+
+Query HomePageDatasource::todayCheckInsQuery(const QString &gymName) const {
+    Query query;
+    query.collectionPath = u"gyms/%1/check_in/%2/gym_access_entries"_s.arg(
+        gymName, m_dates.getCurrentDateTransformed());
+    query.orderBy = {OrderBy{u"dateUpdated"_s, true}};
+    return query;
+}
+
+QCoro::Task<Result<QuerySnapshot>> HomePageDatasource::readTodayCheckIns(QString gymName) {
+    if (m_database == nullptr)
+        co_return AppError{AppError::Kind::Network, u"no document database"_s, 0, {}};
+    const Outcome<QuerySnapshot> read = co_await m_database->query(todayCheckInsQuery(gymName));
+    if (!read) {
+        co_return AppError{AppError::Kind::Network, read.error().message, read.error().httpStatus,
+                           read.error().code};
+    }
+    co_return read.value();
+}
+
+std::unique_ptr<Subscription>
+HomePageDatasource::watchTodayCheckIns(const QString &gymName,
+                                       DocumentDatabase::QueryListener listener) {
+    if (m_database == nullptr)
+        return nullptr;
+    return m_database->watchQuery(todayCheckInsQuery(gymName), std::move(listener));
+}
+
+std::unique_ptr<Subscription>
+HomePageDatasource::watchGym(const QString &gymName, DocumentDatabase::DocumentListener listener) {
+    if (m_database == nullptr)
+        return nullptr;
+    return m_database->watchDocument(u"gyms/"_s + gymName, std::move(listener));
+}
+
+int HomePageDatasource::loadActiveMembersData(const QuerySnapshot &snapshot) const {
+    if (snapshot.documents.isEmpty()) {
+        showLogsInfo(u"No check-ins today"_s);
+        return 0;
+    }
+    int count = 0;
+    try {
+        const QDateTime now = m_clock.now();
+        for (const DocumentSnapshot &entry : snapshot.documents) {
+            const auto timeIn = entry.data.constFind(u"time_in"_s);
+            if (timeIn == entry.data.cend())
+                throw std::runtime_error("an entry has no time_in");
+            if (timeIn->isNull())
+                continue;
+            if (timeIn->kind() != DocumentValue::Kind::String)
+                throw std::runtime_error("time_in is not a text");
+            const QString text = timeIn->toString();
+            if (text.isEmpty())
+                continue;
+            if (text.size() < 5)
+                throw std::runtime_error("not a time: " + text.toStdString());
+            const QDateTime entered(now.date(), QTime(numberAt(text, 0, 2), numberAt(text, 3, 2)));
+            if (!entered.isValid())
+                throw std::runtime_error("not a time: " + text.toStdString());
+            const qint64 minutes = entered.secsTo(now) / 60;
+            if (minutes < presentForMinutes) {
+                const auto timeOut = entry.data.constFind(u"time_out"_s);
+                if (timeOut == entry.data.cend())
+                    throw std::runtime_error("an entry has no time_out");
+                if (timeOut->isNull())
+                    ++count;
+            }
+        }
+    } catch (const std::exception &error) {
+        showLogsInfo(u"Error processing check-in entries: "_s +
+                     QString::fromStdString(error.what()));
+        return count;
+    }
+    showLogsInfo(u"Update active members from collection -> "_s + QString::number(count));
+    return count;
+}

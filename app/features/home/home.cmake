@@ -1,0 +1,17 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/domain/home_page_repository.h
+    ${dir}/data/home_page_datasource.h
+    ${dir}/data/home_page_datasource.cpp
+    ${dir}/data/home_page_repository_impl.h
+    ${dir}/presentation/home_state.h
+    ${dir}/presentation/home_controller.h
+    ${dir}/presentation/home_controller.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/domain
+    ${dir}/data
+    ${dir}/presentation
+)

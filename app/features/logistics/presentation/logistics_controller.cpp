@@ -1,0 +1,25 @@
+#include "logistics_controller.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcLogisticsController, "tavrix.logistics.LogisticsController")
+
+LogisticsController::LogisticsController(std::unique_ptr<LogisticsState> state, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcLogisticsController())
+    , m_state(std::move(state)) {
+}
+
+void LogisticsController::updateListOfToday(const tavrix::platform::QuerySnapshot &snapshot) {
+    QList<CheckedInModel> entries;
+    entries.reserve(snapshot.documents.size());
+    for (const auto &document : snapshot.documents) {
+        Result<CheckedInModel> entry = CheckedInModel::fromDocument(document.data);
+        if (entry)
+            entries.append(std::move(entry).value());
+        else
+            showLogsError(u"Unreadable check-in "_s + document.path + u": "_s +
+                          entry.error().message);
+    }
+    m_state->setTodayCheckIns(std::move(entries));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include <QQmlEngine>
+
+#include "controller.h"
+#include "logger_mixin.h"
+#include "logistics_state.h"
+#include "tavrix/platform/document_database.h"
+
+/// Keeps the list of today's check-ins that the home page's logistics panel shows; the home
+/// controller hands it every check-in snapshot.
+class LogisticsController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(LogisticsState *state READ state CONSTANT)
+
+public:
+    explicit LogisticsController(std::unique_ptr<LogisticsState> state, QObject *parent = nullptr);
+
+    [[nodiscard]] LogisticsState *state() const { return m_state.get(); }
+
+    /// One record per document in the snapshot's order; a document that cannot be read is left
+    /// out (and logged).
+    void updateListOfToday(const tavrix::platform::QuerySnapshot &snapshot);
+
+private:
+    std::unique_ptr<LogisticsState> m_state;
+};

@@ -1,0 +1,84 @@
+#include "profile_datasource.h"
+
+#include "get_user_data_source.h"
+#include "tavrix/platform/authentication.h"
+#include "tavrix/platform/document_database.h"
+#include "tavrix_navigator.h"
+#include "tavrix_routes.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+TAVRIX_LOGGING_CATEGORY(lcProfileDatasource, "tavrix.profile.ProfileDatasource")
+
+ProfileDatasource::ProfileDatasource(DocumentDatabase *database, Authentication *authentication,
+                                     GetUserDataSource &users)
+    : LoggerMixin(lcProfileDatasource())
+    , m_database(database)
+    , m_authentication(authentication)
+    , m_users(users) {
+}
+
+QCoro::Task<> ProfileDatasource::signOutFirebase() {
+    if (m_authentication == nullptr) {
+        showLogsInfo(u"Error while sign out\nError no authentication"_s);
+        co_return;
+    }
+    const auto signedOut = co_await m_authentication->signOut();
+    if (!signedOut) {
+        showLogsInfo(u"Error while sign out\nError "_s + signedOut.error().code + u" "_s +
+                     signedOut.error().message);
+        co_return;
+    }
+    // Every page of the session goes, so none stays bound to controllers about to be removed.
+    TavrixNavigator::instance().offAllNamed(TavrixRoutes::authentication);
+    showLogsInfo(u"Signed out"_s);
+}
+
+QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
+                                                               std::optional<QString> name,
+                                                               std::optional<QString> city,
+                                                               std::optional<QString> phoneNumber) {
+    DocumentData fields;
+    if (name)
+        fields.insert(u"name"_s, *name);
+    if (city)
+        fields.insert(u"city"_s, *city);
+    if (phoneNumber)
+        fields.insert(u"phone_number"_s, *phoneNumber);
+    if (fields.isEmpty())
+        co_return false;
+    if (userId.isEmpty() || m_database == nullptr) {
+        showLogsError(u"Error while updating admin profile details: no user id or database"_s);
+        co_return false;
+    }
+    const auto updated = co_await m_database->update(u"admins/"_s + userId, fields);
+    if (!updated) {
+        showLogsError(u"Error while updating admin profile details: "_s + updated.error().code +
+                      u" "_s + updated.error().message);
+        co_return false;
+    }
+    showLogsInfo(u"Updated admin profile details for user "_s + userId);
+    co_return true;
+}
+
+QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString userId) {
+    if (userId.isEmpty() || m_database == nullptr) {
+        showLogsInfo(u"Error while change gym no user id or database"_s);
+        co_return false;
+    }
+    // The write and the re-read run together; the caller sets the new gym in memory either way.
+    auto write =
+        m_database->set(u"admins/"_s + userId,
+                        DocumentData{{u"current_gym"_s, DocumentValue(gymName)}}, SetOptions{true});
+    auto reread = m_users.getAdmin(userId);
+    const auto written = co_await std::move(write);
+    (void)co_await std::move(reread);
+    if (!written) {
+        showLogsInfo(u"Error while change gym "_s + written.error().code + u" "_s +
+                     written.error().message);
+        co_return false;
+    }
+    showLogsInfo(u"Changed gym, data updated to "_s + gymName + u" "_s);
+    co_return true;
+}

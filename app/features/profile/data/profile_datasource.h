@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include "logger_mixin.h"
+
+namespace tavrix::platform {
+class Authentication;
+class DocumentDatabase;
+} // namespace tavrix::platform
+class GetUserDataSource;
+
+/// The profile's writes to "admins" and the sign-out.
+class ProfileDatasource : public LoggerMixin {
+public:
+    ProfileDatasource(tavrix::platform::DocumentDatabase *database,
+                      tavrix::platform::Authentication *authentication, GetUserDataSource &users);
+
+    QCoro::Task<> signOutFirebase();
+    QCoro::Task<bool> updateAdminProfileDetails(QString userId, std::optional<QString> name,
+                                                std::optional<QString> city,
+                                                std::optional<QString> phoneNumber);
+    QCoro::Task<bool> changeGymApi(QString gymName, QString userId);
+
+private:
+    tavrix::platform::DocumentDatabase *m_database;
+    tavrix::platform::Authentication *m_authentication;
+    GetUserDataSource &m_users;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "profile_datasource.h"
+#include "profile_repository.h"
+
+class ProfileRepositoryImpl : public ProfileRepository {
+public:
+    explicit ProfileRepositoryImpl(ProfileDatasource &datasource)
+        : m_profileDatasource(datasource) {}
+
+    QCoro::Task<> signOutFirebase() override { return m_profileDatasource.signOutFirebase(); }
+    QCoro::Task<bool> updateAdminProfileDetails(QString userId, std::optional<QString> name,
+                                                std::optional<QString> city,
+                                                std::optional<QString> phoneNumber) override {
+        return m_profileDatasource.updateAdminProfileDetails(
+            std::move(userId), std::move(name), std::move(city), std::move(phoneNumber));
+    }
+    QCoro::Task<bool> changeGymApi(QString gymName, QString userId) override {
+        return m_profileDatasource.changeGymApi(std::move(gymName), std::move(userId));
+    }
+
+private:
+    ProfileDatasource &m_profileDatasource;
+};

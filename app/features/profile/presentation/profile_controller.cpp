@@ -1,0 +1,318 @@
+#include "profile_controller.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QPointer>
+
+#include "app_local_preferences.h"
+#include "app_localizations.h"
+#include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "dashboard_controller.h"
+#include "home_controller.h"
+#include "interface_language.h"
+#include "members_cache_storage_datasource.h"
+#include "platform_plugins.h"
+#include "profile_repository.h"
+#include "service_registry.h"
+#include "start_task.h"
+#include "transform_date_controller.h"
+#include "user_controller.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcProfileController, "tavrix.profile.ProfileController")
+
+namespace {
+
+// The languages in the order the drop-down lists them.
+const QStringList languageCodes{u"en"_s, u"ro"_s, u"hu"_s};
+
+UserController &users() {
+    return controllerRegistry().find<UserController>();
+}
+
+QString gymNameOf(const QVariantMap &entry) {
+    return entry.value(u"name"_s).toString();
+}
+
+} // namespace
+
+ProfileController::ProfileController(ProfileRepository &repository,
+                                     std::unique_ptr<ProfileState> state,
+                                     AppLocalPreferences &preferences, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcProfileController())
+    , m_profileRepository(repository)
+    , m_state(std::move(state))
+    , m_preferences(preferences) {
+    connect(&users(), &UserController::adminChanged, this, &ProfileController::adminChanged);
+    connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
+            &ProfileController::languageLabelsChanged);
+    connect(m_state.get(), &ProfileState::selectedLanguageCodeChanged, this,
+            &ProfileController::languageLabelsChanged);
+}
+
+void ProfileController::onInit() {
+    syncSelectedLanguage();
+}
+
+QString ProfileController::currentUserName() const {
+    return users().admin().name.value_or(QString());
+}
+QString ProfileController::currentUserEmail() const {
+    return users().admin().email.value_or(QString());
+}
+QString ProfileController::currentUserImagePath() const {
+    return users().admin().imagePath.value_or(QString());
+}
+QString ProfileController::currentUserCity() const {
+    return users().admin().city.value_or(QString());
+}
+QString ProfileController::currentUserPhoneNumber() const {
+    return users().admin().phone_number.value_or(QString());
+}
+QString ProfileController::currentUserDateOfBirth() const {
+    const auto &birth = users().admin().date_of_birth;
+    if (!birth)
+        return {};
+    return injector().get<TransformDateController>().prettyDate(birth->toQDateTime());
+}
+
+QString ProfileController::versionTitle() {
+    return u"Tavrix Admin © %1"_s.arg(QDate::currentDate().year());
+}
+
+// Details -------------------------------------------------------------------------------------
+
+void ProfileController::adminDetailsInitState() {
+    syncSelectedLanguage();
+    m_state->setHasProfileChanges(false);
+    Q_EMIT detailsReset();
+}
+
+bool ProfileController::hasAdminMadeProfileChanges(const QString &name, const QString &city,
+                                                   const QString &phoneNumber) const {
+    const AdminModel &admin = users().admin();
+    return name.trimmed() != admin.name.value_or(QString()) ||
+           city.trimmed() != admin.city.value_or(QString()) ||
+           phoneNumber.trimmed() != admin.phone_number.value_or(QString());
+}
+
+void ProfileController::onDetailsEditedEvent(const QString &name, const QString &city,
+                                             const QString &phoneNumber) {
+    m_state->setHasProfileChanges(hasAdminMadeProfileChanges(name, city, phoneNumber));
+}
+
+QCoro::Task<> ProfileController::onTapUpdateProfile(QString name, QString city,
+                                                    QString phoneNumber) {
+    QPointer<ProfileController> self(this);
+    m_state->setIsUpdatingProfile(true);
+    const AdminModel stored = users().admin();
+    const auto changed = [](const QString &text,
+                            const std::optional<QString> &value) -> std::optional<QString> {
+        const QString trimmed = text.trimmed();
+        return trimmed == value.value_or(QString()) ? std::nullopt : std::optional(trimmed);
+    };
+    const bool updated = co_await m_profileRepository.updateAdminProfileDetails(
+        stored.user_ID.value_or(QString()), changed(name, stored.name), changed(city, stored.city),
+        changed(phoneNumber, stored.phone_number));
+    if (self == nullptr)
+        co_return;
+    if (updated) {
+        AdminModel admin = users().admin();
+        admin.name = name.trimmed();
+        admin.city = city.trimmed();
+        admin.phone_number = phoneNumber.trimmed();
+        users().setAdmin(std::move(admin));
+        m_state->setHasProfileChanges(false);
+        const AppLocalizations &texts = injector().get<AppLocalizations>();
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.successText(), texts.profileUpdatedSuccessfullyText(), SnackbarType::Success);
+    }
+    m_state->setIsUpdatingProfile(false);
+}
+
+void ProfileController::onUpdateProfileEvent(const QString &name, const QString &city,
+                                             const QString &phoneNumber) {
+    if (m_state->isUpdatingProfile())
+        return;
+    startTask(onTapUpdateProfile(name, city, phoneNumber), lcProfileController(),
+              u"onTapUpdateProfile"_s);
+}
+
+// Gyms ----------------------------------------------------------------------------------------
+
+void ProfileController::loadGymsEvent() {
+    const AdminModel &admin = users().admin();
+    const QList<QJsonObject> entries = admin.gym_subscriptions.value_or(QList<QJsonObject>());
+    if (entries.isEmpty()) {
+        m_state->setGyms({}, {});
+        return;
+    }
+    const QString current = admin.current_gym.value_or(QString());
+    QVariantMap selected = entries.first().toVariantMap();
+    for (const QJsonObject &entry : entries) {
+        if (entry.value(u"name"_s).toString() == current) {
+            selected = entry.toVariantMap();
+            break;
+        }
+    }
+    QVariantList others;
+    for (const QJsonObject &entry : entries) {
+        if (entry.value(u"name"_s).toString() != gymNameOf(selected))
+            others.append(entry.toVariantMap());
+    }
+    m_state->setGyms(std::move(selected), std::move(others));
+}
+
+bool ProfileController::getSelectedGym(const QString &gymName) const {
+    const QVariantMap selected = m_state->selectedGym();
+    if (selected.contains(u"name"_s))
+        return gymName == gymNameOf(selected);
+    return gymName == users().admin().current_gym.value_or(QString());
+}
+
+QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
+    if (m_state->isChangingGym() || getSelectedGym(gymName))
+        co_return;
+    QPointer<ProfileController> self(this);
+    m_state->setIsChangingGym(true);
+    const bool stored = co_await m_profileRepository.changeGymApi(
+        gymName, users().admin().user_ID.value_or(QString()));
+    if (self == nullptr)
+        co_return;
+    if (!stored) {
+        m_state->setIsChangingGym(false);
+        co_return;
+    }
+    AdminModel admin = users().admin();
+    admin.current_gym = gymName;
+    users().setAdmin(std::move(admin));
+    HomeController &home = controllerRegistry().find<HomeController>();
+    co_await home.initStreams(true);
+    if (self == nullptr)
+        co_return;
+    loadGymsEvent();
+    controllerRegistry().find<DashboardController>().onChangePageViewEvent(0);
+    co_await controllerRegistry().find<HomeController>().changeDetailsSelection(0);
+    if (self != nullptr)
+        m_state->setIsChangingGym(false);
+}
+
+void ProfileController::onChangeGymEvent(const QString &gymName) {
+    startTask(changeGymEvent(gymName), lcProfileController(), u"changeGymEvent"_s);
+}
+
+// Language ------------------------------------------------------------------------------------
+
+QString ProfileController::resolveLanguageCode(const QString &code) {
+    return languageCodes.contains(code) ? code : u"en"_s;
+}
+
+QString ProfileController::languageLabel(const QString &code) const {
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    if (code == u"ro"_s)
+        return texts.languageRomanianText();
+    if (code == u"hu"_s)
+        return texts.languageHungarianText();
+    return texts.languageEnglishText();
+}
+
+QStringList ProfileController::languageLabels() const {
+    QStringList labels;
+    for (const QString &code : languageCodes)
+        labels.append(languageLabel(code));
+    return labels;
+}
+
+QString ProfileController::selectedLanguageLabel() const {
+    return languageLabel(m_state->selectedLanguageCode());
+}
+
+QString ProfileController::languageCodeFromLabel(const QString &label) const {
+    for (const QString &code : languageCodes) {
+        if (languageLabel(code) == label)
+            return code;
+    }
+    return {};
+}
+
+void ProfileController::syncSelectedLanguage() {
+    m_state->setSelectedLanguageCode(
+        resolveLanguageCode(injector().get<InterfaceLanguage>().code()));
+}
+
+QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
+    code = resolveLanguageCode(code);
+    if (m_state->isChangingLanguage() || code == m_state->selectedLanguageCode())
+        co_return;
+    QPointer<ProfileController> self(this);
+    m_state->setIsChangingLanguage(true);
+    m_state->setSelectedLanguageCode(code);
+    // The switch installs the texts for every view and replaces the registry's text set.
+    if (Result<> switched = injector().get<InterfaceLanguage>().switchTo(code); !switched)
+        showLogsError(u"Language switch failed: "_s + switched.error().message);
+    const Result<> storedPreference = co_await m_preferences.setLocaleCode(code);
+    if (!storedPreference)
+        showLogsError(u"Language preference not stored: "_s + storedPreference.error().message);
+    if (self == nullptr)
+        co_return;
+    AdminModel admin = users().admin();
+    admin.localeCode = code;
+    users().setAdmin(std::move(admin));
+    m_state->setIsChangingLanguage(false);
+    Q_EMIT languageLabelsChanged();
+}
+
+void ProfileController::onChangeLanguageEvent(const QString &code) {
+    startTask(changeLanguageEvent(code), lcProfileController(), u"changeLanguageEvent"_s);
+}
+
+// Settings ------------------------------------------------------------------------------------
+
+void ProfileController::openSetting(tavrix::platform::SettingName name, const QString &fallback) {
+    QString address = tavrix::platform::ServiceSettings::value(name);
+    if (address.isEmpty())
+        address = fallback;
+    auto *launcher = PlatformPlugins::urlLauncher();
+    if (launcher == nullptr) {
+        showLogsError(u"No URL launcher to open "_s + address);
+        return;
+    }
+    startTask(
+        [](tavrix::platform::UrlLauncher *launcher, QUrl url) -> QCoro::Task<> {
+            (void)co_await launcher->launch(url);
+        }(launcher, QUrl(address)),
+        lcProfileController(), u"launchWebPageWithUrl"_s);
+}
+
+void ProfileController::onOpenPrivacyPolicyEvent() {
+    openSetting(kPrivacyPolicyUrl, u"https://tavrix.example/politica-de-confidentialitate/"_s);
+}
+
+void ProfileController::onOpenServicesEvent() {
+    openSetting(kServicesUrl, u"https://tavrix.example/#Features"_s);
+}
+
+QCoro::Task<> ProfileController::signOut() {
+    Q_EMIT closeDialogRequested();
+    ProfileRepository &repository = m_profileRepository;
+    const QString gym = users().admin().current_gym.value_or(QString());
+    if (Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
+        !cleared)
+        showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
+    co_await repository.signOutFirebase();
+    // The whole session ends: no stream, controller or administrator of this one survives into
+    // the next sign-in, which may be another administrator's.
+    if (auto *home = controllerRegistry().findIfCreated<HomeController>()) {
+        co_await home->cancelCheckInSubscription();
+        co_await home->cancelGymSubscription();
+    }
+    users().setAdmin(AdminModel{});
+    controllerRegistry().removeAllLazy();
+}
+
+void ProfileController::onSignOutEvent() {
+    startTask(signOut(), lcProfileController(), u"onSignOutEvent"_s);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QUrl>
+
+#include "controller.h"
+#include "logger_mixin.h"
+#include "profile_state.h"
+#include "tavrix/platform/service_settings.h"
+
+class AppLocalPreferences;
+class ProfileRepository;
+
+/// The administrator's profile: details, current gym, language, web links and sign-out.
+class ProfileController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(ProfileState *state READ state CONSTANT)
+    Q_PROPERTY(QString currentUserName READ currentUserName NOTIFY adminChanged)
+    Q_PROPERTY(QString currentUserEmail READ currentUserEmail NOTIFY adminChanged)
+    Q_PROPERTY(QString currentUserImagePath READ currentUserImagePath NOTIFY adminChanged)
+    Q_PROPERTY(QString currentUserCity READ currentUserCity NOTIFY adminChanged)
+    Q_PROPERTY(QString currentUserPhoneNumber READ currentUserPhoneNumber NOTIFY adminChanged)
+    Q_PROPERTY(QString currentUserDateOfBirth READ currentUserDateOfBirth NOTIFY adminChanged)
+    Q_PROPERTY(QStringList languageLabels READ languageLabels NOTIFY languageLabelsChanged)
+    Q_PROPERTY(
+        QString selectedLanguageLabel READ selectedLanguageLabel NOTIFY languageLabelsChanged)
+    Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
+
+public:
+    /// The maker's web pages, as settings.
+    static constexpr tavrix::platform::SettingName kPrivacyPolicyUrl{"TAVRIX_PRIVACY_POLICY_URL",
+                                                                     "web/privacyPolicyUrl"};
+    static constexpr tavrix::platform::SettingName kServicesUrl{"TAVRIX_SERVICES_URL",
+                                                                "web/servicesUrl"};
+
+    ProfileController(ProfileRepository &repository, std::unique_ptr<ProfileState> state,
+                      AppLocalPreferences &preferences, QObject *parent = nullptr);
+
+    [[nodiscard]] ProfileState *state() const { return m_state.get(); }
+
+    void onInit() override;
+
+    [[nodiscard]] QString currentUserName() const;
+    [[nodiscard]] QString currentUserEmail() const;
+    [[nodiscard]] QString currentUserImagePath() const;
+    [[nodiscard]] QString currentUserCity() const;
+    [[nodiscard]] QString currentUserPhoneNumber() const;
+    /// The date of birth as a pretty date; empty when none is stored.
+    [[nodiscard]] QString currentUserDateOfBirth() const;
+    /// "Tavrix Admin © <current year>".
+    [[nodiscard]] static QString versionTitle();
+
+    // Details.
+    Q_INVOKABLE void adminDetailsInitState();
+    Q_INVOKABLE bool hasAdminMadeProfileChanges(const QString &name, const QString &city,
+                                                const QString &phoneNumber) const;
+    /// Re-evaluates `hasProfileChanges` for the fields' texts.
+    Q_INVOKABLE void onDetailsEditedEvent(const QString &name, const QString &city,
+                                          const QString &phoneNumber);
+    QCoro::Task<> onTapUpdateProfile(QString name, QString city, QString phoneNumber);
+    Q_INVOKABLE void onUpdateProfileEvent(const QString &name, const QString &city,
+                                          const QString &phoneNumber);
+
+    // Gyms.
+    Q_INVOKABLE void loadGymsEvent();
+    Q_INVOKABLE bool getSelectedGym(const QString &gymName) const;
+    QCoro::Task<> changeGymEvent(QString gymName);
+    Q_INVOKABLE void onChangeGymEvent(const QString &gymName);
+
+    // Language.
+    [[nodiscard]] static QString resolveLanguageCode(const QString &code);
+    [[nodiscard]] QStringList languageLabels() const;
+    [[nodiscard]] QString selectedLanguageLabel() const;
+    Q_INVOKABLE QString languageCodeFromLabel(const QString &label) const;
+    QCoro::Task<> changeLanguageEvent(QString code);
+    Q_INVOKABLE void onChangeLanguageEvent(const QString &code);
+
+    // Settings.
+    Q_INVOKABLE void onOpenPrivacyPolicyEvent();
+    Q_INVOKABLE void onOpenServicesEvent();
+    /// Ends the whole session (see `onSignOutEvent`).
+    QCoro::Task<> signOut();
+    Q_INVOKABLE void onSignOutEvent();
+
+Q_SIGNALS:
+    void adminChanged();
+    void languageLabelsChanged();
+    /// The view closes the confirmation dialog (the first step of the sign-out).
+    void closeDialogRequested();
+    /// The details form is refilled from the stored administrator.
+    void detailsReset();
+
+private:
+    void syncSelectedLanguage();
+    [[nodiscard]] QString languageLabel(const QString &code) const;
+    void openSetting(tavrix::platform::SettingName name, const QString &fallback);
+
+    ProfileRepository &m_profileRepository;
+    std::unique_ptr<ProfileState> m_state;
+    AppLocalPreferences &m_preferences;
+};

@@ -1,0 +1,17 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/domain/profile_repository.h
+    ${dir}/data/profile_datasource.h
+    ${dir}/data/profile_datasource.cpp
+    ${dir}/data/profile_repository_impl.h
+    ${dir}/presentation/profile_state.h
+    ${dir}/presentation/profile_controller.h
+    ${dir}/presentation/profile_controller.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/domain
+    ${dir}/data
+    ${dir}/presentation
+)

@@ -1,0 +1,203 @@
+#include <QCoro/QCoroTask>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app_local_preferences.h"
+#include "app_localizations.h"
+#include "authentication_controller.h"
+#include "authentication_guard_controller.h"
+#include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "dashboard_controller.h"
+#include "home_controller.h"
+#include "interface_language.h"
+#include "local_services_fixture.h"
+#include "logistics_controller.h"
+#include "platform_plugins.h"
+#include "plugins_fixture.h"
+#include "profile_controller.h"
+#include "service_registry.h"
+#include "tavrix_di.h"
+#include "tavrix_navigator.h"
+#include "temporary_home.h"
+#include "user_controller.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString studioNord = u"Tavrix Studio Nord"_s;
+
+} // namespace
+
+/// The account shell's controllers end to end against the local services: sign-in, the live
+/// gym, the change of gym and language, and the sign-out that ends the whole session.
+class TestAccountShell : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+
+    AuthenticationController &auth() {
+        return controllerRegistry().find<AuthenticationController>();
+    }
+    UserController &users() { return controllerRegistry().find<UserController>(); }
+    QString route() { return TavrixNavigator::instance().currentRoute(); }
+
+    bool signIn(const QString &email, const QString &password) {
+        auth().onSignInEvent(email, password);
+        if (!QTest::qWaitFor([this] { return !auth().state()->isLoading(); }, 10000))
+            return false;
+        return route() == u"/dashboard"_s;
+    }
+
+    /// Builds the dashboard as its view would and waits for the home streams.
+    bool openDashboard(const QString &expectedGym) {
+        (void)controllerRegistry().find<DashboardController>();
+        auto &home = controllerRegistry().find<HomeController>();
+        return QTest::qWaitFor([&] { return home.followedGym() == expectedGym; }, 10000) &&
+               QTest::qWaitFor([&] { return home.state()->gymName() == expectedGym; }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = std::make_unique<PluginsFixture>(m_services->baseUrl());
+        QVERIFY(m_plugins->isInitialized());
+        PlatformPlugins::setRegistry(&m_plugins->registry());
+        TavrixDI::instance().initDependencyInjection();
+        if (!controllerRegistry().isRegistered<AuthenticationGuardController>()) {
+            controllerRegistry().put(
+                std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
+        }
+        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
+        CustomSnackBar::instance().init();
+        TavrixNavigator::instance().toNamed(u"/"_s);
+        TavrixNavigator::instance().toNamed(u"/authentication"_s);
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+    }
+
+    void wrongPasswordShowsTheToastAndStays() {
+        QSignalSpy toasts(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged);
+        QVERIFY(!signIn(LocalServicesFixture::demoEmail(), u"not-the-password"_s));
+        QTRY_VERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Something went wrong"_s);
+        QCOMPARE(CustomSnackBar::instance().toast().message, u"Wrong password"_s);
+        QCOMPARE(route(), u"/authentication"_s);
+        QVERIFY(!m_plugins->auth().currentUser().has_value());
+    }
+
+    void accountWithoutAdministratorIsSignedOutAgain() {
+        m_services->createUser(u"member@example.com"_s, u"member-pw"_s);
+        QVERIFY(!signIn(u"member@example.com"_s, u"member-pw"_s));
+        QCOMPARE(route(), u"/authentication"_s);
+        // Nobody stays signed in behind the sign-in screen.
+        QTRY_VERIFY(!m_plugins->auth().currentUser().has_value());
+    }
+
+    void pendingAdministratorIsNotApproved() {
+        QVERIFY(signIn(u"pending@tavrix.local"_s, LocalServicesFixture::demoPassword()));
+        QCOMPARE(users().userId(), LocalServicesFixture::demoPendingAdminUid());
+        QVERIFY(!users().isApproved());
+        QCoro::waitFor(controllerRegistry().find<ProfileController>().signOut());
+        QCOMPARE(route(), u"/authentication"_s);
+    }
+
+    void demoSignInFollowsTheGym() {
+        QVERIFY(signIn(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()));
+        QVERIFY(users().isApproved());
+        QVERIFY(openDashboard(LocalServicesFixture::demoGym()));
+        auto &home = controllerRegistry().find<HomeController>();
+        QVERIFY(!home.state()->isLoading());
+        QTRY_COMPARE(controllerRegistry().find<LogisticsController>().state()->count(), 5);
+    }
+
+    void pageSwitchesLastChoiceWins() {
+        auto &dashboard = controllerRegistry().find<DashboardController>();
+        dashboard.onChangePageViewEvent(1);
+        dashboard.onChangePageViewEvent(2);
+        QTRY_COMPARE(dashboard.state()->pageIndex(), 2);
+        QCOMPARE(dashboard.state()->pages(), (QList<int>{0, 1, 2}));
+        dashboard.onChangePageViewEvent(2);
+        QTRY_COMPARE(dashboard.state()->pageIndex(), 2);
+        QCOMPARE(dashboard.state()->pages(), (QList<int>{0, 1, 2}));
+    }
+
+    void changingTheGymRestartsTheStreams() {
+        auto &profile = controllerRegistry().find<ProfileController>();
+        auto &home = controllerRegistry().find<HomeController>();
+        home.onChangeDetailsSelectionEvent(2);
+        profile.loadGymsEvent();
+        QCOMPARE(profile.state()->selectedGym().value(u"name"_s).toString(),
+                 LocalServicesFixture::demoGym());
+        QSignalSpy restarted(&home, &HomeController::streamsStarted);
+        QCoro::waitFor(profile.changeGymEvent(studioNord));
+        QCOMPARE(restarted.size(), 1);
+        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
+                 QJsonValue(studioNord));
+        QCOMPARE(users().currentGym(), studioNord);
+        QCOMPARE(home.followedGym(), studioNord);
+        QTRY_COMPARE(home.state()->gymName(), studioNord);
+        QTRY_COMPARE(controllerRegistry().find<DashboardController>().state()->pageIndex(), 0);
+        QCOMPARE(home.state()->selectedDetailsIndex(), 0);
+        QCOMPARE(profile.state()->selectedGym().value(u"name"_s).toString(), studioNord);
+        QVERIFY(!profile.state()->isChangingGym());
+        // The gym already current changes nothing.
+        QCoro::waitFor(profile.changeGymEvent(studioNord));
+        QCOMPARE(restarted.size(), 1);
+    }
+
+    void changingTheLanguageIsKept() {
+        auto &profile = controllerRegistry().find<ProfileController>();
+        const auto before = m_services->plainDocument(u"admins/demo-owner"_s);
+        QCoro::waitFor(profile.changeLanguageEvent(u"ro"_s));
+        QCOMPARE(injector().get<InterfaceLanguage>().code(), u"ro"_s);
+        QCOMPARE(injector().get<AppLocalizations>().languageCode(), u"ro"_s);
+        QCOMPARE(injector().get<AppLocalPreferences>().getLocaleCode().value(), u"ro"_s);
+        QCOMPARE(profile.state()->selectedLanguageCode(), u"ro"_s);
+        QCOMPARE(profile.selectedLanguageLabel(),
+                 injector().get<AppLocalizations>().languageRomanianText());
+        QCOMPARE(users().admin().localeCode, std::optional(u"ro"_s));
+        // The administrator's document is not written.
+        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s), before);
+        // A stored preference in a fresh store: the next start reads it.
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s);
+        QCOMPARE(stored.value(QString(AppLocalPreferences::localeCodeKey)).toString(), u"ro"_s);
+        QCoro::waitFor(profile.changeLanguageEvent(u"en"_s));
+        QCOMPARE(injector().get<InterfaceLanguage>().code(), u"en"_s);
+    }
+
+    void signOutEndsTheSession() {
+        QPointer<HomeController> home(&controllerRegistry().find<HomeController>());
+        QCoro::waitFor(controllerRegistry().find<ProfileController>().signOut());
+        QCOMPARE(route(), u"/authentication"_s);
+        QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
+        QVERIFY(!m_plugins->auth().currentUser().has_value());
+        QVERIFY(!controllerRegistry().isCreated<HomeController>());
+        QVERIFY(!controllerRegistry().isCreated<DashboardController>());
+        QVERIFY(!controllerRegistry().isCreated<ProfileController>());
+        QVERIFY(!controllerRegistry().isCreated<AuthenticationController>());
+        QCOMPARE(users().admin(), AdminModel{});
+
+        // Another administrator signs in: nothing of the first one shows.
+        m_services->createAdmin(u"other@example.com"_s, {u"Gym B"_s});
+        m_services->writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}});
+        QVERIFY(signIn(u"other@example.com"_s, u"secret-pw"_s));
+        QVERIFY(openDashboard(u"Gym B"_s));
+        QCOMPARE(controllerRegistry().find<LogisticsController>().state()->count(), 0);
+        QCOMPARE(controllerRegistry().find<DashboardController>().state()->pageIndex(), 0);
+        QCOMPARE(controllerRegistry().find<DashboardController>().state()->pages(), QList<int>{0});
+    }
+};
+
+QTEST_MAIN(TestAccountShell)
+#include "tst_account_shell.moc"
