@@ -6,6 +6,7 @@
 
 #include "app_local_preferences.h"
 #include "authentication_controller.h"
+#include "authentication_guard_controller.h"
 #include "authentication_repository_impl.h"
 #include "clock.h"
 #include "controller_registry.h"
@@ -16,6 +17,9 @@
 #include "home_page_repository_impl.h"
 #include "home_state.h"
 #include "interface_language.h"
+#include "load_application_controller.h"
+#include "load_application_datasource.h"
+#include "load_application_repository_impl.h"
 #include "local_box_store.h"
 #include "logistics_controller.h"
 #include "logistics_state.h"
@@ -97,6 +101,9 @@ void TavrixDI::injectDatasources() {
                                                     injector().get<Clock>(),
                                                     injector().get<TransformDateController>());
     });
+    injector().registerLazySingleton<LoadApplicationDatasource>([] {
+        return std::make_unique<LoadApplicationDatasource>(injector().get<GetUserDataSource>());
+    });
 }
 
 // Each state is a factory, so that every controller built gets a state of its own.
@@ -109,6 +116,8 @@ void TavrixDI::injectStates() {
         [] { return std::make_unique<ResetPasswordState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_unique<DashboardState>(); });
     injector().registerFactory<ProfileState>([] { return std::make_unique<ProfileState>(); });
+    injector().registerFactory<LoadApplicationState>(
+        [] { return std::make_unique<LoadApplicationState>(); });
 }
 
 // Each repository is a lazy single instance under its abstract type.
@@ -123,11 +132,27 @@ void TavrixDI::injectRepositories() {
     injector().registerLazySingleton<ProfileRepository>([] {
         return std::make_unique<ProfileRepositoryImpl>(injector().get<ProfileDatasource>());
     });
+    injector().registerLazySingleton<LoadApplicationRepository>([] {
+        return std::make_unique<LoadApplicationRepositoryImpl>(
+            injector().get<LoadApplicationDatasource>());
+    });
 }
 
 // Controllers built now; permanent ones survive every removal.
 void TavrixDI::injectControllers() {
+    controllerRegistry().put(
+        std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
     controllerRegistry().put(std::make_unique<UserController>(),
+                             ControllerRegistry::Lifetime::Permanent);
+    controllerRegistry().put(std::make_unique<LoadApplicationController>(
+                                 LoadApplicationController::Parts{
+                                     .preferences = &injector().get<AppLocalPreferences>(),
+                                     .interfaceLanguage = &injector().get<InterfaceLanguage>(),
+                                     .navigate = {},
+                                     .versionText = QStringLiteral(TAVRIX_VERSION_TEXT),
+                                 },
+                                 injector().get<LoadApplicationRepository>(),
+                                 injector().create<LoadApplicationState>()),
                              ControllerRegistry::Lifetime::Permanent);
 }
 

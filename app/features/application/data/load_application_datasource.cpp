@@ -1,0 +1,113 @@
+#include "load_application_datasource.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+
+#include "get_user_data_source.h"
+#include "platform_plugins.h"
+#include "tavrix_config_params.h"
+
+TAVRIX_LOGGING_CATEGORY(lcLoadApplicationDatasource,
+                        "tavrix.application.load_application_datasource")
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Carries the first authentication-state event into a coroutine.
+class FirstEvent : public QObject {
+    Q_OBJECT
+
+public:
+    std::optional<tavrix::platform::AuthUser> user;
+
+Q_SIGNALS:
+    void arrived();
+};
+
+} // namespace
+
+LoadApplicationDatasource::LoadApplicationDatasource(
+    Settings settings, QJsonObject defaults, tavrix::platform::Authentication *authentication,
+    AdminLoader loadAdmin)
+    : LoggerMixin(lcLoadApplicationDatasource())
+    , m_settings(std::move(settings))
+    , m_defaults(std::move(defaults))
+    , m_authentication(authentication)
+    , m_loadAdmin(std::move(loadAdmin)) {
+}
+
+LoadApplicationDatasource::LoadApplicationDatasource(GetUserDataSource &users)
+    : LoadApplicationDatasource({TavrixServiceAddresses::current().configFileUrl,
+                                 TavrixConfigParams::production().configFileAccessToken,
+                                 kConfigTimeout},
+                                ConfigFileModel::defaultsJson(), PlatformPlugins::authentication(),
+                                [&users](std::optional<QString> uid) {
+                                    // Nobody signed in: the empty administrator, the shared one
+                                    // left as it is.
+                                    return users.getAdmin(uid.value_or(QString()));
+                                }) {
+}
+
+QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
+    const auto useDefaults = [this](const QString &error) {
+        showLogsError(u"Error retrieving app config file: "_s + error);
+        return ConfigFileModel::fromJson(m_defaults).valueOr(ConfigFileModel{});
+    };
+    if (!m_settings.configFileUrl.isValid() || m_settings.configFileUrl.isEmpty())
+        co_return useDefaults(u"no configuration address is set"_s);
+
+    QNetworkRequest request(m_settings.configFileUrl);
+    request.setRawHeader("private-token", m_settings.accessToken.toUtf8());
+    request.setTransferTimeout(static_cast<int>(m_settings.configTimeout.count()));
+    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    co_await reply.get();
+
+    // The status is not looked at: any reply whose body is a JSON object goes on.
+    const QByteArray body = reply->readAll();
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        co_return useDefaults(u"no answer within %1 ms"_s.arg(m_settings.configTimeout.count()));
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        co_return useDefaults(reply->error() != QNetworkReply::NoError && body.isEmpty()
+                                  ? reply->errorString()
+                                  : u"the reply is not a JSON object"_s);
+    }
+    showLogsInfo(u"App config response: "_s + QString::fromUtf8(body));
+    auto config = ConfigFileModel::fromJson(document.object());
+    if (!config.hasValue())
+        co_return useDefaults(config.error().message);
+    co_return std::move(config).value();
+}
+
+QCoro::Task<AdminModel> LoadApplicationDatasource::loadUsersState() {
+    std::optional<QString> uid;
+    if (m_authentication != nullptr) {
+        FirstEvent event;
+        bool hasArrived = false;
+        auto subscription = m_authentication->authStateChanges(
+            [&event, &hasArrived](const std::optional<tavrix::platform::AuthUser> &user) {
+                if (hasArrived)
+                    return;
+                hasArrived = true;
+                event.user = user;
+                Q_EMIT event.arrived();
+            });
+        if (!hasArrived)
+            co_await qCoro(&event, &FirstEvent::arrived, kAuthStateTimeout);
+        subscription.reset();
+        if (!hasArrived)
+            showLogsError(u"No authentication state within the time-out"_s);
+        else if (event.user)
+            uid = event.user->uid;
+    }
+    co_return co_await m_loadAdmin(uid);
+}
+
+#include "load_application_datasource.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QUrl>
+
+#include "admin_model.h"
+#include "config_file_model.h"
+#include "logger_mixin.h"
+#include "tavrix/platform/authentication.h"
+
+class GetUserDataSource;
+
+/// Reads the remote configuration file and the signed-in administrator.
+class LoadApplicationDatasource : public LoggerMixin {
+public:
+    /// Bounds the configuration request, so that a silent host cannot hold up the start.
+    static constexpr std::chrono::milliseconds kConfigTimeout{15000};
+    /// Bounds the wait for the authentication state's first event.
+    static constexpr std::chrono::milliseconds kAuthStateTimeout{15000};
+
+    using AdminLoader = std::function<QCoro::Task<AdminModel>(std::optional<QString>)>;
+
+    struct Settings {
+        QUrl configFileUrl;
+        QString accessToken;
+        std::chrono::milliseconds configTimeout = kConfigTimeout;
+    };
+
+    /// `authentication` may be null (no plug-in): nobody is signed in then.
+    LoadApplicationDatasource(Settings settings, QJsonObject defaults,
+                              tavrix::platform::Authentication *authentication,
+                              AdminLoader loadAdmin);
+    /// The configuration of this run and the host's authentication plug-in; the administrator is
+    /// read through `users`, which also makes it the shared one.
+    explicit LoadApplicationDatasource(GetUserDataSource &users);
+
+    /// The remote configuration, or the defaults when it cannot be read.
+    QCoro::Task<ConfigFileModel> getConfigFile();
+    /// The signed-in administrator, or an empty model.
+    QCoro::Task<AdminModel> loadUsersState();
+
+private:
+    Settings m_settings;
+    QJsonObject m_defaults;
+    tavrix::platform::Authentication *m_authentication;
+    AdminLoader m_loadAdmin;
+    QNetworkAccessManager m_network;
+};

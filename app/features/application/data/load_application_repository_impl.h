@@ -1,0 +1,20 @@
+#pragma once
+
+#include "load_application_datasource.h"
+#include "load_application_repository.h"
+
+class LoadApplicationRepositoryImpl : public LoadApplicationRepository {
+public:
+    explicit LoadApplicationRepositoryImpl(LoadApplicationDatasource &loadApplicationDatasource)
+        : m_loadApplicationDatasource(loadApplicationDatasource) {}
+
+    QCoro::Task<ConfigFileModel> getConfigFile() override {
+        return m_loadApplicationDatasource.getConfigFile();
+    }
+    QCoro::Task<AdminModel> loadUsersState() override {
+        return m_loadApplicationDatasource.loadUsersState();
+    }
+
+private:
+    LoadApplicationDatasource &m_loadApplicationDatasource;
+};

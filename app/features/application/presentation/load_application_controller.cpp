@@ -1,0 +1,145 @@
+#include "load_application_controller.h"
+
+#include <QPointer>
+
+#include "app_local_preferences.h"
+#include "app_localizations.h"
+#include "app_startup.h"
+#include "controller_registry.h"
+#include "interface_language.h"
+#include "logger_mixin.h"
+#include "service_registry.h"
+#include "start_task.h"
+#include "tavrix_navigator.h"
+#include "tavrix_routes.h"
+
+TAVRIX_LOGGING_CATEGORY(lcLoadApplicationController,
+                        "tavrix.application.load_application_controller")
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QSet<QString> supportedLanguageCodes{u"en"_s, u"hu"_s, u"ro"_s};
+
+} // namespace
+
+PackageInfo PackageInfo::fromVersionText(const QString &text) {
+    const qsizetype plus = text.indexOf(u'+');
+    if (plus < 0)
+        return {text, QString()};
+    return {text.left(plus), text.mid(plus + 1)};
+}
+
+LoadApplicationController::LoadApplicationController(Parts parts,
+                                                     LoadApplicationRepository &repository,
+                                                     std::unique_ptr<LoadApplicationState> state,
+                                                     QObject *parent)
+    : Controller(parent)
+    , m_parts(std::move(parts))
+    , m_repository(repository)
+    , m_state(std::move(state)) {
+    if (!m_parts.navigate)
+        m_parts.navigate = [](const QString &route) { TavrixNavigator::instance().toNamed(route); };
+    QJSEngine::setObjectOwnership(m_state.get(), QJSEngine::CppOwnership);
+}
+
+LoadApplicationController::~LoadApplicationController() = default;
+
+LoadApplicationController *LoadApplicationController::create(QQmlEngine *, QJSEngine *) {
+    return &controllerRegistry().find<LoadApplicationController>();
+}
+
+void LoadApplicationController::onReady() {
+    if (m_hasStarted)
+        return;
+    m_hasStarted = true;
+    m_isSplashEndAwaited = true;
+    Q_EMIT isSplashEndAwaitedChanged();
+    startTask(loadApp(), lcLoadApplicationController(), u"loadApp"_s);
+}
+
+void LoadApplicationController::onClose() {
+    m_isSplashEndAwaited = false;
+}
+
+QLocale LoadApplicationController::resolveLocale(const QLocale &deviceLocale,
+                                                 const QString &storedCode) {
+    if (supportedLanguageCodes.contains(storedCode))
+        return QLocale(storedCode);
+    // QLocale maps deprecated subtags ("mo" reads as Romanian).
+    const QString deviceCode = QLocale::languageToCode(deviceLocale.language());
+    if (supportedLanguageCodes.contains(deviceCode))
+        return QLocale(deviceCode);
+    return QLocale(u"en"_s);
+}
+
+QCoro::Task<> LoadApplicationController::loadApp() {
+    QPointer<LoadApplicationController> self(this);
+    m_state->setIsLoading(true);
+
+    const AdminModel admin = co_await m_repository.loadUsersState();
+    if (!self)
+        co_return;
+    const ConfigFileModel config = co_await m_repository.getConfigFile();
+    if (!self)
+        co_return;
+    const PackageInfo packageInfo = PackageInfo::fromVersionText(m_parts.versionText);
+
+    QString storedCode;
+    if (m_parts.preferences != nullptr)
+        storedCode = m_parts.preferences->getLocaleCode().valueOr(QString());
+    const QLocale locale = resolveLocale(QLocale::system(), storedCode);
+    // Switches every text at once and replaces the registered text set.
+    if (m_parts.interfaceLanguage != nullptr) {
+        const auto switched =
+            m_parts.interfaceLanguage->switchTo(QLocale::languageToCode(locale.language()));
+        if (!switched.hasValue())
+            qCWarning(lcLoadApplicationController)
+                << "The interface language could not be set:" << switched.error().message;
+    }
+
+    m_state->setPackageInfo(packageInfo);
+    m_state->setConfigFile(config);
+    m_state->setAdmin(admin);
+    if (isWindowsUpdateOffered(packageInfo.version, config))
+        m_state->setIsWindowsUpdate(true);
+
+    m_isDataLoaded = true;
+    navigateWhenReady();
+}
+
+void LoadApplicationController::onSplashAnimationEndEvent() {
+    m_isSplashFinished = true;
+    // Later, not from inside the splash's own signal: navigating removes the splash view.
+    QMetaObject::invokeMethod(this, &LoadApplicationController::navigateWhenReady,
+                              Qt::QueuedConnection);
+}
+
+void LoadApplicationController::navigateWhenReady() {
+    if (!m_isDataLoaded || !m_isSplashFinished || m_hasNavigated)
+        return;
+    m_hasNavigated = true;
+    m_state->setIsLoading(false);
+    loadApplicationRoute(m_state->admin());
+}
+
+void LoadApplicationController::loadApplicationRoute(const std::optional<AdminModel> &admin) {
+    // Only an absent id sends to sign-in; an empty one still opens the dashboard.
+    if (!admin || !admin->user_ID)
+        m_parts.navigate(TavrixRoutes::authentication);
+    else
+        m_parts.navigate(TavrixRoutes::dashboard);
+}
+
+void LoadApplicationController::onPageCreatedEvent() {
+    AppStartup::instance().afterNextFrame(u"loadingPageTextSet"_s, [] {
+        if (injector().isRegistered<AppLocalizations>())
+            return;
+        auto &language = injector().get<InterfaceLanguage>();
+        const auto registered = language.switchTo(language.code());
+        if (!registered.hasValue())
+            qCWarning(lcLoadApplicationController)
+                << "No text set could be registered:" << registered.error().message;
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QSet>
+
+#include "controller.h"
+#include "load_application_repository.h"
+#include "load_application_state.h"
+
+class AppLocalPreferences;
+class InterfaceLanguage;
+
+/// The loading page's controller, permanent: it loads the signed-in administrator, the remote
+/// configuration, the running version and the interface language, decides the update offer,
+/// and navigates exactly once, when both the loading and the splash animation have finished.
+class LoadApplicationController : public Controller {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(LoadApplicationState *state READ state CONSTANT)
+    /// True once the splash's end is awaited (the ready step has run): a splash that has already
+    /// played to its end reports it then.
+    Q_PROPERTY(bool isSplashEndAwaited READ isSplashEndAwaited NOTIFY isSplashEndAwaitedChanged)
+
+public:
+    using Navigate = std::function<void(const QString &route)>;
+
+    struct Parts {
+        const AppLocalPreferences *preferences = nullptr;
+        InterfaceLanguage *interfaceLanguage = nullptr;
+        /// Opens a route by name; the root navigator by default.
+        Navigate navigate;
+        /// The running program's version text ("1.9.1+13").
+        QString versionText;
+    };
+
+    LoadApplicationController(Parts parts, LoadApplicationRepository &repository,
+                              std::unique_ptr<LoadApplicationState> state,
+                              QObject *parent = nullptr);
+    ~LoadApplicationController() override;
+
+    static LoadApplicationController *create(QQmlEngine *, QJSEngine *);
+
+    void onReady() override;
+    void onClose() override;
+
+    [[nodiscard]] LoadApplicationState *state() const { return m_state.get(); }
+    [[nodiscard]] bool isSplashEndAwaited() const { return m_isSplashEndAwaited; }
+    [[nodiscard]] bool isDataLoaded() const { return m_isDataLoaded; }
+    [[nodiscard]] bool isSplashFinished() const { return m_isSplashFinished; }
+    [[nodiscard]] bool hasNavigated() const { return m_hasNavigated; }
+
+    /// The splash view reports that its animation has ended (or could not be shown).
+    Q_INVOKABLE void onSplashAnimationEndEvent();
+    /// The loading page was made: after the next frame it registers the text set of the current
+    /// language when none is registered.
+    Q_INVOKABLE void onPageCreatedEvent();
+
+    QCoro::Task<> loadApp();
+
+    /// The stored language when supported, else the device's (deprecated codes mapped), else
+    /// English; a language code without a country.
+    [[nodiscard]] static QLocale resolveLocale(const QLocale &deviceLocale,
+                                               const QString &storedCode);
+
+Q_SIGNALS:
+    void isSplashEndAwaitedChanged();
+
+private:
+    void navigateWhenReady();
+    void loadApplicationRoute(const std::optional<AdminModel> &admin);
+
+    Parts m_parts;
+    LoadApplicationRepository &m_repository;
+    std::unique_ptr<LoadApplicationState> m_state;
+    bool m_isSplashEndAwaited = false;
+    bool m_isDataLoaded = false;
+    bool m_isSplashFinished = false;
+    bool m_hasNavigated = false;
+    bool m_hasStarted = false;
+};
