@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// An entry of the dashboard's navigation menu.
+AbstractButton {
+    id: root
+
+    property string label
+    property bool selected: false
+    property real cornerRadius: 12
+
+    signal tapRequested
+
+    implicitHeight: 56
+    implicitWidth: 220
+    hoverEnabled: true
+    Accessible.name: root.label
+
+    onClicked: root.tapRequested()
+
+    background: Rectangle {
+        radius: root.cornerRadius
+        color: root.selected ? "transparent" : (root.hovered ? Theme.hoverTint : "transparent")
+        border.width: root.selected ? 1 : 0
+        border.color: root.selected ? Theme.softAccentBorder : "transparent"
+        gradient: root.selected ? soft : null
+
+        Gradient {
+            id: soft
+
+            orientation: Gradient.Horizontal
+
+            GradientStop {
+                position: 0
+                color: Theme.softAccentStart
+            }
+            GradientStop {
+                position: 1
+                color: Theme.softAccentEnd
+            }
+        }
+    }
+
+    contentItem: Text {
+        text: root.label
+        font: Theme.font(16, 500)
+        color: root.selected ? Theme.accentText : Theme.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+}

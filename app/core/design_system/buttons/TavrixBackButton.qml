@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// Goes back. A caller that handles `backRequested` itself sets `navigatesBack` to false;
+// otherwise a tap also closes the enclosing dialog or pops the enclosing page.
+ToolButton {
+    id: root
+
+    property bool navigatesBack: true
+
+    signal backRequested
+
+    function goBack(): void {
+        let item = root.parent;
+        while (item) {
+            // The kit's dialogs put a `closeDialog` function on their content frame.
+            if (typeof item.closeDialog === "function") {
+                item.closeDialog();
+                return;
+            }
+            if (item.StackView && item.StackView.view && item.StackView.index > 0) {
+                item.StackView.view.pop();
+                return;
+            }
+            item = item.parent;
+        }
+    }
+
+    implicitWidth: 40
+    implicitHeight: 40
+    hoverEnabled: true
+    Accessible.name: "back"
+
+    onClicked: {
+        root.backRequested();
+        if (root.navigatesBack)
+            root.goBack();
+    }
+
+    background: Item {}
+
+    contentItem: Image {
+        source: "qrc:/Tavrix/back_arrow.svg"
+        sourceSize.width: 24
+        sourceSize.height: 24
+        fillMode: Image.PreserveAspectFit
+    }
+}

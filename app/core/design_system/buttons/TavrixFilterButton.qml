@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// A toggle chip of toolbars and statistics filters.
+AbstractButton {
+    id: root
+
+    property string label
+    property bool selected: false
+    // An optional leading view (an icon).
+    property Component leading: null
+
+    signal tapRequested
+
+    implicitHeight: 40
+    implicitWidth: row.implicitWidth + 32
+    hoverEnabled: true
+    Accessible.name: root.label
+
+    onClicked: root.tapRequested()
+
+    background: Rectangle {
+        radius: 14
+        border.width: 1.5
+        border.color: root.selected ? "transparent" : Theme.thinBorder
+        color: root.selected ? "transparent" : Theme.card
+        gradient: root.selected ? accent : null
+
+        AccentGradient {
+            id: accent
+        }
+    }
+
+    contentItem: Item {
+        Row {
+            id: row
+
+            anchors.centerIn: parent
+            spacing: 8
+
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: root.leading
+                active: root.leading !== null
+                visible: active
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.label
+                font: Theme.titleSmall
+                color: Theme.text
+            }
+        }
+    }
+}

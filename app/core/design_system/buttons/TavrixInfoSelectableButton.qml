@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// A list-like button: title, optional subtitle and a right arrow.
+AbstractButton {
+    id: root
+
+    property string title
+    property string subtitle
+    property bool selected: false
+    property color backgroundColor: Theme.card
+    // Unset: white title, muted subtitle and arrow.
+    property color textColor: "transparent"
+
+    readonly property bool hasTextColor: root.textColor.a > 0
+    readonly property color titleColor: root.hasTextColor ? root.textColor : Theme.text
+    readonly property color secondaryColor: root.hasTextColor ? root.textColor : Theme.muted
+
+    signal tapRequested
+
+    implicitHeight: Math.max(64, column.implicitHeight + 24)
+    implicitWidth: 320
+    hoverEnabled: true
+    Accessible.name: root.title
+
+    onClicked: root.tapRequested()
+
+    background: KitBox {
+        decoration: Theme.secondaryBox(root.backgroundColor, root.selected)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.hoverTint
+            visible: root.hovered && !root.selected
+        }
+    }
+
+    contentItem: Item {
+        Column {
+            id: column
+
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.right: arrow.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Text {
+                width: parent.width
+                text: root.title
+                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                color: root.titleColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                width: parent.width
+                text: root.subtitle
+                font: Theme.titleSmall
+                color: root.secondaryColor
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                visible: root.subtitle.length > 0
+            }
+        }
+        KitIcon {
+            id: arrow
+
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            file: "right_arrow.svg"
+            color: root.secondaryColor
+            size: 20
+        }
+    }
+}

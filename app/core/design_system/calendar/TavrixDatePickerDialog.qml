@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Tavrix
+
+// The theme's date picker: a dialog in which one day between `firstDate` and `lastDate` is picked.
+// "OK" reports the picked day through `dateChosen` and closes; "Cancel" closes.
+Popup {
+    id: root
+
+    property date firstDate
+    property date lastDate
+    property date initialDate: new Date()
+    property date pickedDate: root.initialDate
+    property string cancelText: qsTrId("cancel")
+    property string confirmText: qsTrId("ok")
+
+    signal dateChosen(date day)
+
+    parent: T.Overlay.overlay
+    modal: true
+    anchors.centerIn: parent
+    width: 360
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    onAboutToShow: {
+        root.pickedDate = root.initialDate;
+        month.month = root.initialDate.getMonth();
+        month.year = root.initialDate.getFullYear();
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.page
+    }
+
+    contentItem: Column {
+        Rectangle {
+            width: parent.width
+            height: 88
+            color: Theme.raised
+            radius: 12
+
+            // Only the top corners are round.
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 12
+                color: parent.color
+            }
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                text: Qt.locale().toString(root.pickedDate, "ddd, d MMM yyyy")
+                font: Theme.font(18, 700)
+                color: Theme.text
+            }
+        }
+        TavrixCalendarMonth {
+            id: month
+
+            x: 12
+            width: parent.width - 24
+            topPadding: 8
+            firstDate: root.firstDate
+            lastDate: root.lastDate
+            rangeStart: root.pickedDate
+            rangeEnd: root.pickedDate
+            onDayRequested: day => root.pickedDate = day
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            spacing: 8
+
+            TavrixTextButton {
+                label: root.cancelText
+                textColor: Theme.muted
+                onTapRequested: root.close()
+            }
+            TavrixTextButton {
+                label: root.confirmText
+                textColor: Theme.text
+                onTapRequested: {
+                    root.dateChosen(root.pickedDate);
+                    root.close();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import Tavrix
+
+// A statistic card: an icon box, the title, the value and an optional note.
+Rectangle {
+    id: root
+
+    property string title
+    property string value
+    // The icon view inside the 56 × 56 box.
+    property Component icon: null
+    property color iconBoxColor: Theme.raised
+    property color valueColor: Theme.text
+    property string note
+    property color titleColor: Theme.muted
+    property color backgroundColor: Theme.card
+    // A gradient wins over the background colour; a transparent start means none.
+    property color gradientStart: "transparent"
+    property color gradientEnd: "transparent"
+    property color borderColor: "transparent"
+    property real borderWidthValue: 2
+
+    readonly property bool hasGradient: root.gradientStart.a > 0 || root.gradientEnd.a > 0
+
+    implicitWidth: 400
+    implicitHeight: 90
+    radius: 16
+    color: root.hasGradient ? "transparent" : root.backgroundColor
+    gradient: root.hasGradient ? fill : null
+    border.width: root.borderColor.a > 0 ? root.borderWidthValue : 0
+    border.color: root.borderColor
+
+    Gradient {
+        id: fill
+
+        orientation: Gradient.Horizontal
+
+        GradientStop {
+            position: 0
+            color: root.gradientStart
+        }
+        GradientStop {
+            position: 1
+            color: root.gradientEnd
+        }
+    }
+
+    Rectangle {
+        id: iconBox
+
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 56
+        height: 56
+        radius: 12
+        color: root.iconBoxColor
+
+        Loader {
+            anchors.centerIn: parent
+            sourceComponent: root.icon
+            active: root.icon !== null
+        }
+    }
+
+    Column {
+        anchors.left: iconBox.right
+        anchors.leftMargin: 16
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Text {
+            width: parent.width
+            text: root.title
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.displayMedium.pixelSize
+            font.weight: Theme.displayMedium.weight
+            font.letterSpacing: 1.2
+            color: root.titleColor
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            width: parent.width
+            text: root.value
+            font: Theme.headlineMedium
+            color: root.valueColor
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            width: parent.width
+            text: root.note
+            font: Theme.bodySmall
+            color: Theme.muted
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            visible: root.note.length > 0
+        }
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import Tavrix
+
+// The card of one check-in: the member's round photo, the name, the check-in and check-out times
+// (of both access levels) and, when asked for, the date. "Check in" and "Check out" read the same
+// in every language.
+Item {
+    id: root
+
+    // A check-in entry (a record or a map with its JSON field names).
+    property var entry: ({})
+    property bool showDate: false
+    property color backgroundColor: Theme.halfPage
+    // Turns the entry's date into its text (the pretty date without the year).
+    property var dateFormatter: function (date) {
+        return Qt.locale().toString(date, "d MMMM");
+    }
+
+    readonly property string name: root.textOf("name")
+    readonly property string timeIn: root.textOf("time_in")
+    readonly property string timeOut: root.textOf("time_out")
+    readonly property string levelTwoTitle: root.textOf("access_level_two_title")
+    readonly property string levelTwoIn: root.textOf("time_in_access_level_two")
+    readonly property string levelTwoOut: root.textOf("time_out_access_level_two")
+    readonly property string dateText: {
+        const updated = root.entry ? root.entry.dateUpdated : undefined;
+        const date = updated ? new Date(updated) : new Date();
+        return root.dateFormatter(date);
+    }
+
+    function textOf(field: string): string {
+        const value = root.entry ? root.entry[field] : undefined;
+        return value === undefined || value === null ? "" : String(value);
+    }
+
+    implicitWidth: 420
+    implicitHeight: card.height + 12
+
+    Rectangle {
+        id: card
+
+        x: 20
+        width: root.width - 40
+        height: Math.max(108, lines.implicitHeight + 24)
+        radius: 16
+        color: root.backgroundColor
+
+        TavrixImageNetwork {
+            id: photo
+
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: 76
+            height: 76
+            address: root.textOf("image_path")
+            fillMode: Image.PreserveAspectCrop
+            clipRadius: 38
+        }
+
+        Column {
+            id: lines
+
+            anchors.left: photo.right
+            anchors.leftMargin: 16
+            anchors.right: check.left
+            anchors.rightMargin: 12
+            anchors.top: parent.top
+            anchors.topMargin: 12
+            spacing: 4
+
+            Text {
+                width: parent.width
+                text: root.name
+                textFormat: Text.PlainText
+                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                color: Theme.text
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                text: "Check in · " + root.timeIn
+                textFormat: Text.PlainText
+                font: Theme.titleSmall
+                color: Theme.muted
+                visible: root.timeIn.length > 0
+            }
+            Text {
+                text: "Check out · " + root.timeOut
+                textFormat: Text.PlainText
+                font: Theme.titleSmall
+                color: Theme.muted
+                visible: root.timeOut.length > 0
+            }
+            Text {
+                width: parent.width
+                text: root.dateText
+                textFormat: Text.PlainText
+                font: Theme.font(Theme.bodySmall.pixelSize, 700)
+                color: Theme.muted
+                elide: Text.ElideRight
+                visible: root.showDate
+            }
+            Text {
+                text: root.levelTwoTitle
+                textFormat: Text.PlainText
+                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                color: Theme.text
+                visible: root.levelTwoTitle.length > 0
+            }
+            Row {
+                visible: root.levelTwoIn.length > 0
+
+                Text {
+                    text: "Check in: "
+                    font: Theme.font(Theme.bodySmall.pixelSize, 600)
+                    color: Theme.labelBlue
+                }
+                Text {
+                    text: root.levelTwoIn
+                    textFormat: Text.PlainText
+                    font: Theme.bodySmall
+                    color: Theme.muted
+                }
+            }
+            Row {
+                visible: root.levelTwoOut.length > 0
+
+                Text {
+                    text: "Check out: "
+                    font: Theme.font(Theme.bodySmall.pixelSize, 600)
+                    color: Theme.labelBlue
+                }
+                Text {
+                    text: root.levelTwoOut
+                    textFormat: Text.PlainText
+                    font: Theme.bodySmall
+                    color: Theme.muted
+                }
+            }
+        }
+
+        Image {
+            id: check
+
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/Tavrix/check_filled.svg"
+            sourceSize.width: 24
+            sourceSize.height: 24
+        }
+    }
+}

@@ -1,0 +1,115 @@
+# The design system: theme, the kit's controls and the pure rules behind them.
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/theme/themes.h
+    ${dir}/theme/themes.cpp
+    ${dir}/theme/tavrix_box_decorations.h
+    ${dir}/theme/tavrix_box_decorations.cpp
+    ${dir}/theme/tavrix_styles.h
+    ${dir}/theme/tavrix_styles.cpp
+    ${dir}/theme/theme.h
+    ${dir}/theme/theme.cpp
+    ${dir}/rules/screen_type_helper.h
+    ${dir}/rules/screen_type_helper.cpp
+    ${dir}/rules/primary_button_type.h
+    ${dir}/rules/primary_button_type.cpp
+    ${dir}/rules/modal_types.h
+    ${dir}/rules/modal_types.cpp
+    ${dir}/rules/kit_layout_rules.h
+    ${dir}/rules/kit_layout_rules.cpp
+    ${dir}/rules/kit_rules.h
+    ${dir}/rules/kit_rules.cpp
+    ${dir}/form/form_validators.h
+    ${dir}/form/form_validators.cpp
+    ${dir}/form/tavrix_form_key.h
+    ${dir}/form/tavrix_form_key.cpp
+    ${dir}/phone/phone_number_helper.h
+    ${dir}/phone/phone_number_helper.cpp
+    ${dir}/phone/country_list_model.h
+    ${dir}/phone/country_list_model.cpp
+    ${dir}/images/image_cache_policy.h
+    ${dir}/images/image_cache_policy.cpp
+    ${dir}/images/tavrix_image_cache_manager.h
+    ${dir}/images/tavrix_image_cache_manager.cpp
+    ${dir}/images/cached_network_image.h
+    ${dir}/images/cached_network_image.cpp
+    ${dir}/internal/kit_icons.h
+    ${dir}/internal/kit_icons.cpp
+)
+
+list(APPEND APP_QML_FILES
+    ${dir}/buttons/TavrixPrimaryButton.qml
+    ${dir}/buttons/TavrixInfoSelectableButton.qml
+    ${dir}/buttons/MenuSelectableButton.qml
+    ${dir}/buttons/PrimaryButtonWithIcon.qml
+    ${dir}/buttons/TavrixFilterButton.qml
+    ${dir}/buttons/TavrixBackButton.qml
+    ${dir}/buttons/TavrixCheckBox.qml
+    ${dir}/buttons/SelectableTile.qml
+    ${dir}/fields/RegularTextField.qml
+    ${dir}/fields/TextFieldLabel.qml
+    ${dir}/fields/TavrixDropDown.qml
+    ${dir}/fields/TavrixNumberStepper.qml
+    ${dir}/phone/RegularPhoneNumberTextField.qml
+    ${dir}/phone/CountryPickerDialog.qml
+    ${dir}/navigation/TavrixSegmentedControlItem.qml
+    ${dir}/navigation/TavrixSegmentedControl.qml
+    ${dir}/navigation/TavrixPagination.qml
+    ${dir}/menu/MenuOptionItem.qml
+    ${dir}/menu/OptionButtonsWidget.qml
+    ${dir}/menu/OptionsMenuButton.qml
+    ${dir}/menu/OptionsMenu.qml
+    ${dir}/dialogs/TavrixDialogHandler.qml
+    ${dir}/dialogs/TavrixStandardDialog.qml
+    ${dir}/dialogs/TavrixTextButton.qml
+    ${dir}/dialogs/SimpleAlertDialogWithOneButton.qml
+    ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
+    ${dir}/dialogs/SomethingWentWrongPage.qml
+    ${dir}/dialogs/TavrixGenericErrorMessage.qml
+    ${dir}/cards/DescriptiveCard.qml
+    ${dir}/cards/GymAccessHistoryCard.qml
+    ${dir}/cards/PersonalDataCard.qml
+    ${dir}/cards/PrimaryAvatar.qml
+    ${dir}/cards/SecondaryAvatar.qml
+    ${dir}/cards/StatusIndicator.qml
+    ${dir}/cards/ProfileHeader.qml
+    ${dir}/cards/SubFeaturePresentationContainer.qml
+    ${dir}/cards/TavrixAccordionHeader.qml
+    ${dir}/cards/AccordionMenuItem.qml
+    ${dir}/cards/TavrixMonthSwapper.qml
+    ${dir}/images/TavrixImageNetwork.qml
+    ${dir}/loading/ShimmerContainer.qml
+    ${dir}/loading/ShimmerBoxWidget.qml
+    ${dir}/loading/ShimmerLineWidget.qml
+    ${dir}/loading/ShimmerCircleWidget.qml
+    ${dir}/calendar/TavrixCalendarMonth.qml
+    ${dir}/calendar/TavrixDatePickerDialog.qml
+    ${dir}/calendar/TavrixRangeCalendar.qml
+    ${dir}/internal/KitSpinner.qml
+    ${dir}/internal/KitIcon.qml
+    ${dir}/internal/KitBox.qml
+    ${dir}/internal/AccentGradient.qml
+    ${dir}/internal/StepperButton.qml
+    ${dir}/internal/PaginationButton.qml
+    ${dir}/internal/MonthSwapperArrowButton.qml
+)
+set_source_files_properties(${dir}/dialogs/TavrixDialogHandler.qml
+    PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+
+# Stroke icons of the controls themselves (Tabler Icons, MIT: internal/kit_icons_LICENSE.txt).
+list(APPEND APP_RESOURCES
+    ${dir}/internal/kit_chevron_left.svg
+    ${dir}/internal/kit_chevron_right.svg
+    ${dir}/internal/kit_chevron_down.svg
+    ${dir}/internal/kit_chevron_up.svg
+    ${dir}/internal/kit_dots_vertical.svg
+    ${dir}/internal/kit_check.svg
+    ${dir}/internal/kit_search.svg
+)
+
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/theme ${dir}/rules ${dir}/form ${dir}/phone ${dir}/images ${dir}/internal)
+
+find_library(PHONENUMBER_LIBRARY NAMES phonenumber REQUIRED)
+list(APPEND APP_LINK_LIBRARIES ${PHONENUMBER_LIBRARY} Qt6::Concurrent)

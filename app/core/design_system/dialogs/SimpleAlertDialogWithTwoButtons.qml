@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Tavrix
+
+// An alert with the icon of its kind before the title, a text, a cancel and a confirm action.
+// Cancel closes the alert unless the caller handles it (`cancelCloses: false`); confirm never
+// closes it by itself: its handler decides.
+Popup {
+    id: root
+
+    property string title
+    property string text
+    property string cancelText
+    property string confirmText
+    property color cancelTextColor: Theme.text
+    property color confirmTextColor: Theme.text
+    property int kind: ModalTypes.Info
+    property bool cancelCloses: true
+
+    signal cancelTapped
+    signal confirmTapped
+
+    parent: T.Overlay.overlay
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(560, (root.parent ? root.parent.width : 600) - 80)
+    leftPadding: 22
+    rightPadding: 22
+    topPadding: 24
+    bottomPadding: 12
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    T.Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.page
+    }
+
+    contentItem: Column {
+        spacing: 14
+
+        Row {
+            width: parent.width
+            spacing: 12
+
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: ModalTypes.modalIcon(root.kind)
+                sourceSize.width: root.kind === ModalTypes.Info ? 20 : 24
+                sourceSize.height: root.kind === ModalTypes.Info ? 20 : 24
+            }
+            Text {
+                width: parent.width - 40
+                text: root.title
+                font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                color: Theme.text
+                wrapMode: Text.Wrap
+            }
+        }
+        Text {
+            width: parent.width
+            text: root.text
+            font: Theme.font(Theme.displayMedium.pixelSize, 400)
+            color: Theme.text
+            wrapMode: Text.Wrap
+        }
+        Item {
+            width: parent.width
+            height: 10
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+
+            TavrixTextButton {
+                label: root.cancelText
+                textColor: root.cancelTextColor
+                onTapRequested: {
+                    root.cancelTapped();
+                    if (root.cancelCloses)
+                        root.close();
+                }
+            }
+            TavrixTextButton {
+                label: root.confirmText
+                textColor: root.confirmTextColor
+                onTapRequested: root.confirmTapped()
+            }
+        }
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// The text field of every form. It registers in `form` under `name`; the form's check of the
+// field shows under it. `text` is the caller's: set it to change the text, read it or follow
+// `edited` for what the user types.
+Item {
+    id: root
+
+    required property string name
+    property string label
+    property string hint
+    // A FormValidator, or a function taking the text and returning an error text.
+    property var validator
+    property TavrixFormKey form: null
+    property string text
+    property bool obscure: false
+    property bool readOnly: false
+    property int maxLines: 1
+    property real maxWidth: Number.POSITIVE_INFINITY
+    // Whether the field takes part in its form (false under an unchecked box).
+    property bool included: true
+    // An optional trailing element inside the field.
+    property Component suffix: null
+
+    readonly property string errorText: root.form ? (root.form.errors[root.name] ?? "") : ""
+    readonly property bool hasError: root.errorText.length > 0
+    readonly property bool multiline: root.maxLines > 1
+    readonly property Item input: root.multiline ? area : line
+    readonly property bool inputFocused: root.input.activeFocus
+    readonly property bool labelFloats: root.inputFocused || root.text.length > 0
+    readonly property real lineHeight: 20
+
+    signal edited(string text)
+    signal submitted(string text)
+    signal tapped
+
+    function takeText(value: string): void {
+        if (root.text === value)
+            return;
+        root.text = value;
+        root.edited(value);
+    }
+
+    implicitWidth: Math.min(root.maxWidth, 320)
+    implicitHeight: frame.height + (root.hasError ? errorLabel.implicitHeight + 6 : 0)
+    Accessible.name: root.label.length > 0 ? root.label : root.hint
+
+    onTextChanged: {
+        if (root.form)
+            root.form.setFieldValue(root.name, root.text);
+    }
+    onIncludedChanged: {
+        if (root.form)
+            root.form.setFieldIncluded(root.name, root.included);
+    }
+    onValidatorChanged: {
+        if (root.form)
+            root.form.setValidator(root.name, root.validator);
+    }
+    Component.onCompleted: {
+        if (root.form)
+            root.form.registerField(root, root.name, root.validator, root.text, root.included);
+    }
+    Component.onDestruction: {
+        if (root.form)
+            root.form.unregisterField(root, root.name);
+    }
+
+    Rectangle {
+        id: frame
+
+        width: Math.min(root.width, root.maxWidth)
+        height: root.multiline ? root.maxLines * root.lineHeight + 32 : 56
+        radius: Theme.fieldRadius
+        color: "transparent"
+        border.width: Theme.borderWidth
+        border.color: Theme.fieldBorderColor(root.inputFocused, root.hasError)
+
+        TextField {
+            id: line
+
+            anchors.left: parent.left
+            anchors.right: suffixLoader.left
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6
+            visible: !root.multiline
+            enabled: !root.multiline
+            text: root.text
+            readOnly: root.readOnly
+            echoMode: root.obscure ? TextInput.Password : TextInput.Normal
+            font: Theme.titleSmall
+            color: Theme.text
+            selectionColor: Theme.focusBorder
+            selectedTextColor: Theme.text
+            verticalAlignment: TextInput.AlignVCenter
+            placeholderText: ""
+            leftPadding: 0
+            rightPadding: 0
+            background: Item {}
+            cursorDelegate: Rectangle {
+                width: 2
+                color: Theme.focusBorder
+                visible: line.cursorVisible
+            }
+            Accessible.name: root.label
+            onTextEdited: root.takeText(line.text)
+            onAccepted: root.submitted(root.text)
+            onPressed: root.tapped()
+        }
+
+        ScrollView {
+            anchors.fill: parent
+            anchors.topMargin: 14
+            anchors.bottomMargin: 10
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6 + suffixLoader.width
+            visible: root.multiline
+
+            TextArea {
+                id: area
+
+                enabled: root.multiline
+                text: root.text
+                readOnly: root.readOnly
+                wrapMode: TextEdit.Wrap
+                font: Theme.titleSmall
+                color: Theme.text
+                selectionColor: Theme.focusBorder
+                selectedTextColor: Theme.text
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 0
+                background: Item {}
+                cursorDelegate: Rectangle {
+                    width: 2
+                    color: Theme.focusBorder
+                    visible: area.cursorVisible
+                }
+                Accessible.name: root.label
+                onTextChanged: {
+                    if (area.activeFocus)
+                        root.takeText(area.text);
+                }
+                onPressed: root.tapped()
+            }
+        }
+
+        Text {
+            id: hintLabel
+
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.right: suffixLoader.left
+            y: root.multiline ? 14 : (parent.height - height) / 2
+            text: root.hint
+            font: Theme.hintFont
+            color: Theme.hint
+            elide: Text.ElideRight
+            visible: root.text.length === 0 && (root.label.length === 0 || root.inputFocused)
+        }
+
+        // The label sits inside the empty field and floats onto the border once there is text
+        // or focus.
+        Rectangle {
+            id: labelPlate
+
+            x: 14
+            y: root.labelFloats ? -height / 2 : (root.multiline ? 12 : (frame.height - height) / 2)
+            width: floatingLabel.implicitWidth + 8
+            height: floatingLabel.implicitHeight
+            color: root.labelFloats ? Theme.page : "transparent"
+            visible: root.label.length > 0
+
+            Text {
+                id: floatingLabel
+
+                x: 4
+                text: root.label
+                font: root.labelFloats ? Theme.font(12, 300) : Theme.inputLabel
+                color: root.hasError ? Theme.error : Theme.text
+            }
+        }
+
+        Loader {
+            id: suffixLoader
+
+            anchors.right: parent.right
+            anchors.rightMargin: root.suffix ? 12 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: root.suffix ? Math.max(24, item ? item.implicitWidth : 24) : 0
+            height: root.suffix ? Math.max(24, item ? item.implicitHeight : 24) : 0
+            sourceComponent: root.suffix
+            active: root.suffix !== null
+        }
+
+        // A read-only field that the caller opens on tap (a date) still reports the tap.
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.readOnly
+            onClicked: root.tapped()
+        }
+    }
+
+    Text {
+        id: errorLabel
+
+        anchors.top: frame.bottom
+        anchors.topMargin: 6
+        anchors.left: frame.left
+        anchors.leftMargin: 14
+        width: frame.width - 14
+        text: root.errorText
+        font: Theme.errorFont
+        color: Theme.error
+        wrapMode: Text.Wrap
+        visible: root.hasError
+    }
+}

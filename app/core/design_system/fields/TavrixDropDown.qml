@@ -1,0 +1,111 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// Chooses one text out of `items`. Shows `selected` as the caller holds it; a choice asks for it
+// through `selectRequested` and changes nothing itself.
+Item {
+    id: root
+
+    property list<string> items
+    property string selected
+    property real leftPadding: 22
+    property real topPadding: 16
+    property real rightPadding: 22
+    property real bottomPadding: 16
+    // Corner radius of the opened menu; negative keeps the style's own.
+    property real menuBorderRadius: -1
+
+    signal selectRequested(string value)
+
+    implicitWidth: 240 + root.leftPadding + root.rightPadding
+    implicitHeight: 52 + root.topPadding + root.bottomPadding
+
+    ComboBox {
+        id: combo
+
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.width - root.leftPadding - root.rightPadding
+        height: 52
+        model: root.items
+        currentIndex: root.items.indexOf(root.selected)
+        font: Theme.displayMedium
+        hoverEnabled: true
+        Accessible.name: root.selected
+        displayText: root.selected
+
+        onActivated: function (index) {
+            const chosen = root.items[index];
+            // The box follows the caller's value, not the click.
+            combo.currentIndex = Qt.binding(() => root.items.indexOf(root.selected));
+            root.selectRequested(chosen);
+        }
+
+        background: Rectangle {
+            radius: Theme.fieldRadius
+            color: "transparent"
+            border.width: Theme.borderWidth
+            border.color: Theme.thinBorder
+        }
+
+        contentItem: Text {
+            leftPadding: 16
+            rightPadding: combo.indicator.width + 8
+            text: combo.displayText
+            font: Theme.displayMedium
+            color: Theme.text
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        indicator: KitIcon {
+            x: combo.width - width - 14
+            y: (combo.height - height) / 2
+            file: "kit_chevron_down.svg"
+            color: Theme.text
+            size: 20
+        }
+
+        delegate: ItemDelegate {
+            id: entry
+
+            required property string modelData
+            required property int index
+
+            width: combo.width
+            highlighted: combo.highlightedIndex === entry.index
+            text: entry.modelData
+            font: Theme.displayMedium
+            contentItem: Text {
+                text: entry.modelData
+                font: Theme.displayMedium
+                color: Theme.text
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: entry.highlighted ? Theme.card : Theme.raised
+            }
+        }
+
+        popup: Popup {
+            y: combo.height + 4
+            width: combo.width
+            implicitHeight: Math.min(contentItem.implicitHeight, 320)
+            padding: 0
+
+            contentItem: ListView {
+                clip: true
+                implicitHeight: contentHeight
+                model: combo.popup.visible ? combo.delegateModel : null
+                currentIndex: combo.highlightedIndex
+            }
+
+            background: Rectangle {
+                color: Theme.raised
+                radius: root.menuBorderRadius >= 0 ? root.menuBorderRadius : 4
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// Edits a whole number with minus and plus buttons. It never changes `value` itself: the caller's
+// handlers of `decrementRequested` and `incrementRequested` do, and rebuild it with the new text.
+Item {
+    id: root
+
+    property int value: 0
+    property string text
+
+    readonly property bool canDecrement: KitRules.canDecrement(root.value)
+
+    signal incrementRequested
+    signal decrementRequested
+    signal edited(string text)
+
+    implicitWidth: 260
+    implicitHeight: 56
+
+    StepperButton {
+        id: minus
+
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        label: "-"
+        enabled: root.canDecrement
+        onTapRequested: root.decrementRequested()
+    }
+
+    Rectangle {
+        anchors.left: minus.right
+        anchors.leftMargin: 12
+        anchors.right: plus.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        height: 56
+        radius: 16
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.withAlpha(Theme.muted, 80)
+
+        TextField {
+            id: number
+
+            anchors.fill: parent
+            anchors.margins: 4
+            text: root.text
+            horizontalAlignment: TextInput.AlignHCenter
+            verticalAlignment: TextInput.AlignVCenter
+            font: Theme.font(Theme.displayLarge.pixelSize, 800)
+            color: Theme.text
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: RegularExpressionValidator {
+                regularExpression: /[+-]?[0-9]*/
+            }
+            background: Item {}
+            Accessible.name: "quantity"
+            onTextEdited: root.edited(number.text)
+        }
+    }
+
+    StepperButton {
+        id: plus
+
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        label: "+"
+        onTapRequested: root.incrementRequested()
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// A button of the pagination: selected (the current page), enabled or disabled.
+AbstractButton {
+    id: root
+
+    property string label
+    property bool selected: false
+    property real minimumWidth: 40
+
+    signal tapRequested
+
+    implicitWidth: Math.max(root.minimumWidth, caption.implicitWidth + 24)
+    implicitHeight: 40
+    Accessible.name: root.label
+
+    onClicked: root.tapRequested()
+
+    background: Rectangle {
+        radius: 12
+        color: root.selected ? "transparent" : (root.enabled ? Theme.card : Theme.withAlpha(Theme.muted, 18))
+        gradient: root.selected ? accent : null
+
+        AccentGradient {
+            id: accent
+        }
+    }
+
+    contentItem: Text {
+        id: caption
+
+        text: root.label
+        font: Theme.font(Theme.displayMedium.pixelSize, 700)
+        color: root.enabled ? Theme.text : Theme.withAlpha(Theme.muted, 120)
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavrix
+
+// The floating menu of an options button. A tap outside it closes it without reaching what lies
+// beneath (the options button too, so that tap does not reopen it).
+Popup {
+    id: root
+
+    property list<MenuOptionItem> entries
+    property color backgroundColor: Theme.page
+
+    signal entryChosen(MenuOptionItem entry)
+
+    modal: true
+    dim: false
+    padding: 0
+    topPadding: 2
+    bottomPadding: 2
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    implicitWidth: column.implicitWidth
+    implicitHeight: Math.min(430, column.implicitHeight + root.topPadding + root.bottomPadding)
+
+    background: Rectangle {
+        radius: Theme.menuRadius
+        color: root.backgroundColor
+        border.width: 1
+        border.color: Theme.page
+
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.margins: -2
+            anchors.topMargin: 0
+            radius: parent.radius + 2
+            color: "#40000000"
+        }
+    }
+
+    contentItem: Flickable {
+        clip: true
+        contentWidth: column.implicitWidth
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+
+            Repeater {
+                model: root.entries
+
+                delegate: AbstractButton {
+                    id: entry
+
+                    required property MenuOptionItem modelData
+
+                    implicitWidth: entryRow.implicitWidth + 32
+                    width: Math.max(implicitWidth, column.width)
+                    height: 38
+                    hoverEnabled: true
+                    Accessible.name: entry.modelData.text
+
+                    onClicked: {
+                        entry.modelData.triggered();
+                        root.entryChosen(entry.modelData);
+                    }
+
+                    background: Rectangle {
+                        color: entry.hovered ? Theme.hoverTint : "transparent"
+                    }
+
+                    contentItem: Item {
+                        Row {
+                            id: entryRow
+
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+
+                            KitIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                file: entry.modelData.iconFile
+                                color: Theme.text
+                                size: 16
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.modelData.text
+                                font: Theme.menuItemFont
+                                color: Theme.text
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Tavrix
+
+// A button that opens a floating menu of entries next to itself: downward unless the button lies
+// in the window's bottom quarter, rightward unless it lies in the right quarter.
+AbstractButton {
+    id: root
+
+    property list<MenuOptionItem> entries
+    property string iconFile: "kit_dots_vertical.svg"
+    property real iconSize: 25
+    property real buttonSize: 42
+
+    readonly property bool isOpen: menu.opened
+    // Where the button lies in the window: each axis -1, 0 or 1.
+    property point screenRegion: Qt.point(0, 0)
+
+    function computeScreenRegion(): void {
+        if (!root.Window.window)
+            return;
+        const centre = root.mapToItem(null, root.width / 2, root.height / 2);
+        root.screenRegion = KitRules.screenRegion(centre, Qt.size(root.Window.width, root.Window.height));
+    }
+    function updateOptionBox(): void {
+        if (!menu.opened && !menu.visible)
+            return;
+        root.computeScreenRegion();
+        const topLeft = root.mapToItem(null, 0, 0);
+        const position = KitRules.menuPosition(Qt.rect(topLeft.x, topLeft.y, root.width, root.height), Qt.size(menu.width, menu.height), root.screenRegion);
+        menu.x = position.x;
+        menu.y = position.y;
+    }
+    function openOptionBox(): void {
+        if (menu.visible || root.entries.length === 0)
+            return;
+        root.computeScreenRegion();
+        menu.open();
+        root.updateOptionBox();
+    }
+    function closeOptionBox(): void {
+        if (menu.visible)
+            menu.close();
+    }
+
+    implicitWidth: root.buttonSize
+    implicitHeight: root.buttonSize
+    hoverEnabled: true
+    Accessible.name: "options"
+
+    onClicked: root.openOptionBox()
+
+    background: Item {}
+
+    contentItem: Item {
+        KitIcon {
+            anchors.centerIn: parent
+            file: root.iconFile
+            color: Theme.text
+            size: root.iconSize
+        }
+    }
+
+    Connections {
+        target: root.Window.window
+        function onWidthChanged(): void {
+            root.updateOptionBox();
+        }
+        function onHeightChanged(): void {
+            root.updateOptionBox();
+        }
+    }
+
+    OptionsMenu {
+        id: menu
+
+        parent: T.Overlay.overlay
+        entries: root.entries
+        onImplicitWidthChanged: root.updateOptionBox()
+        onImplicitHeightChanged: root.updateOptionBox()
+        onEntryChosen: root.closeOptionBox()
+    }
+}

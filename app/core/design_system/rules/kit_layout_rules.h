@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+/// One place in the pagination row: a page number, or a gap shown as an ellipsis.
+struct PaginationEntry {
+    std::optional<int> page;
+    bool isGap = false;
+
+    bool operator==(const PaginationEntry &) const = default;
+};
+
+/// Entries for `total` pages around page `current` (counted from 1): every page up to seven
+/// pages, otherwise always seven places with the first and the last page. A current page outside
+/// 1..total is not corrected.
+[[nodiscard]] QList<PaginationEntry> buildPaginationEntries(int current, int total);
+
+/// Where in the window a control lies: each axis -1 (first quarter), 0 (middle) or 1 (last quarter).
+struct ScreenRegion {
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const ScreenRegion &) const = default;
+};
+
+/// The region of a point (window coordinates) in a window of the given size; a quarter line itself
+/// belongs to the outer quarter.
+[[nodiscard]] ScreenRegion computeScreenRegion(QPointF centre, QSizeF window);
+
+/// Top-left corner of an options menu of `menu` size opened from a button at `button` (window
+/// coordinates): leftward from the button's right edge in the right quarter, else rightward from
+/// its left edge; upward 8 above the button in the bottom quarter, else downward 8 below it.
+[[nodiscard]] QPointF optionsMenuPosition(QRectF button, QSizeF menu, ScreenRegion region);
+
+/// The avatar's initial: the first user-perceived character of the trimmed name in upper case,
+/// "?" when the name is empty or blank.
+[[nodiscard]] QString avatarInitial(const QString &name);
+
+/// Index of `current` among `keys`, 0 when absent.
+[[nodiscard]] int monthSwapperPosition(const QStringList &keys, const QString &current);
+
+/// The range calendar after a tap on `day`: the first tap (or a tap after a finished range)
+/// starts a range, a tap before the start moves the start, a later tap ends the range.
+struct DayRange {
+    QDate start;
+    QDate end;
+
+    bool operator==(const DayRange &) const = default;
+};
+[[nodiscard]] DayRange nextDayRange(DayRange range, QDate day);
+
+/// Whether `day` may be picked between the bounds (an invalid bound is open).
+[[nodiscard]] bool isDayWithin(QDate day, QDate first, QDate last);

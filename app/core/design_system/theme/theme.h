@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQmlIntegration>
+
+#include "tavrix_box_decorations.h"
+#include "themes.h"
+
+/// The theme as QML reads it: colours by role, one font per text role, radii and decorations.
+/// Every value comes from `Themes::DARK_MODE`, the palette and the decorations, so C++ and QML
+/// draw from one source.
+class Theme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QColor page READ page CONSTANT)
+    Q_PROPERTY(QColor raised READ raised CONSTANT)
+    Q_PROPERTY(QColor card READ card CONSTANT)
+    Q_PROPERTY(QColor muted READ muted CONSTANT)
+    Q_PROPERTY(QColor hint READ hint CONSTANT)
+    Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor thinBorder READ thinBorder CONSTANT)
+    Q_PROPERTY(QColor focusBorder READ focusBorder CONSTANT)
+    Q_PROPERTY(QColor accentStart READ accentStart CONSTANT)
+    Q_PROPERTY(QColor accentEnd READ accentEnd CONSTANT)
+    Q_PROPERTY(QColor softAccentStart READ softAccentStart CONSTANT)
+    Q_PROPERTY(QColor softAccentEnd READ softAccentEnd CONSTANT)
+    Q_PROPERTY(QColor softAccentBorder READ softAccentBorder CONSTANT)
+    Q_PROPERTY(QColor hoverTint READ hoverTint CONSTANT)
+    Q_PROPERTY(QColor focusButton READ focusButton CONSTANT)
+    Q_PROPERTY(QColor unfocusButton READ unfocusButton CONSTANT)
+    Q_PROPERTY(QColor halfPage READ halfPage CONSTANT)
+    Q_PROPERTY(QColor text READ text CONSTANT)
+    Q_PROPERTY(QColor accentText READ accentText CONSTANT)
+    Q_PROPERTY(QColor warningOrange READ warningOrange CONSTANT)
+    Q_PROPERTY(QColor labelBlue READ labelBlue CONSTANT)
+    Q_PROPERTY(QColor shimmerFill READ shimmerFill CONSTANT)
+    Q_PROPERTY(QColor shimmerBase READ shimmerBase CONSTANT)
+    Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight CONSTANT)
+
+    Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
+    Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
+    Q_PROPERTY(QFont headlineLarge READ headlineLarge CONSTANT)
+    Q_PROPERTY(QFont headlineMedium READ headlineMedium CONSTANT)
+    Q_PROPERTY(QFont titleMedium READ titleMedium CONSTANT)
+    Q_PROPERTY(QFont titleSmall READ titleSmall CONSTANT)
+    Q_PROPERTY(QFont bodyLarge READ bodyLarge CONSTANT)
+    Q_PROPERTY(QFont bodyMedium READ bodyMedium CONSTANT)
+    Q_PROPERTY(QFont bodySmall READ bodySmall CONSTANT)
+    Q_PROPERTY(QColor bodySmallColor READ bodySmallColor CONSTANT)
+    Q_PROPERTY(QFont inputLabel READ inputLabel CONSTANT)
+    Q_PROPERTY(QFont hintFont READ hintFont CONSTANT)
+    Q_PROPERTY(QFont errorFont READ errorFont CONSTANT)
+    Q_PROPERTY(QFont menuItemFont READ menuItemFont CONSTANT)
+
+    Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(qreal selectableRadius READ selectableRadius CONSTANT)
+    Q_PROPERTY(qreal fieldRadius READ fieldRadius CONSTANT)
+    Q_PROPERTY(qreal checkBoxRadius READ checkBoxRadius CONSTANT)
+    Q_PROPERTY(qreal menuRadius READ menuRadius CONSTANT)
+    Q_PROPERTY(qreal borderWidth READ borderWidth CONSTANT)
+    Q_PROPERTY(int fadeOutMs READ fadeOutMs CONSTANT)
+    Q_PROPERTY(int fadeInMs READ fadeInMs CONSTANT)
+    Q_PROPERTY(int shimmerPeriodMs READ shimmerPeriodMs CONSTANT)
+
+public:
+    explicit Theme(QObject *parent = nullptr);
+
+    [[nodiscard]] QString fontFamily() const;
+    [[nodiscard]] QColor page() const { return QColor::fromRgba(Palette::page); }
+    [[nodiscard]] QColor raised() const { return QColor::fromRgba(Palette::raised); }
+    [[nodiscard]] QColor card() const { return QColor::fromRgba(Palette::card); }
+    [[nodiscard]] QColor muted() const { return QColor::fromRgba(Palette::muted); }
+    [[nodiscard]] QColor hint() const { return QColor::fromRgba(Palette::hint); }
+    [[nodiscard]] QColor error() const { return QColor::fromRgba(Palette::error); }
+    [[nodiscard]] QColor thinBorder() const { return QColor::fromRgba(Palette::thinBorder); }
+    [[nodiscard]] QColor focusBorder() const { return QColor::fromRgba(Palette::focusBorder); }
+    [[nodiscard]] QColor accentStart() const { return QColor::fromRgba(Palette::accentStart); }
+    [[nodiscard]] QColor accentEnd() const { return QColor::fromRgba(Palette::accentEnd); }
+    [[nodiscard]] QColor softAccentStart() const {
+        return QColor::fromRgba(Palette::softAccentStart);
+    }
+    [[nodiscard]] QColor softAccentEnd() const { return QColor::fromRgba(Palette::softAccentEnd); }
+    [[nodiscard]] QColor softAccentBorder() const {
+        return QColor::fromRgba(Palette::softAccentBorder);
+    }
+    [[nodiscard]] QColor hoverTint() const { return QColor::fromRgba(Palette::hoverTint); }
+    [[nodiscard]] QColor focusButton() const { return QColor::fromRgba(Palette::focusButton); }
+    [[nodiscard]] QColor unfocusButton() const { return QColor::fromRgba(Palette::unfocusButton); }
+    [[nodiscard]] QColor halfPage() const { return QColor::fromRgba(Palette::halfPage); }
+    [[nodiscard]] QColor text() const { return QColor::fromRgba(Palette::white); }
+    [[nodiscard]] QColor accentText() const { return QColor::fromRgba(Palette::accentStart); }
+    [[nodiscard]] QColor warningOrange() const { return QColor::fromRgba(0xFFFF8904); }
+    [[nodiscard]] QColor labelBlue() const { return QColor::fromRgba(0xFFB6C7FF); }
+    [[nodiscard]] QColor shimmerFill() const { return QColor::fromRgba(0xFF3A3A3A); }
+    [[nodiscard]] QColor shimmerBase() const { return QColor::fromRgba(0xFF2F2F2F); }
+    [[nodiscard]] QColor shimmerHighlight() const { return QColor::fromRgba(0xFF4A4A4A); }
+
+    [[nodiscard]] QFont displayLarge() const { return role(TextRole::DisplayLarge); }
+    [[nodiscard]] QFont displayMedium() const { return role(TextRole::DisplayMedium); }
+    [[nodiscard]] QFont headlineLarge() const { return role(TextRole::HeadlineLarge); }
+    [[nodiscard]] QFont headlineMedium() const { return role(TextRole::HeadlineMedium); }
+    [[nodiscard]] QFont titleMedium() const { return role(TextRole::TitleMedium); }
+    [[nodiscard]] QFont titleSmall() const { return role(TextRole::TitleSmall); }
+    [[nodiscard]] QFont bodyLarge() const { return role(TextRole::BodyLarge); }
+    [[nodiscard]] QFont bodyMedium() const { return role(TextRole::BodyMedium); }
+    [[nodiscard]] QFont bodySmall() const { return role(TextRole::BodySmall); }
+    [[nodiscard]] QColor bodySmallColor() const;
+    [[nodiscard]] QFont inputLabel() const;
+    [[nodiscard]] QFont hintFont() const;
+    [[nodiscard]] QFont errorFont() const;
+    [[nodiscard]] QFont menuItemFont() const;
+
+    [[nodiscard]] qreal cardRadius() const { return 12; }
+    [[nodiscard]] qreal selectableRadius() const { return 16; }
+    [[nodiscard]] qreal fieldRadius() const { return 14; }
+    [[nodiscard]] qreal checkBoxRadius() const { return 3; }
+    [[nodiscard]] qreal menuRadius() const { return 10; }
+    [[nodiscard]] qreal borderWidth() const { return 2; }
+    [[nodiscard]] int fadeOutMs() const { return 1000; }
+    [[nodiscard]] int fadeInMs() const { return 500; }
+    [[nodiscard]] int shimmerPeriodMs() const { return 1500; }
+
+    /// A font of the theme's family at a size and weight (a role's font with one change).
+    Q_INVOKABLE [[nodiscard]] QFont font(qreal pixelSize, int weight) const;
+    /// The standard card; an invalid colour (none given) takes the card surface.
+    Q_INVOKABLE [[nodiscard]] BoxDecoration standardBox(const QColor &backgroundColor = {}) const;
+    Q_INVOKABLE [[nodiscard]] BoxDecoration secondaryBox(const QColor &fill, bool selected) const;
+    /// Border colour of a kit text field in the given state.
+    Q_INVOKABLE [[nodiscard]] QColor fieldBorderColor(bool focused, bool hasError) const;
+    /// The colour with an alpha of 0 to 255.
+    Q_INVOKABLE [[nodiscard]] QColor withAlpha(const QColor &color, int alpha) const;
+
+private:
+    [[nodiscard]] static QFont role(TextRole role);
+};

@@ -1,0 +1,147 @@
+import QtQuick
+import QtTest
+import Tavrix
+
+// TestCase itself is not drawn, so the controls under test go into this item.
+Item {
+    id: root
+
+    width: 800
+    height: 600
+
+    TestCase {
+        id: testCase
+
+        name: "KitControls"
+        when: windowShown
+
+        Component {
+            id: buttonComponent
+
+            TavrixPrimaryButton {
+                width: 180
+                height: 56
+                label: "Save"
+            }
+        }
+
+        Component {
+            id: checkBoxComponent
+
+            TavrixCheckBox {
+                label: "Require partner"
+            }
+        }
+
+        Component {
+            id: formComponent
+
+            Item {
+                property alias form: key
+                property alias field: title
+
+                width: 400
+                height: 200
+
+                TavrixFormKey {
+                    id: key
+                }
+                RegularTextField {
+                    id: title
+
+                    width: 340
+                    name: "title"
+                    label: "Title"
+                    hint: ""
+                    validator: FormValidators.required()
+                    form: key
+                }
+            }
+        }
+
+        Component {
+            id: spyComponent
+
+            SignalSpy {}
+        }
+
+        function findByText(item: Item, text: string): Item {
+            if (item.text === text && item.visible)
+                return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findByText(item.children[i], text);
+                if (found)
+                    return found;
+            }
+            return null;
+        }
+
+        function test_loadingButtonIgnoresAClick(): void {
+            const button = createTemporaryObject(buttonComponent, root, {
+                "loading": true
+            });
+            const taps = createTemporaryObject(spyComponent, testCase, {
+                "target": button,
+                "signalName": "tapRequested"
+            });
+            mouseClick(button);
+            compare(taps.count, 0);
+            verify(!button.enabled);
+
+            button.loading = false;
+            mouseClick(button);
+            compare(taps.count, 1);
+        }
+
+        function test_uncheckedControlledCheckBoxStaysUncheckedUntilTheCallerChangesIt(): void {
+            const box = createTemporaryObject(checkBoxComponent, root, {
+                "checked": false
+            });
+            const toggles = createTemporaryObject(spyComponent, testCase, {
+                "target": box,
+                "signalName": "toggleRequested"
+            });
+            mouseClick(box, 13, box.height / 2);
+            compare(toggles.count, 1);
+            compare(toggles.signalArguments[0][0], true);
+            verify(!box.checked);
+
+            // The label does not toggle.
+            mouseClick(box, box.width - 4, box.height / 2);
+            compare(toggles.count, 1);
+
+            box.checked = true;
+            verify(box.checked);
+            mouseClick(box, 13, box.height / 2);
+            compare(toggles.signalArguments[1][0], false);
+            verify(box.checked);
+        }
+
+        function test_checkBoxWithoutChangesCannotBeToggled(): void {
+            const box = createTemporaryObject(checkBoxComponent, root, {
+                "checked": true,
+                "enabled": false
+            });
+            const toggles = createTemporaryObject(spyComponent, testCase, {
+                "target": box,
+                "signalName": "toggleRequested"
+            });
+            mouseClick(box, 13, box.height / 2);
+            compare(toggles.count, 0);
+        }
+
+        function test_formRefusesASaveWithAnEmptyRequiredField(): void {
+            const page = createTemporaryObject(formComponent, root);
+            verify(findByText(page, "This field cannot be empty.") === null);
+
+            verify(!page.form.saveAndValidate());
+            compare(page.field.errorText, "This field cannot be empty.");
+            verify(findByText(page, "This field cannot be empty.") !== null);
+
+            page.field.text = "Monthly";
+            verify(page.form.saveAndValidate());
+            compare(page.form.values["title"], "Monthly");
+            verify(findByText(page, "This field cannot be empty.") === null);
+        }
+    }
+}
