@@ -20,6 +20,8 @@ list(APPEND APP_SOURCES
     ${dir}/rules/kit_layout_rules.cpp
     ${dir}/rules/kit_rules.h
     ${dir}/rules/kit_rules.cpp
+    ${dir}/rules/drop_down_utils.h
+    ${dir}/rules/drop_down_utils.cpp
     ${dir}/form/form_validators.h
     ${dir}/form/form_validators.cpp
     ${dir}/form/tavrix_form_key.h

@@ -25,20 +25,20 @@ AbstractButton {
         border.width: root.selected ? 1 : 0
         border.color: root.selected ? Theme.softAccentBorder : "transparent"
         gradient: root.selected ? soft : null
+    }
 
-        Gradient {
-            id: soft
+    Gradient {
+        id: soft
 
-            orientation: Gradient.Horizontal
+        orientation: Gradient.Horizontal
 
-            GradientStop {
-                position: 0
-                color: Theme.softAccentStart
-            }
-            GradientStop {
-                position: 1
-                color: Theme.softAccentEnd
-            }
+        GradientStop {
+            position: 0
+            color: Theme.softAccentStart
+        }
+        GradientStop {
+            position: 1
+            color: Theme.softAccentEnd
         }
     }
 

@@ -22,11 +22,14 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: KitBox {
+    KitBox {
+        anchors.fill: parent
         decoration: Theme.standardBox()
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
+
         Column {
             anchors.left: parent.left
             anchors.leftMargin: 16

@@ -20,19 +20,22 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 14
         border.width: 1.5
         border.color: root.selected ? "transparent" : Theme.thinBorder
         color: root.selected ? "transparent" : Theme.card
         gradient: root.selected ? accent : null
-
-        AccentGradient {
-            id: accent
-        }
     }
 
-    contentItem: Item {
+    AccentGradient {
+        id: accent
+    }
+
+    Item {
+        anchors.fill: parent
+
         Row {
             id: row
 

@@ -26,7 +26,8 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: KitBox {
+    KitBox {
+        anchors.fill: parent
         decoration: Theme.secondaryBox(root.backgroundColor, root.selected)
 
         Rectangle {
@@ -37,7 +38,9 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
+
         Column {
             id: column
 

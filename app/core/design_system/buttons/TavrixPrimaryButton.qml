@@ -4,7 +4,7 @@ import Tavrix
 
 // The action button of every form and dialog. While `loading` it ignores taps and shows a
 // progress indicator in place of the label.
-Button {
+AbstractButton {
     id: root
 
     property int kind: PrimaryButtonType.Focus
@@ -22,8 +22,6 @@ Button {
 
     implicitWidth: 180
     implicitHeight: 56
-    leftPadding: 24
-    rightPadding: 24
     hoverEnabled: true
     enabled: !root.loading
     focusPolicy: Qt.StrongFocus
@@ -35,60 +33,66 @@ Button {
             root.tapRequested();
     }
 
-    background: Rectangle {
+    AccentGradient {
+        id: accent
+    }
+
+    Rectangle {
+        id: fill
+
+        anchors.fill: parent
         radius: 16
         color: root.showsGradient ? "transparent" : PrimaryButtonType.background(root.kind, root.hovered)
         gradient: root.showsGradient ? accent : null
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: fill.radius
+        color: PrimaryButtonType.overlay(root.kind)
+        visible: root.pressed
+    }
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: fill.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.focusBorder
+        visible: root.visualFocus
+    }
 
-        AccentGradient {
-            id: accent
+    Row {
+        id: row
+
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, root.width - 48)
+        spacing: 8
+        visible: !root.loading
+
+        KitIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            file: root.iconFile
+            color: root.textColor
+            size: 20
+            visible: root.iconFile.length > 0
         }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            color: PrimaryButtonType.overlay(root.kind)
-            visible: root.pressed
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.width - 48 - (root.iconFile.length > 0 ? 28 : 0))
+            text: root.label
+            font: Theme.font(Theme.displayMedium.pixelSize, 700)
+            color: root.textColor
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignHCenter
         }
     }
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-
-        Row {
-            id: row
-
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
-            spacing: 8
-            visible: !root.loading
-
-            KitIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                file: root.iconFile
-                color: root.textColor
-                size: 20
-                visible: root.iconFile.length > 0
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.parent.width - (root.iconFile.length > 0 ? 28 : 0))
-                text: root.label
-                font: Theme.font(Theme.displayMedium.pixelSize, 700)
-                color: root.textColor
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                horizontalAlignment: Text.AlignHCenter
-            }
-        }
-
-        KitSpinner {
-            anchors.centerIn: parent
-            width: 20
-            height: 20
-            color: root.textColor
-            visible: root.loading
-        }
+    KitSpinner {
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+        color: root.textColor
+        visible: root.loading
     }
 }

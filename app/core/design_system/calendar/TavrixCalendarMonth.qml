@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// MonthGrid (Qt 6.4) sets its delegates' roles on their context, which a bound component
+// refuses ("Cannot set property on internal context"), so this file is not bound.
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
@@ -71,7 +72,6 @@ Column {
 
     DayOfWeekRow {
         width: root.width
-        locale: Qt.locale()
         delegate: Text {
             id: dayName
 
@@ -91,35 +91,36 @@ Column {
         width: root.width
         month: root.month
         year: root.year
-        locale: Qt.locale()
 
         delegate: AbstractButton {
             id: cell
 
-            required property var model
-
-            readonly property bool inMonth: cell.model.month === grid.month
-            readonly property bool selectable: KitRules.isDayWithin(cell.model.date, root.firstDate, root.lastDate)
-            readonly property bool marked: root.isMarked(cell.model.date)
+            required property date date
+            required property int day
+            required property int month
+            required property bool today
+            readonly property bool inMonth: cell.month === grid.month
+            readonly property bool selectable: KitRules.isDayWithin(cell.date, root.firstDate, root.lastDate)
+            readonly property bool marked: root.isMarked(cell.date)
 
             implicitHeight: 36
             enabled: cell.selectable && cell.inMonth
             hoverEnabled: true
-            Accessible.name: cell.model.day
-            onClicked: root.dayRequested(cell.model.date)
+            Accessible.name: cell.day
+            onClicked: root.dayRequested(cell.date)
 
             background: Rectangle {
                 anchors.centerIn: parent
                 width: Math.min(cell.width, cell.height)
                 height: width
                 radius: width / 2
-                color: cell.marked && root.isEdge(cell.model.date) ? Theme.focusButton : (cell.marked ? Theme.withAlpha(Theme.focusButton, 90) : (cell.hovered ? Theme.withAlpha(Theme.muted, 40) : "transparent"))
-                border.width: cell.model.today && !cell.marked ? 1 : 0
+                color: cell.marked && root.isEdge(cell.date) ? Theme.focusButton : (cell.marked ? Theme.withAlpha(Theme.focusButton, 90) : (cell.hovered ? Theme.withAlpha(Theme.muted, 40) : "transparent"))
+                border.width: cell.today && !cell.marked ? 1 : 0
                 border.color: Theme.text
             }
 
             contentItem: Text {
-                text: cell.model.day
+                text: cell.day
                 font: Theme.font(14, 700)
                 color: Theme.text
                 opacity: cell.inMonth ? (cell.selectable ? 1 : 0.38) : 0

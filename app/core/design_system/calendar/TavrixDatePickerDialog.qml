@@ -39,7 +39,8 @@ Popup {
         color: Theme.page
     }
 
-    contentItem: Column {
+    Column {
+        width: parent.width
         Rectangle {
             width: parent.width
             height: 88

@@ -16,6 +16,8 @@ Column {
     spacing: 12
 
     AbstractButton {
+        id: button
+
         width: root.width - 24
         height: 40
         hoverEnabled: true
@@ -24,7 +26,7 @@ Column {
 
         background: Rectangle {
             radius: 4
-            color: parent.hovered ? Theme.hoverTint : "transparent"
+            color: button.hovered ? Theme.hoverTint : "transparent"
         }
 
         contentItem: Text {

@@ -11,10 +11,6 @@ Item {
     property var entry: ({})
     property bool showDate: false
     property color backgroundColor: Theme.halfPage
-    // Turns the entry's date into its text (the pretty date without the year).
-    property var dateFormatter: function (date) {
-        return Qt.locale().toString(date, "d MMMM");
-    }
 
     readonly property string name: root.textOf("name")
     readonly property string timeIn: root.textOf("time_in")
@@ -25,7 +21,7 @@ Item {
     readonly property string dateText: {
         const updated = root.entry ? root.entry.dateUpdated : undefined;
         const date = updated ? new Date(updated) : new Date();
-        return root.dateFormatter(date);
+        return KitRules.prettyDate(date, true);
     }
 
     function textOf(field: string): string {

@@ -28,9 +28,9 @@ Rectangle {
         Accessible.name: root.title
         onClicked: root.toggleRequested(!root.expanded)
 
-        background: Item {}
+        Item {
+            anchors.fill: parent
 
-        contentItem: Item {
             Text {
                 anchors.left: parent.left
                 anchors.leftMargin: 16

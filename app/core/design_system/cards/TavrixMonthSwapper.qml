@@ -19,6 +19,11 @@ Item {
 
     signal keyRequested(string key)
 
+    function labelOf(key: string): string {
+        const format = root.labelFormatter;
+        return typeof format === "function" ? format(key) : key;
+    }
+
     implicitWidth: root.keys.length > 0 ? 256 : 0
     implicitHeight: root.keys.length > 0 ? 52 : 0
     visible: root.keys.length > 0
@@ -30,7 +35,7 @@ Item {
         Text {
             anchors.centerIn: parent
             width: parent.width - 40 - 2 * 40
-            text: typeof root.labelFormatter === "function" ? root.labelFormatter(root.shownKey) : root.shownKey
+            text: root.labelOf(root.shownKey)
             font: Theme.font(Theme.bodyMedium.pixelSize, 700)
             color: Theme.text
             horizontalAlignment: Text.AlignHCenter

@@ -34,7 +34,8 @@ Popup {
         color: Theme.page
     }
 
-    contentItem: Column {
+    Column {
+        width: parent.width
         spacing: 0
 
         Flickable {

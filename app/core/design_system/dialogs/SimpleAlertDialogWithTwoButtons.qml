@@ -40,7 +40,8 @@ Popup {
         color: Theme.page
     }
 
-    contentItem: Column {
+    Column {
+        width: parent.width
         spacing: 14
 
         Row {

@@ -13,8 +13,6 @@ Popup {
     property real widthFraction: 0.4
     property real heightFraction: 0.8
 
-    readonly property Item contentView: contentLoader.item
-
     parent: T.Overlay.overlay
     modal: true
     anchors.centerIn: parent
@@ -32,21 +30,27 @@ Popup {
         color: Theme.card
     }
 
-    contentItem: Item {
+    Item {
         id: frame
 
         function closeDialog(): void {
             root.close();
         }
 
+        anchors.fill: parent
+
         Loader {
             id: contentLoader
 
             anchors.fill: parent
             sourceComponent: root.content
-            onLoaded: {
-                if (contentLoader.item.closeRequested)
-                    contentLoader.item.closeRequested.connect(root.close);
+        }
+        Connections {
+            target: contentLoader.item
+            ignoreUnknownSignals: true
+
+            function onCloseRequested(): void {
+                root.close();
             }
         }
     }

@@ -13,21 +13,23 @@ AbstractButton {
 
     implicitWidth: caption.implicitWidth + 24
     implicitHeight: caption.implicitHeight + 16 + 10
-    bottomInset: 10
-    bottomPadding: 18
     hoverEnabled: true
     Accessible.name: root.label
 
     onClicked: root.tapRequested()
 
-    background: Rectangle {
+    Rectangle {
+        width: parent.width
+        height: parent.height - 10
         radius: 4
         color: root.pressed ? Theme.withAlpha(root.textColor, 30) : (root.hovered ? Theme.withAlpha(root.textColor, 15) : "transparent")
     }
 
-    contentItem: Text {
+    Text {
         id: caption
 
+        width: parent.width
+        height: parent.height - 10
         text: root.label
         font: Theme.font(Theme.bodyMedium.pixelSize, 700)
         color: root.textColor

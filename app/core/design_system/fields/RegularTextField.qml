@@ -18,7 +18,10 @@ Item {
     property bool obscure: false
     property bool readOnly: false
     property int maxLines: 1
-    property real maxWidth: Number.POSITIVE_INFINITY
+    // Negative: unbounded.
+    property real maxWidth: -1
+
+    readonly property real frameWidth: root.maxWidth >= 0 ? Math.min(root.width, root.maxWidth) : root.width
     // Whether the field takes part in its form (false under an unchecked box).
     property bool included: true
     // An optional trailing element inside the field.
@@ -43,7 +46,7 @@ Item {
         root.edited(value);
     }
 
-    implicitWidth: Math.min(root.maxWidth, 320)
+    implicitWidth: root.maxWidth >= 0 ? Math.min(root.maxWidth, 320) : 320
     implicitHeight: frame.height + (root.hasError ? errorLabel.implicitHeight + 6 : 0)
     Accessible.name: root.label.length > 0 ? root.label : root.hint
 
@@ -71,7 +74,7 @@ Item {
     Rectangle {
         id: frame
 
-        width: Math.min(root.width, root.maxWidth)
+        width: root.frameWidth
         height: root.multiline ? root.maxLines * root.lineHeight + 32 : 56
         radius: Theme.fieldRadius
         color: "transparent"
@@ -103,7 +106,6 @@ Item {
             cursorDelegate: Rectangle {
                 width: 2
                 color: Theme.focusBorder
-                visible: line.cursorVisible
             }
             Accessible.name: root.label
             onTextEdited: root.takeText(line.text)
@@ -137,7 +139,6 @@ Item {
                 cursorDelegate: Rectangle {
                     width: 2
                     color: Theme.focusBorder
-                    visible: area.cursorVisible
                 }
                 Accessible.name: root.label
                 onTextChanged: {
@@ -190,8 +191,8 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: root.suffix ? 12 : 0
             anchors.verticalCenter: parent.verticalCenter
-            width: root.suffix ? Math.max(24, item ? item.implicitWidth : 24) : 0
-            height: root.suffix ? Math.max(24, item ? item.implicitHeight : 24) : 0
+            width: root.suffix ? Math.max(24, suffixLoader.implicitWidth) : 0
+            height: root.suffix ? Math.max(24, suffixLoader.implicitHeight) : 0
             sourceComponent: root.suffix
             active: root.suffix !== null
         }

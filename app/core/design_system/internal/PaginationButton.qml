@@ -18,19 +18,21 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: Rectangle {
+    AccentGradient {
+        id: accent
+    }
+
+    Rectangle {
+        anchors.fill: parent
         radius: 12
         color: root.selected ? "transparent" : (root.enabled ? Theme.card : Theme.withAlpha(Theme.muted, 18))
         gradient: root.selected ? accent : null
-
-        AccentGradient {
-            id: accent
-        }
     }
 
-    contentItem: Text {
+    Text {
         id: caption
 
+        anchors.fill: parent
         text: root.label
         font: Theme.font(Theme.displayMedium.pixelSize, 700)
         color: root.enabled ? Theme.text : Theme.withAlpha(Theme.muted, 120)

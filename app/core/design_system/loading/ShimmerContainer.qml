@@ -8,7 +8,7 @@ Rectangle {
     property bool circle: false
     property real cornerRadius: 0
     // Where the band stands, from -1 (left of the shape) to 1 (right of it).
-    property real sweep: -1
+    property real sweep
 
     implicitWidth: 64
     implicitHeight: 64

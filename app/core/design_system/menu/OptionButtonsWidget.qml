@@ -5,7 +5,8 @@ import Tavrix
 Item {
     id: root
 
-    property list<MenuOptionItem> entries
+    // MenuOptionItem objects.
+    property var entries: []
 
     implicitWidth: 64
     implicitHeight: 64

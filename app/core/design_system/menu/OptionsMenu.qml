@@ -8,7 +8,8 @@ import Tavrix
 Popup {
     id: root
 
-    property list<MenuOptionItem> entries
+    // MenuOptionItem objects.
+    property var entries: []
     property color backgroundColor: Theme.page
 
     signal entryChosen(MenuOptionItem entry)
@@ -38,7 +39,8 @@ Popup {
         }
     }
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         clip: true
         contentWidth: column.implicitWidth
         contentHeight: column.implicitHeight
@@ -66,11 +68,14 @@ Popup {
                         root.entryChosen(entry.modelData);
                     }
 
-                    background: Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
                         color: entry.hovered ? Theme.hoverTint : "transparent"
                     }
 
-                    contentItem: Item {
+                    Item {
+                        anchors.fill: parent
+
                         Row {
                             id: entryRow
 

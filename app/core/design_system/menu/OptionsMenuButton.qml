@@ -8,7 +8,8 @@ import Tavrix
 AbstractButton {
     id: root
 
-    property list<MenuOptionItem> entries
+    // MenuOptionItem objects.
+    property var entries: []
     property string iconFile: "kit_dots_vertical.svg"
     property real iconSize: 25
     property real buttonSize: 42

@@ -52,36 +52,26 @@ Item {
 
                     required property int modelData
 
-                    Loader {
-                        sourceComponent: place.modelData > 0 ? numberButton : ellipsis
+                    PaginationButton {
+                        label: String(place.modelData)
+                        minimumWidth: 40
+                        selected: place.modelData === root.currentPage
+                        visible: place.modelData > 0
+                        onTapRequested: root.pageRequested(place.modelData)
+                    }
+                    Text {
+                        width: 40
+                        height: 40
+                        text: "..."
+                        font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                        color: Theme.muted
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        visible: place.modelData === 0
                     }
                     Item {
                         width: 10
                         height: 1
-                    }
-
-                    Component {
-                        id: numberButton
-
-                        PaginationButton {
-                            label: String(place.modelData)
-                            minimumWidth: 40
-                            selected: place.modelData === root.currentPage
-                            onTapRequested: root.pageRequested(place.modelData)
-                        }
-                    }
-                    Component {
-                        id: ellipsis
-
-                        Text {
-                            width: 40
-                            height: 40
-                            text: "..."
-                            font: Theme.font(Theme.displayMedium.pixelSize, 700)
-                            color: Theme.muted
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
                     }
                 }
             }

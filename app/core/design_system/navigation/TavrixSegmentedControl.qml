@@ -48,25 +48,25 @@ Rectangle {
                 Accessible.name: segment.modelData.label
                 onClicked: root.selectRequested(segment.modelData.value)
 
+                Gradient {
+                    id: fill
+
+                    orientation: Gradient.Horizontal
+
+                    GradientStop {
+                        position: 0
+                        color: segment.modelData.gradientStart
+                    }
+                    GradientStop {
+                        position: 1
+                        color: segment.modelData.gradientEnd
+                    }
+                }
+
                 background: Rectangle {
                     radius: 16
                     color: segment.selected ? "transparent" : (segment.hovered ? Theme.hoverTint : "transparent")
                     gradient: segment.selected ? fill : null
-
-                    Gradient {
-                        id: fill
-
-                        orientation: Gradient.Horizontal
-
-                        GradientStop {
-                            position: 0
-                            color: segment.modelData.gradientStart
-                        }
-                        GradientStop {
-                            position: 1
-                            color: segment.modelData.gradientEnd
-                        }
-                    }
                 }
 
                 contentItem: Item {

@@ -34,7 +34,8 @@ Popup {
         id: countries
     }
 
-    contentItem: Column {
+    Column {
+        anchors.fill: parent
         spacing: 12
 
         Rectangle {

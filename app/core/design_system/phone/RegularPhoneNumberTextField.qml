@@ -86,9 +86,9 @@ Item {
             Accessible.name: root.regionCode
             onClicked: picker.open()
 
-            background: Item {}
+            Item {
+                anchors.fill: parent
 
-            contentItem: Item {
                 Row {
                     id: countryRow
 
@@ -100,7 +100,7 @@ Item {
                         source: root.regionCode.length > 0 ? KitIcons.flag(root.regionCode) : ""
                         sourceSize.width: 24
                         sourceSize.height: 18
-                        visible: source.toString().length > 0
+                        visible: status === Image.Ready
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -134,7 +134,6 @@ Item {
             cursorDelegate: Rectangle {
                 width: 2
                 color: Theme.focusBorder
-                visible: number.cursorVisible
             }
             Accessible.name: root.label
             onTextEdited: {

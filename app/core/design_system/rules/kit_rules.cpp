@@ -1,6 +1,10 @@
 #include "kit_rules.h"
 
 #include "kit_layout_rules.h"
+#include "service_registry.h"
+#include "transform_date_controller.h"
+
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -40,4 +44,10 @@ QVariantMap KitRules::nextRange(QDate start, QDate end, QDate day) const {
 
 bool KitRules::isDayWithin(QDate day, QDate first, QDate last) const {
     return ::isDayWithin(day, first, last);
+}
+
+QString KitRules::prettyDate(const QDateTime &date, bool withoutYear) const {
+    if (injector().isRegistered<TransformDateController>())
+        return TransformDateController::shared().prettyDate(date, withoutYear);
+    return QLocale().toString(date.date(), withoutYear ? u"d MMMM"_s : u"d MMMM yyyy"_s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -33,4 +34,7 @@ public:
     Q_INVOKABLE [[nodiscard]] bool isDayWithin(QDate day, QDate first, QDate last) const;
     /// Whether the stepper's minus button acts for a value.
     Q_INVOKABLE [[nodiscard]] bool canDecrement(int value) const { return value >= 1; }
+    /// The pretty date of the interface language (`TransformDateController`), or the locale's
+    /// day and month when the dates service is not registered.
+    Q_INVOKABLE [[nodiscard]] QString prettyDate(const QDateTime &date, bool withoutYear) const;
 };

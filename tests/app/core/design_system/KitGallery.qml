@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
@@ -28,6 +27,19 @@ Rectangle {
 
     TavrixFormKey {
         id: form
+    }
+
+    MenuOptionItem {
+        id: editEntry
+
+        text: "Edit"
+        iconFile: "kit_check.svg"
+    }
+    MenuOptionItem {
+        id: deleteEntry
+
+        text: "Delete"
+        iconFile: "kit_search.svg"
     }
 
     Component {
@@ -282,16 +294,7 @@ Rectangle {
                 OptionButtonsWidget {
                     id: optionsHost
 
-                    entries: [
-                        MenuOptionItem {
-                            text: "Edit"
-                            iconFile: "kit_check.svg"
-                        },
-                        MenuOptionItem {
-                            text: "Delete"
-                            iconFile: "kit_search.svg"
-                        }
-                    ]
+                    entries: [editEntry, deleteEntry]
                 }
                 OptionsMenuButton {
                     id: options

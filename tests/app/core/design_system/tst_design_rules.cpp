@@ -1,6 +1,7 @@
 #include <QFontDatabase>
 #include <QTest>
 
+#include "drop_down_utils.h"
 #include "kit_layout_rules.h"
 #include "modal_types.h"
 #include "primary_button_type.h"
@@ -344,6 +345,38 @@ private Q_SLOTS:
         QCOMPARE(int(style.font.weight()), weight);
         QCOMPARE(style.color.rgba(), color);
         QCOMPARE(style.font.family(), Themes::DARK_MODE().fontFamily);
+    }
+
+    void subscriptionPeriods() {
+        const QHash<QString, QString> english{
+            {u"day_text"_s, u"day"_s}, {u"weeks_text"_s, u"weeks"_s}, {u"months_text"_s, u"months"_s}};
+        QString language = u"en"_s;
+        DropDownUtils utils([&](const char *id) {
+            const QString key = QString::fromLatin1(id);
+            if (language == u"hu"_s)
+                return key == u"day_text"_s ? u"nap"_s
+                                            : (key == u"weeks_text"_s ? u"hét"_s : u"hónap"_s);
+            return english.value(key);
+        });
+        const auto items = utils.subscriptionTypesDropDownConstants();
+        QList<qint64> values;
+        for (const auto &item : items)
+            values.append(item.value);
+        QCOMPARE(values, (QList<qint64>{1, 14, 30, 60, 90, 120, 180, 365}));
+        QCOMPARE(utils.subscriptionTypeLabels(),
+                 (QStringList{u"1 day"_s, u"2 weeks"_s, u"4 weeks"_s, u"2 months"_s, u"3 months"_s,
+                              u"4 months"_s, u"6 months"_s, u"12 months"_s}));
+        QCOMPARE(utils.getTextEntry(30), u"4 weeks"_s);
+        QCOMPARE(utils.getTextEntry(365), u"12 months"_s);
+        QCOMPARE(utils.getTextEntry(28), QString());
+        QCOMPARE(utils.getTextEntry(0), QString());
+        QCOMPARE(utils.daysOf(u"2 months"_s), 60);
+
+        // Read after a change of language, the labels follow it; the values stay.
+        language = u"hu"_s;
+        QCOMPARE(utils.getTextEntry(30), u"4 hét"_s);
+        QCOMPARE(utils.subscriptionTypesDropDownConstants().last().entryName, u"12 hónap"_s);
+        QCOMPARE(utils.subscriptionTypesDropDownConstants().last().value, 365);
     }
 
     void themeLoadsTheBundledFont() {
