@@ -40,10 +40,7 @@ ToolButton {
 
     background: Item {}
 
-    contentItem: Image {
-        source: "qrc:/Tavrix/back_arrow.svg"
-        sourceSize.width: 24
-        sourceSize.height: 24
-        fillMode: Image.PreserveAspectFit
+    contentItem: TavrixIcon {
+        picture: TavrixIcons.backArrow()
     }
 }

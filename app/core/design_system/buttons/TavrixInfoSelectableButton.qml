@@ -69,15 +69,13 @@ AbstractButton {
                 visible: root.subtitle.length > 0
             }
         }
-        KitIcon {
+        TavrixIcon {
             id: arrow
 
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
-            file: "right_arrow.svg"
-            color: root.secondaryColor
-            size: 20
+            picture: TavrixIcons.rightArrow(root.secondaryColor)
         }
     }
 }

@@ -92,6 +92,8 @@ Column {
         month: root.month
         year: root.year
 
+        // The file is not bound (see the top), so qmllint takes the ids of this file as unqualified.
+        // qmllint disable unqualified
         delegate: AbstractButton {
             id: cell
 
@@ -128,5 +130,6 @@ Column {
                 verticalAlignment: Text.AlignVCenter
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -137,15 +137,13 @@ Item {
             }
         }
 
-        Image {
+        TavrixIcon {
             id: check
 
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
-            source: "qrc:/Tavrix/check_filled.svg"
-            sourceSize.width: 24
-            sourceSize.height: 24
+            picture: TavrixIcons.checkFilled()
         }
     }
 }

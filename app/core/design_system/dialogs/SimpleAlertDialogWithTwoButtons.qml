@@ -48,11 +48,9 @@ Popup {
             width: parent.width
             spacing: 12
 
-            Image {
+            TavrixIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                source: ModalTypes.modalIcon(root.kind)
-                sourceSize.width: root.kind === ModalTypes.Info ? 20 : 24
-                sourceSize.height: root.kind === ModalTypes.Info ? 20 : 24
+                picture: ModalTypes.modalIcon(root.kind)
             }
             Text {
                 width: parent.width - 40

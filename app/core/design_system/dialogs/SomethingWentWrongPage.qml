@@ -16,14 +16,9 @@ Rectangle {
         width: parent.width - 44
         spacing: 16
 
-        Image {
+        TavrixIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 100
-            height: 80
-            source: "qrc:/Tavrix/attention.svg"
-            sourceSize.width: 100
-            sourceSize.height: 80
-            fillMode: Image.PreserveAspectFit
+            picture: TavrixIcons.warningIcon(80, 100)
         }
         Text {
             width: parent.width

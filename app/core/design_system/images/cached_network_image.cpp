@@ -81,8 +81,8 @@ QCoro::Task<> CachedNetworkImage::decode(QString file, quint64 generation) {
         QImage decoded = reader.read();
         if (!decoded.isNull() && wanted.isValid() && !wanted.isEmpty() &&
             (decoded.width() > wanted.width() || decoded.height() > wanted.height()))
-            decoded = decoded.scaled(wanted, Qt::KeepAspectRatioByExpanding,
-                                     Qt::SmoothTransformation);
+            decoded =
+                decoded.scaled(wanted, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         return decoded;
     });
     if (!self || generation != m_generation)

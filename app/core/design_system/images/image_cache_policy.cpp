@@ -18,9 +18,8 @@ QStringList imageCacheEvictions(const QList<ImageCacheEntry> &entries, const QDa
             kept.append(entry);
     }
     if (kept.size() > policy.maxObjects) {
-        std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) {
-            return a.lastUsed < b.lastUsed;
-        });
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const auto &a, const auto &b) { return a.lastUsed < b.lastUsed; });
         const qsizetype excess = kept.size() - policy.maxObjects;
         for (qsizetype i = 0; i < excess; ++i)
             evicted.append(kept.at(i).key);

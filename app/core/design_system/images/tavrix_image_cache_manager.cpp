@@ -27,9 +27,8 @@ constexpr qint64 maxPictureBytes = 20LL * 1024 * 1024;
 
 TavrixImageCacheManager &TavrixImageCacheManager::instance() {
     static TavrixImageCacheManager *manager = [] {
-        const QString folder =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                .filePath(u"tavrixImageCache"_s);
+        const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                   .filePath(u"tavrixImageCache"_s);
         const QString information =
             QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                 .filePath(u"tavrixImages.json"_s);
@@ -184,10 +183,9 @@ void TavrixImageCacheManager::load() {
     const QJsonArray objects = document.object().value(u"objects"_s).toArray();
     for (const QJsonValue &value : objects) {
         const QJsonObject object = value.toObject();
-        ImageCacheEntry entry{object.value(u"key"_s).toString(),
-                              object.value(u"file"_s).toString(),
-                              QDateTime::fromString(object.value(u"touched"_s).toString(),
-                                                    Qt::ISODateWithMs)};
+        ImageCacheEntry entry{
+            object.value(u"key"_s).toString(), object.value(u"file"_s).toString(),
+            QDateTime::fromString(object.value(u"touched"_s).toString(), Qt::ISODateWithMs)};
         // Only a bare name made by the cache itself is trusted as a file name.
         if (entry.key.isEmpty() || entry.fileName.isEmpty() ||
             entry.fileName != QFileInfo(entry.fileName).fileName() ||

@@ -39,14 +39,14 @@ const QList<CountryListModel::Country> &CountryListModel::allCountries() {
         for (const std::string &region : regions) {
             const QString code = QString::fromStdString(region);
             const QLocale::Territory territory = QLocale::codeToTerritory(code);
-            QString name = territory == QLocale::AnyTerritory ? code
-                                                              : QLocale::territoryToString(territory);
+            QString name =
+                territory == QLocale::AnyTerritory ? code : QLocale::territoryToString(territory);
             const QString flagFile = u"flag_"_s + code.toLower() + u".svg"_s;
             const QUrl flag = QFile::exists(u":/Tavrix/"_s + flagFile)
                                   ? QUrl(u"qrc:/Tavrix/"_s + flagFile)
                                   : QUrl();
-            list.append({code, name, u'+' + QString::number(PhoneNumberHelper::callingCode(code)),
-                         flag});
+            list.append(
+                {code, name, u'+' + QString::number(PhoneNumberHelper::callingCode(code)), flag});
         }
         QCollator collator(QLocale(QLocale::English));
         std::sort(list.begin(), list.end(), [&collator](const Country &a, const Country &b) {

@@ -30,8 +30,7 @@ public:
     /// Missing when there are no digits, Invalid when the number is not valid for the region.
     [[nodiscard]] static Check checkNumber(const QString &regionCode, const QString &national);
     /// "+<calling code><national digits>", or only the digits without a region.
-    [[nodiscard]] static QString completeNumber(const QString &regionCode,
-                                                const QString &national);
+    [[nodiscard]] static QString completeNumber(const QString &regionCode, const QString &national);
     [[nodiscard]] static int callingCode(const QString &regionCode);
 
     /// {regionCode, dialCode ("+40"), national}.

@@ -15,8 +15,8 @@ struct Period {
 };
 
 constexpr Period periods[] = {
-    {1, "day_text", 1},      {2, "weeks_text", 14},   {4, "weeks_text", 30},
-    {2, "months_text", 60},  {3, "months_text", 90},  {4, "months_text", 120},
+    {1, "day_text", 1},      {2, "weeks_text", 14},    {4, "weeks_text", 30},
+    {2, "months_text", 60},  {3, "months_text", 90},   {4, "months_text", 120},
     {6, "months_text", 180}, {12, "months_text", 365},
 };
 } // namespace

@@ -39,8 +39,8 @@ QList<PaginationEntry> buildPaginationEntries(int current, int total) {
         entries.append(gap());
         entries.append(page(total));
     } else if (current < total - 3) {
-        entries = {page(1), gap(), page(current - 1), page(current), page(current + 1), gap(),
-                   page(total)};
+        entries = {page(1),           gap(), page(current - 1), page(current),
+                   page(current + 1), gap(), page(total)};
     } else {
         entries = {page(1), gap()};
         for (int i = total - 4; i <= total; ++i)

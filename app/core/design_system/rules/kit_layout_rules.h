@@ -22,7 +22,8 @@ struct PaginationEntry {
 /// 1..total is not corrected.
 [[nodiscard]] QList<PaginationEntry> buildPaginationEntries(int current, int total);
 
-/// Where in the window a control lies: each axis -1 (first quarter), 0 (middle) or 1 (last quarter).
+/// Where in the window a control lies: each axis -1 (first quarter), 0 (middle) or 1 (last
+/// quarter).
 struct ScreenRegion {
     int x = 0;
     int y = 0;

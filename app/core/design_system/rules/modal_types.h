@@ -2,8 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <QtQmlIntegration>
+
+#include "tavrix_icons.h"
 
 /// The kind of a two-button alert, which chooses the icon before its title.
 class ModalTypes : public QObject {
@@ -20,5 +21,5 @@ public:
     /// "ModalTypes.info" or "ModalTypes.warning".
     [[nodiscard]] static QString toString(Kind kind);
     /// The icon set's info icon for `info`, its attention icon for every later kind.
-    Q_INVOKABLE [[nodiscard]] static QUrl modalIcon(ModalTypes::Kind kind);
+    Q_INVOKABLE [[nodiscard]] static TavrixIconPicture modalIcon(ModalTypes::Kind kind);
 };

@@ -44,7 +44,9 @@ BoxDecoration Theme::secondaryBox(const QColor &fill, bool selected) const {
 }
 
 QColor Theme::fieldBorderColor(bool focused, bool hasError) const {
-    return TavrixStyles::instance().textFieldStandardDecoration({}, {}).border(focused, hasError)
+    return TavrixStyles::instance()
+        .textFieldStandardDecoration({}, {})
+        .border(focused, hasError)
         .color;
 }
 

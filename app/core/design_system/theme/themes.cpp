@@ -9,9 +9,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcThemes, "tavrix.design_system.themes")
 
 constexpr const char16_t *fontFiles[] = {
-    u":/Tavrix/RedHatDisplay_300Light.ttf",   u":/Tavrix/RedHatDisplay_400Regular.ttf",
-    u":/Tavrix/RedHatDisplay_500Medium.ttf",  u":/Tavrix/RedHatDisplay_600SemiBold.ttf",
-    u":/Tavrix/RedHatDisplay_700Bold.ttf",    u":/Tavrix/RedHatDisplay_800ExtraBold.ttf",
+    u":/Tavrix/RedHatDisplay_300Light.ttf",  u":/Tavrix/RedHatDisplay_400Regular.ttf",
+    u":/Tavrix/RedHatDisplay_500Medium.ttf", u":/Tavrix/RedHatDisplay_600SemiBold.ttf",
+    u":/Tavrix/RedHatDisplay_700Bold.ttf",   u":/Tavrix/RedHatDisplay_800ExtraBold.ttf",
 };
 
 QString registerFonts() {

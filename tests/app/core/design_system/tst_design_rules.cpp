@@ -46,7 +46,8 @@ private Q_SLOTS:
     }
 
     void screenTypeText() {
-        QCOMPARE(ScreenTypeHelper::toString(TavrixScreenType::Mobile), u"TavrixScreenType.mobile"_s);
+        QCOMPARE(ScreenTypeHelper::toString(TavrixScreenType::Mobile),
+                 u"TavrixScreenType.mobile"_s);
         QCOMPARE(ScreenTypeHelper::toString(TavrixScreenType::Desktop),
                  u"TavrixScreenType.desktop"_s);
     }
@@ -57,7 +58,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("tablet without tablet builder")
             << TavrixScreenType::Tablet << false << u"desktop"_s;
-        QTest::newRow("tablet with tablet builder") << TavrixScreenType::Tablet << true << u"tablet"_s;
+        QTest::newRow("tablet with tablet builder")
+            << TavrixScreenType::Tablet << true << u"tablet"_s;
         QTest::newRow("mobile") << TavrixScreenType::Mobile << true << u"mobile"_s;
         QTest::newRow("desktop") << TavrixScreenType::Desktop << true << u"desktop"_s;
     }
@@ -85,26 +87,26 @@ private Q_SLOTS:
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<QRgb>("text");
         QTest::addColumn<QRgb>("overlay");
-        QTest::newRow("focus plain") << PrimaryButtonType::Kind::Focus << 0 << 0xFF14B8A6u
-                                     << 0xFFFFFFFFu << 0x14FFFFFFu;
-        QTest::newRow("focus hovered") << PrimaryButtonType::Kind::Focus
-                                       << int(PrimaryButtonType::Hovered) << 0xE614B8A6u
-                                       << 0xFFFFFFFFu << 0x14FFFFFFu;
-        QTest::newRow("focus pressed") << PrimaryButtonType::Kind::Focus
-                                       << int(PrimaryButtonType::Pressed) << 0xFF14B8A6u
-                                       << 0xFFFFFFFFu << 0x14FFFFFFu;
+        QTest::newRow("focus plain")
+            << PrimaryButtonType::Kind::Focus << 0 << 0xFF14B8A6u << 0xFFFFFFFFu << 0x14FFFFFFu;
+        QTest::newRow("focus hovered")
+            << PrimaryButtonType::Kind::Focus << int(PrimaryButtonType::Hovered) << 0xE614B8A6u
+            << 0xFFFFFFFFu << 0x14FFFFFFu;
+        QTest::newRow("focus pressed")
+            << PrimaryButtonType::Kind::Focus << int(PrimaryButtonType::Pressed) << 0xFF14B8A6u
+            << 0xFFFFFFFFu << 0x14FFFFFFu;
         QTest::newRow("focus disabled and hovered")
             << PrimaryButtonType::Kind::Focus
             << int(PrimaryButtonType::Disabled | PrimaryButtonType::Hovered) << 0xE614B8A6u
             << 0xFFFFFFFFu << 0x14FFFFFFu;
-        QTest::newRow("unfocus plain") << PrimaryButtonType::Kind::Unfocus << 0 << 0xFF1F2937u
-                                       << 0xFFC5C6D0u << 0x14C5C6D0u;
-        QTest::newRow("unfocus hovered") << PrimaryButtonType::Kind::Unfocus
-                                         << int(PrimaryButtonType::Hovered) << 0xE61F2937u
-                                         << 0xFFC5C6D0u << 0x14C5C6D0u;
-        QTest::newRow("unfocus focused") << PrimaryButtonType::Kind::Unfocus
-                                         << int(PrimaryButtonType::Focused) << 0xFF1F2937u
-                                         << 0xFFC5C6D0u << 0x14C5C6D0u;
+        QTest::newRow("unfocus plain")
+            << PrimaryButtonType::Kind::Unfocus << 0 << 0xFF1F2937u << 0xFFC5C6D0u << 0x14C5C6D0u;
+        QTest::newRow("unfocus hovered")
+            << PrimaryButtonType::Kind::Unfocus << int(PrimaryButtonType::Hovered) << 0xE61F2937u
+            << 0xFFC5C6D0u << 0x14C5C6D0u;
+        QTest::newRow("unfocus focused")
+            << PrimaryButtonType::Kind::Unfocus << int(PrimaryButtonType::Focused) << 0xFF1F2937u
+            << 0xFFC5C6D0u << 0x14C5C6D0u;
     }
     void primaryButtonColours() {
         QFETCH(PrimaryButtonType::Kind, kind);
@@ -122,10 +124,9 @@ private Q_SLOTS:
         QCOMPARE(PrimaryButtonType::toString(PrimaryButtonType::Kind::Unfocus),
                  u"PrimaryButtonType.unfocus"_s);
         QCOMPARE(ModalTypes::toString(ModalTypes::Kind::Warning), u"ModalTypes.warning"_s);
-        QVERIFY(ModalTypes::modalIcon(ModalTypes::Kind::Info).toString().endsWith(u"info.svg"_s));
-        QVERIFY(ModalTypes::modalIcon(ModalTypes::Kind::Warning)
-                    .toString()
-                    .endsWith(u"attention.svg"_s));
+        QCOMPARE(ModalTypes::modalIcon(ModalTypes::Kind::Info).asset, u"info.svg"_s);
+        QCOMPARE(ModalTypes::modalIcon(ModalTypes::Kind::Info).width, 20.0);
+        QCOMPARE(ModalTypes::modalIcon(ModalTypes::Kind::Warning).asset, u"attention.svg"_s);
     }
 
     void paginationEntries_data() {
@@ -210,8 +211,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("current");
         QTest::addColumn<int>("expected");
-        QTest::newRow("middle") << QStringList{u"3_2025"_s, u"2_2025"_s, u"1_2025"_s}
-                                << u"2_2025"_s << 1;
+        QTest::newRow("middle") << QStringList{u"3_2025"_s, u"2_2025"_s, u"1_2025"_s} << u"2_2025"_s
+                                << 1;
         QTest::newRow("absent counts as first")
             << QStringList{u"3_2025"_s, u"2_2025"_s} << u"9_2024"_s << 0;
         QTest::newRow("empty list") << QStringList{} << u"1_2025"_s << 0;
@@ -327,8 +328,8 @@ private Q_SLOTS:
         QTest::newRow("display large") << int(TextRole::DisplayLarge) << 24 << 700 << 0xFFFFFFFFu;
         QTest::newRow("display medium") << int(TextRole::DisplayMedium) << 16 << 400 << 0xFFFFFFFFu;
         QTest::newRow("headline large") << int(TextRole::HeadlineLarge) << 22 << 700 << 0xFFFFFFFFu;
-        QTest::newRow("headline medium") << int(TextRole::HeadlineMedium) << 20 << 700
-                                         << 0xFFFFFFFFu;
+        QTest::newRow("headline medium")
+            << int(TextRole::HeadlineMedium) << 20 << 700 << 0xFFFFFFFFu;
         QTest::newRow("title medium") << int(TextRole::TitleMedium) << 20 << 400 << 0xFFFFFFFFu;
         QTest::newRow("title small") << int(TextRole::TitleSmall) << 14 << 400 << 0xFFFFFFFFu;
         QTest::newRow("body large") << int(TextRole::BodyLarge) << 22 << 500 << 0xFFFFFFFFu;
@@ -348,8 +349,9 @@ private Q_SLOTS:
     }
 
     void subscriptionPeriods() {
-        const QHash<QString, QString> english{
-            {u"day_text"_s, u"day"_s}, {u"weeks_text"_s, u"weeks"_s}, {u"months_text"_s, u"months"_s}};
+        const QHash<QString, QString> english{{u"day_text"_s, u"day"_s},
+                                              {u"weeks_text"_s, u"weeks"_s},
+                                              {u"months_text"_s, u"months"_s}};
         QString language = u"en"_s;
         DropDownUtils utils([&](const char *id) {
             const QString key = QString::fromLatin1(id);

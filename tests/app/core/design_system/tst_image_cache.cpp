@@ -49,8 +49,8 @@ private Q_SLOTS:
             << QList<ImageCacheEntry>{{u"a"_s, u"fa"_s, now.addSecs(-30 * day - 1)},
                                       {u"b"_s, u"fb"_s, now}}
             << QStringList{u"a"_s};
-        QTest::newRow("no date goes") << QList<ImageCacheEntry>{{u"a"_s, u"fa"_s, QDateTime()}}
-                                      << QStringList{u"a"_s};
+        QTest::newRow("no date goes")
+            << QList<ImageCacheEntry>{{u"a"_s, u"fa"_s, QDateTime()}} << QStringList{u"a"_s};
         // Entry i was last used i + 1 minutes ago: the oldest is the last.
         QTest::newRow("500 stay") << manyEntries(500) << QStringList{};
         QTest::newRow("501: the least recently used goes")

@@ -17,10 +17,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("national");
         QTest::newRow("romanian mobile") << u"+40 712 345 678"_s << u"RO"_s << u"712345678"_s;
         QTest::newRow("hungarian") << u"+36301234567"_s << u"HU"_s << u"301234567"_s;
-        QTest::newRow("shared code +1 by number") << u"+1 416 555 0123"_s << u"CA"_s
-                                                  << u"4165550123"_s;
-        QTest::newRow("no plus: no country assumed") << u"0712 345 678"_s << u""_s
-                                                     << u"0712345678"_s;
+        QTest::newRow("shared code +1 by number")
+            << u"+1 416 555 0123"_s << u"CA"_s << u"4165550123"_s;
+        QTest::newRow("no plus: no country assumed")
+            << u"0712 345 678"_s << u""_s << u"0712345678"_s;
         QTest::newRow("empty") << u""_s << u""_s << u""_s;
         QTest::newRow("garbage") << u"+abc"_s << u""_s << u""_s;
     }
@@ -40,13 +40,12 @@ private Q_SLOTS:
         QTest::newRow("valid RO") << u"RO"_s << u"712345678"_s << PhoneNumberHelper::Check::Valid;
         QTest::newRow("empty is missing, not invalid")
             << u"RO"_s << u""_s << PhoneNumberHelper::Check::Missing;
-        QTest::newRow("blanks are missing") << u"RO"_s << u"   "_s
-                                            << PhoneNumberHelper::Check::Missing;
+        QTest::newRow("blanks are missing")
+            << u"RO"_s << u"   "_s << PhoneNumberHelper::Check::Missing;
         QTest::newRow("too short") << u"RO"_s << u"7123"_s << PhoneNumberHelper::Check::Invalid;
         QTest::newRow("valid for another country only")
             << u"HU"_s << u"712345678"_s << PhoneNumberHelper::Check::Invalid;
-        QTest::newRow("no country") << u""_s << u"712345678"_s
-                                    << PhoneNumberHelper::Check::Invalid;
+        QTest::newRow("no country") << u""_s << u"712345678"_s << PhoneNumberHelper::Check::Invalid;
     }
     void check() {
         QFETCH(QString, region);
