@@ -1,5 +1,7 @@
 #include "http_logger_interceptor.h"
 
+#include "json_codecs.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -34,35 +36,8 @@ QString describeBody(const QByteArray &body) {
 } // namespace
 
 QString HttpLoggerInterceptor::describe(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return u"null"_s;
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == static_cast<double>(static_cast<qint64>(number)))
-            return QString::number(static_cast<qint64>(number));
-        return QString::number(number, 'g', 17);
-    }
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Array: {
-        QStringList items;
-        for (const QJsonValue &item : value.toArray())
-            items.append(describe(item));
-        return u'[' + items.join(u", "_s) + u']';
-    }
-    case QJsonValue::Object: {
-        QStringList entries;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            entries.append(it.key() + u": "_s + describe(it.value()));
-        return u'{' + entries.join(u", "_s) + u'}';
-    }
-    }
-    return u"null"_s;
+    // The same text form the records use for their values.
+    return jsonValueText(value);
 }
 
 QString HttpLoggerInterceptor::requestEntry(const HttpRequest &request) {
