@@ -1,6 +1,7 @@
 #include "firestore_service.h"
 
 #include "auth_service.h"
+#include "firestore_rest_value.h"
 #include "firestore_value.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
+namespace rest = tavrix::platform::firestore_rest;
 
 namespace tavrix::local_services {
 
@@ -19,6 +21,11 @@ namespace {
 
 constexpr qint64 maxDocumentBytes = 1048576 - 4;
 constexpr int maxOpenTransactions = 1000;
+
+// Field paths of requests come in the REST API's own, strict syntax.
+std::optional<QStringList> parseFieldPath(const QString &text) {
+    return rest::splitFieldPath(text, rest::FieldPathSyntax::Strict);
+}
 
 HttpReply invalidArgument(const QString &message) {
     return googleError(400, u"INVALID_ARGUMENT"_s, message);
@@ -46,15 +53,6 @@ bool isValidDocumentId(const QString &id) {
            !(id.size() >= 4 && id.startsWith("__"_L1) && id.endsWith("__"_L1));
 }
 
-QString randomId() {
-    static const QString alphabet =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
-    QString id;
-    for (int i = 0; i < 20; ++i)
-        id.append(alphabet[QRandomGenerator::system()->bounded(alphabet.size())]);
-    return id;
-}
-
 std::optional<QJsonObject> parseBody(const QByteArray &body, QString &error, bool allowEmpty) {
     if (body.trimmed().isEmpty() && allowEmpty)
         return QJsonObject();
@@ -79,7 +77,7 @@ std::optional<QList<QStringList>> parsePaths(const QJsonValue &list, QString &er
     }
     QList<QStringList> paths;
     for (const auto &entry : list.toArray()) {
-        const auto path = entry.isString() ? fv::parseFieldPath(entry.toString()) : std::nullopt;
+        const auto path = entry.isString() ? parseFieldPath(entry.toString()) : std::nullopt;
         if (!path) {
             error = u"Invalid field path: %1"_s.arg(entry.toString());
             return std::nullopt;
@@ -135,7 +133,7 @@ const QStringList inequalityOps = {u"LESS_THAN"_s,    u"LESS_THAN_OR_EQUAL"_s,
 
 std::optional<QStringList> fieldReference(const QJsonValue &json, QString &error) {
     const QJsonValue path = json.toObject().value("fieldPath"_L1);
-    const auto parsed = path.isString() ? fv::parseFieldPath(path.toString()) : std::nullopt;
+    const auto parsed = path.isString() ? parseFieldPath(path.toString()) : std::nullopt;
     if (!parsed)
         error = u"Invalid field path: %1"_s.arg(path.toString());
     return parsed;
@@ -416,7 +414,7 @@ std::optional<QList<Order>> parseOrderText(const QString &text, QString &error) 
             error = u"Invalid orderBy: %1"_s.arg(text);
             return std::nullopt;
         }
-        auto path = fv::parseFieldPath(words[0]);
+        auto path = parseFieldPath(words[0]);
         if (!path) {
             error = u"Invalid field path in orderBy: %1"_s.arg(words[0]);
             return std::nullopt;
@@ -445,7 +443,7 @@ std::optional<DocumentWrite::FieldTransform> parseTransform(const QJsonValue &js
     const QJsonObject object = json.toObject();
     DocumentWrite::FieldTransform transform;
     const auto path = object.value("fieldPath"_L1).isString()
-                          ? fv::parseFieldPath(object.value("fieldPath"_L1).toString())
+                          ? parseFieldPath(object.value("fieldPath"_L1).toString())
                           : std::nullopt;
     if (!path) {
         error =
@@ -832,7 +830,7 @@ HttpReply FirestoreService::createDocument(const HttpRequest &request, const Cal
         return invalidArgument(u"A document to create must not have a name."_s);
     QString id = request.queryValue(u"documentId"_s);
     if (id.isEmpty())
-        id = randomId();
+        id = rest::newDocumentId();
     if (!isValidDocumentId(id))
         return invalidArgument(u"Document id \"%1\" is invalid."_s.arg(id));
     auto fields = fv::normalizeFields(body->value("fields"_L1), error);
@@ -1015,11 +1013,11 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
     if (inequalities.size() > 1)
         return invalidArgument(
             u"Cannot have inequality filters on multiple properties: %1 and "
-            "%2"_s.arg(fv::formatFieldPath(inequalities[0]), fv::formatFieldPath(inequalities[1])));
+            "%2"_s.arg(rest::joinFieldPath(inequalities[0]), rest::joinFieldPath(inequalities[1])));
     if (!inequalities.isEmpty() && !orders.isEmpty() && orders.first().path != inequalities[0])
         return invalidArgument(u"inequality filter property and first sort order must be the "
-                               "same: %1 and %2"_s.arg(fv::formatFieldPath(inequalities[0]),
-                                                       fv::formatFieldPath(orders.first().path)));
+                               "same: %1 and %2"_s.arg(rest::joinFieldPath(inequalities[0]),
+                                                       rest::joinFieldPath(orders.first().path)));
     completeOrders(orders, inequalities);
     const auto startAt = parseCursor(query.value("startAt"_L1), error);
     const auto endAt = startAt ? parseCursor(query.value("endAt"_L1), error) : std::nullopt;

@@ -1,9 +1,8 @@
 #include "firestore_value.h"
 
-#include <QDateTime>
+#include "firestore_rest_value.h"
+
 #include <QJsonDocument>
-#include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace tavrix::local_services::firestore_value {
 
-namespace {
+namespace rest = platform::firestore_rest;
 
-bool isSimpleSegment(const QString &segment) {
-    static const QRegularExpression simple(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return simple.match(segment).hasMatch();
-}
+namespace {
 
 bool isReservedName(const QString &name) {
     return name.size() >= 4 && name.startsWith("__"_L1) && name.endsWith("__"_L1);
@@ -35,20 +31,6 @@ std::optional<QString> checkFieldName(const QString &name) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> decodeBase64(const QString &text) {
-    QByteArray raw = text.toLatin1();
-    if (raw.contains('-') || raw.contains('_')) {
-        raw.replace('-', '+');
-        raw.replace('_', '/');
-    }
-    while (raw.size() % 4 != 0)
-        raw.append('=');
-    auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
 struct Number {
     bool isInteger = false;
     bool isNaN = false;
@@ -58,34 +40,22 @@ struct Number {
 
 std::optional<Number> numberOf(const QJsonObject &value) {
     if (const auto it = value.constFind("integerValue"_L1); it != value.constEnd()) {
-        bool ok = false;
-        const qint64 n = it->toString().toLongLong(&ok);
-        if (!ok)
+        const auto n = rest::readInteger(*it);
+        if (!n)
             return std::nullopt;
-        return Number{true, false, n, 0};
+        return Number{true, false, *n, 0};
     }
     if (const auto it = value.constFind("doubleValue"_L1); it != value.constEnd()) {
-        if (it->isString()) {
-            const QString text = it->toString();
-            if (text == "NaN"_L1)
-                return Number{false, true, 0, std::numeric_limits<double>::quiet_NaN()};
-            if (text == "Infinity"_L1)
-                return Number{false, false, 0, std::numeric_limits<double>::infinity()};
-            if (text == "-Infinity"_L1)
-                return Number{false, false, 0, -std::numeric_limits<double>::infinity()};
+        const auto d = rest::readDouble(*it);
+        if (!d)
             return std::nullopt;
-        }
-        return Number{false, false, 0, it->toDouble()};
+        return Number{false, std::isnan(*d), 0, *d};
     }
     return std::nullopt;
 }
 
 QJsonObject doubleValue(double d) {
-    if (std::isnan(d))
-        return {{u"doubleValue"_s, u"NaN"_s}};
-    if (std::isinf(d))
-        return {{u"doubleValue"_s, d > 0 ? u"Infinity"_s : u"-Infinity"_s}};
-    return {{u"doubleValue"_s, d}};
+    return {{u"doubleValue"_s, rest::writeDouble(d)}};
 }
 
 int compareNumbers(const Number &a, const Number &b) {
@@ -193,7 +163,7 @@ std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, in
     };
 
     if (key == "nullValue"_L1) {
-        if (!v.isNull() && v.toString() != "NULL_VALUE"_L1)
+        if (!rest::isNullValue(v))
             return typeError("null_value", "TYPE_ENUM");
         return nullValue();
     }
@@ -203,35 +173,16 @@ std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, in
         return object;
     }
     if (key == "integerValue"_L1) {
-        if (v.isString()) {
-            static const QRegularExpression digits(u"^-?[0-9]+$"_s);
-            bool ok = false;
-            const qint64 n = v.toString().toLongLong(&ok);
-            if (!digits.match(v.toString()).hasMatch() || !ok)
-                return typeError("integer_value", "TYPE_INT64");
-            return integerValue(n);
-        }
-        if (v.isDouble()) {
-            const double d = v.toDouble();
-            if (std::trunc(d) != d || std::abs(d) > 9.007199254740992e15)
-                return typeError("integer_value", "TYPE_INT64");
-            return integerValue(static_cast<qint64>(d));
-        }
-        return typeError("integer_value", "TYPE_INT64");
+        const auto n = rest::readInteger(v);
+        if (!n)
+            return typeError("integer_value", "TYPE_INT64");
+        return integerValue(*n);
     }
     if (key == "doubleValue"_L1) {
-        if (v.isDouble())
-            return object;
-        if (v.isString()) {
-            const QString text = v.toString();
-            if (text == "NaN"_L1 || text == "Infinity"_L1 || text == "-Infinity"_L1)
-                return object;
-            bool ok = false;
-            const double d = text.toDouble(&ok);
-            if (ok)
-                return doubleValue(d);
-        }
-        return typeError("double_value", "TYPE_DOUBLE");
+        const auto d = rest::readDouble(v);
+        if (!d)
+            return typeError("double_value", "TYPE_DOUBLE");
+        return doubleValue(*d);
     }
     if (key == "timestampValue"_L1) {
         const auto micros = v.isString() ? parseTimestamp(v.toString()) : std::nullopt;
@@ -245,38 +196,31 @@ std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, in
         return object;
     }
     if (key == "bytesValue"_L1) {
-        const auto bytes = v.isString() ? decodeBase64(v.toString()) : std::nullopt;
+        const auto bytes = rest::readBytes(v);
         if (!bytes)
             return typeError("bytes_value", "TYPE_BYTES");
         return QJsonObject{{u"bytesValue"_s, QString::fromLatin1(bytes->toBase64())}};
     }
     if (key == "referenceValue"_L1) {
-        const QStringList segments = v.toString().split(u'/');
-        const qsizetype documents = segments.indexOf(u"documents"_s);
-        if (!v.isString() || segments.size() < 7 || segments[0] != "projects"_L1 ||
-            segments[2] != "databases"_L1 || documents != 4 || (segments.size() - 5) % 2 != 0 ||
-            segments.contains(QString())) {
+        if (!v.isString() || !rest::relativeDocumentPath(v.toString())) {
             error = u"Invalid reference value: %1"_s.arg(v.toString());
             return std::nullopt;
         }
         return object;
     }
     if (key == "geoPointValue"_L1) {
-        const QJsonObject point = v.toObject();
-        const QJsonValue lat = point.value("latitude"_L1);
-        const QJsonValue lng = point.value("longitude"_L1);
-        if (!v.isObject() || (!lat.isUndefined() && !lat.isDouble()) ||
-            (!lng.isUndefined() && !lng.isDouble()) || std::abs(lat.toDouble()) > 90 ||
-            std::abs(lng.toDouble()) > 180) {
+        const auto point = rest::readGeoPoint(v);
+        if (!point) {
             error = u"Invalid geo point: latitude must be in [-90, 90] and longitude in "
                     "[-180, 180]."_s;
             return std::nullopt;
         }
+        // Proto3 JSON leaves zero coordinates out.
         QJsonObject out;
-        if (lat.toDouble() != 0)
-            out.insert(u"latitude"_s, lat.toDouble());
-        if (lng.toDouble() != 0)
-            out.insert(u"longitude"_s, lng.toDouble());
+        if (point->latitude != 0)
+            out.insert(u"latitude"_s, point->latitude);
+        if (point->longitude != 0)
+            out.insert(u"longitude"_s, point->longitude);
         return QJsonObject{{u"geoPointValue"_s, out}};
     }
     if (key == "arrayValue"_L1) {
@@ -392,8 +336,8 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
     case 4:
         return compareBytes(va.toString().toUtf8(), vb.toString().toUtf8());
     case 5:
-        return compareBytes(decodeBase64(va.toString()).value_or(QByteArray()),
-                            decodeBase64(vb.toString()).value_or(QByteArray()));
+        return compareBytes(rest::readBytes(va).value_or(QByteArray()),
+                            rest::readBytes(vb).value_or(QByteArray()));
     case 6:
         return compareReferences(va.toString(), vb.toString());
     case 7: {
@@ -458,66 +402,6 @@ bool isNumber(const QJsonObject &value) {
     return typeOrder(value) == 2;
 }
 
-std::optional<QStringList> parseFieldPath(const QString &path) {
-    QStringList segments;
-    QString current;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const QChar c = path[i];
-        if (quoted) {
-            if (c == u'\\') {
-                if (i + 1 >= path.size())
-                    return std::nullopt;
-                current.append(path[++i]);
-            } else if (c == u'`') {
-                quoted = false;
-                wasQuoted = true;
-            } else {
-                current.append(c);
-            }
-            continue;
-        }
-        if (c == u'`') {
-            if (!current.isEmpty() || wasQuoted)
-                return std::nullopt;
-            quoted = true;
-        } else if (c == u'.') {
-            if (current.isEmpty() && !wasQuoted)
-                return std::nullopt;
-            if (!wasQuoted && !isSimpleSegment(current))
-                return std::nullopt;
-            segments.append(current);
-            current.clear();
-            wasQuoted = false;
-        } else {
-            if (wasQuoted)
-                return std::nullopt;
-            current.append(c);
-        }
-    }
-    if (quoted || (current.isEmpty() && !wasQuoted))
-        return std::nullopt;
-    if (!wasQuoted && !isSimpleSegment(current) && current != "__name__"_L1)
-        return std::nullopt;
-    segments.append(current);
-    return segments;
-}
-
-QString formatFieldPath(const QStringList &segments) {
-    QStringList parts;
-    for (const auto &segment : segments) {
-        if (isSimpleSegment(segment)) {
-            parts.append(segment);
-        } else {
-            QString escaped = segment;
-            escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"`"_s, u"\\`"_s);
-            parts.append(u'`' + escaped + u'`');
-        }
-    }
-    return parts.join(u'.');
-}
-
 std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path) {
     QJsonObject level = fields;
     for (qsizetype i = 0; i < path.size(); ++i) {
@@ -576,45 +460,14 @@ QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths) 
 }
 
 QString formatTimestamp(qint64 micros) {
-    qint64 seconds = micros / 1000000;
-    qint64 fraction = micros % 1000000;
-    if (fraction < 0) {
-        fraction += 1000000;
-        seconds -= 1;
-    }
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    QString text = time.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    if (fraction == 0)
-        return text + u'Z';
-    if (fraction % 1000 == 0)
-        return text + u'.' + u"%1"_s.arg(fraction / 1000, 3, 10, QLatin1Char('0')) + u'Z';
-    return text + u'.' + u"%1"_s.arg(fraction, 6, 10, QLatin1Char('0')) + u'Z';
+    return rest::formatTimestamp(platform::Timestamp::fromMicrosecondsSinceEpoch(micros));
 }
 
 std::optional<qint64> parseTimestamp(const QString &text) {
-    static const QRegularExpression pattern(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})[Tt](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?"
-        "(?:([Zz])|([+-])(\\d{2}):(\\d{2}))$"_s);
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    const auto timestamp = rest::parseTimestamp(text);
+    if (!timestamp)
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt());
-    if (!date.isValid() || !time.isValid() || date.year() < 1)
-        return std::nullopt;
-    qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    if (match.captured(8).isEmpty()) {
-        const int hours = match.captured(10).toInt();
-        const int minutes = match.captured(11).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        const qint64 offset = hours * 3600 + minutes * 60;
-        seconds += match.captured(9) == "+"_L1 ? -offset : offset;
-    }
-    const QString fraction = QString(match.captured(7) + u"000000"_s).left(6);
-    return seconds * 1000000 + fraction.toLongLong();
+    return timestamp->toMicrosecondsSinceEpoch();
 }
 
 QJsonObject increment(const std::optional<QJsonObject> &current, const QJsonObject &operand) {

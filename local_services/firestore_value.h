@@ -40,11 +40,6 @@ bool isNull(const QJsonObject &value);
 bool isNaN(const QJsonObject &value);
 bool isNumber(const QJsonObject &value);
 
-/// A parsed field path: `a.b`, `` `x.y`.z ``. Returns nothing for a malformed path.
-std::optional<QStringList> parseFieldPath(const QString &path);
-/// The canonical text of a field path (simple segments bare, others in backticks).
-QString formatFieldPath(const QStringList &segments);
-
 std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path);
 void setValueAt(QJsonObject &fields, const QStringList &path, const QJsonObject &value);
 void removeValueAt(QJsonObject &fields, const QStringList &path);

@@ -13,6 +13,7 @@
 #include "cloud_firestore_plugin.h"
 #include "common/http_transport.h"
 #include "common/listener_hub.h"
+#include "firestore_rest_value.h"
 #include "firestore_transaction.h"
 #include "tavrix/platform/authentication.h"
 #include "tavrix/platform/hosted_core.h"
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 
 namespace tavrix::plugins {
 
+namespace rest = platform::firestore_rest;
 using platform::DocumentSnapshot;
 using platform::Outcome;
 using platform::PlatformError;
@@ -98,15 +100,6 @@ PlatformError malformedReply(const QString &what) {
     return {u"internal"_s, u"Malformed reply from the document database: "_s + what, 0};
 }
 
-QString generateDocumentId() {
-    static const QString alphabet =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
-    QString id;
-    for (int i = 0; i < 20; ++i)
-        id += alphabet.at(QRandomGenerator::system()->bounded(alphabet.size()));
-    return id;
-}
-
 QString operatorName(platform::FieldFilter::Operator op) {
     using Op = platform::FieldFilter::Operator;
     switch (op) {
@@ -137,10 +130,10 @@ QString operatorName(platform::FieldFilter::Operator op) {
 Outcome<QJsonObject> filterJson(const platform::FieldFilter &filter,
                                 const firestore::ResourceNames &names) {
     using Op = platform::FieldFilter::Operator;
-    const auto path = firestore::splitFieldPath(filter.fieldPath);
+    const auto path = rest::splitFieldPath(filter.fieldPath, rest::FieldPathSyntax::Lenient);
     if (!path)
         return PlatformError{u"invalid-argument"_s, u"Not a field path: "_s + filter.fieldPath, 0};
-    const QJsonObject field{{u"fieldPath"_s, firestore::joinFieldPath(*path)}};
+    const QJsonObject field{{u"fieldPath"_s, rest::joinFieldPath(*path)}};
     // Equality with null or NaN is a unary filter for the service, as in the SDKs.
     const bool isEquality = filter.op == Op::Equal || filter.op == Op::NotEqual;
     const bool isNaN = filter.value.kind() == platform::DocumentValue::Kind::Double &&
@@ -150,7 +143,7 @@ Outcome<QJsonObject> filterJson(const platform::FieldFilter &filter,
             (filter.op == Op::Equal ? u"IS_"_s : u"IS_NOT_"_s) + (isNaN ? u"NAN"_s : u"NULL"_s);
         return QJsonObject{{u"unaryFilter"_s, QJsonObject{{u"op"_s, op}, {u"field"_s, field}}}};
     }
-    auto value = firestore::encodeValue(filter.value, names);
+    auto value = rest::encodeValue(filter.value, names.documentsRoot());
     if (!value)
         return value.error();
     return QJsonObject{{u"fieldFilter"_s, QJsonObject{{u"field"_s, field},
@@ -181,13 +174,13 @@ Outcome<QJsonObject> structuredQuery(const platform::Query &query,
                                        QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, filters}}}});
     QJsonArray orders;
     for (const auto &order : query.orderBy) {
-        const auto path = firestore::splitFieldPath(order.fieldPath);
+        const auto path = rest::splitFieldPath(order.fieldPath, rest::FieldPathSyntax::Lenient);
         if (!path)
             return PlatformError{u"invalid-argument"_s, u"Not a field path: "_s + order.fieldPath,
                                  0};
-        orders.append(QJsonObject{
-            {u"field"_s, QJsonObject{{u"fieldPath"_s, firestore::joinFieldPath(*path)}}},
-            {u"direction"_s, order.descending ? u"DESCENDING"_s : u"ASCENDING"_s}});
+        orders.append(
+            QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, rest::joinFieldPath(*path)}}},
+                        {u"direction"_s, order.descending ? u"DESCENDING"_s : u"ASCENDING"_s}});
     }
     if (!orders.isEmpty())
         structured.insert(u"orderBy"_s, orders);
@@ -492,7 +485,7 @@ QCoro::Task<Outcome<QString>> FirestoreDocumentDatabase::add(QString collectionP
     if (names && !names->collectionParent(collectionPath))
         co_return PlatformError{u"invalid-argument"_s,
                                 u"Not a collection path: "_s + collectionPath, 0};
-    const QString path = collectionPath + u'/' + generateDocumentId();
+    const QString path = collectionPath + u'/' + rest::newDocumentId();
     firestore::WriteSpec spec{firestore::WriteSpec::Kind::Set, path, data, {}};
     spec.precondition.exists = false;
     auto result = co_await write(spec);

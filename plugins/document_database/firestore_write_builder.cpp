@@ -2,10 +2,13 @@
 
 #include <QJsonArray>
 
+#include "firestore_rest_value.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavrix::plugins::firestore {
 
+namespace rest = platform::firestore_rest;
 using platform::DocumentData;
 using platform::DocumentValue;
 using platform::Outcome;
@@ -32,7 +35,7 @@ struct WriteParts {
 
 Outcome<QJsonObject> transformFor(const QStringList &path, const DocumentValue &marker,
                                   const ResourceNames &names) {
-    QJsonObject transform{{u"fieldPath"_s, joinFieldPath(path)}};
+    QJsonObject transform{{u"fieldPath"_s, rest::joinFieldPath(path)}};
     if (marker.kind() == Kind::ServerTimestamp) {
         transform.insert(u"setToServerValue"_s, u"REQUEST_TIME"_s);
     } else {
@@ -40,7 +43,7 @@ Outcome<QJsonObject> transformFor(const QStringList &path, const DocumentValue &
         const DocumentValue operand = std::holds_alternative<qint64>(by)
                                           ? DocumentValue(std::get<qint64>(by))
                                           : DocumentValue(std::get<double>(by));
-        auto encoded = encodeValue(operand, names);
+        auto encoded = rest::encodeValue(operand, names.documentsRoot());
         if (!encoded)
             return encoded.error();
         transform.insert(u"increment"_s, *encoded);
@@ -103,7 +106,7 @@ Outcome<WriteParts> partsOfUpdate(const DocumentData &data, const ResourceNames 
     WriteParts parts;
     QList<QStringList> paths;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        const auto path = splitFieldPath(it.key());
+        const auto path = rest::splitFieldPath(it.key(), rest::FieldPathSyntax::Lenient);
         if (!path)
             return invalidArgument(u"Not a field path: "_s + it.key());
         paths.append(*path);
@@ -130,8 +133,8 @@ Outcome<WriteParts> partsOfUpdate(const DocumentData &data, const ResourceNames 
     for (const QStringList &a : paths) {
         for (const QStringList &b : paths) {
             if (&a != &b && a.size() < b.size() && b.mid(0, a.size()) == a)
-                return invalidArgument(u"Field path "_s + joinFieldPath(a) + u" is a prefix of "_s +
-                                       joinFieldPath(b));
+                return invalidArgument(u"Field path "_s + rest::joinFieldPath(a) +
+                                       u" is a prefix of "_s + rest::joinFieldPath(b));
         }
     }
     return parts;
@@ -139,7 +142,7 @@ Outcome<WriteParts> partsOfUpdate(const DocumentData &data, const ResourceNames 
 
 QJsonObject preconditionJson(const Precondition &precondition) {
     if (precondition.updateTime)
-        return {{u"updateTime"_s, formatTimestamp(*precondition.updateTime)}};
+        return {{u"updateTime"_s, rest::formatTimestamp(*precondition.updateTime)}};
     return {{u"exists"_s, *precondition.exists}};
 }
 
@@ -181,7 +184,7 @@ Outcome<QJsonObject> buildWrite(const WriteSpec &spec, const ResourceNames &name
         }
     }
 
-    auto fields = encodeFields(parts.fields, names);
+    auto fields = rest::encodeFields(parts.fields, names.documentsRoot());
     if (!fields)
         return fields.error();
 
@@ -198,7 +201,7 @@ Outcome<QJsonObject> buildWrite(const WriteSpec &spec, const ResourceNames &name
         if (hasMask) {
             QJsonArray mask;
             for (const QStringList &path : std::as_const(parts.mask))
-                mask.append(joinFieldPath(path));
+                mask.append(rest::joinFieldPath(path));
             write.insert(u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, mask}});
         }
         if (!parts.transforms.isEmpty())

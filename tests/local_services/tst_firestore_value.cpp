@@ -1,4 +1,4 @@
-// Field paths, timestamps and transforms of the local Firestore values.
+// Transforms, nested fields and nesting limits of the local Firestore values.
 
 #include "firestore_value.h"
 
@@ -13,56 +13,6 @@ class TestFirestoreValue : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void fieldPaths_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("segments"); // empty: malformed
-        QTest::newRow("simple") << u"name"_s << QStringList{u"name"_s};
-        QTest::newRow("nested") << u"stats.operations"_s
-                                << QStringList{u"stats"_s, u"operations"_s};
-        QTest::newRow("quoted") << u"`x&y`"_s << QStringList{u"x&y"_s};
-        QTest::newRow("quoted with dot") << u"a.`b.c`"_s << QStringList{u"a"_s, u"b.c"_s};
-        QTest::newRow("escaped backtick") << u"`bak\\`tik`"_s << QStringList{u"bak`tik"_s};
-        QTest::newRow("name pseudo-field") << u"__name__"_s << QStringList{u"__name__"_s};
-        QTest::newRow("leading digit unquoted") << u"2024"_s << QStringList();
-        QTest::newRow("empty segment") << u"a..b"_s << QStringList();
-        QTest::newRow("unclosed quote") << u"`abc"_s << QStringList();
-        QTest::newRow("empty") << QString() << QStringList();
-    }
-    void fieldPaths() {
-        QFETCH(QString, text);
-        QFETCH(QStringList, segments);
-        const auto parsed = fv::parseFieldPath(text);
-        QCOMPARE(parsed.has_value(), !segments.isEmpty());
-        if (parsed) {
-            QCOMPARE(*parsed, segments);
-            QCOMPARE(fv::parseFieldPath(fv::formatFieldPath(*parsed)), parsed);
-        }
-    }
-
-    void timestamps_data() {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("output"); // empty: rejected
-        QTest::newRow("whole seconds") << u"2025-03-07T10:15:00Z"_s << u"2025-03-07T10:15:00Z"_s;
-        QTest::newRow("milliseconds")
-            << u"2025-03-07T10:15:00.120Z"_s << u"2025-03-07T10:15:00.120Z"_s;
-        QTest::newRow("nanoseconds truncated")
-            << u"2025-03-07T10:15:00.123456789Z"_s << u"2025-03-07T10:15:00.123456Z"_s;
-        QTest::newRow("offset") << u"2025-03-07T00:30:00+05:30"_s << u"2025-03-06T19:00:00Z"_s;
-        QTest::newRow("before 1970")
-            << u"1969-12-31T23:59:59.5Z"_s << u"1969-12-31T23:59:59.500Z"_s;
-        QTest::newRow("no zone") << u"2025-03-07T10:15:00"_s << QString();
-        QTest::newRow("31 February") << u"2025-02-31T10:15:00Z"_s << QString();
-        QTest::newRow("date only") << u"2025-03-07"_s << QString();
-    }
-    void timestamps() {
-        QFETCH(QString, input);
-        QFETCH(QString, output);
-        const auto micros = fv::parseTimestamp(input);
-        QCOMPARE(micros.has_value(), !output.isEmpty());
-        if (micros)
-            QCOMPARE(fv::formatTimestamp(*micros), output);
-    }
-
     void increments_data() {
         QTest::addColumn<QJsonObject>("current"); // empty: field missing
         QTest::addColumn<QJsonObject>("operand");
