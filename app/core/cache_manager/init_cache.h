@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include "result.h"
 
-/// Opens the local store of named boxes in the application-documents folder and registers the
-/// member record's encoding (type id 102). A failure stops the start-up before the root view.
-[[nodiscard]] Result<void> initCache();
+/// Opens the local store of named boxes (the member cache) in the application-documents folder
+/// and registers it in the service registry, unless one is registered already (a test's own).
+/// The member record's encoding (type id 102, `MemberCacheModelAdapter`) is built in, so there
+/// is nothing to register for it.
+///
+/// Fails with an error of kind storage, naming the folder, when the folder cannot be made or
+/// written: the start-up then stops before the root view.
+[[nodiscard]] QCoro::Task<Result<void>> initCache();

@@ -2,7 +2,10 @@
 
 #include <QJsonDocument>
 
+#include "app_localizations.h"
 #include "controller_registry.h"
+#include "custom_snack_bar.h"
+#include "service_registry.h"
 #include "tavrix/platform/document_database.h"
 #include "user_controller.h"
 
@@ -43,4 +46,32 @@ QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
     showLogsInfo(u"Successfully got admin\nCurrent admin\n "_s +
                  QString::fromUtf8(QJsonDocument(admin.toJson()).toJson(QJsonDocument::Compact)));
     co_return admin;
+}
+
+QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {
+    const auto fail = [this](const QString &error) {
+        if (injector().isRegistered<AppLocalizations>()) {
+            const AppLocalizations &texts = injector().get<AppLocalizations>();
+            CustomSnackBar::instance().generateCustomSnackBar(
+                texts.somethingWentWrong(), texts.userNotFound(), SnackbarType::Warning);
+        }
+        showLogsError(u"Error get user: "_s + error);
+        return RegularUserModel{};
+    };
+    // An empty id would name the collection itself, not a member.
+    if (uid.isEmpty() || uid.contains(u'/'))
+        co_return fail(u"not a user id"_s);
+    if (m_database == nullptr)
+        co_return fail(u"no document database"_s);
+    const auto read = co_await m_database->get(u"users/"_s + uid);
+    if (!read)
+        co_return fail(read.error().code + u" "_s + read.error().message);
+    if (!read.value().exists)
+        co_return RegularUserModel{};
+    Result<RegularUserModel> parsed = RegularUserModel::fromDocument(read.value().data);
+    if (!parsed)
+        co_return fail(parsed.error().message);
+    showLogsInfo(
+        QString::fromUtf8(QJsonDocument(parsed.value().toJson()).toJson(QJsonDocument::Compact)));
+    co_return std::move(parsed).value();
 }

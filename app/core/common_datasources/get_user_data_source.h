@@ -5,13 +5,14 @@
 
 #include "admin_model.h"
 #include "logger_mixin.h"
+#include "regular_user_model.h"
 
 namespace tavrix::platform {
 class DocumentDatabase;
 }
 
-/// Reads administrators' documents ("admins/<uid>") and makes the one read the shared
-/// administrator of `UserController`.
+/// Reads administrators' documents ("admins/<uid>"), making the one read the shared
+/// administrator of `UserController`, and members' documents ("users/<uid>").
 class GetUserDataSource : public LoggerMixin {
 public:
     /// `database` may be null (no plug-in): every read then gives the empty administrator.
@@ -21,6 +22,10 @@ public:
     /// as it is), for a missing document (which also becomes the shared value) or a failed read.
     /// Never fails.
     QCoro::Task<AdminModel> getAdmin(QString uid);
+
+    /// The member `uid` ("users/<uid>"): the empty model when the document is missing; on a
+    /// failed or unreadable read also the warning toast "User not found". Never fails.
+    QCoro::Task<RegularUserModel> getUserByUid(QString uid);
 
 private:
     tavrix::platform::DocumentDatabase *m_database;

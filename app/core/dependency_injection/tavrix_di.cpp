@@ -24,6 +24,8 @@
 #include "logistics_controller.h"
 #include "logistics_state.h"
 #include "members_cache_storage_datasource.h"
+#include "notification_center.h"
+#include "out_of_signal_controller.h"
 #include "platform_plugins.h"
 #include "profile_controller.h"
 #include "profile_repository_impl.h"
@@ -85,6 +87,8 @@ void TavrixDI::injectDatasources() {
         return std::make_unique<MembersCacheStorageDatasource>(injector().get<LocalBoxStore>(),
                                                                injector().get<Clock>());
     });
+    injector().registerLazySingleton<NotificationCenter>(
+        [] { return std::make_unique<NotificationCenter>(injector().get<TavrixHttpClient>()); });
     injector().registerLazySingleton<GetUserDataSource>(
         [] { return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase()); });
     injector().registerLazySingleton<AuthenticationDatasource>([] {
@@ -154,6 +158,9 @@ void TavrixDI::injectControllers() {
                                  injector().get<LoadApplicationRepository>(),
                                  injector().create<LoadApplicationState>()),
                              ControllerRegistry::Lifetime::Permanent);
+    controllerRegistry().put(
+        std::make_unique<OutOfSignalController>(PlatformPlugins::connectivity()),
+        ControllerRegistry::Lifetime::Permanent);
 }
 
 // Controllers built at their first lookup and re-built after a removal.

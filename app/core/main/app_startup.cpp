@@ -69,7 +69,9 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
     complete(u"hostedServices"_s);
 
     // 4. The local store of the member cache.
-    const auto cache = initCache();
+    const auto cache = co_await initCache();
+    if (!self)
+        co_return;
     if (!cache.hasValue()) {
         fail(u"The local store could not be opened: "_s + cache.error().message);
         co_return;

@@ -12,12 +12,12 @@
 #include "home_controller.h"
 #include "interface_language.h"
 #include "members_cache_storage_datasource.h"
-#include "platform_plugins.h"
 #include "profile_repository.h"
 #include "service_registry.h"
 #include "start_task.h"
 #include "transform_date_controller.h"
 #include "user_controller.h"
+#include "web_launcher.h"
 
 using namespace Qt::StringLiterals;
 
@@ -275,15 +275,11 @@ void ProfileController::openSetting(tavrix::platform::SettingName name, const QS
     QString address = tavrix::platform::ServiceSettings::value(name);
     if (address.isEmpty())
         address = fallback;
-    auto *launcher = PlatformPlugins::urlLauncher();
-    if (launcher == nullptr) {
-        showLogsError(u"No URL launcher to open "_s + address);
-        return;
-    }
+    // The web launcher logs what it cannot open; the profile shows nothing for it.
     startTask(
-        [](tavrix::platform::UrlLauncher *launcher, QUrl url) -> QCoro::Task<> {
-            (void)co_await launcher->launch(url);
-        }(launcher, QUrl(address)),
+        [](QString address) -> QCoro::Task<> {
+            (void)co_await WebLauncher::instance().launchWebPageWithUrl(std::move(address));
+        }(address),
         lcProfileController(), u"launchWebPageWithUrl"_s);
 }
 

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(AppStartup::instance().completedSteps(),
                  (QStringList{u"uiBinding"_s, u"configuration"_s, u"hostedServices"_s,
                               u"localStore"_s, u"registration"_s, u"rootView"_s}));
-        QCOMPARE(controllerRegistry().createdCount(), 3);
+        QCOMPARE(controllerRegistry().createdCount(), 4);
 
         // The loading page first, with its splash.
         QTRY_VERIFY_WITH_TIMEOUT(findItem(qml.window(), u"splashAnimationWidget"_s) != nullptr,
@@ -122,6 +124,35 @@ private Q_SLOTS:
                                                u"toastService"_s, u"loadingPageTextSet"_s}),
                                   10000);
 
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
+    }
+
+    void unwritableDocumentsFolderStopsBeforeTheRootView() {
+        // A file where the documents folder should be: the member cache has nowhere to go.
+        QFile blocker(m_home->filePath(u"Documents"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PluginRegistry plugins;
+        registerPlugins(plugins);
+
+        QmlTestEngine qml;
+        AppEntryArguments arguments;
+        arguments.plugins = &plugins;
+        arguments.engine = &qml.engine();
+        QVERIFY(tavrix_app_main(&arguments));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^The local store could not be opened: The member "
+                                                "cache cannot be kept in"_s));
+        QVERIFY(qml.show(arguments.rootView) != nullptr);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!AppStartup::instance().failure().isEmpty(), 10000);
+        QVERIFY(!AppStartup::instance().isStarted());
+        QVERIFY(AppStartup::instance().failure().contains(
+            QDir::toNativeSeparators(m_home->filePath(u"Documents"_s))));
+        QCOMPARE(AppStartup::instance().completedSteps(),
+                 (QStringList{u"uiBinding"_s, u"configuration"_s, u"hostedServices"_s}));
+        // Nothing was registered, so no controller exists.
+        QCOMPARE(controllerRegistry().createdCount(), 0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
     }
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "admin_model.h"
+#include "gym_admin_entry_model.h"
+#include "logger_mixin.h"
+#include "result.h"
+
+/// The signed-in administrator's restrictions in the current gym: the entry of
+/// `gym_subscriptions` named like `current_gym`. Features hide or block actions by its flags.
+///
+/// An administrator without a readable entry for the current gym may do nothing that an entry
+/// could forbid: `currentRestrictions` then gives every block flag set.
+class AdminRestrictionController : public LoggerMixin {
+public:
+    /// Gives the shared administrator at the moment of use.
+    using AdminSource = std::function<AdminModel()>;
+
+    /// Over the administrator of `UserController`.
+    AdminRestrictionController();
+    explicit AdminRestrictionController(AdminSource admin);
+
+    [[nodiscard]] static AdminRestrictionController &instance();
+
+    /// The first entry named like the current gym. An error (kind not found, "Current gym model
+    /// not found") when there is none; an error of kind bad data when it cannot be read.
+    [[nodiscard]] Result<GymAdminEntryModel> getCurrentGymModel() const;
+
+    /// The entry of the current gym, or, when `getCurrentGymModel` fails, one that blocks
+    /// everything. What every feature reads.
+    [[nodiscard]] GymAdminEntryModel currentRestrictions() const;
+
+    /// The entry of `admin`'s current gym; see `getCurrentGymModel`.
+    [[nodiscard]] static Result<GymAdminEntryModel> currentGymModelOf(const AdminModel &admin);
+    /// Every block flag set; `name` names the gym it stands for.
+    [[nodiscard]] static GymAdminEntryModel fullyRestricted(const QString &name = {});
+
+private:
+    AdminSource m_admin;
+};

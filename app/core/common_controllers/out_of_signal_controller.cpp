@@ -1,0 +1,81 @@
+#include "out_of_signal_controller.h"
+
+#include <QPointer>
+
+#include "app_localizations.h"
+#include "app_localizations_sets.h"
+#include "custom_snack_bar.h"
+#include "service_registry.h"
+#include "start_task.h"
+
+using namespace Qt::StringLiterals;
+using tavrix::platform::ConnectivityResult;
+
+TAVRIX_LOGGING_CATEGORY(lcOutOfSignalController, "tavrix.common.OutOfSignalController")
+
+OutOfSignalController::OutOfSignalController(tavrix::platform::Connectivity *connectivity,
+                                             QObject *parent)
+    : OutOfSignalController(connectivity, CustomSnackBar::instance(), parent) {
+}
+
+OutOfSignalController::OutOfSignalController(tavrix::platform::Connectivity *connectivity,
+                                             CustomSnackBar &snackBar, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcOutOfSignalController())
+    , m_connectivity(connectivity)
+    , m_snackBar(snackBar) {
+}
+
+OutOfSignalController::~OutOfSignalController() = default;
+
+void OutOfSignalController::onInit() {
+    startTask(startWatch(), lcOutOfSignalController(), u"startWatch"_s);
+}
+
+void OutOfSignalController::onClose() {
+    // A warning on screen stays; its own timer or the user takes it away.
+    m_subscription.reset();
+}
+
+QCoro::Task<> OutOfSignalController::startWatch() {
+    if (m_connectivity == nullptr) {
+        showLogsError(u"No connectivity plug-in: the connection is not watched"_s);
+        Q_EMIT watchStarted();
+        co_return;
+    }
+    // Subscribed before asking, so that no change between the answer and the subscription is
+    // lost; a change that comes first is newer than the answer and is kept.
+    QPointer<OutOfSignalController> self(this);
+    m_subscription = m_connectivity->onConnectivityChanged([self](ConnectivityResult result) {
+        if (self)
+            self->onConnectivityChanged(result);
+    });
+    const ConnectivityResult current = co_await m_connectivity->checkConnectivity();
+    if (!self)
+        co_return;
+    if (!m_lastOnline.has_value())
+        m_lastOnline = isOnline(current);
+    showLogsInfo(u"Connectivity at start: "_s + (isOnline(current) ? u"online"_s : u"offline"_s));
+    Q_EMIT watchStarted();
+}
+
+void OutOfSignalController::onConnectivityChanged(ConnectivityResult result) {
+    const bool online = isOnline(result);
+    if (m_lastOnline == online)
+        return;
+    if (!online) {
+        // The text set of the current language; English while none is registered yet.
+        const AppLocalizationsEn english;
+        const AppLocalizations &texts = injector().isRegistered<AppLocalizations>()
+                                            ? injector().get<AppLocalizations>()
+                                            : static_cast<const AppLocalizations &>(english);
+        m_snackBar.generatePersistentSnackBar(texts.warning(), texts.outOfSignalMessage());
+        m_isWarningUp = true;
+        showLogsInfo(u"Connection lost"_s);
+    } else if (m_isWarningUp) {
+        m_snackBar.removePersistentToast();
+        m_isWarningUp = false;
+        showLogsInfo(u"Connection back"_s);
+    }
+    m_lastOnline = online;
+}

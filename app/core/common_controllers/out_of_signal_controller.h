@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "controller.h"
+#include "logger_mixin.h"
+#include "tavrix/platform/connectivity.h"
+
+class CustomSnackBar;
+
+/// Watches the machine's network links for the whole run: losing them puts up the persistent
+/// offline warning, getting them back takes it down. The state at start shows nothing, even
+/// offline. The warning owns its own lifetime in the toast service; only the warning this
+/// controller put up is taken down here.
+class OutOfSignalController : public Controller, public LoggerMixin {
+    Q_OBJECT
+
+public:
+    /// `connectivity` may be null (no plug-in): nothing is watched then.
+    explicit OutOfSignalController(tavrix::platform::Connectivity *connectivity,
+                                   QObject *parent = nullptr);
+    /// `snackBar` shows the warning; the application's toast service unless a test gives one.
+    OutOfSignalController(tavrix::platform::Connectivity *connectivity, CustomSnackBar &snackBar,
+                          QObject *parent = nullptr);
+    ~OutOfSignalController() override;
+
+    /// Online means any connection kind other than "none".
+    [[nodiscard]] static bool isOnline(tavrix::platform::ConnectivityResult result) {
+        return result != tavrix::platform::ConnectivityResult::None;
+    }
+
+    /// Unset until the first answer (the start query or a change).
+    [[nodiscard]] std::optional<bool> lastKnownOnline() const { return m_lastOnline; }
+    [[nodiscard]] bool isWarningUp() const { return m_isWarningUp; }
+    [[nodiscard]] bool isWatching() const { return m_subscription != nullptr; }
+
+    void onInit() override;
+    void onClose() override;
+
+Q_SIGNALS:
+    /// The start query has answered (or the watch could not start).
+    void watchStarted();
+
+private:
+    QCoro::Task<> startWatch();
+    void onConnectivityChanged(tavrix::platform::ConnectivityResult result);
+
+    tavrix::platform::Connectivity *m_connectivity;
+    CustomSnackBar &m_snackBar;
+    std::unique_ptr<tavrix::platform::Subscription> m_subscription;
+    std::optional<bool> m_lastOnline;
+    bool m_isWarningUp = false;
+};

@@ -1,0 +1,21 @@
+#include "gym_subscription_data_source.h"
+
+using namespace Qt::StringLiterals;
+
+GymSubscriptionDataSource &GymSubscriptionDataSource::instance() {
+    static GymSubscriptionDataSource dataSource;
+    return dataSource;
+}
+
+QJsonObject
+GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(const QList<QJsonObject> &entries,
+                                                        const QString &gymName) const {
+    QJsonObject found;
+    for (const QJsonObject &entry : entries) {
+        // A name that is not text (a number, null) names no gym.
+        const QJsonValue name = entry.value("name"_L1);
+        if (name.isString() && name.toString() == gymName)
+            found = entry;
+    }
+    return found;
+}
