@@ -1,25 +1,14 @@
 #include "hosted_core/firebase_core_plugin.h"
-#include <QDesktopServices>
 #include <QtTest>
 
 #include "connectivity/network_connectivity.h"
+#include "opened_urls.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
-
-/// Receives what the desktop would open, instead of a browser or a mail program.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 /// The registry as the host builds it, and the plug-ins that talk to the desktop rather than to
 /// the hosted services.
@@ -31,16 +20,6 @@ private:
     OpenedUrls m_opened;
 
 private Q_SLOTS:
-    void initTestCase() {
-        for (const auto &scheme : {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s})
-            QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
-    }
-
-    void cleanupTestCase() {
-        for (const auto &scheme : {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
     void init() { m_opened.urls.clear(); }
 
     void registersSevenPluginsInHostOrder() {

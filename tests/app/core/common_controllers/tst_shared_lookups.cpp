@@ -1,4 +1,3 @@
-#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -12,6 +11,7 @@
 #include "get_user_data_source.h"
 #include "gym_subscription_data_source.h"
 #include "local_services_fixture.h"
+#include "opened_urls.h"
 #include "plugins_fixture.h"
 #include "registries.h"
 #include "service_registry.h"
@@ -52,16 +52,6 @@ bool isFullyRestricted(const GymAdminEntryModel &model) {
 
 } // namespace
 
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 /// The small lookups every feature shares: the restrictions of the current gym, the choice of a
 /// gym's entry, members' documents read from the local services, and web addresses opened
 /// through the URL-launching plug-in.
@@ -82,8 +72,6 @@ private Q_SLOTS:
         QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
         m_plugins = std::make_unique<PluginsFixture>(*m_services);
         QVERIFY(m_plugins->isInitialized());
-        for (const auto &scheme : {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s})
-            QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
     }
 
     void init() {
@@ -103,8 +91,6 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        for (const auto &scheme : {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s})
-            QDesktopServices::unsetUrlHandler(scheme);
         m_plugins.reset();
         m_services.reset();
     }
