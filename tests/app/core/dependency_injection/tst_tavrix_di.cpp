@@ -2,12 +2,16 @@
 
 #include "app_local_preferences.h"
 #include "clock.h"
+#include "controller_registry.h"
+#include "notification_center.h"
+#include "out_of_signal_controller.h"
 #include "registries.h"
 #include "service_registry.h"
 #include "tavrix_di.h"
 #include "tavrix_http_client.h"
 #include "temporary_home.h"
 #include "transform_date_controller.h"
+#include "user_controller.h"
 
 class TestTavrixDI : public QObject {
     Q_OBJECT
@@ -33,6 +37,19 @@ private Q_SLOTS:
 
         AppLocalPreferences &preferences = injector().get<AppLocalPreferences>();
         QCOMPARE(&injector().get<AppLocalPreferences>(), &preferences);
+
+        // The notifications go through the one backend client.
+        QCOMPARE(injector().findBuilt<NotificationCenter>(), nullptr);
+        QCOMPARE(&NotificationCenter::instance(), &injector().get<NotificationCenter>());
+    }
+
+    void startUpControllersIncludeThePermanentOfflineWatch() {
+        TemporaryHome home;
+        TavrixDI::instance().initDependencyInjection();
+        QVERIFY(controllerRegistry().isCreated<OutOfSignalController>());
+        QVERIFY(controllerRegistry().isCreated<UserController>());
+        QVERIFY(!controllerRegistry().remove<OutOfSignalController>());
+        QVERIFY(controllerRegistry().isCreated<OutOfSignalController>());
     }
 };
 
