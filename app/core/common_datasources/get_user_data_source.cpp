@@ -5,6 +5,7 @@
 #include "app_localizations.h"
 #include "controller_registry.h"
 #include "custom_snack_bar.h"
+#include "environment_manager.h"
 #include "service_registry.h"
 #include "tavrix/platform/document_database.h"
 #include "user_controller.h"
@@ -19,7 +20,9 @@ GetUserDataSource::GetUserDataSource(tavrix::platform::DocumentDatabase *databas
 }
 
 QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
-    if (uid.isEmpty()) {
+    const std::optional<QString> path =
+        EnvironmentManager::documentPath(EnvironmentManager::instance().getAdminsCollection(), uid);
+    if (!path) {
         showLogsError(u"Error while get admin: no user id"_s);
         co_return AdminModel{};
     }
@@ -27,7 +30,7 @@ QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
         showLogsError(u"Error while get admin: no document database"_s);
         co_return AdminModel{};
     }
-    const auto read = co_await m_database->get(u"admins/"_s + uid);
+    const auto read = co_await m_database->get(*path);
     if (!read) {
         showLogsError(u"Error while get admin: "_s + read.error().code + u" "_s +
                       read.error().message);
@@ -58,12 +61,13 @@ QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {
         showLogsError(u"Error get user: "_s + error);
         return RegularUserModel{};
     };
-    // An empty id would name the collection itself, not a member.
-    if (uid.isEmpty() || uid.contains(u'/'))
+    const std::optional<QString> path =
+        EnvironmentManager::documentPath(EnvironmentManager::instance().getUserCollection(), uid);
+    if (!path)
         co_return fail(u"not a user id"_s);
     if (m_database == nullptr)
         co_return fail(u"no document database"_s);
-    const auto read = co_await m_database->get(u"users/"_s + uid);
+    const auto read = co_await m_database->get(*path);
     if (!read)
         co_return fail(read.error().code + u" "_s + read.error().message);
     if (!read.value().exists)

@@ -18,9 +18,9 @@ public:
     /// `database` may be null (no plug-in): every read then gives the empty administrator.
     explicit GetUserDataSource(tavrix::platform::DocumentDatabase *database);
 
-    /// The administrator `uid`: the empty model for an empty uid (the shared one is then left
-    /// as it is), for a missing document (which also becomes the shared value) or a failed read.
-    /// Never fails.
+    /// The administrator `uid`: the empty model for an empty uid or one with a "/" (the shared
+    /// one is then left as it is), for a missing document (which also becomes the shared value)
+    /// or a failed read. Never fails.
     QCoro::Task<AdminModel> getAdmin(QString uid);
 
     /// The member `uid` ("users/<uid>"): the empty model when the document is missing; on a

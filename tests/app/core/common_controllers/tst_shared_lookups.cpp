@@ -63,6 +63,7 @@ private:
     std::unique_ptr<LocalServicesFixture> m_services;
     std::unique_ptr<PluginsFixture> m_plugins;
     OpenedUrls m_opened;
+    int m_accounts = 0;
 
     UserController &users() { return controllerRegistry().find<UserController>(); }
 
@@ -190,6 +191,33 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^No restrictions for the current gym"_s));
         QVERIFY(isFullyRestricted(restrictions.currentRestrictions()));
+    }
+
+    // Administrators' documents --------------------------------------------------------------
+
+    void administratorLookupKeepsOrReplacesTheShared_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("keepsShared");
+        QTest::newRow("empty id keeps the loaded administrator") << QString() << true;
+        QTest::newRow("an id that is a path keeps it") << u"../users/member-01"_s << true;
+        QTest::newRow("no document: the empty administrator is shared") << u"own"_s << false;
+    }
+
+    void administratorLookupKeepsOrReplacesTheShared() {
+        QFETCH(QString, uid);
+        QFETCH(bool, keepsShared);
+        const auto account = m_services->createUser(u"nobody-%1@example.com"_s.arg(++m_accounts));
+        QVERIFY(m_plugins->signIn(account.email, account.password));
+        if (uid == u"own"_s)
+            uid = account.uid;
+        const AdminModel loaded = adminOf(u"Gym A"_s, QList{entry(u"Gym A"_s)});
+        users().setAdmin(loaded);
+        GetUserDataSource dataSource(&m_plugins->database());
+        if (keepsShared)
+            QTest::ignoreMessage(QtCriticalMsg, "Error while get admin: no user id");
+
+        QCOMPARE(taskResult(dataSource.getAdmin(uid)), AdminModel{});
+        QCOMPARE(users().admin(), keepsShared ? loaded : AdminModel{});
     }
 
     // Gym entries -----------------------------------------------------------------------------

@@ -1,0 +1,8 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/environment_manager.h
+    ${dir}/environment_manager.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS ${dir})

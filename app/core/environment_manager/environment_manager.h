@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+/// The names of the top-level collections of the document database, and the paths of their
+/// documents. Data sources take the names from here rather than writing them out.
+class EnvironmentManager {
+public:
+    [[nodiscard]] static EnvironmentManager &instance();
+
+    [[nodiscard]] QString getGymsCollection() const { return QStringLiteral("gyms"); }
+    [[nodiscard]] QString getAdminsCollection() const { return QStringLiteral("admins"); }
+    [[nodiscard]] QString getUserCollection() const { return QStringLiteral("users"); }
+
+    /// The path of the document `id` of `collection`. Absent for an empty id and for an id with
+    /// a "/", which would name a document of another collection.
+    [[nodiscard]] static std::optional<QString> documentPath(const QString &collection,
+                                                             const QString &id);
+};
