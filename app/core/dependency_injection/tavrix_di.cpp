@@ -11,6 +11,9 @@
 #include "clock.h"
 #include "controller_registry.h"
 #include "dashboard_controller.h"
+#include "details_controller.h"
+#include "details_datasource.h"
+#include "details_repository_impl.h"
 #include "get_user_data_source.h"
 #include "home_controller.h"
 #include "home_page_datasource.h"
@@ -95,6 +98,8 @@ void TavrixDI::injectDatasources() {
         return std::make_unique<AuthenticationDatasource>(PlatformPlugins::authentication(),
                                                           injector().get<GetUserDataSource>());
     });
+    injector().registerLazySingleton<DetailsDatasource>(
+        [] { return std::make_unique<DetailsDatasource>(); });
     injector().registerLazySingleton<ProfileDatasource>([] {
         return std::make_unique<ProfileDatasource>(PlatformPlugins::documentDatabase(),
                                                    PlatformPlugins::authentication(),
@@ -118,6 +123,7 @@ void TavrixDI::injectStates() {
         [] { return std::make_unique<AuthenticationState>(); });
     injector().registerFactory<ResetPasswordState>(
         [] { return std::make_unique<ResetPasswordState>(); });
+    injector().registerFactory<DetailsState>([] { return std::make_unique<DetailsState>(); });
     injector().registerFactory<DashboardState>([] { return std::make_unique<DashboardState>(); });
     injector().registerFactory<ProfileState>([] { return std::make_unique<ProfileState>(); });
     injector().registerFactory<LoadApplicationState>(
@@ -132,6 +138,9 @@ void TavrixDI::injectRepositories() {
     injector().registerLazySingleton<AuthenticationRepository>([] {
         return std::make_unique<AuthenticationRepositoryImpl>(
             injector().get<AuthenticationDatasource>());
+    });
+    injector().registerLazySingleton<DetailsRepository>([] {
+        return std::make_unique<DetailsRepositoryImpl>(injector().get<DetailsDatasource>());
     });
     injector().registerLazySingleton<ProfileRepository>([] {
         return std::make_unique<ProfileRepositoryImpl>(injector().get<ProfileDatasource>());
@@ -188,6 +197,11 @@ void TavrixDI::injectLazyControllers() {
         };
         return std::make_unique<DashboardController>(offer, std::make_shared<UpdateInstaller>(),
                                                      injector().create<DashboardState>());
+    });
+    // Finds the home controller when built (building it when it is not alive).
+    controllerRegistry().lazyPut<DetailsController>([] {
+        return std::make_unique<DetailsController>(injector().get<DetailsRepository>(),
+                                                   injector().create<DetailsState>());
     });
     controllerRegistry().lazyPut<ProfileController>([] {
         return std::make_unique<ProfileController>(injector().get<ProfileRepository>(),

@@ -1,0 +1,17 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/domain/details_repository.h
+    ${dir}/data/details_datasource.h
+    ${dir}/data/details_datasource.cpp
+    ${dir}/data/details_repository_impl.h
+    ${dir}/presentation/details_state.h
+    ${dir}/presentation/details_controller.h
+    ${dir}/presentation/details_controller.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS
+    ${dir}/domain
+    ${dir}/data
+    ${dir}/presentation
+)

@@ -1,0 +1,31 @@
+#include "details_controller.h"
+
+#include "controller_registry.h"
+#include "details_repository.h"
+#include "home_controller.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcDetailsController, "tavrix.details.DetailsController")
+
+DetailsController::DetailsController(DetailsRepository &repository,
+                                     std::unique_ptr<DetailsState> state, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcDetailsController())
+    , m_repository(repository)
+    , m_state(std::move(state))
+    , m_homeController(&controllerRegistry().find<HomeController>()) {
+}
+
+DetailsController::~DetailsController() = default;
+
+void DetailsController::onInit() {
+    // Before the first snapshot the home controller holds the empty gym, without entries. A
+    // document whose entries are not a list of objects never becomes the current gym at all.
+    if (m_homeController == nullptr) {
+        showLogsError(u"No home controller: no gym details"_s);
+        m_state->setDetails({});
+        return;
+    }
+    m_state->setDetails(m_homeController->currentGym().details.value_or(QList<QJsonObject>{}));
+}

@@ -1,0 +1,220 @@
+#include <QJsonArray>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controller_registry.h"
+#include "details_controller.h"
+#include "details_repository.h"
+#include "home_controller.h"
+#include "load_application_controller.h"
+#include "local_services_fixture.h"
+#include "platform_plugins.h"
+#include "plugins_fixture.h"
+#include "service_registry.h"
+#include "tavrix_di.h"
+#include "temporary_home.h"
+#include "user_controller.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<QJsonObject> objectsOf(const QJsonArray &array) {
+    QList<QJsonObject> objects;
+    for (const QJsonValue &value : array)
+        objects.append(value.toObject());
+    return objects;
+}
+
+// The administrator has an entry for each gym, which is what lets it read the gym's documents.
+const QStringList gyms{u"Gym Start"_s,       u"Gym Details"_s,     u"Gym Plain"_s,
+                       u"Gym Early"_s,       u"Gym Malformed 1"_s, u"Gym Malformed 2"_s,
+                       u"Gym Malformed 3"_s, u"Gym Malformed 4"_s, u"Gym Malformed 5"_s,
+                       u"Gym Malformed 6"_s};
+
+} // namespace
+
+/// The gym details section against the local services: its entries are a copy of the live gym
+/// document's `details`, taken once when the controller is built through the registry.
+class TestDetailsController : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    LocalServicesFixture::User m_owner;
+
+    /// Starts a new home controller (and no details section) for `gym`; the streams open on its
+    /// ready step.
+    HomeController &followGym(const QString &gym) {
+        controllerRegistry().remove<DetailsController>();
+        controllerRegistry().remove<HomeController>();
+        AdminModel admin = controllerRegistry().find<UserController>().admin();
+        admin.current_gym = gym;
+        controllerRegistry().find<UserController>().setAdmin(admin);
+        return controllerRegistry().find<HomeController>();
+    }
+
+    bool writeGym(const QString &gym, QJsonObject fields) {
+        fields.insert(u"name"_s, gym);
+        return m_services->writeDocument(u"gyms/"_s + gym, fields);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>(
+            LocalServicesFixture::Options{.useDemoSeed = false});
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_owner = m_services->createAdmin(u"owner@example.com"_s, gyms);
+        QVERIFY(writeGym(u"Gym Start"_s, {}));
+        m_plugins = std::make_unique<PluginsFixture>(*m_services);
+        QVERIFY(m_plugins->isInitialized());
+        PlatformPlugins::setRegistry(&m_plugins->registry());
+        QVERIFY(m_plugins->signIn(m_owner.email, m_owner.password));
+        TavrixDI::instance().initDependencyInjection();
+        // The loading sequence sets the shared administrator; the tests change it only after.
+        auto &loading = controllerRegistry().find<LoadApplicationController>();
+        QTRY_VERIFY_WITH_TIMEOUT(loading.isDataLoaded(), 15000);
+        QCOMPARE(controllerRegistry().find<UserController>().userId(), m_owner.uid);
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+    }
+
+    void registeredLikeEveryFeature() {
+        QVERIFY(!controllerRegistry().isCreated<DetailsController>());
+        QCOMPARE(&injector().get<DetailsRepository>(), &injector().get<DetailsRepository>());
+        const auto first = injector().create<DetailsState>();
+        const auto second = injector().create<DetailsState>();
+        QVERIFY(first.get() != second.get());
+        // Building the section builds the home controller it reads from.
+        controllerRegistry().remove<HomeController>();
+        QVERIFY(!controllerRegistry().isCreated<HomeController>());
+        (void)controllerRegistry().find<DetailsController>();
+        QVERIFY(controllerRegistry().isCreated<HomeController>());
+        controllerRegistry().remove<DetailsController>();
+    }
+
+    void readsTheEntriesOnce() {
+        const QString gym = u"Gym Details"_s;
+        const QJsonArray entries{
+            QJsonObject{{u"title"_s, u"Sauna"_s},
+                        {u"open"_s, true},
+                        {u"hours"_s, QJsonArray{6, 22}},
+                        {u"rules"_s, QJsonObject{{u"towel"_s, u"required"_s}}}},
+            QJsonObject{{u"title"_s, u"Parking"_s}, {u"spaces"_s, 12}},
+            QJsonObject{},
+        };
+        QVERIFY(writeGym(gym, {{u"details"_s, entries}}));
+        auto &home = followGym(gym);
+        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+
+        auto &details = controllerRegistry().find<DetailsController>();
+        QCOMPARE(details.state()->details(), objectsOf(entries));
+        const QVariantList forViews = details.state()->property("details").toList();
+        QCOMPARE(forViews.size(), 3);
+        QCOMPARE(forViews.at(0).toMap().value(u"title"_s).toString(), u"Sauna"_s);
+        QCOMPARE(forViews.at(1).toMap().value(u"spaces"_s).toInt(), 12);
+        QVERIFY(forViews.at(2).toMap().isEmpty());
+
+        // A later snapshot reaches the home controller but not the section.
+        QSignalSpy changed(details.state(), &DetailsState::detailsChanged);
+        const QJsonArray updated{QJsonObject{{u"title"_s, u"Pool"_s}}};
+        QVERIFY(writeGym(gym, {{u"details"_s, updated}}));
+        QTRY_COMPARE_WITH_TIMEOUT(home.currentGym().details, std::optional(objectsOf(updated)),
+                                  10000);
+        QCOMPARE(details.state()->details(), objectsOf(entries));
+        QCOMPARE(changed.size(), 0);
+
+        // A section built anew, with a state of its own, reads the gym as it is now.
+        QPointer<DetailsState> oldState(details.state());
+        QVERIFY(controllerRegistry().remove<DetailsController>());
+        auto &rebuilt = controllerRegistry().find<DetailsController>();
+        QVERIFY(rebuilt.state() != oldState.data());
+        QCOMPARE(rebuilt.state()->details(), objectsOf(updated));
+    }
+
+    void gymWithoutDetailsIsEmpty() {
+        const QString gym = u"Gym Plain"_s;
+        QVERIFY(writeGym(gym, {{u"hasDetailsSection"_s, true}}));
+        auto &home = followGym(gym);
+        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        auto &details = controllerRegistry().find<DetailsController>();
+        QVERIFY(details.state()->details().isEmpty());
+        QVERIFY(details.state()->property("details").toList().isEmpty());
+    }
+
+    void createdBeforeTheFirstSnapshotStaysEmpty() {
+        const QString gym = u"Gym Early"_s;
+        QVERIFY(writeGym(gym, {{u"details"_s, QJsonArray{QJsonObject{{u"title"_s, u"Spa"_s}}}}}));
+        controllerRegistry().remove<DetailsController>();
+        controllerRegistry().remove<HomeController>();
+        AdminModel admin = controllerRegistry().find<UserController>().admin();
+        admin.current_gym = gym;
+        controllerRegistry().find<UserController>().setAdmin(admin);
+
+        // The section builds the home controller, whose streams open only on its ready step.
+        auto &details = controllerRegistry().find<DetailsController>();
+        auto &home = controllerRegistry().find<HomeController>();
+        QCOMPARE(home.currentGym(), GymFullModel{});
+        QVERIFY(details.state()->details().isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        QVERIFY(home.currentGym().details.has_value());
+        QVERIFY(details.state()->details().isEmpty());
+    }
+
+    void malformedDetailsGiveNothing_data() {
+        QTest::addColumn<QString>("gym");
+        QTest::addColumn<QJsonValue>("malformed");
+        QTest::newRow("text") << u"Gym Malformed 1"_s << QJsonValue(u"Sauna, Parking"_s);
+        QTest::newRow("number") << u"Gym Malformed 2"_s << QJsonValue(7);
+        QTest::newRow("object") << u"Gym Malformed 3"_s
+                                << QJsonValue(QJsonObject{{u"title"_s, u"Sauna"_s}});
+        QTest::newRow("entry that is text")
+            << u"Gym Malformed 4"_s
+            << QJsonValue(QJsonArray{QJsonObject{{u"title"_s, u"Sauna"_s}}, u"loose"_s});
+        QTest::newRow("entry that is a number")
+            << u"Gym Malformed 5"_s << QJsonValue(QJsonArray{QJsonObject{}, 3});
+        QTest::newRow("entry that is null")
+            << u"Gym Malformed 6"_s << QJsonValue(QJsonArray{QJsonValue::Null});
+    }
+
+    void malformedDetailsGiveNothing() {
+        QFETCH(QString, gym);
+        QFETCH(QJsonValue, malformed);
+        QVERIFY(writeGym(gym, {{u"details"_s, malformed}}));
+        auto &home = followGym(gym);
+        QSignalSpy gymSnapshots(home.state(), &HomeState::gymChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(home.followedGym(), gym, 10000);
+
+        // Our own view of the document, opened after the home controller's, has seen it.
+        bool seen = false;
+        const auto watch = PlatformPlugins::documentDatabase()->watchDocument(
+            u"gyms/"_s + gym, [&seen](const auto &snapshot) { seen = snapshot.hasValue(); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen, 10000);
+
+        auto &details = controllerRegistry().find<DetailsController>();
+        QVERIFY(details.state()->details().isEmpty());
+        QCOMPARE(home.currentGym(), GymFullModel{});
+
+        // The document put right reaches the home controller; the malformed one never did, and
+        // the section already built keeps what it read.
+        const QJsonArray fixed{QJsonObject{{u"title"_s, u"Sauna"_s}}};
+        QVERIFY(writeGym(gym, {{u"details"_s, fixed}}));
+        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        QCOMPARE(gymSnapshots.size(), 1);
+        QVERIFY(details.state()->details().isEmpty());
+        QVERIFY(controllerRegistry().remove<DetailsController>());
+        QCOMPARE(controllerRegistry().find<DetailsController>().state()->details(),
+                 objectsOf(fixed));
+    }
+};
+
+QTEST_MAIN(TestDetailsController)
+#include "tst_details_controller.moc"
