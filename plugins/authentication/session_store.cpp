@@ -92,7 +92,10 @@ QString SessionStore::filePath() const {
 }
 
 QCoro::Task<std::optional<StoredSession>> SessionStore::load() const {
-    if (m_backend != Backend::File) {
+    // The store may be gone when a slow keychain answers: nothing of it is read after a wait.
+    const QString path = filePath();
+    const Backend backend = m_backend;
+    if (backend != Backend::File) {
         std::unique_ptr<QKeychain::ReadPasswordJob, DeleteLater> job(
             new QKeychain::ReadPasswordJob(keychainService));
         job->setKey(m_key);
@@ -100,14 +103,14 @@ QCoro::Task<std::optional<StoredSession>> SessionStore::load() const {
         const bool read = co_await runJob(job.get(), &error);
         if (read)
             co_return deserialize(job->binaryData());
-        if (m_backend == Backend::Keychain || error == QKeychain::EntryNotFound) {
+        if (backend == Backend::Keychain || error == QKeychain::EntryNotFound) {
             if (error != QKeychain::EntryNotFound)
                 qCWarning(lcSession) << "The keychain could not be read:" << job->errorString();
-            if (m_backend == Backend::Keychain)
+            if (backend == Backend::Keychain)
                 co_return std::nullopt;
         }
     }
-    QFile file(filePath());
+    QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         co_return std::nullopt;
     co_return deserialize(file.readAll());
@@ -115,32 +118,36 @@ QCoro::Task<std::optional<StoredSession>> SessionStore::load() const {
 
 QCoro::Task<bool> SessionStore::save(StoredSession session) const {
     const QByteArray bytes = serialize(session);
-    if (m_backend != Backend::File) {
+    // As in `load`: after a wait only these copies are used.
+    const QString path = filePath();
+    const QString directory = m_directory;
+    const Backend backend = m_backend;
+    if (backend != Backend::File) {
         std::unique_ptr<QKeychain::WritePasswordJob, DeleteLater> job(
             new QKeychain::WritePasswordJob(keychainService));
         job->setKey(m_key);
         job->setBinaryData(bytes);
         const bool written = co_await runJob(job.get());
         if (written) {
-            QFile::remove(filePath()); // an older file copy must not outlive the keychain entry
+            QFile::remove(path); // an older file copy must not outlive the keychain entry
             co_return true;
         }
         qCInfo(lcSession) << "No keychain service; the session is kept in a private file";
-        if (m_backend == Backend::Keychain)
+        if (backend == Backend::Keychain)
             co_return false;
     }
-    if (!QDir().mkpath(m_directory)) {
-        qCWarning(lcSession) << "Cannot create" << m_directory;
+    if (!QDir().mkpath(directory)) {
+        qCWarning(lcSession) << "Cannot create" << directory;
         co_return false;
     }
-    QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(filePath());
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSaveFile file(path);
     // The permissions are narrowed before the secret is written, so no copy is ever readable by
     // others.
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
         file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcSession) << "The session could not be written to" << filePath() << ":"
+        qCWarning(lcSession) << "The session could not be written to" << path << ":"
                              << file.errorString();
         co_return false;
     }

@@ -51,6 +51,7 @@ bool LocalServicesFixture::start() {
     options.dataDir = m_dir.filePath(u"data"_s);
     options.idTokenLifetimeSeconds = m_options.idTokenLifetimeSeconds;
     options.remoteConfigToken = m_options.remoteConfigToken;
+    options.projectId = m_options.projectId;
     options.passwordHashIterations = testHashIterations;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
     if (!m_options.useDemoSeed) {

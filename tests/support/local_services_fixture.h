@@ -29,6 +29,9 @@ public:
         bool useDemoSeed = true;
         qint64 idTokenLifetimeSeconds = 3600;
         QString remoteConfigToken = QStringLiteral("test-remote-config-token");
+        /// The hosted project the services answer for (the application's own local default is
+        /// "demo-tavrix").
+        QString projectId = QStringLiteral("tavrix-local");
         bool emailEnumerationProtection = false;
     };
 

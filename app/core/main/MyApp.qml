@@ -12,6 +12,7 @@ Item {
     StackView {
         id: navigator
 
+        objectName: "rootNavigator"
         anchors.fill: parent
 
         Connections {

@@ -108,8 +108,10 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
 
-    std::unique_ptr<QNetworkReply> reply(
-        m_network.sendCustomRequest(networkRequest, request.method, request.body));
+    // Deleted later: the coroutine resumes inside the reply's own finished signal.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network.sendCustomRequest(networkRequest, request.method, request.body),
+        [](QNetworkReply *finished) { finished->deleteLater(); });
     co_await reply.get();
     if (!self)
         co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};

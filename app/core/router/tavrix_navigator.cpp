@@ -22,7 +22,7 @@ TavrixNavigator::TavrixNavigator(std::function<bool()> isLoggedIn, QObject *pare
 }
 
 TavrixNavigator &TavrixNavigator::instance() {
-    static TavrixNavigator navigator;
+    static TavrixNavigator navigator({});
     return navigator;
 }
 
@@ -55,6 +55,16 @@ void TavrixNavigator::back() {
     m_stack.removeLast();
     Q_EMIT stackChanged();
     Q_EMIT popRequested(1);
+}
+
+QString TavrixNavigator::offNamed(const QString &name) {
+    if (!TavrixRoutes::find(name)) {
+        qCWarning(lcNavigator) << "No route named" << name;
+        return {};
+    }
+    back();
+    const QString pushed = toNamed(name);
+    return pushed.isEmpty() ? currentRoute() : pushed;
 }
 
 QString TavrixNavigator::offAllNamed(const QString &name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include <QObject>
 #include <QQmlEngine>
@@ -18,8 +19,11 @@ class TavrixNavigator : public QObject {
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
 
 public:
-    /// `isLoggedIn` answers the guard; by default it asks `AuthenticationGuardController`.
-    explicit TavrixNavigator(std::function<bool()> isLoggedIn = {}, QObject *parent = nullptr);
+    /// `isLoggedIn` answers the guard; empty, it asks `AuthenticationGuardController`. No
+    /// default argument on purpose: Qt 6.4 builds a default-constructible QML singleton with
+    /// `new` instead of calling `create`, and the views would follow a navigator of their own
+    /// that no controller pushes onto.
+    explicit TavrixNavigator(std::function<bool()> isLoggedIn, QObject *parent = nullptr);
 
     /// The application's navigator.
     [[nodiscard]] static TavrixNavigator &instance();
@@ -35,6 +39,9 @@ public:
     Q_INVOKABLE QString toNamed(const QString &name);
     /// Removes the route on top, never the first one.
     Q_INVOKABLE void back();
+    /// Removes the route on top (never the first one) and opens `name` in its place; when that
+    /// is the route now on top, it is shown again rather than pushed twice.
+    Q_INVOKABLE QString offNamed(const QString &name);
     /// Removes every route above "/" and then opens `name`.
     Q_INVOKABLE QString offAllNamed(const QString &name);
     /// Forgets the stack; for the end of the run and for tests.
@@ -51,3 +58,6 @@ private:
     std::function<bool()> m_isLoggedIn;
     QStringList m_stack;
 };
+
+static_assert(!std::is_default_constructible_v<TavrixNavigator>,
+              "QML must reach the shared navigator through create()");

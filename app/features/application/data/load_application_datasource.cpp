@@ -55,6 +55,7 @@ LoadApplicationDatasource::LoadApplicationDatasource(GetUserDataSource &users)
 }
 
 QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
+    const std::weak_ptr<bool> alive = m_alive;
     const auto useDefaults = [this](const QString &error) {
         showLogsError(u"Error retrieving app config file: "_s + error);
         return ConfigFileModel::fromJson(m_defaults).valueOr(ConfigFileModel{});
@@ -65,13 +66,18 @@ QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
     QNetworkRequest request(m_settings.configFileUrl);
     request.setRawHeader("private-token", m_settings.accessToken.toUtf8());
     request.setTransferTimeout(static_cast<int>(m_settings.configTimeout.count()));
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
+    // Deleted later: the coroutine resumes inside the reply's own finished signal.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network.get(request), [](QNetworkReply *finished) { finished->deleteLater(); });
     co_await reply.get();
+    if (alive.expired())
+        co_return ConfigFileModel::defaults();
 
-    // The status is not looked at: any reply whose body is a JSON object goes on.
-    const QByteArray body = reply->readAll();
+    // Qt reports an expired transfer time-out as a cancelled operation, with nothing to read.
     if (reply->error() == QNetworkReply::OperationCanceledError)
         co_return useDefaults(u"no answer within %1 ms"_s.arg(m_settings.configTimeout.count()));
+    // The status is not looked at: any reply whose body is a JSON object goes on.
+    const QByteArray body = reply->readAll();
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
@@ -87,6 +93,7 @@ QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
 }
 
 QCoro::Task<AdminModel> LoadApplicationDatasource::loadUsersState() {
+    const std::weak_ptr<bool> alive = m_alive;
     std::optional<QString> uid;
     if (m_authentication != nullptr) {
         FirstEvent event;
@@ -102,6 +109,8 @@ QCoro::Task<AdminModel> LoadApplicationDatasource::loadUsersState() {
         if (!hasArrived)
             co_await qCoro(&event, &FirstEvent::arrived, kAuthStateTimeout);
         subscription.reset();
+        if (alive.expired())
+            co_return AdminModel{};
         if (!hasArrived)
             showLogsError(u"No authentication state within the time-out"_s);
         else if (event.user)

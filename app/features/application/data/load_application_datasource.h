@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -50,4 +51,7 @@ private:
     tavrix::platform::Authentication *m_authentication;
     AdminLoader m_loadAdmin;
     QNetworkAccessManager m_network;
+    // Last, so it expires first: a request or a wait still running when the application ends
+    // finds the data source gone and stops without touching it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -8,6 +8,8 @@ Item {
     id: root
 
     property bool hasEnded: false
+    // How long one run of the animation takes once its file is read.
+    readonly property int nominalMilliseconds: animation.frameRate > 0 ? Math.round((animation.endFrame - animation.startFrame) * 1000 / animation.frameRate) : 0
 
     function reportEnd(): void {
         if (root.hasEnded)
@@ -26,6 +28,16 @@ Item {
         }
 
         target: LoadApplicationController
+    }
+
+    // Qt Lottie 6.4 can wait forever for a frame drawn on its own thread while the machine is
+    // busy, and then never reports the end: the splash ends when it should have, with a margin,
+    // so the start never hangs on it.
+    Timer {
+        interval: animation.status === LottieAnimation.Ready ? root.nominalMilliseconds + 1500 : 8000
+        running: !root.hasEnded && animation.status !== LottieAnimation.Error
+
+        onTriggered: root.reportEnd()
     }
 
     LottieAnimation {

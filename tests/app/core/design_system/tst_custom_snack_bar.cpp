@@ -42,7 +42,7 @@ private Q_SLOTS:
     }
 
     void toastWithoutKindIsInfo() {
-        CustomSnackBar service;
+        CustomSnackBar service(nullptr);
         service.init();
         service.generateCustomSnackBar(u"T"_s, u"M"_s);
         QVERIFY(service.hasToast());
@@ -50,7 +50,7 @@ private Q_SLOTS:
     }
 
     void toastsAskedBeforeInitWaitAndFollowInOrder() {
-        CustomSnackBar service;
+        CustomSnackBar service(nullptr);
         service.setTimes(30ms, 10ms, 1s);
         service.generateCustomSnackBar(u"first"_s, u"m"_s, SnackbarType::Error);
         service.generateCustomSnackBar(u"second"_s, u"m"_s, SnackbarType::Success);
@@ -70,7 +70,7 @@ private Q_SLOTS:
     }
 
     void oneToastAtATimeFadingOut() {
-        CustomSnackBar service;
+        CustomSnackBar service(nullptr);
         service.setTimes(40ms, 20ms, 1s);
         service.init();
         QStringList events;
@@ -85,7 +85,7 @@ private Q_SLOTS:
     }
 
     void persistentWarningIsSingleAndOwnsItsTimer() {
-        CustomSnackBar service;
+        CustomSnackBar service(nullptr);
         service.setTimes(10ms, 10ms, 150ms);
         service.init();
         // Removing with nothing shown is harmless.
@@ -113,7 +113,7 @@ private Q_SLOTS:
     }
 
     void swipedWarningDoesNotComeBack() {
-        CustomSnackBar service;
+        CustomSnackBar service(nullptr);
         service.setTimes(10ms, 10ms, 50ms);
         service.init();
         QSignalSpy changes(&service, &CustomSnackBar::persistentToastChanged);

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QQmlContext>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,9 +16,12 @@
 #include "hosted_core/firebase_core_plugin.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
+#include "plugins_fixture.h"
 #include "qml_test_engine.h"
 #include "sharing/share_plus_plugin.h"
 #include "tavrix/platform/service_settings.h"
+#include "tavrix_navigator.h"
+#include "tavrix_routes.h"
 #include "temporary_home.h"
 #include "url_launcher/url_launcher_plugin.h"
 
@@ -56,6 +61,47 @@ QQuickItem *findItem(QQuickWindow *window, const QString &name) {
     return findItem(window->contentItem(), name);
 }
 
+/// The page on top of the root view's page stack.
+QQuickItem *currentPage(QQuickWindow *window) {
+    QQuickItem *navigator = findItem(window, u"rootNavigator"_s);
+    if (navigator == nullptr)
+        return nullptr;
+    return navigator->property("currentItem").value<QQuickItem *>();
+}
+
+/// The QML file a page was made from.
+QUrl pageFile(QQuickItem *page) {
+    const QQmlContext *context = page != nullptr ? qmlContext(page) : nullptr;
+    return context != nullptr ? context->baseUrl() : QUrl();
+}
+
+/// What the root view shows, for a failure's message.
+QByteArray describe(QQuickWindow *window) {
+    QQuickItem *navigator = findItem(window, u"rootNavigator"_s);
+    QQuickItem *page = currentPage(window);
+    auto *loading = controllerRegistry().findIfCreated<LoadApplicationController>();
+    return QStringLiteral("routes %1; page %2 (visible %3); busy %4; loading: data %5, splash "
+                          "%6, navigated %7, awaited %8, splash item %9")
+        .arg(TavrixNavigator::instance().stack().join(u", "_s), pageFile(page).toString())
+        .arg(page != nullptr && page->isVisible())
+        .arg(navigator != nullptr && navigator->property("busy").toBool())
+        .arg(loading != nullptr && loading->isDataLoaded())
+        .arg(loading != nullptr && loading->isSplashFinished())
+        .arg(loading != nullptr && loading->hasNavigated())
+        .arg(loading != nullptr && loading->isSplashEndAwaited())
+        .arg(findItem(window, u"splashAnimationWidget"_s) != nullptr)
+        .toUtf8();
+}
+
+/// The route's page is on top of the root view, drawn, and the stack has settled.
+bool shows(QQuickWindow *window, const QString &route) {
+    QQuickItem *navigator = findItem(window, u"rootNavigator"_s);
+    QQuickItem *page = currentPage(window);
+    return navigator != nullptr && !navigator->property("busy").toBool() && page != nullptr &&
+           page->isVisible() && pageFile(page) == TavrixRoutes::find(route)->page &&
+           TavrixNavigator::instance().currentRoute() == route;
+}
+
 } // namespace
 
 class TestAppStartup : public QObject {
@@ -64,12 +110,28 @@ class TestAppStartup : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginRegistry> m_plugins;
+    std::unique_ptr<QmlTestEngine> m_qml;
+
+    /// Runs the application's entry point with the host's plug-ins and shows its root view.
+    bool startApplication() {
+        m_plugins = std::make_unique<PluginRegistry>();
+        registerPlugins(*m_plugins);
+        m_qml = std::make_unique<QmlTestEngine>();
+        AppEntryArguments arguments;
+        arguments.plugins = m_plugins.get();
+        arguments.engine = &m_qml->engine();
+        return tavrix_app_main(&arguments) && m_qml->show(arguments.rootView) != nullptr;
+    }
 
 private Q_SLOTS:
     void init() {
         m_home = std::make_unique<TemporaryHome>();
+        // The session goes to the private file at once, without asking for a keychain service.
+        QSettings().setValue(u"firebase_auth/sessionStore"_s, u"file"_s);
         LocalServicesFixture::Options options;
         options.remoteConfigToken = QString::fromLatin1(settings::local_defaults::kConfigFileToken);
+        options.projectId = QString::fromLatin1(settings::local_defaults::kProjectId);
         m_services = std::make_unique<LocalServicesFixture>(options);
         QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
         qunsetenv(settings::kProjectId.environment);
@@ -77,16 +139,15 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        m_qml.reset();
         tavrix_app_exit();
+        m_plugins.reset();
         qunsetenv(settings::kLocalServicesUrl.environment);
         m_services.reset();
         m_home.reset();
     }
 
     void startsInOrderAndShowsTheSplash() {
-        PluginRegistry plugins;
-        registerPlugins(plugins);
-
         QStringList afterFirstFrame;
         QObject scope;
         AppStartup::instance().setPostFrameObserver(
@@ -102,12 +163,8 @@ private Q_SLOTS:
                             });
                 });
 
-        QmlTestEngine qml;
-        AppEntryArguments arguments;
-        arguments.plugins = &plugins;
-        arguments.engine = &qml.engine();
-        QVERIFY(tavrix_app_main(&arguments));
-        QVERIFY(qml.show(arguments.rootView) != nullptr);
+        QVERIFY(startApplication());
+        QmlTestEngine &qml = *m_qml;
 
         QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().isStarted(), 10000);
         QCOMPARE(AppStartup::instance().failure(), QString());
@@ -154,6 +211,73 @@ private Q_SLOTS:
         // Nothing was registered, so no controller exists.
         QCOMPARE(controllerRegistry().createdCount(), 0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
+    }
+
+    void signedOutGoesFromTheSplashToSignIn() {
+        QVERIFY(startApplication());
+        QQuickWindow *window = m_qml->window();
+
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
+        QVERIFY(shows(window, u"/"_s));
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
+                                  15000);
+        // "/" stays underneath, without its splash.
+        QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
+        QCOMPARE(findItem(window, u"rootNavigator"_s)->property("depth").toInt(), 2);
+        QCOMPARE(findItem(window, u"splashAnimationWidget"_s), nullptr);
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+    }
+
+    void keptSessionOpensTheDashboard() {
+        {
+            // An earlier run signed the demo administrator in and kept the session.
+            PluginsFixture earlier(m_services->baseUrl(), m_services->projectId());
+            QVERIFY(earlier.isInitialized());
+            QVERIFY(earlier.signIn(LocalServicesFixture::demoEmail(),
+                                   LocalServicesFixture::demoPassword()));
+        }
+        QVERIFY(startApplication());
+        QQuickWindow *window = m_qml->window();
+
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/dashboard"_s), describe(window).constData(),
+                                  15000);
+        QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/dashboard"_s}));
+        const auto &loading = controllerRegistry().find<LoadApplicationController>();
+        QCOMPARE(loading.state()->admin()->user_ID.value_or(QString()),
+                 LocalServicesFixture::demoAdminUid());
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+    }
+
+    void tryAgainOnTheErrorPageLoadsAgain() {
+        QVERIFY(startApplication());
+        QQuickWindow *window = m_qml->window();
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
+                                  15000);
+        const auto &loading = controllerRegistry().find<LoadApplicationController>();
+        QSignalSpy configs(loading.state(), &LoadApplicationState::configFileChanged);
+
+        TavrixNavigator::instance().toNamed(u"/something-went-wrong"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/something-went-wrong"_s),
+                                  describe(window).constData(), 5000);
+        QQuickItem *button = findItem(window, u"tryAgainButton"_s);
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+
+        // The loading page takes the error page's place and shows the splash again...
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/"_s), describe(window).constData(), 5000);
+        QCOMPARE(TavrixNavigator::instance().stack(),
+                 (QStringList{u"/"_s, u"/authentication"_s, u"/"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 5000);
+        // ...loads again, and navigates once more.
+        QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 1, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
+                                  15000);
+        QCOMPARE(TavrixNavigator::instance().stack(),
+                 (QStringList{u"/"_s, u"/authentication"_s, u"/"_s, u"/authentication"_s}));
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
     }
 };
 

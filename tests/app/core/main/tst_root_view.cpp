@@ -1,8 +1,13 @@
+#include <QQmlComponent>
 #include <QTest>
 
 #include "app_main.h"
+#include "app_startup.h"
+#include "custom_snack_bar.h"
 #include "qml_test_engine.h"
 #include "tavrix/platform/plugin_registry.h"
+#include "tavrix_icons.h"
+#include "tavrix_navigator.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +29,29 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
         tavrix_app_exit();
+    }
+
+    // Views and C++ must meet the same service: a second instance made for QML would leave the
+    // views following a navigator or a toast service that nobody drives.
+    void sharedServicesAreTheViewsSingletons() {
+        QmlTestEngine qml;
+        QQmlComponent component(&qml.engine());
+        component.setData("import QtQml\nimport Tavrix\nQtObject {\n"
+                          "    property QtObject navigator: TavrixNavigator\n"
+                          "    property QtObject toasts: CustomSnackBar\n"
+                          "    property QtObject startup: AppStartup\n"
+                          "    property QtObject icons: TavrixIcons\n}\n",
+                          QUrl(u"qrc:/test/Singletons.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object != nullptr, qPrintable(component.errorString()));
+        QCOMPARE(object->property("navigator").value<QObject *>(),
+                 static_cast<QObject *>(&TavrixNavigator::instance()));
+        QCOMPARE(object->property("toasts").value<QObject *>(),
+                 static_cast<QObject *>(&CustomSnackBar::instance()));
+        QCOMPARE(object->property("startup").value<QObject *>(),
+                 static_cast<QObject *>(&AppStartup::instance()));
+        QCOMPARE(object->property("icons").value<QObject *>(),
+                 static_cast<QObject *>(&TavrixIcons::instance()));
     }
 
     void entryPointRefusesMissingEngine() {

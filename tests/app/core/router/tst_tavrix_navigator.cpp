@@ -79,6 +79,38 @@ private Q_SLOTS:
         QCOMPARE(navigator.stack(), (QStringList{u"/"_s, u"/authentication"_s}));
     }
 
+    void offNamedPutsTheRouteInPlaceOfTheTop() {
+        TavrixNavigator navigator([] { return false; });
+        QSignalSpy pushes(&navigator, &TavrixNavigator::pushRequested);
+        QSignalSpy pops(&navigator, &TavrixNavigator::popRequested);
+        navigator.toNamed(u"/"_s);
+        navigator.toNamed(u"/authentication"_s);
+        navigator.toNamed(u"/something-went-wrong"_s);
+
+        QCOMPARE(navigator.offNamed(u"/"_s), u"/"_s);
+        QCOMPARE(navigator.stack(), (QStringList{u"/"_s, u"/authentication"_s, u"/"_s}));
+        QCOMPARE(pops.size(), 1);
+        QCOMPARE(pops.first().at(0).toInt(), 1);
+        QCOMPARE(pushes.size(), 4);
+        QCOMPARE(pushes.last().at(0).toString(), u"/"_s);
+
+        // Right above "/": the error page goes and "/" is shown again, not pushed twice.
+        navigator.reset();
+        pushes.clear();
+        pops.clear();
+        navigator.toNamed(u"/"_s);
+        navigator.toNamed(u"/something-went-wrong"_s);
+        QCOMPARE(navigator.offNamed(u"/"_s), u"/"_s);
+        QCOMPARE(navigator.stack(), QStringList{u"/"_s});
+        QCOMPARE(pops.size(), 1);
+        QCOMPARE(pushes.size(), 2);
+
+        // An unknown name removes nothing.
+        QTest::ignoreMessage(QtWarningMsg, "No route named \"/nowhere\"");
+        QCOMPARE(navigator.offNamed(u"/nowhere"_s), QString());
+        QCOMPARE(navigator.stack(), QStringList{u"/"_s});
+    }
+
     void unknownRouteAndBackAtBottomChangeNothing() {
         TavrixNavigator navigator([] { return true; });
         navigator.toNamed(u"/"_s);

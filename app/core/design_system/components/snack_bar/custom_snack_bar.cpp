@@ -32,7 +32,7 @@ CustomSnackBar::CustomSnackBar(QObject *parent)
 }
 
 CustomSnackBar &CustomSnackBar::instance() {
-    static CustomSnackBar service;
+    static CustomSnackBar service(nullptr);
     return service;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <type_traits>
 
 #include <QColor>
 #include <QList>
@@ -53,7 +54,9 @@ public:
     static constexpr std::chrono::milliseconds kFadeTime{350};
     static constexpr std::chrono::seconds kPersistentLifetime{300};
 
-    explicit CustomSnackBar(QObject *parent = nullptr);
+    /// No default argument on purpose: Qt 6.4 builds a default-constructible QML singleton with
+    /// `new` instead of calling `create`, and the overlay would show a service nobody calls.
+    explicit CustomSnackBar(QObject *parent);
 
     [[nodiscard]] static CustomSnackBar &instance();
     static CustomSnackBar *create(QQmlEngine *, QJSEngine *);
@@ -109,3 +112,6 @@ private:
     std::chrono::milliseconds m_fade = kFadeTime;
     std::chrono::milliseconds m_persistentLifetime = kPersistentLifetime;
 };
+
+static_assert(!std::is_default_constructible_v<CustomSnackBar>,
+              "QML must reach the shared toast service through create()");
