@@ -162,6 +162,7 @@ void TavrixDI::injectControllers() {
                                      .preferences = &injector().get<AppLocalPreferences>(),
                                      .interfaceLanguage = &injector().get<InterfaceLanguage>(),
                                      .navigate = {},
+                                     .replaceTop = {},
                                      .versionText = QStringLiteral(TAVRIX_VERSION_TEXT),
                                  },
                                  injector().get<LoadApplicationRepository>(),
@@ -189,11 +190,12 @@ void TavrixDI::injectLazyControllers() {
                                                          injector().create<ResetPasswordState>());
     });
     controllerRegistry().lazyPut<DashboardController>([] {
-        // The offer comes from the remote configuration read at start-up.
+        // The offer is the one the permanent loading controller decided at start-up.
         auto offer = []() -> UpdateOffer {
-            if (injector().isRegistered<UpdateOffer>())
-                return injector().get<UpdateOffer>();
-            return {};
+            const auto *loading = controllerRegistry().findIfCreated<LoadApplicationController>();
+            if (loading == nullptr)
+                return {};
+            return {loading->state()->isWindowsUpdate(), loading->state()->downloadUpdateUrl()};
         };
         return std::make_unique<DashboardController>(offer, std::make_shared<UpdateInstaller>(),
                                                      injector().create<DashboardState>());

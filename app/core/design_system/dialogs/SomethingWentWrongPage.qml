@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
 
-// The page of "/something-went-wrong". "Try again" asks the route table to replace this page with
-// the loading page ("/").
+// The page of "/something-went-wrong". "Try again" puts the loading page ("/") in this page's
+// place, and the loading controller loads the administrator and the configuration again.
 Rectangle {
     id: root
 
-    signal tryAgainRequested
-
+    objectName: "somethingWentWrongPage"
     color: Theme.page
 
     Column {
@@ -37,12 +36,13 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         TavrixPrimaryButton {
+            objectName: "tryAgainButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 180
             height: 56
             kind: PrimaryButtonType.Unfocus
             label: qsTrId("try_again")
-            onTapRequested: root.tryAgainRequested()
+            onTapRequested: LoadApplicationController.onTryAgainEvent()
         }
     }
 }

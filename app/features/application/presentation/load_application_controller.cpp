@@ -41,6 +41,11 @@ LoadApplicationController::LoadApplicationController(Parts parts,
     , m_state(std::move(state)) {
     if (!m_parts.navigate)
         m_parts.navigate = [](const QString &route) { TavrixNavigator::instance().toNamed(route); };
+    if (!m_parts.replaceTop) {
+        m_parts.replaceTop = [](const QString &route) {
+            TavrixNavigator::instance().offNamed(route);
+        };
+    }
     QJSEngine::setObjectOwnership(m_state.get(), QJSEngine::CppOwnership);
 }
 
@@ -84,7 +89,10 @@ QCoro::Task<> LoadApplicationController::loadApp() {
     const ConfigFileModel config = co_await m_repository.getConfigFile();
     if (!self)
         co_return;
-    const PackageInfo packageInfo = PackageInfo::fromVersionText(m_parts.versionText);
+    // No version known counts as "nothing", which differs from every targeted version.
+    std::optional<PackageInfo> packageInfo;
+    if (!m_parts.versionText.isEmpty())
+        packageInfo = PackageInfo::fromVersionText(m_parts.versionText);
 
     QString storedCode;
     if (m_parts.preferences != nullptr)
@@ -102,7 +110,9 @@ QCoro::Task<> LoadApplicationController::loadApp() {
     m_state->setPackageInfo(packageInfo);
     m_state->setConfigFile(config);
     m_state->setAdmin(admin);
-    if (isWindowsUpdateOffered(packageInfo.version, config))
+    const std::optional<QString> runningVersion =
+        packageInfo ? std::optional<QString>(packageInfo->version) : std::nullopt;
+    if (isWindowsUpdateOffered(runningVersion, config))
         m_state->setIsWindowsUpdate(true);
 
     m_isDataLoaded = true;
@@ -132,8 +142,22 @@ void LoadApplicationController::loadApplicationRoute(const std::optional<AdminMo
         m_parts.navigate(TavrixRoutes::dashboard);
 }
 
+void LoadApplicationController::onTryAgainEvent() {
+    if (!m_hasNavigated)
+        return;
+    m_isDataLoaded = false;
+    m_isSplashFinished = false;
+    m_hasNavigated = false;
+    // The loading page shows the splash again before it is back on top.
+    m_state->setIsLoading(true);
+    m_parts.replaceTop(TavrixRoutes::initial);
+    startTask(loadApp(), lcLoadApplicationController(), u"loadApp"_s);
+}
+
 void LoadApplicationController::onPageCreatedEvent() {
     AppStartup::instance().afterNextFrame(u"loadingPageTextSet"_s, [] {
+        // The start-up benchmark waits for this line.
+        qCInfo(lcLoadApplicationController) << "First frame of the loading page";
         if (injector().isRegistered<AppLocalizations>())
             return;
         auto &language = injector().get<InterfaceLanguage>();

@@ -18,6 +18,8 @@ class InterfaceLanguage;
 /// The loading page's controller, permanent: it loads the signed-in administrator, the remote
 /// configuration, the running version and the interface language, decides the update offer,
 /// and navigates exactly once, when both the loading and the splash animation have finished.
+/// Its state holds what the dashboard (the update offer) and the profile (the running version)
+/// read later. "Try again" of the error page runs the whole sequence once more.
 class LoadApplicationController : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +37,8 @@ public:
         InterfaceLanguage *interfaceLanguage = nullptr;
         /// Opens a route by name; the root navigator by default.
         Navigate navigate;
+        /// Puts a route in place of the one on top; the root navigator by default.
+        Navigate replaceTop;
         /// The running program's version text ("1.9.1+13").
         QString versionText;
     };
@@ -57,6 +61,10 @@ public:
 
     /// The splash view reports that its animation has ended (or could not be shown).
     Q_INVOKABLE void onSplashAnimationEndEvent();
+    /// "Try again" of the error page: "/" takes the error page's place and the loading sequence
+    /// runs again, ending in one navigation as at start-up. Ignored while a loading sequence is
+    /// still running (it navigates when done).
+    Q_INVOKABLE void onTryAgainEvent();
     /// The loading page was made: after the next frame it registers the text set of the current
     /// language when none is registered.
     Q_INVOKABLE void onPageCreatedEvent();

@@ -3,6 +3,8 @@
 #include "app_local_preferences.h"
 #include "clock.h"
 #include "controller_registry.h"
+#include "dashboard_controller.h"
+#include "load_application_controller.h"
 #include "notification_center.h"
 #include "out_of_signal_controller.h"
 #include "registries.h"
@@ -12,6 +14,8 @@
 #include "temporary_home.h"
 #include "transform_date_controller.h"
 #include "user_controller.h"
+
+using namespace Qt::StringLiterals;
 
 class TestTavrixDI : public QObject {
     Q_OBJECT
@@ -50,6 +54,23 @@ private Q_SLOTS:
         QVERIFY(controllerRegistry().isCreated<UserController>());
         QVERIFY(!controllerRegistry().remove<OutOfSignalController>());
         QVERIFY(controllerRegistry().isCreated<OutOfSignalController>());
+    }
+
+    void dashboardReadsTheOfferOfTheLoadingController() {
+        TemporaryHome home;
+        TavrixDI::instance().initDependencyInjection();
+        LoadApplicationState &loading =
+            *controllerRegistry().find<LoadApplicationController>().state();
+        auto &dashboard = controllerRegistry().find<DashboardController>();
+        QVERIFY(!dashboard.isWindowsUpdate());
+
+        ConfigFileModel config = ConfigFileModel::defaults();
+        config.targetedVersion = u"2.0.0"_s;
+        config.downloadUpdateUrl = u"https://example.com/setup.exe"_s;
+        config.isWindowsTargeted = true;
+        loading.setConfigFile(config);
+        loading.setIsWindowsUpdate(true);
+        QVERIFY(dashboard.isWindowsUpdate());
     }
 };
 
