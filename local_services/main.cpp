@@ -1,6 +1,7 @@
 // tavrix_local_services: the local stand-in for the hosted services as a program of its own.
 
 #include "local_services.h"
+#include "tavrix/platform/service_settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 using namespace Qt::StringLiterals;
 using tavrix::local_services::LocalServices;
 using tavrix::local_services::LocalServicesOptions;
+using tavrix::platform::ServiceSettings;
+namespace settings = tavrix::platform::settings;
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
@@ -51,11 +54,13 @@ int main(int argc, char *argv[]) {
     options.seedFile = parser.value(seed);
     options.projectId = parser.value(project);
     options.idTokenLifetimeSeconds = lifetime;
-    // The access token of the remote configuration is a secret: it comes from the environment,
-    // never from the command line where other users could read it.
-    options.remoteConfigToken = qEnvironmentVariable("TAVRIX_REMOTE_CONFIG_TOKEN");
-    options.remoteConfigProjectId =
-        qEnvironmentVariable("TAVRIX_REMOTE_CONFIG_PROJECT_ID", options.remoteConfigProjectId);
+    // The access token of the remote configuration is a secret: it comes from the settings the
+    // application reads too (environment, then the settings file), never from the command line
+    // where other users could read it.
+    options.remoteConfigToken = ServiceSettings::value(settings::kConfigFileToken);
+    if (const QString project = ServiceSettings::value(settings::kConfigFileProject);
+        !project.isEmpty())
+        options.remoteConfigProjectId = project;
 
     LocalServices services(options);
     QObject::connect(&services, &LocalServices::ready, &app, [&services] {
