@@ -49,7 +49,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_plugins = std::make_unique<PluginsFixture>(QUrl(u"http://127.0.0.1:1"_s));
-        m_snackBar = std::make_unique<CustomSnackBar>();
+        m_snackBar = std::make_unique<CustomSnackBar>(nullptr);
         m_snackBar->init();
         auto english = lookupAppLocalizations(u"en"_s);
         QVERIFY(english.hasValue());
