@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tavrix
+import "item_search.js" as ItemSearch
 
 // TestCase itself is not drawn, so the controls under test go into this item.
 Item {
@@ -66,14 +67,7 @@ Item {
         }
 
         function findByText(item: Item, text: string): Item {
-            if (item.text === text && item.visible)
-                return item;
-            for (let i = 0; i < item.children.length; ++i) {
-                const found = findByText(item.children[i], text);
-                if (found)
-                    return found;
-            }
-            return null;
+            return ItemSearch.find(item, candidate => candidate.text === text);
         }
 
         function test_loadingButtonIgnoresAClick(): void {

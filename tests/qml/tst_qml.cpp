@@ -1,6 +1,7 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "tavrix_icons.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,11 @@ class QmlTestSetup : public QObject {
 
 public Q_SLOTS:
     void applicationAvailable() { m_home = std::make_unique<TemporaryHome>(); }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(u"qrc:/"_s); }
+    void qmlEngineAvailable(QQmlEngine *engine) {
+        engine->addImportPath(u"qrc:/"_s);
+        // As the application's start-up does.
+        TavrixIcons::installProvider(engine);
+    }
     void cleanupTestCase() { m_home.reset(); }
 
 private:

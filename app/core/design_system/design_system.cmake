@@ -91,7 +91,7 @@ list(APPEND APP_QML_FILES
     ${dir}/internal/KitSpinner.qml
     ${dir}/internal/KitIcon.qml
     ${dir}/internal/KitBox.qml
-    ${dir}/internal/AccentGradient.qml
+    ${dir}/internal/GradientBox.qml
     ${dir}/internal/StepperButton.qml
     ${dir}/internal/PaginationButton.qml
     ${dir}/internal/MonthSwapperArrowButton.qml

@@ -19,27 +19,14 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: Rectangle {
+    background: GradientBox {
         radius: root.cornerRadius
-        color: root.selected ? "transparent" : (root.hovered ? Theme.hoverTint : "transparent")
+        showsGradient: root.selected
+        gradientStart: Theme.softAccentStart
+        gradientEnd: Theme.softAccentEnd
+        fillColor: root.hovered ? Theme.hoverTint : "transparent"
         border.width: root.selected ? 1 : 0
         border.color: root.selected ? Theme.softAccentBorder : "transparent"
-        gradient: root.selected ? soft : null
-    }
-
-    Gradient {
-        id: soft
-
-        orientation: Gradient.Horizontal
-
-        GradientStop {
-            position: 0
-            color: Theme.softAccentStart
-        }
-        GradientStop {
-            position: 1
-            color: Theme.softAccentEnd
-        }
     }
 
     contentItem: Text {

@@ -20,17 +20,13 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    Rectangle {
+    GradientBox {
         anchors.fill: parent
         radius: 14
         border.width: 1.5
         border.color: root.selected ? "transparent" : Theme.thinBorder
-        color: root.selected ? "transparent" : Theme.card
-        gradient: root.selected ? accent : null
-    }
-
-    AccentGradient {
-        id: accent
+        showsGradient: root.selected
+        fillColor: Theme.card
     }
 
     Item {

@@ -33,17 +33,13 @@ AbstractButton {
             root.tapRequested();
     }
 
-    AccentGradient {
-        id: accent
-    }
-
-    Rectangle {
+    GradientBox {
         id: fill
 
         anchors.fill: parent
         radius: 16
-        color: root.showsGradient ? "transparent" : PrimaryButtonType.background(root.kind, root.hovered)
-        gradient: root.showsGradient ? accent : null
+        showsGradient: root.showsGradient
+        fillColor: PrimaryButtonType.background(root.kind, root.hovered)
     }
     Rectangle {
         anchors.fill: parent

@@ -2,7 +2,7 @@ import QtQuick
 import Tavrix
 
 // A statistic card: an icon box, the title, the value and an optional note.
-Rectangle {
+GradientBox {
     id: root
 
     property string title
@@ -14,36 +14,22 @@ Rectangle {
     property string note
     property color titleColor: Theme.muted
     property color backgroundColor: Theme.card
-    // A gradient wins over the background colour; a transparent start means none.
-    property color gradientStart: "transparent"
-    property color gradientEnd: "transparent"
     property color borderColor: "transparent"
     property real borderWidthValue: 2
 
+    // A gradient (gradientStart, gradientEnd) wins over the background colour; both transparent
+    // means none.
     readonly property bool hasGradient: root.gradientStart.a > 0 || root.gradientEnd.a > 0
 
     implicitWidth: 400
     implicitHeight: 90
     radius: 16
-    color: root.hasGradient ? "transparent" : root.backgroundColor
-    gradient: root.hasGradient ? fill : null
+    fillColor: root.backgroundColor
+    showsGradient: root.hasGradient
+    gradientStart: "transparent"
+    gradientEnd: "transparent"
     border.width: root.borderColor.a > 0 ? root.borderWidthValue : 0
     border.color: root.borderColor
-
-    Gradient {
-        id: fill
-
-        orientation: Gradient.Horizontal
-
-        GradientStop {
-            position: 0
-            color: root.gradientStart
-        }
-        GradientStop {
-            position: 1
-            color: root.gradientEnd
-        }
-    }
 
     Rectangle {
         id: iconBox

@@ -19,20 +19,10 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    background: Rectangle {
+    background: GradientBox {
         radius: 14
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-
-            GradientStop {
-                position: 0
-                color: root.gradientStart
-            }
-            GradientStop {
-                position: 1
-                color: root.gradientEnd
-            }
-        }
+        gradientStart: root.gradientStart
+        gradientEnd: root.gradientEnd
     }
 
     contentItem: Text {

@@ -17,6 +17,8 @@ Popup {
 
     parent: T.Overlay.overlay
     modal: true
+    // Takes the keyboard focus, so that Escape reaches the close policy.
+    focus: true
     anchors.centerIn: parent
     width: Math.min(560, (root.parent ? root.parent.width : 600) - 80)
     leftPadding: 22

@@ -15,6 +15,8 @@ Popup {
 
     parent: T.Overlay.overlay
     modal: true
+    // Takes the keyboard focus, so that Escape reaches the close policy.
+    focus: true
     anchors.centerIn: parent
     padding: 0
     width: (root.parent ? root.parent.width : 0) * root.widthFraction

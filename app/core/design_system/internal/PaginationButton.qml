@@ -18,15 +18,11 @@ AbstractButton {
 
     onClicked: root.tapRequested()
 
-    AccentGradient {
-        id: accent
-    }
-
-    Rectangle {
+    GradientBox {
         anchors.fill: parent
         radius: 12
-        color: root.selected ? "transparent" : (root.enabled ? Theme.card : Theme.withAlpha(Theme.muted, 18))
-        gradient: root.selected ? accent : null
+        showsGradient: root.selected
+        fillColor: root.enabled ? Theme.card : Theme.withAlpha(Theme.muted, 18)
     }
 
     Text {

@@ -16,6 +16,9 @@ Popup {
 
     modal: true
     dim: false
+    // A menu wider or taller than the room beside its button is pushed back into the window
+    // rather than cut off at its edge.
+    margins: 0
     padding: 0
     topPadding: 2
     bottomPadding: 2

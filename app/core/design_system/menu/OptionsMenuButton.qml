@@ -14,7 +14,9 @@ AbstractButton {
     property real iconSize: 25
     property real buttonSize: 42
 
-    readonly property bool isOpen: menu.opened
+    readonly property bool isOpen: optionsMenu.opened
+    // The floating menu (an OptionsMenu), for tests and for callers that style it.
+    readonly property alias menu: optionsMenu
     // Where the button lies in the window: each axis -1, 0 or 1.
     property point screenRegion: Qt.point(0, 0)
 
@@ -25,24 +27,24 @@ AbstractButton {
         root.screenRegion = KitRules.screenRegion(centre, Qt.size(root.Window.width, root.Window.height));
     }
     function updateOptionBox(): void {
-        if (!menu.opened && !menu.visible)
+        if (!optionsMenu.opened && !optionsMenu.visible)
             return;
         root.computeScreenRegion();
         const topLeft = root.mapToItem(null, 0, 0);
-        const position = KitRules.menuPosition(Qt.rect(topLeft.x, topLeft.y, root.width, root.height), Qt.size(menu.width, menu.height), root.screenRegion);
-        menu.x = position.x;
-        menu.y = position.y;
+        const position = KitRules.menuPosition(Qt.rect(topLeft.x, topLeft.y, root.width, root.height), Qt.size(optionsMenu.width, optionsMenu.height), root.screenRegion);
+        optionsMenu.x = position.x;
+        optionsMenu.y = position.y;
     }
     function openOptionBox(): void {
-        if (menu.visible || root.entries.length === 0)
+        if (optionsMenu.visible || root.entries.length === 0)
             return;
         root.computeScreenRegion();
-        menu.open();
+        optionsMenu.open();
         root.updateOptionBox();
     }
     function closeOptionBox(): void {
-        if (menu.visible)
-            menu.close();
+        if (optionsMenu.visible)
+            optionsMenu.close();
     }
 
     implicitWidth: root.buttonSize
@@ -74,7 +76,7 @@ AbstractButton {
     }
 
     OptionsMenu {
-        id: menu
+        id: optionsMenu
 
         parent: T.Overlay.overlay
         entries: root.entries

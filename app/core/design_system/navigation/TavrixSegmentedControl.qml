@@ -48,25 +48,12 @@ Rectangle {
                 Accessible.name: segment.modelData.label
                 onClicked: root.selectRequested(segment.modelData.value)
 
-                Gradient {
-                    id: fill
-
-                    orientation: Gradient.Horizontal
-
-                    GradientStop {
-                        position: 0
-                        color: segment.modelData.gradientStart
-                    }
-                    GradientStop {
-                        position: 1
-                        color: segment.modelData.gradientEnd
-                    }
-                }
-
-                background: Rectangle {
+                background: GradientBox {
                     radius: 16
-                    color: segment.selected ? "transparent" : (segment.hovered ? Theme.hoverTint : "transparent")
-                    gradient: segment.selected ? fill : null
+                    showsGradient: segment.selected
+                    gradientStart: segment.modelData.gradientStart
+                    gradientEnd: segment.modelData.gradientEnd
+                    fillColor: segment.hovered ? Theme.hoverTint : "transparent"
                 }
 
                 contentItem: Item {

@@ -75,6 +75,7 @@ Rectangle {
                 kind: PrimaryButtonType.Unfocus
             }
             TavrixPrimaryButton {
+                objectName: "galleryGradientButton"
                 label: "Sign in"
                 gradient: true
                 width: 220
@@ -102,6 +103,7 @@ Rectangle {
                 subtitle: "English"
             }
             TavrixInfoSelectableButton {
+                objectName: "gallerySelectedInfo"
                 width: 340
                 title: "Members"
                 selected: true
@@ -113,6 +115,7 @@ Rectangle {
                 textColor: "#FFFF6467"
             }
             MenuSelectableButton {
+                objectName: "gallerySelectedMenuEntry"
                 width: 256
                 label: "Home"
                 selected: true
@@ -132,10 +135,12 @@ Rectangle {
                 spacing: 8
 
                 TavrixFilterButton {
+                    objectName: "gallerySelectedFilter"
                     label: "All"
                     selected: true
                 }
                 TavrixFilterButton {
+                    objectName: "galleryUnselectedFilter"
                     label: "Cash"
                 }
                 TavrixFilterButton {
@@ -256,6 +261,7 @@ Rectangle {
                 color: Theme.text
             }
             TavrixSegmentedControl {
+                objectName: "gallerySegments"
                 width: 400
                 selectedValue: root.segment
                 items: [
@@ -275,6 +281,7 @@ Rectangle {
                 onSelectRequested: value => root.segment = value
             }
             TavrixPagination {
+                objectName: "galleryPagination"
                 width: 420
                 currentPage: root.page
                 totalPages: 9
@@ -356,6 +363,7 @@ Rectangle {
                 valueColor: Theme.accentStart
             }
             DescriptiveCard {
+                objectName: "galleryGradientCard"
                 width: 400
                 title: "EXPIRING"
                 value: "12"
@@ -384,6 +392,7 @@ Rectangle {
                     color: "#FF9333EA"
                 }
                 SecondaryAvatar {
+                    objectName: "gallerySecondaryAvatar"
                     name: "Tavrix Gym"
                 }
                 StatusIndicator {
