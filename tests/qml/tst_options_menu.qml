@@ -26,7 +26,8 @@ Item {
                 property int edits: 0
                 property int removals: 0
 
-                anchors.fill: parent
+                width: 800
+                height: 600
 
                 MenuOptionItem {
                     id: edit
@@ -170,13 +171,46 @@ Item {
             compare(menu.y, button.y + host.button.height + 8);
         }
 
-        function test_menuFollowsTheWindowWhenItShrinks(): void {
+        // While open, the menu is placed again whenever its button moves on screen, by a change of
+        // layout under it (here its host item shifting) or of the window's size.
+        function test_menuFollowsItsButton_data(): var {
+            return [
+                {
+                    "tag": "host shifts down",
+                    "shiftX": 0,
+                    "shiftY": 60,
+                    "windowWidth": 800
+                },
+                {
+                    "tag": "host shifts into the right quarter",
+                    "shiftX": 300,
+                    "shiftY": 0,
+                    "windowWidth": 800
+                },
+                {
+                    "tag": "window narrows around the button",
+                    "shiftX": 0,
+                    "shiftY": 0,
+                    "windowWidth": 520
+                }
+            ];
+        }
+
+        function test_menuFollowsItsButton(data: var): void {
             const host = placeButton(400, 300);
             const menu = openMenu(host);
-            compare(menu.x, host.button.x);
-            host.button.x = 700;
-            root.Window.window.width = 760;
-            tryVerify(() => menu.x + menu.width === host.button.x + host.button.width, 1000, `menu x ${menu.x}`);
+            tryCompare(menu, "x", host.button.x);
+
+            host.x = data.shiftX;
+            host.y = data.shiftY;
+            root.Window.window.width = data.windowWidth;
+            const button = host.button.mapToItem(null, 0, 0);
+            const leftward = button.x + host.button.width / 2 >= data.windowWidth * 3 / 4;
+            if (leftward)
+                tryVerify(() => menu.x + menu.width === button.x + host.button.width, 1000, `menu x ${menu.x}`);
+            else
+                tryCompare(menu, "x", button.x);
+            tryCompare(menu, "y", button.y + host.button.height + 8);
             root.Window.window.width = 800;
         }
 

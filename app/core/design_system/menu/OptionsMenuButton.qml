@@ -65,12 +65,13 @@ AbstractButton {
         }
     }
 
+    // While the menu is open, every frame the window draws places it again: whatever moved the
+    // button on screen (a change of layout above it, a resized window) also made that frame. An
+    // unchanged placement changes nothing, so it asks for no further frame.
     Connections {
         target: root.Window.window
-        function onWidthChanged(): void {
-            root.updateOptionBox();
-        }
-        function onHeightChanged(): void {
+        enabled: optionsMenu.visible
+        function onAfterAnimating(): void {
             root.updateOptionBox();
         }
     }
