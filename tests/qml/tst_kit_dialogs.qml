@@ -38,6 +38,15 @@ Item {
         }
 
         Component {
+            id: viewComponent
+
+            Item {
+                width: 400
+                height: 300
+            }
+        }
+
+        Component {
             id: oneButtonAlert
 
             SimpleAlertDialogWithOneButton {
@@ -156,6 +165,19 @@ Item {
             const opened = openDialog({});
             keyClick(Qt.Key_Escape);
             tryVerify(() => opened.settled);
+        }
+
+        function test_helperSettlesWhenTheViewThatOpenedTheDialogGoesAway(): void {
+            failOnWarning(/TavrixDialogHandler/);
+            const view = createTemporaryObject(viewComponent, root);
+            let dialog = null;
+            let settled = false;
+            TavrixDialogHandler.showDialogTavrix(view, closableContent, {
+                "opened": opened => dialog = opened
+            }).then(() => settled = true);
+            tryVerify(() => dialog !== null && dialog.opened);
+            view.destroy();
+            tryVerify(() => settled);
         }
 
         function test_helperRefusesWithoutAView(): void {

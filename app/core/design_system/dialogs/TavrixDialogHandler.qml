@@ -29,7 +29,12 @@ QtObject {
             }
             dialog.closed.connect(() => {
                 resolve();
-                dialog.destroy();
+                try {
+                    dialog.destroy();
+                } catch (gone) {
+                    // The dialog also closes while the view that opened it is destroyed, and
+                    // goes with it.
+                }
             });
             if (typeof settings.opened === "function")
                 settings.opened(dialog);
