@@ -1,5 +1,8 @@
 #include "tavrix_http_client.h"
 
+#include <cstring>
+
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -33,6 +36,44 @@ QJsonValue decodeBody(const QByteArray &body) {
         document.array().size() != 1)
         return QString::fromUtf8(body);
     return document.array().first();
+}
+
+// Qt's HTTP stack sends a request again on its own when the connection closes before a reply
+// starts (a kept-alive connection the server has just dropped, say). That is harmless for a GET
+// but may, for a POST, push a notification or book a sale twice. Qt rewinds the body before
+// each resend (and only then); this body refuses once any of it has gone out, and an empty one
+// always, so the request fails with ContentReSendError instead of reaching the server again.
+class SendOnceBody final : public QIODevice {
+public:
+    explicit SendOnceBody(QByteArray bytes)
+        : m_bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+
+    [[nodiscard]] qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return !m_handedOut && !m_bytes.isEmpty() && QIODevice::reset(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        m_handedOut = true;
+        const qint64 left = m_bytes.size() - pos();
+        if (left <= 0)
+            return -1;
+        const qint64 count = std::min(left, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), static_cast<size_t>(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_handedOut = false;
+};
+
+// Methods that may be repeated without a second effect.
+bool isIdempotent(const QByteArray &method) {
+    static const QList<QByteArray> idempotent{"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"};
+    return idempotent.contains(method.toUpper());
 }
 
 AppError::Kind kindOfStatus(int status) {
@@ -108,30 +149,41 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
     for (const auto &[name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
 
+    QNetworkReply *sent = nullptr;
+    if (isIdempotent(request.method)) {
+        sent = m_network.sendCustomRequest(networkRequest, request.method, request.body);
+    } else {
+        auto *body = new SendOnceBody(request.body);
+        sent = m_network.sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(sent);
+    }
     // Deleted later: the coroutine resumes inside the reply's own finished signal.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network.sendCustomRequest(networkRequest, request.method, request.body),
-        [](QNetworkReply *finished) { finished->deleteLater(); });
+        sent, [](QNetworkReply *finished) { finished->deleteLater(); });
     co_await reply.get();
     if (!self)
         co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
 
+    // The error comes first: a reply aborted by the time-out is closed, and reading it would only
+    // earn a warning from Qt.
+    const QNetworkReply::NetworkError networkError = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    const QJsonValue data = status > 0 ? decodeBody(body) : QJsonValue(QJsonValue::Null);
-
     std::optional<AppError> failure;
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
+    QJsonValue data = QJsonValue::Null;
+    if (networkError == QNetworkReply::OperationCanceledError) {
         // Qt reports an expired transfer time-out as a cancelled operation.
         failure = AppError{
             AppError::Kind::TimeOut, u"No answer within %1 ms"_s.arg(m_timeout.count()), 0, {}};
     } else if (status == 0) {
         failure = AppError{AppError::Kind::Network, reply->errorString(), 0, {}};
-    } else if (status < 200 || status > 299) {
-        failure = AppError{kindOfStatus(status),
-                           u"The request failed with status code %1"_s.arg(status),
-                           status,
-                           {}};
+    } else {
+        data = decodeBody(reply->readAll());
+        if (status < 200 || status > 299) {
+            failure = AppError{kindOfStatus(status),
+                               u"The request failed with status code %1"_s.arg(status),
+                               status,
+                               {}};
+        }
     }
 
     if (failure) {

@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,6 +211,64 @@ private Q_SLOTS:
                                   u"/gym/v1/tavrix/get-point-of-sales?month=3\n    Message: "_s),
                  qPrintable(entry));
         QVERIFY2(entry.endsWith(u"\n    Data: "_s + dataText + u"\n    "_s), qPrintable(entry));
+    }
+
+    // A request without an answer fails with the time-out error, and reading the abandoned reply
+    // must not make Qt complain: any warning fails this test.
+    void timeOutIsReportedCleanly() {
+        TinyHttpServer server;
+        server.setSilent(true);
+        TavrixHttpClient client(server.url(), {}, 200ms);
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+
+        const auto result = taskResult(client.get(u"/gym/v1/tavrix/members"_s));
+        QVERIFY(!result.hasValue());
+        QCOMPARE(int(result.error().kind), int(AppError::Kind::TimeOut));
+        QCOMPARE(result.error().message, u"No answer within 200 ms"_s);
+        QCOMPARE(result.error().httpStatus, 0);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    // A server that closes the connection without a reply may already have acted on the
+    // request: a POST (a push notification, a sale) must not be sent again behind the caller's
+    // back, while a GET may be.
+    void droppedConnectionSendsPostOnce_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("once");
+        const QByteArray body = R"({"memberId":"m1"})";
+        QTest::newRow("POST") << QByteArray("POST") << body << true;
+        QTest::newRow("POST without body") << QByteArray("POST") << QByteArray() << true;
+        QTest::newRow("PATCH") << QByteArray("PATCH") << body << true;
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray() << false;
+    }
+
+    void droppedConnectionSendsPostOnce() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, once);
+
+        TinyHttpServer server;
+        server.setDropConnections(true);
+        TavrixHttpClient client(server.url(), {}, 5s);
+
+        HttpRequest request;
+        request.method = method;
+        request.url = QUrl(u"/gym/v1/tavrix/send-push-notification"_s);
+        request.body = body;
+        const auto result = taskResult(client.send(request));
+        QVERIFY(!result.hasValue());
+        QCOMPARE(int(result.error().kind), int(AppError::Kind::Network));
+        QCOMPARE(result.error().httpStatus, 0);
+        // Qt's own resends happen before the failure is reported, so the count is final here.
+        if (once)
+            QCOMPARE(server.requests().size(), 1);
+        else
+            QVERIFY(server.requests().size() >= 1);
+        for (const auto &sent : server.requests()) {
+            QCOMPARE(sent.method, method);
+            QCOMPARE(sent.body, body);
+        }
     }
 
     void describesValuesAsTheLogShowsThem() {
