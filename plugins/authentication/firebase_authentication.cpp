@@ -217,9 +217,15 @@ QCoro::Task<> FirebaseAuthentication::ensureRestored() {
 void FirebaseAuthentication::primeListeners() {
     if (m_restore == RestoreState::Running)
         return; // primed when the restore finishes
+    // A listener may destroy the plug-in from inside its event; nothing of it is used after that.
+    const QPointer<FirebaseAuthentication> self(this);
+    const auto user = m_user;
     for (const auto &hub : {m_authHub, m_tokenHub}) {
-        for (quint64 id : hub->unprimed())
-            hub->prime(id, m_user);
+        for (quint64 id : hub->unprimed()) {
+            hub->prime(id, user);
+            if (!self)
+                return;
+        }
     }
 }
 
@@ -228,6 +234,8 @@ FirebaseAuthentication::authStateChanges(UserListener listener) {
     auto [id, subscription] = m_authHub->add(std::move(listener));
     QTimer::singleShot(0, this, [this]() -> void {
         [](QPointer<FirebaseAuthentication> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
             co_await self->ensureRestored();
             if (self)
                 self->primeListeners();
@@ -241,6 +249,8 @@ FirebaseAuthentication::idTokenChanges(UserListener listener) {
     auto [id, subscription] = m_tokenHub->add(std::move(listener));
     QTimer::singleShot(0, this, [this]() -> void {
         [](QPointer<FirebaseAuthentication> self) -> QCoro::Task<> {
+            if (!self)
+                co_return;
             co_await self->ensureRestored();
             if (self)
                 self->primeListeners();
@@ -249,14 +259,17 @@ FirebaseAuthentication::idTokenChanges(UserListener listener) {
     return std::move(subscription);
 }
 
+// The hub is held for the whole round: a listener may destroy the plug-in, and with it the hub.
 void FirebaseAuthentication::notifyUserChanged() {
     const auto user = m_user;
-    m_authHub->notify(user);
+    const auto hub = m_authHub;
+    hub->notify(user);
 }
 
 void FirebaseAuthentication::notifyTokenChanged() {
     const auto user = m_user;
-    m_tokenHub->notify(user);
+    const auto hub = m_tokenHub;
+    hub->notify(user);
 }
 
 bool FirebaseAuthentication::hasFreshToken() const {
@@ -366,6 +379,8 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
                     co_return result;
             }
             notifyTokenChanged();
+            if (!self)
+                co_return result;
         }
     }
     Q_EMIT refreshFinished();
@@ -441,7 +456,8 @@ FirebaseAuthentication::signInWithEmailAndPassword(QString email, QString passwo
     }
     if (userChanged)
         notifyUserChanged();
-    notifyTokenChanged();
+    if (self)
+        notifyTokenChanged();
     qCInfo(lcAuth) << "Signed in as" << uid;
     co_return Outcome<AuthUser>(user);
 }
@@ -466,15 +482,16 @@ QCoro::Task<Outcome<void>> FirebaseAuthentication::signOut() {
     endSession();
     if (!m_store)
         m_store = makeStore();
+    // A copy, so the stored session is removed even when a listener destroys the plug-in.
+    const std::optional<SessionStore> store =
+        m_store ? std::optional<SessionStore>(*m_store) : std::nullopt;
     if (wasSignedIn) {
         notifyUserChanged();
-        notifyTokenChanged();
+        if (self)
+            notifyTokenChanged();
     }
-    if (self && m_store) {
-        co_await m_store->clear();
-        if (!self)
-            co_return Outcome<void>{};
-    }
+    if (store)
+        co_await store->clear();
     if (wasSignedIn)
         qCInfo(lcAuth) << "Signed out";
     co_return Outcome<void>{};

@@ -230,6 +230,67 @@ private Q_SLOTS:
         QVERIFY(!restarted.auth().currentUser());
     }
 
+    // A listener may end the plug-in from inside its event (the window that owns it closes on
+    // sign-out, say): the plug-in then sends nothing more and does not touch itself again.
+    void listenerMayDestroyThePlugin_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("first event") << u"first event"_s;
+        QTest::newRow("sign-in") << u"sign-in"_s;
+        QTest::newRow("sign-out") << u"sign-out"_s;
+    }
+
+    void listenerMayDestroyThePlugin() {
+        QFETCH(QString, moment);
+        PluginsFixture plugins(*m_services);
+        auto *auth = new tavrix::plugins::FirebaseAuthentication(plugins.registry());
+        QPointer<tavrix::plugins::FirebaseAuthentication> alive(auth);
+        auto cleanup = qScopeGuard([&alive] { delete alive.data(); });
+        if (moment == u"sign-out"_s)
+            QVERIFY(taskResult(auth->signInWithEmailAndPassword(m_admin.email, m_admin.password))
+                        .hasValue());
+
+        bool armed = moment == u"first event"_s;
+        Events states;
+        Events tokens;
+        auto stateSubscription = auth->authStateChanges([&](const std::optional<AuthUser> &user) {
+            states.append(user);
+            if (armed)
+                delete alive.data();
+        });
+        auto tokenSubscription = auth->idTokenChanges(
+            [&tokens](const std::optional<AuthUser> &user) { tokens.append(user); });
+
+        if (moment == u"first event"_s) {
+            QTRY_VERIFY(!alive);
+            QCOMPARE(states.size(), 1);
+            // Both listeners are primed in one go; the second one is never reached.
+            QCOMPARE(tokens, Events{});
+            return;
+        }
+        QTRY_COMPARE(states.size(), 1);
+        QTRY_COMPARE(tokens.size(), 1);
+        armed = true;
+        if (moment == u"sign-in"_s) {
+            const auto user =
+                taskResult(auth->signInWithEmailAndPassword(m_admin.email, m_admin.password));
+            QVERIFY(user.hasValue());
+            QCOMPARE(states, (Events{std::nullopt, *user}));
+        } else {
+            const QDir sessions(
+                QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                u"/firebase_auth"_s);
+            QCOMPARE(sessions.entryList(QDir::Files).size(), 1);
+            const AuthUser user = *auth->currentUser();
+            QVERIFY(taskResult(auth->signOut()).hasValue());
+            QCOMPARE(states, (Events{user, std::nullopt}));
+            // The sign-out still reaches the stored session, or the next start would restore it.
+            QCOMPARE(sessions.entryList(QDir::Files), QStringList());
+        }
+        QVERIFY(!alive);
+        // The token stream of the destroyed plug-in stays silent.
+        QCOMPARE(tokens.size(), 1);
+    }
+
     void passwordResetMailIsSent() {
         PluginsFixture plugins(*m_services);
         QVERIFY(taskResult(plugins.auth().sendPasswordResetEmail(m_admin.email)).hasValue());
