@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "local_services.h"
 #include "tavrix/platform/service_settings.h"
@@ -28,7 +29,10 @@ void exportSetting(tavrix::platform::SettingName name, const QString &value) {
 
 EmbeddedLocalServices::EmbeddedLocalServices() = default;
 
-EmbeddedLocalServices::~EmbeddedLocalServices() = default;
+EmbeddedLocalServices::~EmbeddedLocalServices() {
+    if (m_starter.joinable())
+        m_starter.join();
+}
 
 QString EmbeddedLocalServices::DataFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
@@ -38,7 +42,38 @@ QString EmbeddedLocalServices::DataFolder() {
 EmbeddedLocalServices::Outcome EmbeddedLocalServices::StartWhenNoHostedProject() {
     if (!ServiceSettings::usesLocalServices())
         return Outcome::NotNeeded;
+    const Outcome outcome = start();
+    if (outcome == Outcome::Started)
+        exportAddresses();
+    return outcome;
+}
 
+void EmbeddedLocalServices::BeginStartWhenNoHostedProject() {
+    if (m_isStartBegun || !ServiceSettings::usesLocalServices())
+        return;
+    m_isStartBegun = true;
+    QThread *const ownerThread = QThread::currentThread();
+    m_starter = std::thread([this, ownerThread] {
+        m_startOutcome = start();
+        // Made here, owned and deleted by the thread that began the start.
+        if (m_services)
+            m_services->moveToThread(ownerThread);
+    });
+}
+
+EmbeddedLocalServices::Outcome EmbeddedLocalServices::FinishStart() {
+    if (!m_isStartBegun)
+        return Outcome::NotNeeded;
+    if (m_starter.joinable()) {
+        m_starter.join();
+        // Exported on this thread: nothing else writes the environment meanwhile.
+        if (m_startOutcome == Outcome::Started)
+            exportAddresses();
+    }
+    return m_startOutcome;
+}
+
+EmbeddedLocalServices::Outcome EmbeddedLocalServices::start() {
     const QString dataFolder = DataFolder();
     if (!QDir().mkpath(dataFolder)) {
         qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
@@ -62,13 +97,16 @@ EmbeddedLocalServices::Outcome EmbeddedLocalServices::StartWhenNoHostedProject()
         return Outcome::Failed;
     }
     m_services = std::move(services);
-    exportSetting(settings::kLocalServicesUrl, url->toString());
-    // The backend lives under its own path there; a configured address still wins.
-    if (!ServiceSettings::isSet(settings::kBackendUrl))
-        exportSetting(settings::kBackendUrl, m_services->backendUrl().toString());
     qCInfo(lcLocalServices).noquote()
         << "Local services listening on" << url->toString() << "with their data in" << dataFolder;
     return Outcome::Started;
+}
+
+void EmbeddedLocalServices::exportAddresses() const {
+    exportSetting(settings::kLocalServicesUrl, m_services->baseUrl().toString());
+    // The backend lives under its own path there; a configured address still wins.
+    if (!ServiceSettings::isSet(settings::kBackendUrl))
+        exportSetting(settings::kBackendUrl, m_services->backendUrl().toString());
 }
 
 QUrl EmbeddedLocalServices::url() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
+#include <QString>
 #include <QUrl>
 
 namespace tavrix::local_services {
@@ -23,11 +25,24 @@ public:
     /// Starts them unless a hosted project is named. Call before the application starts: the
     /// addresses it reads are exported here.
     Outcome StartWhenNoHostedProject();
+    /// The same start on a thread of its own, so that opening their database and binding the
+    /// port overlap with loading the application and making the window. `FinishStart` must
+    /// follow before the application reads the addresses.
+    void BeginStartWhenNoHostedProject();
+    /// Waits for the start begun above and exports the addresses; the outcome of that start.
+    Outcome FinishStart();
     /// "http://127.0.0.1:PORT" once started.
     [[nodiscard]] QUrl url() const;
     /// Where they keep their data.
     [[nodiscard]] static QString DataFolder();
 
 private:
+    /// Everything but exporting the addresses; runs on any thread.
+    Outcome start();
+    void exportAddresses() const;
+
     std::unique_ptr<tavrix::local_services::LocalServices> m_services;
+    std::thread m_starter;
+    Outcome m_startOutcome = Outcome::NotNeeded;
+    bool m_isStartBegun = false;
 };

@@ -32,15 +32,19 @@ int main(int argc, char *argv[]) {
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
 
-    // Before the window: the application reads the services' address as it starts. Without
-    // them it still opens and shows its connection errors.
+    // Started beside the window: their database and port are made while the application library
+    // loads and the window opens. Without them the application still opens and shows its
+    // connection errors.
     EmbeddedLocalServices localServices;
-    localServices.StartWhenNoHostedProject();
+    localServices.BeginStartWhenNoHostedProject();
 
     HostWindow window(project);
     if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.SetQuitWhenClosed(true);
+    // The application reads the services' addresses once its entry point runs, which the event
+    // loop does first.
+    localServices.FinishStart();
 
     const int exitCode = QApplication::exec();
     // The closed window was let go of inside its own close event; delete it before Qt goes.
