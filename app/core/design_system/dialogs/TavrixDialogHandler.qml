@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import QtQuick.Controls.Basic
 import Tavrix
 
 // Opens any view in the kit's standard dialog over the window of a given item.
