@@ -15,3 +15,8 @@ list(APPEND APP_INCLUDE_DIRS
     ${dir}/data
     ${dir}/presentation
 )
+
+list(APPEND APP_QML_FILES
+    ${dir}/presentation/AuthenticationView.qml
+    ${dir}/presentation/ChangePasswordPage.qml
+)

@@ -16,3 +16,15 @@ list(APPEND APP_INCLUDE_DIRS
 if(WIN32)
     list(APPEND APP_LINK_LIBRARIES wintrust crypt32)
 endif()
+
+list(APPEND APP_QML_FILES
+    ${dir}/presentation/DashboardNavigatorLayer.qml
+    ${dir}/presentation/DashboardNavigatorMenu.qml
+    ${dir}/presentation/DashboardUpdateCard.qml
+    # Pages of features still to come; each feature replaces its own.
+    ${dir}/presentation/pages/MembersPage.qml
+    ${dir}/presentation/pages/SalesNavigationLayer.qml
+    ${dir}/presentation/pages/InvoicesNavigationLayer.qml
+    ${dir}/presentation/pages/InventoryPage.qml
+    ${dir}/presentation/pages/PointOfSalePage.qml
+)

@@ -15,3 +15,13 @@ list(APPEND APP_INCLUDE_DIRS
     ${dir}/data
     ${dir}/presentation
 )
+
+list(APPEND APP_QML_FILES
+    ${dir}/presentation/ProfilePage.qml
+    ${dir}/presentation/ProfileBodyPage.qml
+    ${dir}/presentation/ProfileDetailsSection.qml
+    ${dir}/presentation/ProfileSettingsSection.qml
+    ${dir}/presentation/ProfilePreferencesSection.qml
+    ${dir}/presentation/ProfileGymSection.qml
+    ${dir}/presentation/GymPickerContainer.qml
+)

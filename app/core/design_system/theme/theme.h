@@ -38,6 +38,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor accentText READ accentText CONSTANT)
     Q_PROPERTY(QColor warningOrange READ warningOrange CONSTANT)
     Q_PROPERTY(QColor labelBlue READ labelBlue CONSTANT)
+    Q_PROPERTY(QColor link READ link CONSTANT)
+    Q_PROPERTY(QColor dangerFill READ dangerFill CONSTANT)
+    Q_PROPERTY(QColor dangerText READ dangerText CONSTANT)
     Q_PROPERTY(QColor shimmerFill READ shimmerFill CONSTANT)
     Q_PROPERTY(QColor shimmerBase READ shimmerBase CONSTANT)
     Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight CONSTANT)
@@ -96,6 +99,11 @@ public:
     [[nodiscard]] QColor accentText() const { return QColor::fromRgba(Palette::accentStart); }
     [[nodiscard]] QColor warningOrange() const { return QColor::fromRgba(0xFFFF8904); }
     [[nodiscard]] QColor labelBlue() const { return QColor::fromRgba(0xFFB6C7FF); }
+    /// Links in running text ("Press here").
+    [[nodiscard]] QColor link() const { return QColor::fromRgba(0xFF004AFF); }
+    /// The one destructive entry of a list (the profile's "Log out").
+    [[nodiscard]] QColor dangerFill() const { return QColor::fromRgba(0x4DFB2C36); }
+    [[nodiscard]] QColor dangerText() const { return QColor::fromRgba(0xFFFF6467); }
     [[nodiscard]] QColor shimmerFill() const { return QColor::fromRgba(0xFF3A3A3A); }
     [[nodiscard]] QColor shimmerBase() const { return QColor::fromRgba(0xFF2F2F2F); }
     [[nodiscard]] QColor shimmerHighlight() const { return QColor::fromRgba(0xFF4A4A4A); }

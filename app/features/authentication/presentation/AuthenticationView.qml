@@ -1,17 +1,231 @@
 import QtQuick
+import QtQuick.Layouts
+import Tavrix
 
-// Route "/authentication": the sign-in page (placeholder until the sign-in screen is built).
+// Route "/authentication": the logo block beside the sign-in area from 900 logical pixels up,
+// the sign-in area alone, as wide as the window, below.
 Rectangle {
     id: root
 
-    objectName: "authenticationView"
-    color: "#121212"
+    readonly property bool isNarrow: ScreenTypeHelper.screenTypeOf(root.width) === ScreenTypeHelper.Mobile
+    property AuthenticationController controller: Controllers.find("AuthenticationController") as AuthenticationController
 
-    Text {
-        anchors.centerIn: parent
-        color: "#ffffff"
-        font.pixelSize: 28
-        //% "Sign in"
-        text: qsTrId("sign_in")
+    function signIn(): void {
+        if (!form.saveAndValidate() || !root.controller)
+            return;
+        root.controller.onSignInEvent(form.value("email"), form.value("password"));
+    }
+
+    objectName: "authenticationView"
+    color: Theme.page
+
+    Connections {
+        function onControllerRemoved(className: string): void {
+            // After a sign-out the next attempt starts with a fresh controller and empty fields.
+            if (className === "AuthenticationController") {
+                root.controller = Controllers.find("AuthenticationController") as AuthenticationController;
+                emailField.text = "";
+                passwordField.text = "";
+                form.resetErrors();
+            }
+        }
+
+        target: Controllers
+    }
+
+    Connections {
+        function onClearFieldsRequested(): void {
+            emailField.text = "";
+            passwordField.text = "";
+            form.resetErrors();
+        }
+
+        target: root.controller ? root.controller.state : null
+    }
+
+    TavrixFormKey {
+        id: form
+    }
+
+    Component {
+        id: resetPage
+
+        ChangePasswordPage {}
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: root.isNarrow ? 22 : 0
+        anchors.rightMargin: root.isNarrow ? 22 : 0
+        anchors.topMargin: root.isNarrow ? 22 : 0
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            visible: !root.isNarrow
+        }
+
+        RowLayout {
+            objectName: "logoBlock"
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 24
+            visible: !root.isNarrow
+
+            TavrixIcon {
+                picture: TavrixIcons.tavrixLogoIcon()
+            }
+
+            ColumnLayout {
+                spacing: 16
+
+                Text {
+                    color: Theme.text
+                    font: Theme.font(50, Theme.displayLarge.weight)
+                    //% "Tavrix"
+                    text: qsTrId("sign_in_title")
+                }
+
+                Text {
+                    color: Theme.text
+                    font: Theme.font(26, Font.Normal)
+                    //% "Best gym management choice"
+                    text: qsTrId("sign_in_tagline")
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            visible: !root.isNarrow
+        }
+
+        Rectangle {
+            id: loginArea
+
+            objectName: "loginArea"
+            Layout.alignment: root.isNarrow ? Qt.AlignTop : Qt.AlignVCenter
+            Layout.fillHeight: false
+            Layout.fillWidth: root.isNarrow
+            Layout.preferredHeight: loginColumn.implicitHeight + 32
+            Layout.preferredWidth: root.isNarrow ? -1 : root.width * 0.3
+            color: Theme.card
+            radius: 16
+
+            ColumnLayout {
+                id: loginColumn
+
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.top: parent.top
+                anchors.topMargin: 16
+                spacing: 0
+
+                Text {
+                    Layout.fillWidth: true
+                    color: Theme.text
+                    font.bold: true
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge.pixelSize
+                    //% "Please enter your credentials below to access the administration panel for Tavrix"
+                    text: qsTrId("sign_in_credentials_prompt")
+                    wrapMode: Text.WordWrap
+                }
+
+                Item {
+                    Layout.preferredHeight: 24
+                }
+
+                RegularTextField {
+                    id: emailField
+
+                    objectName: "emailField"
+                    Layout.fillWidth: true
+                    form: form
+                    hint: "admin@example.com"
+                    //% "Email"
+                    label: qsTrId("email")
+                    name: "email"
+                    validator: FormValidators.compose([FormValidators.required(), FormValidators.email()])
+                }
+
+                Item {
+                    Layout.preferredHeight: 12
+                }
+
+                RegularTextField {
+                    id: passwordField
+
+                    objectName: "passwordField"
+                    Layout.fillWidth: true
+                    form: form
+                    //% "Password"
+                    label: qsTrId("password")
+                    name: "password"
+                    obscure: true
+                    validator: FormValidators.required()
+                    onSubmitted: root.signIn()
+                }
+
+                Item {
+                    Layout.preferredHeight: 24
+                }
+
+                Row {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+
+                    Text {
+                        color: Theme.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        //% "Forgot password?"
+                        text: qsTrId("forgot_password")
+                    }
+
+                    Text {
+                        objectName: "pressHereLink"
+                        color: Theme.link
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.underline: true
+                        font.weight: Font.Light
+                        //% "Press here"
+                        text: qsTrId("press_here")
+
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: TavrixDialogHandler.showDialogTavrix(root, resetPage, {
+                                    "heightMultiplier": 0.35,
+                                    "widthMultiplier": 0.3
+                                })
+                        }
+                    }
+                }
+
+                Item {
+                    Layout.preferredHeight: 12
+                }
+
+                TavrixPrimaryButton {
+                    objectName: "signInButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: 56
+                    Layout.preferredWidth: 180
+                    kind: PrimaryButtonType.Focus
+                    //% "Sign in"
+                    label: qsTrId("sign_in")
+                    loading: root.controller !== null && root.controller.state.isLoading
+                    onTapRequested: root.signIn()
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            visible: !root.isNarrow
+        }
     }
 }

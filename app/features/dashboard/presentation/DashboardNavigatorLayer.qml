@@ -1,17 +1,93 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
+import Tavrix
 
-// Route "/dashboard": the dashboard (placeholder until the dashboard is built).
+// Route "/dashboard": the pointer to the mobile application below 1024 logical pixels, the
+// waiting message while the administrator is not approved, else the menu above the pages.
 Rectangle {
     id: root
 
-    objectName: "dashboardNavigatorLayer"
-    color: "#121212"
+    readonly property DashboardController controller: Controllers.find("DashboardController") as DashboardController
+    readonly property UserController users: Controllers.find("UserController") as UserController
+    readonly property bool isDesktop: ScreenTypeHelper.screenTypeOf(root.width) === ScreenTypeHelper.Desktop
+    readonly property bool isApproved: root.users !== null && root.users.isApproved
+    // The indexes of the pages made so far (a JavaScript array, so that it can be searched).
+    readonly property var madePages: root.controller ? root.controller.state.pages : []
+    // The pages by menu index; members, sales and invoices are compiled into their own files and
+    // loaded at their first selection only.
+    readonly property list<string> pageSources: ["qrc:/Tavrix/HomeContent.qml", "qrc:/Tavrix/MembersPage.qml", "qrc:/Tavrix/SalesNavigationLayer.qml", "qrc:/Tavrix/InvoicesNavigationLayer.qml", "qrc:/Tavrix/InventoryPage.qml", "qrc:/Tavrix/PointOfSalePage.qml"]
+
+    objectName: "dashboardView"
+    color: Theme.page
 
     Text {
+        objectName: "mobileNotice"
         anchors.centerIn: parent
-        color: "#ffffff"
-        font.pixelSize: 28
-        //% "Dashboard"
-        text: qsTrId("dashboard")
+        color: Theme.text
+        font: Theme.headlineMedium
+        horizontalAlignment: Text.AlignHCenter
+        //% "If you want to use the admin dashboard in mobile or tablet view please use the mobile app."
+        text: qsTrId("mobile_view_use_mobile_app")
+        visible: !root.isDesktop
+        width: Math.min(implicitWidth, parent.width - 48)
+        wrapMode: Text.WordWrap
+    }
+
+    ColumnLayout {
+        objectName: "notApproved"
+        anchors.centerIn: parent
+        spacing: 24
+        visible: root.isDesktop && !root.isApproved
+        width: Math.min(parent.width - 96, 900)
+
+        TavrixIcon {
+            Layout.alignment: Qt.AlignHCenter
+            picture: TavrixIcons.flyPerson()
+        }
+
+        Text {
+            Layout.fillWidth: true
+            color: Theme.text
+            font: Theme.headlineLarge
+            horizontalAlignment: Text.AlignHCenter
+            //% "Your account is not valid yet, please wait to be validated by an app admin"
+            text: qsTrId("account_not_validated_yet")
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: root.isDesktop && root.isApproved && root.controller !== null
+
+        DashboardNavigatorMenu {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 80
+            controller: root.controller
+        }
+
+        // The page area: each page is made at its first selection and kept from then on.
+        StackLayout {
+            objectName: "pageArea"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            currentIndex: root.controller ? root.controller.state.pageIndex : 0
+
+            Repeater {
+                model: root.pageSources
+
+                // A slot stays empty until its page is made; once made, the page stays.
+                Loader {
+                    required property int index
+                    required property string modelData
+
+                    objectName: "pageSlot" + index
+                    active: root.madePages.includes(index)
+                    source: modelData
+                }
+            }
+        }
     }
 }

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The password-reset form shown in the standard dialog. Its controller goes with the view, so
+// each opening starts afresh.
+Item {
+    id: root
+
+    readonly property ResetPasswordController controller: Controllers.find("ResetPasswordController") as ResetPasswordController
+
+    function send(): void {
+        if (form.saveAndValidate() && root.controller)
+            root.controller.onResetPasswordEvent(form.value("email"));
+    }
+
+    objectName: "changePasswordPage"
+
+    Component.onDestruction: {
+        if (root.controller)
+            root.controller.onViewClosedEvent();
+    }
+
+    TavrixFormKey {
+        id: form
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 24
+        clip: true
+        contentHeight: column.implicitHeight
+
+        ColumnLayout {
+            id: column
+
+            spacing: 0
+            width: parent.width
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.text
+                font: Theme.titleMedium
+                //% "Reset your password "
+                text: qsTrId("reset_your_password")
+                wrapMode: Text.WordWrap
+            }
+
+            Item {
+                Layout.preferredHeight: 12
+            }
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.muted
+                font: Theme.bodyMedium
+                //% "Notice, the email should be the one associated with your account."
+                text: qsTrId("reset_password_account_email_notice")
+                wrapMode: Text.WordWrap
+            }
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.muted
+                font: Theme.bodyMedium
+                //% "We'll send you an email to reset your password."
+                text: qsTrId("reset_password_email_info")
+                wrapMode: Text.WordWrap
+            }
+
+            Item {
+                Layout.preferredHeight: 24
+            }
+
+            RegularTextField {
+                objectName: "resetEmailField"
+                Layout.fillWidth: true
+                form: form
+                hint: "admin@example.com"
+                //% "Email"
+                label: qsTrId("email")
+                name: "email"
+                validator: FormValidators.compose([FormValidators.required(), FormValidators.email()])
+                onSubmitted: root.send()
+            }
+
+            Item {
+                Layout.preferredHeight: 24
+            }
+
+            TavrixPrimaryButton {
+                objectName: "continueButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 56
+                Layout.preferredWidth: 180
+                kind: PrimaryButtonType.Focus
+                //% "Continue"
+                label: qsTrId("continue")
+                loading: root.controller !== null && root.controller.state.isLoading
+                onTapRequested: root.send()
+            }
+        }
+    }
+}

@@ -1,0 +1,125 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The menu row: the gym, the page entries the gym's flags allow, the update card and the avatar.
+Rectangle {
+    id: root
+
+    required property DashboardController controller
+    readonly property HomeState home: root.controller ? root.controller.homeState : null
+    readonly property string gymName: root.home ? root.home.gymName : ""
+    readonly property int pageIndex: root.controller ? root.controller.state.pageIndex : 0
+
+    objectName: "dashboardMenu"
+    color: Theme.page
+    implicitHeight: 80
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 12
+
+        // The gym's logo and name.
+        RowLayout {
+            Layout.maximumWidth: 260
+            Layout.minimumWidth: Math.min(implicitWidth, 200)
+            spacing: 12
+
+            TavrixImageNetwork {
+                Layout.preferredHeight: 64
+                Layout.preferredWidth: 64
+                address: root.home ? root.home.gymImagePath : ""
+                clipRadius: 12
+                fillMode: Image.PreserveAspectCrop
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    objectName: "menuGymName"
+                    Layout.fillWidth: true
+                    color: Theme.text
+                    elide: Text.ElideRight
+                    font: Theme.font(14, Theme.titleSmall.weight)
+                    text: root.gymName
+                    textFormat: Text.PlainText
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    color: Theme.text
+                    elide: Text.ElideRight
+                    font: Theme.font(12, Font.Normal)
+                    //% "Administration"
+                    text: qsTrId("administration")
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredHeight: 80
+            Layout.preferredWidth: 1
+            color: Theme.muted
+        }
+
+        Repeater {
+            model: [
+                //% "Dashboard"
+                { "index": 0, "label": qsTrId("dashboard"), "shown": true },
+                //% "Members"
+                { "index": 1, "label": qsTrId("members"), "shown": true },
+                //% "Sales"
+                { "index": 2, "label": qsTrId("sales"), "shown": true },
+                //% "Invoices"
+                { "index": 3, "label": qsTrId("invoices"), "shown": root.home !== null && root.home.hasGenerateInvoice },
+                //% "Inventory"
+                { "index": 4, "label": qsTrId("inventory"), "shown": root.home !== null && root.home.hasInventoryAndSales },
+                //% "Point of sale"
+                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.home !== null && root.home.hasInventoryAndSales }
+            ]
+
+            // Entries share the free width, from their label's width up to the kit's own.
+            MenuSelectableButton {
+                id: entry
+
+                required property var modelData
+
+                objectName: "menuEntry" + entry.modelData.index
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: entry.contentItem.implicitWidth + 24
+                Layout.preferredHeight: 56
+                label: entry.modelData.label
+                selected: root.pageIndex === entry.modelData.index
+                visible: entry.modelData.shown
+                onTapRequested: root.controller.onChangePageViewEvent(entry.modelData.index)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        DashboardUpdateCard {
+            objectName: "updateCard"
+            Layout.preferredHeight: 56
+            Layout.preferredWidth: 256
+            controller: root.controller
+            visible: root.controller !== null && root.controller.isWindowsUpdate
+        }
+
+        SecondaryAvatar {
+            objectName: "gymAvatar"
+            Layout.preferredHeight: 56
+            Layout.preferredWidth: 56
+            name: root.gymName
+            size: 56
+            onTapRequested: TavrixNavigator.toNamed("/profile")
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The administrator's details: header, name, city and phone (each when stored), date of birth,
+// and "Update" while the fields differ from what is stored.
+Rectangle {
+    id: root
+
+    required property ProfileController controller
+    property string phoneNumber: ""
+
+    function edited(): void {
+        if (root.controller)
+            root.controller.onDetailsEditedEvent(nameField.text, cityField.text, root.phoneNumber);
+    }
+
+    function refill(): void {
+        if (!root.controller)
+            return;
+        nameField.text = root.controller.currentUserName;
+        cityField.text = root.controller.currentUserCity;
+        root.phoneNumber = root.controller.currentUserPhoneNumber;
+        form.resetErrors();
+    }
+
+    objectName: "detailsSection"
+    color: Theme.card
+    radius: Theme.cardRadius
+
+    Component.onCompleted: {
+        if (root.controller)
+            root.controller.adminDetailsInitState();
+        root.refill();
+    }
+
+    Connections {
+        function onDetailsReset(): void {
+            root.refill();
+        }
+
+        target: root.controller
+    }
+
+    TavrixFormKey {
+        id: form
+    }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: 20
+        clip: true
+        contentHeight: details.implicitHeight
+
+        ColumnLayout {
+            id: details
+
+            spacing: 16
+            width: parent.width
+
+            ProfileHeader {
+                Layout.fillWidth: true
+                imageAddress: root.controller ? root.controller.currentUserImagePath : ""
+                imageSize: 80
+                name: root.controller ? root.controller.currentUserName : ""
+                subtitle: root.controller ? root.controller.currentUserEmail : ""
+            }
+
+            RegularTextField {
+                id: nameField
+
+                objectName: "nameField"
+                Layout.fillWidth: true
+                form: form
+                included: visible
+                //% "Name"
+                label: qsTrId("name")
+                name: "name"
+                validator: FormValidators.required()
+                visible: root.controller !== null && root.controller.currentUserName.length > 0
+                onEdited: root.edited()
+            }
+
+            RegularTextField {
+                id: cityField
+
+                objectName: "cityField"
+                Layout.fillWidth: true
+                form: form
+                included: visible
+                //% "City"
+                label: qsTrId("city")
+                name: "city"
+                validator: FormValidators.required()
+                visible: root.controller !== null && root.controller.currentUserCity.length > 0
+                onEdited: root.edited()
+            }
+
+            RegularPhoneNumberTextField {
+                objectName: "phoneField"
+                Layout.fillWidth: true
+                form: form
+                initialNumber: root.controller ? root.controller.currentUserPhoneNumber : ""
+                //% "Phone number"
+                label: qsTrId("phone_number")
+                name: "phone_number"
+                visible: root.controller !== null && root.controller.currentUserPhoneNumber.length > 0
+                onNumberChanged: number => {
+                    root.phoneNumber = number;
+                    root.edited();
+                }
+            }
+
+            RegularTextField {
+                objectName: "dateOfBirthField"
+                Layout.fillWidth: true
+                //% "Date of birth"
+                label: qsTrId("date_of_birth")
+                name: "date_of_birth"
+                readOnly: true
+                text: root.controller ? root.controller.currentUserDateOfBirth : ""
+                visible: text.length > 0
+            }
+
+            TavrixPrimaryButton {
+                objectName: "updateProfileButton"
+                Layout.preferredHeight: 56
+                Layout.preferredWidth: 180
+                kind: PrimaryButtonType.Unfocus
+                //% "Update"
+                label: qsTrId("update_text")
+                loading: root.controller !== null && root.controller.state.isUpdatingProfile
+                visible: root.controller !== null && root.controller.state.hasProfileChanges
+                onTapRequested: {
+                    if (form.saveAndValidate())
+                        root.controller.onUpdateProfileEvent(nameField.text, cityField.text, root.phoneNumber);
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The administrator's gyms, the current one first and marked; a tap on another switches to it.
+Rectangle {
+    id: root
+
+    required property ProfileController controller
+    readonly property var selectedGym: root.controller ? root.controller.state.selectedGym : ({})
+    readonly property var entries: {
+        const list = [];
+        if (root.selectedGym && root.selectedGym.name !== undefined)
+            list.push(root.selectedGym);
+        return list.concat(root.controller ? root.controller.state.gyms : []);
+    }
+
+    objectName: "gymSection"
+    color: Theme.card
+    radius: Theme.cardRadius
+
+    Component.onCompleted: {
+        if (root.controller)
+            root.controller.loadGymsEvent();
+    }
+
+    Flickable {
+        id: list
+
+        anchors.fill: parent
+        anchors.margins: 20
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        contentHeight: column.implicitHeight
+
+        ColumnLayout {
+            id: column
+
+            spacing: 12
+            width: list.width
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.text
+                font: Theme.titleMedium
+                //% "Select Gym"
+                text: qsTrId("select_gym")
+            }
+
+            Repeater {
+                model: root.entries
+
+                GymPickerContainer {
+                    required property var modelData
+
+                    Layout.fillWidth: true
+                    gymImagePath: modelData.gymImagePath ?? ""
+                    // Re-evaluated whenever the selected gym changes.
+                    isSelected: root.selectedGym !== undefined && root.controller !== null && root.controller.getSelectedGym(modelData.name ?? "")
+                    name: modelData.name ?? ""
+                    onTapRequested: root.controller.onChangeGymEvent(name)
+                }
+            }
+        }
+    }
+}

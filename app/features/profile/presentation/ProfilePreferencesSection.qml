@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The interface language.
+Rectangle {
+    id: root
+
+    required property ProfileController controller
+
+    objectName: "preferencesSection"
+    color: Theme.card
+    implicitHeight: preferences.implicitHeight + 40
+    radius: Theme.cardRadius
+
+    ColumnLayout {
+        id: preferences
+
+        anchors.left: parent.left
+        anchors.margins: 20
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 12
+
+        Text {
+            color: Theme.text
+            font: Theme.titleMedium
+            //% "Preferences"
+            text: qsTrId("preferences")
+        }
+
+        Text {
+            color: Theme.muted
+            font: Theme.bodyMedium
+            //% "Language"
+            text: qsTrId("language")
+        }
+
+        TavrixDropDown {
+            objectName: "languageDropDown"
+            Layout.fillWidth: true
+            enabled: root.controller !== null && !root.controller.state.isChangingLanguage
+            bottomPadding: 0
+            items: root.controller ? root.controller.languageLabels : []
+            leftPadding: 0
+            rightPadding: 0
+            selected: root.controller ? root.controller.selectedLanguageLabel : ""
+            topPadding: 4
+            onSelectRequested: value => {
+                const code = root.controller.languageCodeFromLabel(value);
+                if (code.length > 0)
+                    root.controller.onChangeLanguageEvent(code);
+            }
+        }
+    }
+}

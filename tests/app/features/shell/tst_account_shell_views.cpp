@@ -1,0 +1,604 @@
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app_local_preferences.h"
+#include "app_main.h"
+#include "authentication/firebase_auth_plugin.h"
+#include "connectivity/connectivity_plus_plugin.h"
+#include "controller_registry.h"
+#include "dashboard_controller.h"
+#include "document_database/cloud_firestore_plugin.h"
+#include "file_storage/firebase_storage_plugin.h"
+#include "home_controller.h"
+#include "hosted_core/firebase_core_plugin.h"
+#include "load_application_controller.h"
+#include "local_services_fixture.h"
+#include "profile_controller.h"
+#include "qml_test_engine.h"
+#include "sharing/share_plus_plugin.h"
+#include "tavrix/platform/service_settings.h"
+#include "tavrix_navigator.h"
+#include "temporary_home.h"
+#include "url_launcher/url_launcher_plugin.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString studioNord = u"Tavrix Studio Nord"_s;
+
+// Every warning of Qt and of the QML engine while the application runs. Our own categories
+// ("tavrix.*") log the expected failures (a refused sign-in) and are not QML warnings.
+QStringList s_warnings;
+QtMessageHandler s_previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
+        !category.startsWith(u"tavrix."_s))
+        s_warnings.append(u"[%1] %2"_s.arg(category, message));
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+// The plug-ins as the host registers them; the application initialises them.
+void registerPlugins(PluginRegistry &registry) {
+    const std::pair<const char *, void (*)(PluginRegistrar &)> plugins[] = {
+        {kCloudFirestorePluginRegistrationName, CloudFirestorePluginRegisterWithRegistrar},
+        {kConnectivityPlusPluginRegistrationName, ConnectivityPlusPluginRegisterWithRegistrar},
+        {kFirebaseAuthPluginRegistrationName, FirebaseAuthPluginRegisterWithRegistrar},
+        {kFirebaseCorePluginRegistrationName, FirebaseCorePluginRegisterWithRegistrar},
+        {kFirebaseStoragePluginRegistrationName, FirebaseStoragePluginRegisterWithRegistrar},
+        {kSharePlusPluginRegistrationName, SharePlusPluginRegisterWithRegistrar},
+        {kUrlLauncherPluginRegistrationName, UrlLauncherPluginRegisterWithRegistrar},
+    };
+    for (const auto &[name, registerPlugin] : plugins) {
+        PluginRegistrar registrar = registry.registrarForPlugin(QString::fromLatin1(name));
+        registerPlugin(registrar);
+    }
+}
+
+void collectItems(QQuickItem *item, QList<QQuickItem *> &items) {
+    items.append(item);
+    for (auto *child : item->childItems())
+        collectItems(child, items);
+}
+
+QList<QQuickItem *> allItems(QQuickWindow *window) {
+    QList<QQuickItem *> items;
+    collectItems(window->contentItem(), items);
+    return items;
+}
+
+// What a person can see: visible with all its ancestors, of some size, inside the window.
+bool isShown(QQuickWindow *window, QQuickItem *item) {
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0 || item->opacity() <= 0)
+        return false;
+    const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return inScene.intersects(QRectF(0, 0, window->width(), window->height()));
+}
+
+QQuickItem *shownItem(QQuickWindow *window, const QString &objectName) {
+    for (auto *item : allItems(window)) {
+        if (item->objectName() == objectName && isShown(window, item))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *anyItem(QQuickWindow *window, const QString &objectName) {
+    for (auto *item : allItems(window)) {
+        if (item->objectName() == objectName)
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList shownTexts(QQuickWindow *window) {
+    QStringList texts;
+    for (auto *item : allItems(window)) {
+        if (!isShown(window, item))
+            continue;
+        const QVariant text = item->property("text");
+        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            texts.append(text.toString());
+    }
+    return texts;
+}
+
+QQuickItem *shownText(QQuickWindow *window, const QString &text) {
+    for (auto *item : allItems(window)) {
+        if (isShown(window, item) && item->property("text").toString() == text)
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList missingTexts(QQuickWindow *window, const QStringList &expected) {
+    const QStringList shown = shownTexts(window);
+    QStringList missing;
+    for (const auto &text : expected) {
+        if (!shown.contains(text))
+            missing.append(text);
+    }
+    return missing;
+}
+
+QStringList presentTexts(QQuickWindow *window, const QStringList &unexpected) {
+    const QStringList shown = shownTexts(window);
+    QStringList present;
+    for (const auto &text : unexpected) {
+        if (shown.contains(text))
+            present.append(text);
+    }
+    return present;
+}
+
+// Mouse events with the time of the keyboard's events: QTest's own mouse clock of Qt 6.4 runs
+// apart from it, and Qt Quick then drops some presses as stale.
+void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position,
+               Qt::MouseButtons buttons) {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    QMouseEvent event(type, position, position, window->mapToGlobal(position),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000000);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+// A page stack in the middle of a transition takes no input; its animations run with the frames,
+// which an offscreen window draws only when asked.
+bool waitForIdlePages(QQuickWindow *window) {
+    return QTest::qWaitFor(
+        [window] {
+            (void)window->grabWindow();
+            for (auto *item : allItems(window)) {
+                if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+                    return false;
+            }
+            return true;
+        },
+        5000);
+}
+
+// Taps an item. A button of the controls is told it was clicked, as its pointer handling would:
+// offscreen, Qt 6.4 drops the first press after a page push now and then, which a person at a
+// real screen never sees. Anything else gets real mouse events.
+bool click(QQuickWindow *window, QQuickItem *item) {
+    if (!item || !waitForIdlePages(window))
+        return false;
+    for (QQuickItem *button = item; button; button = button->parentItem()) {
+        if (button->inherits("QQuickAbstractButton"))
+            return button->isEnabled() && QMetaObject::invokeMethod(button, "clicked");
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    return true;
+}
+
+// Types into a kit text field as a person would: a click into it, everything selected, the text.
+bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
+    if (!field || !click(window, field))
+        return false;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+    return field->property("text").toString() == text;
+}
+
+} // namespace
+
+/// The account shell through the real root view against the local services: sign-in and its
+/// failures, the password-reset dialog, the dashboard's width classes, menu and pages, the
+/// profile's gym, language, version and sign-out, a second administrator after the first, and
+/// the administrator still waiting for approval — without a single QML warning.
+class TestAccountShellViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginRegistry> m_plugins;
+    std::unique_ptr<QmlTestEngine> m_qml;
+    QQuickItem *m_root = nullptr;
+    QString m_screenshots;
+
+    QQuickWindow *window() const { return m_qml->window(); }
+    static QString route() { return TavrixNavigator::instance().currentRoute(); }
+
+    void resize(int width, int height) {
+        window()->resize(width, height);
+        m_root->setSize(QSizeF(width, height));
+        settle();
+    }
+
+    // Lays the scene out and draws it, so that positions are those a person would click on.
+    void settle() { (void)window()->grabWindow(); }
+
+    void screenshot(const QString &name) {
+        QVERIFY(waitForIdlePages(window()));
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    bool signIn(const QString &email, const QString &password) {
+        if (!QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
+                             10000))
+            return false;
+        return typeInto(window(), shownItem(window(), u"emailField"_s), email) &&
+               typeInto(window(), shownItem(window(), u"passwordField"_s), password) &&
+               click(window(), shownItem(window(), u"signInButton"_s));
+    }
+
+    // Opens the list of a kit drop-down, as a tap on its box does.
+    bool openDropDown(QQuickItem *dropDown) {
+        if (!dropDown)
+            return false;
+        for (auto *child : dropDown->childItems()) {
+            if (child->inherits("QQuickComboBox")) {
+                auto *popup = child->property("popup").value<QObject *>();
+                return popup && QMetaObject::invokeMethod(popup, "open");
+            }
+        }
+        return false;
+    }
+
+    bool openProfile() {
+        return click(window(), shownItem(window(), u"gymAvatar"_s)) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"profilePage"_s); }, 10000);
+    }
+
+    bool signOut() {
+        if (!shownItem(window(), u"profilePage"_s) && !openProfile())
+            return false;
+        if (!click(window(), shownItem(window(), u"logOutButton"_s)))
+            return false;
+        if (!QTest::qWaitFor([this] { return shownText(window(), u"Confirm"_s); }, 5000))
+            return false;
+        return click(window(), shownText(window(), u"Confirm"_s)) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
+                               10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_home = std::make_unique<TemporaryHome>();
+        LocalServicesFixture::Options options;
+        options.remoteConfigToken = QString::fromLatin1(settings::local_defaults::kConfigFileToken);
+        options.projectId = QString::fromLatin1(settings::local_defaults::kProjectId);
+        m_services = std::make_unique<LocalServicesFixture>(options);
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        qunsetenv(settings::kProjectId.environment);
+        qputenv(settings::kLocalServicesUrl.environment, m_services->baseUrl().toEncoded());
+
+        s_previousHandler = qInstallMessageHandler(recordWarnings);
+        m_plugins = std::make_unique<PluginRegistry>();
+        registerPlugins(*m_plugins);
+        m_qml = std::make_unique<QmlTestEngine>();
+        AppEntryArguments arguments;
+        arguments.plugins = m_plugins.get();
+        arguments.engine = &m_qml->engine();
+        QVERIFY(tavrix_app_main(&arguments));
+        m_root = qobject_cast<QQuickItem *>(m_qml->show(arguments.rootView, {}, 1400, 900));
+        QVERIFY2(m_root, qPrintable(m_qml->warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+    void cleanup() {
+        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+        QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(u'\n')));
+    }
+
+    void cleanupTestCase() {
+        m_qml.reset();
+        tavrix_app_exit();
+        qInstallMessageHandler(s_previousHandler);
+        qunsetenv(settings::kLocalServicesUrl.environment);
+        m_services.reset();
+        m_plugins.reset();
+        m_home.reset();
+    }
+
+    void startsOnTheSignInScreen() {
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"authenticationView"_s), 20000);
+        QCOMPARE(route(), u"/authentication"_s);
+        const QStringList expected{
+            u"Tavrix"_s,
+            u"Best gym management choice"_s,
+            u"Email"_s,
+            u"Password"_s,
+            u"Press here"_s,
+            u"Forgot password?"_s,
+            u"Sign in"_s,
+            u"Please enter your credentials below to access the administration panel for Tavrix"_s};
+        QTRY_VERIFY2(missingTexts(window(), expected).isEmpty(),
+                     qPrintable(missingTexts(window(), expected).join(u", "_s)));
+        // The logo block beside a sign-in area of 30 % of the width.
+        QVERIFY(shownItem(window(), u"logoBlock"_s));
+        QCOMPARE(shownItem(window(), u"loginArea"_s)->width(), 1400 * 0.3);
+        screenshot(u"sign-in"_s);
+
+        // Below 900 the sign-in area alone, as wide as the window less its margins.
+        resize(899, 900);
+        QTRY_VERIFY(!shownItem(window(), u"logoBlock"_s));
+        QTRY_COMPARE(shownItem(window(), u"loginArea"_s)->width(), 899 - 2 * 22);
+        resize(1400, 900);
+        QTRY_VERIFY(shownItem(window(), u"logoBlock"_s));
+    }
+
+    void wrongPasswordShowsTheErrorToast() {
+        QVERIFY(signIn(LocalServicesFixture::demoEmail(), u"not-the-password"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Wrong password"_s), 10000);
+        QVERIFY(shownText(window(), u"Something went wrong"_s));
+        QCOMPARE(route(), u"/authentication"_s);
+        // The fields keep what was typed.
+        QCOMPARE(shownItem(window(), u"emailField"_s)->property("text").toString(),
+                 LocalServicesFixture::demoEmail());
+    }
+
+    void resetDialogShowsTheServiceErrorCode() {
+        QVERIFY(click(window(), shownItem(window(), u"pressHereLink"_s)));
+        QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
+        QVERIFY(shownText(window(), u"Reset your password "_s));
+        QVERIFY(
+            typeInto(window(), shownItem(window(), u"resetEmailField"_s), u"nobody@example.com"_s));
+        QVERIFY(click(window(), shownItem(window(), u"continueButton"_s)));
+        QTRY_VERIFY2_WITH_TIMEOUT(shownText(window(), u"user-not-found"_s),
+                                  qPrintable(shownTexts(window()).join(u" | "_s)), 10000);
+        // The dialog stays open after the request; it closes by its own dismissal.
+        QVERIFY(shownItem(window(), u"changePasswordPage"_s));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
+
+        QVERIFY(click(window(), shownItem(window(), u"pressHereLink"_s)));
+        QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"resetEmailField"_s),
+                         LocalServicesFixture::demoEmail()));
+        QVERIFY(click(window(), shownItem(window(), u"continueButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Check your email"_s), 10000);
+        QCOMPARE(m_services->passwordResetOutbox().size(), 1);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
+    }
+
+    void demoSignInShowsTheMenuOfTheGym() {
+        QVERIFY(signIn(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            shownItem(window(), u"dashboardMenu"_s),
+            qPrintable(route() + u": "_s + shownTexts(window()).join(u" | "_s)), 10000);
+        QCOMPARE(route(), u"/dashboard"_s);
+        // The demo gym has invoices, inventory and sales: every entry.
+        const QStringList expected{demoGym,        u"Administration"_s, u"Dashboard"_s,
+                                   u"Members"_s,   u"Sales"_s,          u"Invoices"_s,
+                                   u"Inventory"_s, u"Point of sale"_s,  u"T"_s};
+        QTRY_VERIFY2_WITH_TIMEOUT(missingTexts(window(), expected).isEmpty(),
+                                  qPrintable(missingTexts(window(), expected).join(u", "_s)),
+                                  10000);
+        // The update card is Windows' alone.
+        QVERIFY(!shownItem(window(), u"updateCard"_s));
+        // The sign-in fields were emptied behind the dashboard.
+        QCOMPARE(anyItem(window(), u"emailField"_s)->property("text").toString(), QString());
+        QCOMPARE(anyItem(window(), u"passwordField"_s)->property("text").toString(), QString());
+        screenshot(u"dashboard"_s);
+    }
+
+    void narrowWindowShowsTheMobilePointer_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("isDesktop");
+        QTest::newRow("mobile 800") << 800 << false;
+        QTest::newRow("tablet 1000") << 1000 << false;
+        QTest::newRow("tablet 1023") << 1023 << false;
+        QTest::newRow("desktop 1024") << 1024 << true;
+    }
+
+    void narrowWindowShowsTheMobilePointer() {
+        QFETCH(int, width);
+        QFETCH(bool, isDesktop);
+        resize(width, 900);
+        const QString notice = u"If you want to use the admin dashboard in mobile or tablet view "
+                               u"please use the mobile app."_s;
+        QTRY_COMPARE(shownText(window(), notice) != nullptr, !isDesktop);
+        QCOMPARE(shownItem(window(), u"dashboardMenu"_s) != nullptr, isDesktop);
+        QCOMPARE(shownItem(window(), u"pageArea"_s) != nullptr, isDesktop);
+        resize(1400, 900);
+        QTRY_VERIFY(shownItem(window(), u"dashboardMenu"_s));
+    }
+
+    void pagesAreMadeOnFirstUseAndKept() {
+        auto *members = anyItem(window(), u"pageSlot1"_s);
+        QVERIFY(members);
+        QCOMPARE(members->property("item").value<QObject *>(), nullptr);
+        QVERIFY(shownItem(window(), u"homeContent"_s));
+
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry1"_s)));
+        QTRY_VERIFY(members->property("item").value<QObject *>() != nullptr);
+        const QPointer<QObject> membersPage = members->property("item").value<QObject *>();
+        QTRY_VERIFY(shownItem(window(), u"MembersPage"_s));
+        QVERIFY(!shownItem(window(), u"homeContent"_s));
+
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(shownItem(window(), u"homeContent"_s));
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry1"_s)));
+        QTRY_VERIFY(shownItem(window(), u"MembersPage"_s));
+        // The same page, kept from its first use; no other page was made.
+        QVERIFY(membersPage);
+        QCOMPARE(members->property("item").value<QObject *>(), membersPage.data());
+        for (int index : {2, 3, 4, 5}) {
+            QCOMPARE(
+                anyItem(window(), u"pageSlot%1"_s.arg(index))->property("item").value<QObject *>(),
+                nullptr);
+        }
+        QCOMPARE(controllerRegistry().find<DashboardController>().state()->pages(),
+                 (QList<int>{0, 1}));
+    }
+
+    void profileShowsTheAdministratorAndTheVersion() {
+        QVERIFY(openProfile());
+        QCOMPARE(route(), u"/profile"_s);
+        const auto &loading = *controllerRegistry().find<LoadApplicationController>().state();
+        QVERIFY(!loading.version().isEmpty());
+        QVERIFY(!loading.buildNumber().isEmpty());
+        const QStringList expected{u"Tavrix Admin © %1"_s.arg(QDate::currentDate().year()),
+                                   u"v%1 (%2)"_s.arg(loading.version(), loading.buildNumber()),
+                                   u"Andrei Popescu"_s,
+                                   u"demo@tavrix.local"_s,
+                                   u"Preferences"_s,
+                                   u"Language"_s,
+                                   u"English"_s,
+                                   u"Settings"_s,
+                                   u"Privacy and Policy"_s,
+                                   u"Services"_s,
+                                   u"Reset your password "_s,
+                                   u"Select Gym"_s,
+                                   demoGym,
+                                   studioNord};
+        QTRY_VERIFY2_WITH_TIMEOUT(missingTexts(window(), expected).isEmpty(),
+                                  qPrintable(missingTexts(window(), expected).join(u", "_s)),
+                                  10000);
+        QCOMPARE(shownItem(window(), u"versionTitle"_s)->property("text").toString(),
+                 expected.at(0));
+        QCOMPARE(shownItem(window(), u"versionLine"_s)->property("text").toString(),
+                 expected.at(1));
+        QCOMPARE(shownItem(window(), u"nameField"_s)->property("text").toString(),
+                 u"Andrei Popescu"_s);
+        QCOMPARE(shownItem(window(), u"cityField"_s)->property("text").toString(),
+                 u"Cluj-Napoca"_s);
+        // The current gym first and marked.
+        auto *current = shownItem(window(), u"gym:"_s + demoGym);
+        auto *other = shownItem(window(), u"gym:"_s + studioNord);
+        QVERIFY(current && other);
+        QVERIFY(current->property("isSelected").toBool());
+        QVERIFY(!other->property("isSelected").toBool());
+        QVERIFY(current->mapToScene({}).y() < other->mapToScene({}).y());
+        screenshot(u"profile"_s);
+    }
+
+    void changingTheLanguageRetranslatesAtOnceAndIsKept() {
+        auto &profile = controllerRegistry().find<ProfileController>();
+        const QString romanian = profile.languageLabels().at(1);
+        QVERIFY(openDropDown(shownItem(window(), u"languageDropDown"_s)));
+        QTRY_VERIFY(shownText(window(), romanian));
+        QVERIFY(click(window(), shownText(window(), romanian)));
+
+        QTRY_COMPARE(profile.state()->selectedLanguageCode(), u"ro"_s);
+        // The open screen speaks Romanian at once.
+        const QString settingsTitle = qtTrId("settings");
+        const QString logOut = qtTrId("log_out");
+        QVERIFY(settingsTitle != u"Settings"_s);
+        QTRY_VERIFY2(missingTexts(window(), {settingsTitle, logOut}).isEmpty(),
+                     qPrintable(shownTexts(window()).join(u" | "_s)));
+        QVERIFY(presentTexts(window(), {u"Settings"_s, u"Log out"_s, u"Preferences"_s}).isEmpty());
+        // Kept for the next start: stored as the preference the loading page reads.
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s);
+        QCOMPARE(stored.value(QString(AppLocalPreferences::localeCodeKey)).toString(), u"ro"_s);
+        QCOMPARE(LoadApplicationController::resolveLocale(QLocale(u"en"_s), u"ro"_s).name(),
+                 QLocale(u"ro"_s).name());
+        // The administrator's document is not written.
+        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"localeCode"_s),
+                 QJsonValue(u"en"_s));
+
+        const QString english = profile.languageLabels().at(0);
+        QVERIFY(openDropDown(shownItem(window(), u"languageDropDown"_s)));
+        QTRY_VERIFY(shownText(window(), english));
+        QVERIFY(click(window(), shownText(window(), english)));
+        QTRY_VERIFY(shownText(window(), u"Settings"_s));
+        QCOMPARE(stored.value(QString(AppLocalPreferences::localeCodeKey)).toString(), u"en"_s);
+    }
+
+    void changingTheGymFollowsEverywhere() {
+        auto &home = controllerRegistry().find<HomeController>();
+        auto &dashboard = controllerRegistry().find<DashboardController>();
+        QCOMPARE(dashboard.state()->pageIndex(), 1);
+        QSignalSpy restarted(&home, &HomeController::streamsStarted);
+
+        QVERIFY(click(window(), shownItem(window(), u"gym:"_s + studioNord)));
+        QTRY_COMPARE_WITH_TIMEOUT(restarted.size(), 1, 10000);
+        QCOMPARE(restarted.at(0).at(0).toString(), studioNord);
+        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
+                 QJsonValue(studioNord));
+        QTRY_COMPARE(dashboard.state()->pageIndex(), 0);
+        QCOMPARE(home.state()->selectedDetailsIndex(), 0);
+        // The new gym first and marked.
+        QTRY_VERIFY(shownItem(window(), u"gym:"_s + studioNord)->property("isSelected").toBool());
+        QVERIFY(!shownItem(window(), u"gym:"_s + demoGym)->property("isSelected").toBool());
+        QVERIFY(shownItem(window(), u"gym:"_s + studioNord)->mapToScene({}).y() <
+                shownItem(window(), u"gym:"_s + demoGym)->mapToScene({}).y());
+
+        // Back on the dashboard: the home page of the new gym, whose flags allow fewer entries;
+        // the members page made before stays made.
+        QVERIFY(click(window(), shownItem(window(), u"profileBackButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"dashboardMenu"_s));
+        QTRY_VERIFY(shownItem(window(), u"homeContent"_s));
+        QTRY_VERIFY(missingTexts(window(), {studioNord, u"Dashboard"_s, u"Members"_s, u"Sales"_s})
+                        .isEmpty());
+        QTRY_VERIFY(
+            presentTexts(window(), {demoGym, u"Invoices"_s, u"Inventory"_s, u"Point of sale"_s})
+                .isEmpty());
+        QCOMPARE(dashboard.state()->pages(), (QList<int>{0, 1}));
+    }
+
+    void signOutReturnsToSignInAndTheNextAdministratorSeesNothingOfTheFirst() {
+        QVERIFY(openProfile());
+        QVERIFY(click(window(), shownItem(window(), u"logOutButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"Are you sure you want to log out?"_s));
+        // "Cancel" changes nothing.
+        QVERIFY(click(window(), shownText(window(), u"Cancel"_s)));
+        QTRY_VERIFY(!shownText(window(), u"Are you sure you want to log out?"_s));
+        QCOMPARE(route(), u"/profile"_s);
+
+        QVERIFY(signOut());
+        QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
+        QCOMPARE(shownItem(window(), u"emailField"_s)->property("text").toString(), QString());
+
+        m_services->createAdmin(u"other@example.com"_s, {u"Gym B"_s});
+        QVERIFY(m_services->writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}}));
+        QVERIFY(signIn(u"other@example.com"_s, u"secret-pw"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Gym B"_s), 10000);
+        QVERIFY(shownItem(window(), u"homeContent"_s));
+        QCOMPARE(controllerRegistry().find<DashboardController>().state()->pages(), QList<int>{0});
+        const QStringList first{demoGym, studioNord, u"Andrei Popescu"_s, u"demo@tavrix.local"_s};
+        QVERIFY2(presentTexts(window(), first).isEmpty(),
+                 qPrintable(presentTexts(window(), first).join(u", "_s)));
+
+        QVERIFY(openProfile());
+        QTRY_VERIFY(shownItem(window(), u"gym:Gym B"_s));
+        QVERIFY(shownText(window(), u"other@example.com"_s));
+        QVERIFY2(presentTexts(window(), first).isEmpty(),
+                 qPrintable(presentTexts(window(), first).join(u", "_s)));
+        QVERIFY(signOut());
+    }
+
+    void pendingAdministratorSeesTheWaitingMessage() {
+        QVERIFY(signIn(u"pending@tavrix.local"_s, LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownText(window(), u"Your account is not valid yet, please wait to be validated by "
+                                u"an app admin"_s),
+            10000);
+        QCOMPARE(route(), u"/dashboard"_s);
+        QVERIFY(!shownItem(window(), u"dashboardMenu"_s));
+        QVERIFY(!shownItem(window(), u"pageArea"_s));
+    }
+};
+
+QTEST_MAIN(TestAccountShellViews)
+#include "tst_account_shell_views.moc"
