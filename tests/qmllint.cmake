@@ -1,0 +1,19 @@
+# Runs the module's qmllint target. qmllint 6.4 now and then dies with SIGSEGV on a tree it
+# passes a moment later, so a crash is tried again (up to three runs); a lint finding is not.
+# Usage: cmake -DBUILD_DIR=<build folder> -P qmllint.cmake
+foreach(attempt RANGE 1 3)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target all_qmllint
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    message("${output}")
+    if(result EQUAL 0)
+        return()
+    endif()
+    if(NOT output MATCHES "Segmentation fault|Aborted|core dumped")
+        message(FATAL_ERROR "qmllint reported findings")
+    endif()
+    message("qmllint crashed (run ${attempt}); running it again")
+endforeach()
+message(FATAL_ERROR "qmllint crashed three times in a row")
