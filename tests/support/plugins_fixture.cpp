@@ -6,6 +6,7 @@
 #include "file_storage/firebase_storage_plugin.h"
 #include "hosted_core/firebase_core_plugin.h"
 #include "local_services_fixture.h"
+#include "plugin_registration.h"
 #include "sharing/share_plus_plugin.h"
 #include "task_result.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -14,19 +15,7 @@ using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
 
 PluginsFixture::PluginsFixture(const QUrl &origin, const QString &projectId) {
-    const std::pair<const char *, void (*)(PluginRegistrar &)> plugins[] = {
-        {kCloudFirestorePluginRegistrationName, CloudFirestorePluginRegisterWithRegistrar},
-        {kConnectivityPlusPluginRegistrationName, ConnectivityPlusPluginRegisterWithRegistrar},
-        {kFirebaseAuthPluginRegistrationName, FirebaseAuthPluginRegisterWithRegistrar},
-        {kFirebaseCorePluginRegistrationName, FirebaseCorePluginRegisterWithRegistrar},
-        {kFirebaseStoragePluginRegistrationName, FirebaseStoragePluginRegisterWithRegistrar},
-        {kSharePlusPluginRegistrationName, SharePlusPluginRegisterWithRegistrar},
-        {kUrlLauncherPluginRegistrationName, UrlLauncherPluginRegisterWithRegistrar},
-    };
-    for (const auto &[name, registerPlugin] : plugins) {
-        PluginRegistrar registrar = m_registry.registrarForPlugin(QString::fromLatin1(name));
-        registerPlugin(registrar);
-    }
+    RegisterAllPlugins(m_registry);
     const auto initialized = taskResult(core().initializeApp(
         testOptions(projectId), HostedServiceEndpoints::underOneOrigin(origin)));
     m_initialized = initialized.hasValue();

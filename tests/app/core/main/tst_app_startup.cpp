@@ -16,6 +16,7 @@
 #include "hosted_core/firebase_core_plugin.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
+#include "plugin_registration.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
 #include "sharing/share_plus_plugin.h"
@@ -29,23 +30,6 @@ using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
 
 namespace {
-
-// The plug-ins as the host registers them, not yet initialised: the application does that.
-void registerPlugins(PluginRegistry &registry) {
-    const std::pair<const char *, void (*)(PluginRegistrar &)> plugins[] = {
-        {kCloudFirestorePluginRegistrationName, CloudFirestorePluginRegisterWithRegistrar},
-        {kConnectivityPlusPluginRegistrationName, ConnectivityPlusPluginRegisterWithRegistrar},
-        {kFirebaseAuthPluginRegistrationName, FirebaseAuthPluginRegisterWithRegistrar},
-        {kFirebaseCorePluginRegistrationName, FirebaseCorePluginRegisterWithRegistrar},
-        {kFirebaseStoragePluginRegistrationName, FirebaseStoragePluginRegisterWithRegistrar},
-        {kSharePlusPluginRegistrationName, SharePlusPluginRegisterWithRegistrar},
-        {kUrlLauncherPluginRegistrationName, UrlLauncherPluginRegisterWithRegistrar},
-    };
-    for (const auto &[name, registerPlugin] : plugins) {
-        PluginRegistrar registrar = registry.registrarForPlugin(QString::fromLatin1(name));
-        registerPlugin(registrar);
-    }
-}
 
 QQuickItem *findItem(QQuickItem *item, const QString &name) {
     if (item->objectName() == name && item->isVisible())
@@ -116,7 +100,7 @@ private:
     /// Runs the application's entry point with the host's plug-ins and shows its root view.
     bool startApplication() {
         m_plugins = std::make_unique<PluginRegistry>();
-        registerPlugins(*m_plugins);
+        RegisterAllPlugins(*m_plugins);
         m_qml = std::make_unique<QmlTestEngine>();
         AppEntryArguments arguments;
         arguments.plugins = m_plugins.get();
@@ -190,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         PluginRegistry plugins;
-        registerPlugins(plugins);
+        RegisterAllPlugins(plugins);
 
         QmlTestEngine qml;
         AppEntryArguments arguments;

@@ -20,6 +20,7 @@
 #include "hosted_core/firebase_core_plugin.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
+#include "plugin_registration.h"
 #include "profile_controller.h"
 #include "qml_test_engine.h"
 #include "sharing/share_plus_plugin.h"
@@ -48,23 +49,6 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         s_warnings.append(u"[%1] %2"_s.arg(category, message));
     if (s_previousHandler)
         s_previousHandler(type, context, message);
-}
-
-// The plug-ins as the host registers them; the application initialises them.
-void registerPlugins(PluginRegistry &registry) {
-    const std::pair<const char *, void (*)(PluginRegistrar &)> plugins[] = {
-        {kCloudFirestorePluginRegistrationName, CloudFirestorePluginRegisterWithRegistrar},
-        {kConnectivityPlusPluginRegistrationName, ConnectivityPlusPluginRegisterWithRegistrar},
-        {kFirebaseAuthPluginRegistrationName, FirebaseAuthPluginRegisterWithRegistrar},
-        {kFirebaseCorePluginRegistrationName, FirebaseCorePluginRegisterWithRegistrar},
-        {kFirebaseStoragePluginRegistrationName, FirebaseStoragePluginRegisterWithRegistrar},
-        {kSharePlusPluginRegistrationName, SharePlusPluginRegisterWithRegistrar},
-        {kUrlLauncherPluginRegistrationName, UrlLauncherPluginRegisterWithRegistrar},
-    };
-    for (const auto &[name, registerPlugin] : plugins) {
-        PluginRegistrar registrar = registry.registrarForPlugin(QString::fromLatin1(name));
-        registerPlugin(registrar);
-    }
 }
 
 void collectItems(QQuickItem *item, QList<QQuickItem *> &items) {
@@ -290,7 +274,7 @@ private Q_SLOTS:
 
         s_previousHandler = qInstallMessageHandler(recordWarnings);
         m_plugins = std::make_unique<PluginRegistry>();
-        registerPlugins(*m_plugins);
+        RegisterAllPlugins(*m_plugins);
         m_qml = std::make_unique<QmlTestEngine>();
         AppEntryArguments arguments;
         arguments.plugins = m_plugins.get();
