@@ -8,23 +8,17 @@
 
 #include "app_main.h"
 #include "app_startup.h"
-#include "authentication/firebase_auth_plugin.h"
-#include "connectivity/connectivity_plus_plugin.h"
 #include "controller_registry.h"
-#include "document_database/cloud_firestore_plugin.h"
-#include "file_storage/firebase_storage_plugin.h"
-#include "hosted_core/firebase_core_plugin.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
 #include "plugin_registration.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
-#include "sharing/share_plus_plugin.h"
+#include "running_application.h"
 #include "tavrix/platform/service_settings.h"
 #include "tavrix_navigator.h"
 #include "tavrix_routes.h"
 #include "temporary_home.h"
-#include "url_launcher/url_launcher_plugin.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -93,41 +87,22 @@ class TestAppStartup : public QObject {
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginRegistry> m_plugins;
-    std::unique_ptr<QmlTestEngine> m_qml;
+    std::unique_ptr<RunningApplication> m_app;
 
     /// Runs the application's entry point with the host's plug-ins and shows its root view.
-    bool startApplication() {
-        m_plugins = std::make_unique<PluginRegistry>();
-        RegisterAllPlugins(*m_plugins);
-        m_qml = std::make_unique<QmlTestEngine>();
-        AppEntryArguments arguments;
-        arguments.plugins = m_plugins.get();
-        arguments.engine = &m_qml->engine();
-        return tavrix_app_main(&arguments) && m_qml->show(arguments.rootView) != nullptr;
-    }
+    bool startApplication() { return m_app->start() != nullptr; }
 
 private Q_SLOTS:
     void init() {
         m_home = std::make_unique<TemporaryHome>();
         // The session goes to the private file at once, without asking for a keychain service.
         QSettings().setValue(u"firebase_auth/sessionStore"_s, u"file"_s);
-        LocalServicesFixture::Options options;
-        options.remoteConfigToken = QString::fromLatin1(settings::local_defaults::kConfigFileToken);
-        options.projectId = QString::fromLatin1(settings::local_defaults::kProjectId);
-        m_services = std::make_unique<LocalServicesFixture>(options);
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        qunsetenv(settings::kProjectId.environment);
-        qputenv(settings::kLocalServicesUrl.environment, m_services->baseUrl().toEncoded());
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
     }
 
     void cleanup() {
-        m_qml.reset();
-        tavrix_app_exit();
-        m_plugins.reset();
-        qunsetenv(settings::kLocalServicesUrl.environment);
-        m_services.reset();
+        m_app.reset();
         m_home.reset();
     }
 
@@ -148,7 +123,7 @@ private Q_SLOTS:
                 });
 
         QVERIFY(startApplication());
-        QmlTestEngine &qml = *m_qml;
+        QmlTestEngine &qml = m_app->qml();
 
         QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().isStarted(), 10000);
         QCOMPARE(AppStartup::instance().failure(), QString());
@@ -199,7 +174,7 @@ private Q_SLOTS:
 
     void signedOutGoesFromTheSplashToSignIn() {
         QVERIFY(startApplication());
-        QQuickWindow *window = m_qml->window();
+        QQuickWindow *window = m_app->qml().window();
 
         QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
         QVERIFY(shows(window, u"/"_s));
@@ -209,19 +184,19 @@ private Q_SLOTS:
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
         QCOMPARE(findItem(window, u"rootNavigator"_s)->property("depth").toInt(), 2);
         QCOMPARE(findItem(window, u"splashAnimationWidget"_s), nullptr);
-        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
     void keptSessionOpensTheDashboard() {
         {
             // An earlier run signed the demo administrator in and kept the session.
-            PluginsFixture earlier(m_services->baseUrl(), m_services->projectId());
+            PluginsFixture earlier(m_app->services().baseUrl(), m_app->services().projectId());
             QVERIFY(earlier.isInitialized());
             QVERIFY(earlier.signIn(LocalServicesFixture::demoEmail(),
                                    LocalServicesFixture::demoPassword()));
         }
         QVERIFY(startApplication());
-        QQuickWindow *window = m_qml->window();
+        QQuickWindow *window = m_app->qml().window();
 
         QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/dashboard"_s), describe(window).constData(),
@@ -230,12 +205,12 @@ private Q_SLOTS:
         const auto &loading = controllerRegistry().find<LoadApplicationController>();
         QCOMPARE(loading.state()->admin()->user_ID.value_or(QString()),
                  LocalServicesFixture::demoAdminUid());
-        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
     void tryAgainOnTheErrorPageLoadsAgain() {
         QVERIFY(startApplication());
-        QQuickWindow *window = m_qml->window();
+        QQuickWindow *window = m_app->qml().window();
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
                                   15000);
         const auto &loading = controllerRegistry().find<LoadApplicationController>();
@@ -261,7 +236,7 @@ private Q_SLOTS:
                                   15000);
         QCOMPARE(TavrixNavigator::instance().stack(),
                  (QStringList{u"/"_s, u"/authentication"_s, u"/"_s, u"/authentication"_s}));
-        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 };
 

@@ -10,24 +10,17 @@
 
 #include "app_local_preferences.h"
 #include "app_main.h"
-#include "authentication/firebase_auth_plugin.h"
-#include "connectivity/connectivity_plus_plugin.h"
 #include "controller_registry.h"
 #include "dashboard_controller.h"
-#include "document_database/cloud_firestore_plugin.h"
-#include "file_storage/firebase_storage_plugin.h"
 #include "home_controller.h"
-#include "hosted_core/firebase_core_plugin.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
-#include "plugin_registration.h"
 #include "profile_controller.h"
 #include "qml_test_engine.h"
-#include "sharing/share_plus_plugin.h"
+#include "running_application.h"
 #include "tavrix/platform/service_settings.h"
 #include "tavrix_navigator.h"
 #include "temporary_home.h"
-#include "url_launcher/url_launcher_plugin.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -195,13 +188,11 @@ class TestAccountShellViews : public QObject {
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginRegistry> m_plugins;
-    std::unique_ptr<QmlTestEngine> m_qml;
+    std::unique_ptr<RunningApplication> m_app;
     QQuickItem *m_root = nullptr;
     QString m_screenshots;
 
-    QQuickWindow *window() const { return m_qml->window(); }
+    QQuickWindow *window() const { return m_app->qml().window(); }
     static QString route() { return TavrixNavigator::instance().currentRoute(); }
 
     void resize(int width, int height) {
@@ -264,41 +255,26 @@ private Q_SLOTS:
     void initTestCase() {
         m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
-        LocalServicesFixture::Options options;
-        options.remoteConfigToken = QString::fromLatin1(settings::local_defaults::kConfigFileToken);
-        options.projectId = QString::fromLatin1(settings::local_defaults::kProjectId);
-        m_services = std::make_unique<LocalServicesFixture>(options);
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        qunsetenv(settings::kProjectId.environment);
-        qputenv(settings::kLocalServicesUrl.environment, m_services->baseUrl().toEncoded());
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
 
         s_previousHandler = qInstallMessageHandler(recordWarnings);
-        m_plugins = std::make_unique<PluginRegistry>();
-        RegisterAllPlugins(*m_plugins);
-        m_qml = std::make_unique<QmlTestEngine>();
-        AppEntryArguments arguments;
-        arguments.plugins = m_plugins.get();
-        arguments.engine = &m_qml->engine();
-        QVERIFY(tavrix_app_main(&arguments));
-        m_root = qobject_cast<QQuickItem *>(m_qml->show(arguments.rootView, {}, 1400, 900));
-        QVERIFY2(m_root, qPrintable(m_qml->warningText()));
+        m_root = qobject_cast<QQuickItem *>(m_app->start(1400, 900));
+        QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
     void cleanup() {
-        QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warningText()));
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
         QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(u'\n')));
     }
 
     void cleanupTestCase() {
-        m_qml.reset();
-        tavrix_app_exit();
+        m_app->stop();
         qInstallMessageHandler(s_previousHandler);
-        qunsetenv(settings::kLocalServicesUrl.environment);
-        m_services.reset();
-        m_plugins.reset();
+        m_app.reset();
         m_home.reset();
     }
 
@@ -359,7 +335,7 @@ private Q_SLOTS:
                          LocalServicesFixture::demoEmail()));
         QVERIFY(click(window(), shownItem(window(), u"continueButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Check your email"_s), 10000);
-        QCOMPARE(m_services->passwordResetOutbox().size(), 1);
+        QCOMPARE(m_app->services().passwordResetOutbox().size(), 1);
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
     }
@@ -497,7 +473,7 @@ private Q_SLOTS:
         QCOMPARE(LoadApplicationController::resolveLocale(QLocale(u"en"_s), u"ro"_s).name(),
                  QLocale(u"ro"_s).name());
         // The administrator's document is not written.
-        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"localeCode"_s),
+        QCOMPARE(m_app->services().plainDocument(u"admins/demo-owner"_s)->value(u"localeCode"_s),
                  QJsonValue(u"en"_s));
 
         const QString english = profile.languageLabels().at(0);
@@ -517,7 +493,7 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), u"gym:"_s + studioNord)));
         QTRY_COMPARE_WITH_TIMEOUT(restarted.size(), 1, 10000);
         QCOMPARE(restarted.at(0).at(0).toString(), studioNord);
-        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
+        QCOMPARE(m_app->services().plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
                  QJsonValue(studioNord));
         QTRY_COMPARE(dashboard.state()->pageIndex(), 0);
         QCOMPARE(home.state()->selectedDetailsIndex(), 0);
@@ -553,8 +529,8 @@ private Q_SLOTS:
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
         QCOMPARE(shownItem(window(), u"emailField"_s)->property("text").toString(), QString());
 
-        m_services->createAdmin(u"other@example.com"_s, {u"Gym B"_s});
-        QVERIFY(m_services->writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}}));
+        m_app->services().createAdmin(u"other@example.com"_s, {u"Gym B"_s});
+        QVERIFY(m_app->services().writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}}));
         QVERIFY(signIn(u"other@example.com"_s, u"secret-pw"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Gym B"_s), 10000);
