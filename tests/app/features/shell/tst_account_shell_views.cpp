@@ -72,6 +72,13 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &objectName) {
     return nullptr;
 }
 
+// A property of a shown item; invalid while no such item is shown (views are rebuilt as data
+// arrives, so an item can be missing for a moment).
+QVariant shownProperty(QQuickWindow *window, const QString &objectName, const char *property) {
+    auto *item = shownItem(window, objectName);
+    return item ? item->property(property) : QVariant();
+}
+
 QQuickItem *anyItem(QQuickWindow *window, const QString &objectName) {
     for (auto *item : allItems(window)) {
         if (item->objectName() == objectName)
@@ -294,13 +301,13 @@ private Q_SLOTS:
                      qPrintable(missingTexts(window(), expected).join(u", "_s)));
         // The logo block beside a sign-in area of 30 % of the width.
         QVERIFY(shownItem(window(), u"logoBlock"_s));
-        QCOMPARE(shownItem(window(), u"loginArea"_s)->width(), 1400 * 0.3);
+        QCOMPARE(shownProperty(window(), u"loginArea"_s, "width").toReal(), 1400 * 0.3);
         screenshot(u"sign-in"_s);
 
         // Below 900 the sign-in area alone, as wide as the window less its margins.
         resize(899, 900);
         QTRY_VERIFY(!shownItem(window(), u"logoBlock"_s));
-        QTRY_COMPARE(shownItem(window(), u"loginArea"_s)->width(), 899 - 2 * 22);
+        QTRY_COMPARE(shownProperty(window(), u"loginArea"_s, "width").toReal(), 899 - 2 * 22);
         resize(1400, 900);
         QTRY_VERIFY(shownItem(window(), u"logoBlock"_s));
     }
@@ -311,7 +318,7 @@ private Q_SLOTS:
         QVERIFY(shownText(window(), u"Something went wrong"_s));
         QCOMPARE(route(), u"/authentication"_s);
         // The fields keep what was typed.
-        QCOMPARE(shownItem(window(), u"emailField"_s)->property("text").toString(),
+        QCOMPARE(shownProperty(window(), u"emailField"_s, "text").toString(),
                  LocalServicesFixture::demoEmail());
     }
 
@@ -434,14 +441,10 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(missingTexts(window(), expected).isEmpty(),
                                   qPrintable(missingTexts(window(), expected).join(u", "_s)),
                                   10000);
-        QCOMPARE(shownItem(window(), u"versionTitle"_s)->property("text").toString(),
-                 expected.at(0));
-        QCOMPARE(shownItem(window(), u"versionLine"_s)->property("text").toString(),
-                 expected.at(1));
-        QCOMPARE(shownItem(window(), u"nameField"_s)->property("text").toString(),
-                 u"Andrei Popescu"_s);
-        QCOMPARE(shownItem(window(), u"cityField"_s)->property("text").toString(),
-                 u"Cluj-Napoca"_s);
+        QCOMPARE(shownProperty(window(), u"versionTitle"_s, "text").toString(), expected.at(0));
+        QCOMPARE(shownProperty(window(), u"versionLine"_s, "text").toString(), expected.at(1));
+        QCOMPARE(shownProperty(window(), u"nameField"_s, "text").toString(), u"Andrei Popescu"_s);
+        QCOMPARE(shownProperty(window(), u"cityField"_s, "text").toString(), u"Cluj-Napoca"_s);
         // The current gym first and marked.
         auto *current = shownItem(window(), u"gym:"_s + demoGym);
         auto *other = shownItem(window(), u"gym:"_s + studioNord);
@@ -498,10 +501,12 @@ private Q_SLOTS:
         QTRY_COMPARE(dashboard.state()->pageIndex(), 0);
         QCOMPARE(home.state()->selectedDetailsIndex(), 0);
         // The new gym first and marked.
-        QTRY_VERIFY(shownItem(window(), u"gym:"_s + studioNord)->property("isSelected").toBool());
-        QVERIFY(!shownItem(window(), u"gym:"_s + demoGym)->property("isSelected").toBool());
-        QVERIFY(shownItem(window(), u"gym:"_s + studioNord)->mapToScene({}).y() <
-                shownItem(window(), u"gym:"_s + demoGym)->mapToScene({}).y());
+        QTRY_VERIFY(shownProperty(window(), u"gym:"_s + studioNord, "isSelected").toBool());
+        auto *newGym = shownItem(window(), u"gym:"_s + studioNord);
+        auto *oldGym = shownItem(window(), u"gym:"_s + demoGym);
+        QVERIFY(newGym && oldGym);
+        QVERIFY(!oldGym->property("isSelected").toBool());
+        QVERIFY(newGym->mapToScene({}).y() < oldGym->mapToScene({}).y());
 
         // Back on the dashboard: the home page of the new gym, whose flags allow fewer entries;
         // the members page made before stays made.
@@ -527,7 +532,7 @@ private Q_SLOTS:
 
         QVERIFY(signOut());
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
-        QCOMPARE(shownItem(window(), u"emailField"_s)->property("text").toString(), QString());
+        QCOMPARE(shownProperty(window(), u"emailField"_s, "text").toString(), QString());
 
         m_app->services().createAdmin(u"other@example.com"_s, {u"Gym B"_s});
         QVERIFY(m_app->services().writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}}));
