@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The application writes its log only in development builds unless the logging rules
+        // turn it on; the checks below that an event is logged hold for release builds too.
+        QLoggingCategory::setFilterRules(u"tavrix.*=true"_s);
         qputenv("TZ", "Europe/Bucharest");
         QVERIFY(m_dir.isValid());
     }

@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QNetworkInformation>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +48,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        // The application writes its log only in development builds unless the logging rules
+        // turn it on; the checks below that an event is logged hold for release builds too.
+        QLoggingCategory::setFilterRules(u"tavrix.*=true"_s);
+    }
+
     void init() {
         m_plugins = std::make_unique<PluginsFixture>(QUrl(u"http://127.0.0.1:1"_s));
         m_snackBar = std::make_unique<CustomSnackBar>(nullptr);
@@ -206,6 +213,8 @@ private Q_SLOTS:
         QTRY_COMPARE(started.size(), 1);
         QVERIFY(!controller.isWatching());
         QCOMPARE(controller.lastKnownOnline(), std::nullopt);
+        QVERIFY(!controller.isWarningUp());
+        QVERIFY(!m_snackBar->hasPersistentToast());
     }
 };
 

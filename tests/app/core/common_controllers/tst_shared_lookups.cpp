@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +70,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The application writes its log only in development builds unless the logging rules
+        // turn it on; the checks below that an event is logged hold for release builds too.
+        QLoggingCategory::setFilterRules(u"tavrix.*=true"_s);
         m_services = std::make_unique<LocalServicesFixture>();
         QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
         m_plugins = std::make_unique<PluginsFixture>(*m_services);
@@ -324,6 +328,7 @@ private Q_SLOTS:
         const Result<void> opened =
             taskResult(launcher.launchWebPageWithUrl(u"https://tavrix.example/"_s));
         QVERIFY(!opened.hasValue());
+        QCOMPARE(int(opened.error().kind), int(AppError::Kind::Cancelled));
         QVERIFY(m_opened.urls.isEmpty());
     }
 };

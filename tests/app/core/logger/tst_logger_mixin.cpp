@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QTest>
 
 #include "logger_mixin.h"
@@ -23,7 +24,10 @@ class TestLoggerMixin : public QObject {
 private Q_SLOTS:
     void eachOperationWritesOnceAtItsLevel() {
 #ifdef NDEBUG
-        QSKIP("a release build writes no entries");
+        // A release build writes what the logging rules turn on, as a development build writes
+        // by default.
+        QLoggingCategory::setFilterRules(u"tavrix.test.Development=true"_s);
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
 #endif
         const LoggingDatasource datasource(lcDevelopment());
         QTest::ignoreMessage(QtCriticalMsg, "getMembers error: reply was not JSON");
