@@ -73,6 +73,11 @@ void TinyHttpServer::onReadyRead(QTcpSocket *socket) {
         socket->abort();
         return;
     }
+    if (!m_raw.isEmpty()) {
+        socket->write(m_raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) +
                        " Status\r\nContent-Type: " + m_contentType +
                        "\r\nContent-Length: " + QByteArray::number(m_body.size()) +

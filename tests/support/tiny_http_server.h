@@ -28,6 +28,10 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
     /// Closes each connection once its request is read, without a reply (a dropped connection).
     void setDropConnections(bool drop) { m_drop = drop; }
+    /// Answers each request with exactly these bytes (status line, headers and all) and closes
+    /// the connection: a reply that breaks off, or one no well-behaved server would send.
+    /// An empty value goes back to the reply set up with `setReply`.
+    void setRawReply(QByteArray bytes) { m_raw = std::move(bytes); }
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
 
 Q_SIGNALS:
@@ -44,4 +48,5 @@ private:
     QByteArray m_contentType = "application/json";
     bool m_silent = false;
     bool m_drop = false;
+    QByteArray m_raw;
 };

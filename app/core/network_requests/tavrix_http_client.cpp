@@ -174,7 +174,12 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
         // Qt reports an expired transfer time-out as a cancelled operation.
         failure = AppError{
             AppError::Kind::TimeOut, u"No answer within %1 ms"_s.arg(m_timeout.count()), 0, {}};
-    } else if (status == 0) {
+    } else if (status == 0 ||
+               (status >= 200 && status <= 299 && networkError != QNetworkReply::NoError)) {
+        // A success status whose reply then broke off (the connection closed before the
+        // announced length or the last chunk) carries a partial body: that is a transport
+        // failure, not a success. Qt sets an error for the other statuses too, which the status
+        // check below reports.
         failure = AppError{AppError::Kind::Network, reply->errorString(), 0, {}};
     } else {
         data = decodeBody(reply->readAll());

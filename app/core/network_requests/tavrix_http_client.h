@@ -16,8 +16,8 @@
 
 /// The one client for every call to the backend. Requests carry the JSON content type and pass
 /// the interceptors in order (the ID token, then the log) before they are sent; a reply status
-/// outside 200 to 299, a network failure or a time-out comes back as an `AppError` carrying the
-/// HTTP status, if any.
+/// outside 200 to 299, a network failure (a success status whose body was then cut short among
+/// them) or a time-out comes back as an `AppError` carrying the HTTP status, if any.
 class TavrixHttpClient : public QObject {
     Q_OBJECT
 

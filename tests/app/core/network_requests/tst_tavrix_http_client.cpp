@@ -271,6 +271,72 @@ private Q_SLOTS:
         }
     }
 
+    // A success status is only a success once the whole body has arrived: a reply that breaks
+    // off carries a partial body, which must never reach the caller as the answer.
+    void replyCutShortFails_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("whole");
+
+        const QByteArray body = R"({"data":[{"name":"Ana"}],"success":true})";
+        const QByteArray longer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(body.size() + 40) + "\r\n\r\n" + body;
+        const QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                   "Transfer-Encoding: chunked\r\n\r\n" +
+                                   QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n";
+        QTest::newRow("POST, shorter than its Content-Length")
+            << QByteArray("POST") << longer << false;
+        QTest::newRow("GET, shorter than its Content-Length")
+            << QByteArray("GET") << longer << false;
+        QTest::newRow("POST, chunks without the last") << QByteArray("POST") << chunked << false;
+        QTest::newRow("POST, whole, then closed")
+            << QByteArray("POST")
+            << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n\r\n" + body
+            << true;
+    }
+
+    void replyCutShortFails() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, whole);
+
+        TinyHttpServer server;
+        server.setRawReply(reply);
+        TokenSource auth;
+        auth.user = AuthUser{u"uid-1"_s, {}, true};
+        auth.token = u"tok"_s;
+        LogCapture log;
+        auto client = backendClient(server.url(), auth, 5s);
+
+        HttpRequest request;
+        request.method = method;
+        request.url = QUrl(u"/gym/v1/tavrix/members"_s);
+        request.body = method == "GET" ? QByteArray() : QByteArray(R"({"gymCode":"G1"})");
+        const auto result = taskResult(client->send(request));
+        QCOMPARE(log.entries().size(), 2);
+        if (whole) {
+            QVERIFY(result.hasValue());
+            QCOMPARE(result->statusCode, 200);
+            QCOMPARE(result->data.toObject().value(u"success"_s), QJsonValue(true));
+            QVERIFY(log.entries().at(1).startsWith(u"    ✅ RESPONSE\n    [200] "_s));
+        } else {
+            QVERIFY(!result.hasValue());
+            QCOMPARE(int(result.error().kind), int(AppError::Kind::Network));
+            QCOMPARE(result.error().httpStatus, 0);
+            QVERIFY(!result.error().message.isEmpty());
+            // The log tells the failure, without the partial body.
+            QVERIFY2(log.entries().at(1).startsWith(u"    ❌ ERROR\n    [null] "_s),
+                     qPrintable(log.entries().at(1)));
+            QVERIFY2(log.entries().at(1).endsWith(u"\n    Data: null\n    "_s),
+                     qPrintable(log.entries().at(1)));
+        }
+        // The server answered (in part): nothing is sent again, whatever the method.
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, method);
+    }
+
     void describesValuesAsTheLogShowsThem() {
         QCOMPARE(HttpLoggerInterceptor::describe(QJsonValue::Null), u"null"_s);
         QCOMPARE(HttpLoggerInterceptor::describe(QJsonObject{{u"a"_s, 1}, {u"b"_s, 2.5}}),
