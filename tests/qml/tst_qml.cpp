@@ -1,3 +1,4 @@
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -17,6 +18,9 @@ public Q_SLOTS:
         engine->addImportPath(u"qrc:/"_s);
         // As the application's start-up does.
         TavrixIcons::installProvider(engine);
+        // Where a test saves what it drew, for a person to look at; empty: nowhere.
+        engine->rootContext()->setContextProperty(u"screenshotFolder"_s,
+                                                  qEnvironmentVariable("TAVRIX_SCREENSHOTS"));
     }
     void cleanupTestCase() { m_home.reset(); }
 
