@@ -4,8 +4,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLoggingCategory>
+#include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <QThreadPool>
 
 #include "system_theme.h"
 #include "top_level_window.h"
@@ -27,6 +31,11 @@ constexpr double baseDpi = 96.0;
 struct WindowClassRegistration {
     bool isRegistered = false;
     QIcon icon;
+    /// Windows made before the icon was read; they get it once it is.
+    QList<QPointer<QWidget>> awaitingIcon;
+    /// Which registration a read belongs to: a read finishing after its registration was
+    /// released is dropped.
+    int generation = 0;
 };
 
 WindowClassRegistration &windowClass() {
@@ -36,17 +45,46 @@ WindowClassRegistration &windowClass() {
 
 int s_activeInstanceCount = 0;
 
+const QString appIconPath = u":/tavrix_desktop/app_icon.png"_s;
+
+void takeIcon(int generation, const QImage &image) {
+    auto &registration = windowClass();
+    if (generation != registration.generation || !registration.isRegistered)
+        return;
+    if (image.isNull()) {
+        qCWarning(lcWindow) << "The window icon could not be read from" << appIconPath;
+        return;
+    }
+    registration.icon = QIcon(QPixmap::fromImage(image));
+    for (const QPointer<QWidget> &window : std::exchange(registration.awaitingIcon, {})) {
+        if (window)
+            window->setWindowIcon(registration.icon);
+    }
+}
+
 void registerWindowClass() {
     auto &registration = windowClass();
     if (registration.isRegistered)
         return;
-    registration.icon = QIcon(u":/tavrix_desktop/app_icon.png"_s);
     registration.isRegistered = true;
+    // Read on a pooled thread: the first image read makes Qt index every image-format plug-in,
+    // which the window would otherwise wait for before it can show anything. As PNG outright,
+    // so that no plug-in is loaded to be asked whether it reads the file.
+    const int generation = ++registration.generation;
+    QThreadPool::globalInstance()->start([generation] {
+        QImageReader reader(appIconPath, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [generation, image] { takeIcon(generation, image); },
+            Qt::QueuedConnection);
+    });
 }
 
 void unregisterWindowClass() {
     auto &registration = windowClass();
     registration.icon = QIcon();
+    registration.awaitingIcon.clear();
     registration.isRegistered = false;
 }
 
@@ -126,13 +164,15 @@ bool Win32Window::CreateTopLevelWindow(const QString &title, const QPoint &origi
 
     m_window = std::make_unique<TopLevelWindow>(this);
     m_window->setWindowTitle(title);
-    m_window->setWindowIcon(windowClass().icon);
+    if (!windowClass().icon.isNull())
+        m_window->setWindowIcon(windowClass().icon);
+    else
+        windowClass().awaitingIcon.append(m_window.get());
     if (screen != nullptr)
         m_window->setScreen(screen);
     m_window->move(qRound(physical.x() / ratio), qRound(physical.y() / ratio));
     m_window->resize(qRound(physical.width() / ratio), qRound(physical.height() / ratio));
     watchSystemTheme(m_window.get());
-
     ApplySystemTheme(m_window.get());
     if (!OnWindowCreated()) {
         qCCritical(lcWindow) << "The window's content could not be created";
@@ -165,6 +205,9 @@ void Win32Window::AttachChildView(QWidget *child) {
     if (!m_window || child == nullptr)
         return;
     m_childView = child;
+    // The child covers the whole client area: painting the window's own background under it
+    // would only be drawn over.
+    m_window->setAttribute(Qt::WA_NoSystemBackground);
     child->setParent(m_window.get());
     child->setGeometry(GetClientArea());
     child->show();

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QVERIFY(handle != nullptr);
         QVERIFY(handle->isVisible());
         QCOMPARE(handle->windowTitle(), u"Tavrix Admin"_s);
-        QVERIFY(!handle->windowIcon().isNull());
+        // The icon is read off the UI thread and set once read.
+        QTRY_VERIFY(!handle->windowIcon().isNull());
         QVERIFY(Win32Window::IsWindowClassRegistered());
 
         // The platform under test reports 96 DPI: the logical rectangle as it is.

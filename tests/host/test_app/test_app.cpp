@@ -50,9 +50,10 @@ QWidget *mainWindow() {
 
 void recordAndClose(int attemptsLeft) {
     QWidget *window = mainWindow();
+    // The window icon comes a moment after the window: it is read off the UI thread.
     const bool isOnScreen = window != nullptr && window->isVisible() &&
                             window->windowHandle() != nullptr &&
-                            window->windowHandle()->isExposed();
+                            window->windowHandle()->isExposed() && !window->windowIcon().isNull();
     if (!isOnScreen && attemptsLeft > 0) {
         QTimer::singleShot(20, qApp, [attemptsLeft] { recordAndClose(attemptsLeft - 1); });
         return;
