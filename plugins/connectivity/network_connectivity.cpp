@@ -22,13 +22,22 @@ QNetworkInformation *networkInformation() {
 
 NetworkConnectivity::NetworkConnectivity(QObject *parent)
     : QObject(parent) {
+}
+
+void NetworkConnectivity::watchSystem() {
+    if (m_isWatchingSystem)
+        return;
+    m_isWatchingSystem = true;
     auto *information = networkInformation();
     if (!information) {
         qCInfo(lcConnectivity) << "The system reports no network state; assuming a connection";
-        m_last = ConnectivityResult::Other;
+        if (!m_last)
+            m_last = ConnectivityResult::Other;
         return;
     }
-    m_last = current();
+    // A report taken before the backend was loaded is newer than nothing; keep it.
+    if (!m_last)
+        m_last = current();
     auto onChange = [this, information] {
         takeReport(information->reachability(), information->transportMedium());
     };
@@ -73,11 +82,13 @@ void NetworkConnectivity::takeReport(QNetworkInformation::Reachability reachabil
 }
 
 QCoro::Task<ConnectivityResult> NetworkConnectivity::checkConnectivity() {
-    co_return m_last;
+    watchSystem();
+    co_return m_last.value_or(ConnectivityResult::Other);
 }
 
 std::unique_ptr<platform::Subscription>
 NetworkConnectivity::onConnectivityChanged(Listener listener) {
+    watchSystem();
     // Only changes are promised, so the listener takes part at once without a first event.
     return m_hub->add(std::move(listener), true).second;
 }

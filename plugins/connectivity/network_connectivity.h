@@ -3,6 +3,8 @@
 #include <QNetworkInformation>
 #include <QObject>
 
+#include <optional>
+
 #include "common/listener_hub.h"
 #include "tavrix/platform/connectivity.h"
 
@@ -10,7 +12,8 @@ namespace tavrix::plugins {
 
 /// Connectivity from the system's network information. Where the system offers none, the
 /// connection counts as present (kind "other") and never changes, so no false offline warning
-/// is shown.
+/// is shown. The system's backend is loaded on first use, not at registration: loading it takes
+/// long enough to be seen in the program's start.
 class NetworkConnectivity final : public QObject, public platform::Connectivity {
     Q_OBJECT
 
@@ -32,8 +35,12 @@ public:
 
 private:
     [[nodiscard]] platform::ConnectivityResult current() const;
+    /// Loads the system's backend and follows its reports, once.
+    void watchSystem();
 
-    platform::ConnectivityResult m_last;
+    /// Unset until the first report, of the system or taken in.
+    std::optional<platform::ConnectivityResult> m_last;
+    bool m_isWatchingSystem = false;
     std::shared_ptr<ListenerHub<platform::ConnectivityResult>> m_hub =
         std::make_shared<ListenerHub<platform::ConnectivityResult>>();
 };

@@ -22,6 +22,16 @@ private:
 private Q_SLOTS:
     void init() { m_opened.urls.clear(); }
 
+    // First of all: nothing in this process may have loaded the system's backend yet.
+    void connectivityLoadsTheSystemBackendOnFirstUseOnly() {
+        PluginsFixture plugins(QUrl(u"http://127.0.0.1:1"_s));
+        QVERIFY(QNetworkInformation::instance() == nullptr);
+
+        const ConnectivityResult result = taskResult(plugins.connectivity().checkConnectivity());
+        // Loaded now; where the system offers no backend, a connection is assumed.
+        QVERIFY(QNetworkInformation::instance() != nullptr || result == ConnectivityResult::Other);
+    }
+
     void registersSevenPluginsInHostOrder() {
         PluginsFixture plugins(QUrl(u"http://127.0.0.1:1"_s));
         QVERIFY(plugins.isInitialized());
@@ -136,6 +146,14 @@ private Q_SLOTS:
         QFETCH(QNetworkInformation::TransportMedium, medium);
         QFETCH(ConnectivityResult, result);
         QCOMPARE(tavrix::plugins::NetworkConnectivity::classify(reachability, medium), result);
+    }
+
+    void aReportTakenBeforeFirstUseStands() {
+        tavrix::plugins::NetworkConnectivity connectivity;
+        connectivity.takeReport(QNetworkInformation::Reachability::Disconnected,
+                                QNetworkInformation::TransportMedium::Unknown);
+        // The system's own state, read at first use, does not overwrite the newer report.
+        QCOMPARE(taskResult(connectivity.checkConnectivity()), ConnectivityResult::None);
     }
 
     void reportsOnlyChangesUntilUnsubscribed() {

@@ -1,6 +1,7 @@
 #include "out_of_signal_controller.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include "app_localizations.h"
 #include "app_localizations_sets.h"
@@ -28,8 +29,10 @@ OutOfSignalController::OutOfSignalController(tavrix::platform::Connectivity *con
 
 OutOfSignalController::~OutOfSignalController() = default;
 
-void OutOfSignalController::onInit() {
-    startTask(startWatch(), lcOutOfSignalController(), u"startWatch"_s);
+void OutOfSignalController::onReady() {
+    // On the next turn: the other steps that wait for the first frame go first.
+    QTimer::singleShot(
+        0, this, [this] { startTask(startWatch(), lcOutOfSignalController(), u"startWatch"_s); });
 }
 
 void OutOfSignalController::onClose() {

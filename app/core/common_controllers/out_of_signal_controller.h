@@ -37,7 +37,10 @@ public:
     [[nodiscard]] bool isWarningUp() const { return m_isWarningUp; }
     [[nodiscard]] bool isWatching() const { return m_subscription != nullptr; }
 
-    void onInit() override;
+    /// The watch starts after the first frame and the steps waiting for it: asking the system
+    /// for its network state first loads its network backend, which the window must not wait
+    /// for.
+    void onReady() override;
     void onClose() override;
 
 Q_SIGNALS:

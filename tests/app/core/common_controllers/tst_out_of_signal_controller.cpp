@@ -41,7 +41,7 @@ private:
         auto controller =
             std::make_unique<OutOfSignalController>(&m_plugins->connectivity(), *m_snackBar);
         QSignalSpy started(controller.get(), &OutOfSignalController::watchStarted);
-        controller->onInit();
+        controller->onReady();
         if (started.isEmpty() && !started.wait(2000))
             return nullptr;
         return controller;
@@ -204,12 +204,25 @@ private Q_SLOTS:
         QVERIFY(!m_snackBar->hasPersistentToast());
     }
 
+    void theWatchStartsWithTheReadyStepNotBefore() {
+        OutOfSignalController controller(&m_plugins->connectivity(), *m_snackBar);
+        QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
+        controller.onInit();
+        QCoreApplication::processEvents();
+        QVERIFY(!controller.isWatching());
+        QCOMPARE(started.size(), 0);
+
+        controller.onReady();
+        QTRY_COMPARE(started.size(), 1);
+        QVERIFY(controller.isWatching());
+    }
+
     void withoutPluginNothingIsWatched() {
         QTest::ignoreMessage(QtCriticalMsg,
                              "No connectivity plug-in: the connection is not watched");
         OutOfSignalController controller(nullptr, *m_snackBar);
         QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
-        controller.onInit();
+        controller.onReady();
         QTRY_COMPARE(started.size(), 1);
         QVERIFY(!controller.isWatching());
         QCOMPARE(controller.lastKnownOnline(), std::nullopt);
