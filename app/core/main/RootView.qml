@@ -19,13 +19,18 @@ Rectangle {
         source: "qrc:/Tavrix/MyApp.qml"
     }
 
-    Text {
+    // Made only for a failure: a text would load the font database, which the first frame of
+    // a start that goes well does not need.
+    Loader {
+        active: AppStartup.failure !== ""
         anchors.centerIn: parent
-        color: "#ffffff"
-        text: AppStartup.failure
-        textFormat: Text.PlainText
-        visible: AppStartup.failure !== ""
         width: Math.min(implicitWidth, parent.width - 48)
-        wrapMode: Text.Wrap
+
+        sourceComponent: Text {
+            color: "#ffffff"
+            text: AppStartup.failure
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
     }
 }

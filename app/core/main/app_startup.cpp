@@ -13,6 +13,7 @@
 #include "service_registry.h"
 #include "tavrix_config_params.h"
 #include "tavrix_di.h"
+#include "tavrix_routes.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tavrix.main.startup")
 
@@ -33,12 +34,36 @@ void AppStartup::attachWindow(QQuickWindow *window) {
         return;
     m_window = window;
     controllerRegistry().setFrameWindow(window);
+    preloadFirstViews();
     Q_EMIT windowAttached();
+}
+
+void AppStartup::preloadFirstViews() {
+    if (m_engine == nullptr || m_window == nullptr || !m_preloads.empty() || m_isStarted)
+        return;
+    // The root view is loaded by now, so these do not hold it up; they load on the engine's
+    // own thread while the steps below run, and the root view finds them ready.
+    QList<QUrl> views{QUrl(u"qrc:/Tavrix/MyApp.qml"_s)};
+    if (const auto first = TavrixRoutes::find(TavrixRoutes::initial))
+        views.append(first->page);
+    for (const QUrl &view : views)
+        m_preloads.append(new QQmlComponent(m_engine, view, QQmlComponent::Asynchronous, m_engine));
+}
+
+void AppStartup::releasePreloads() {
+    for (const QPointer<QQmlComponent> &preload : std::exchange(m_preloads, {}))
+        delete preload.data();
 }
 
 QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
     QPointer<AppStartup> self(this);
     QPointer<QQmlEngine> qmlEngine(engine);
+    m_engine = engine;
+    preloadFirstViews();
+
+    // The member cache's store is opened on its own thread from now on, while the root view
+    // loads; its step below still completes in its place.
+    QCoro::Task<Result<void>> cacheOpening = initCache();
 
     // 1. The UI binding: the root window exists, so frames can pace what follows.
     if (m_window == nullptr)
@@ -69,7 +94,7 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
     complete(u"hostedServices"_s);
 
     // 4. The local store of the member cache.
-    const auto cache = co_await initCache();
+    const auto cache = co_await std::move(cacheOpening);
     if (!self)
         co_return;
     if (!cache.hasValue()) {
@@ -90,6 +115,7 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
     afterNextFrame(u"toastService"_s, [] { CustomSnackBar::instance().init(); });
     m_isStarted = true;
     Q_EMIT isStartedChanged();
+    releasePreloads();
     complete(u"rootView"_s);
 }
 
@@ -142,6 +168,8 @@ void AppStartup::reset() {
     m_frameConnection = {};
     m_postFrameSteps.clear();
     m_window = nullptr;
+    releasePreloads();
+    m_engine = nullptr;
     m_completedSteps.clear();
     m_postFrameObserver = {};
     const bool wasStarted = std::exchange(m_isStarted, false);

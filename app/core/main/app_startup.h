@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
@@ -59,8 +60,15 @@ private:
     void complete(const QString &step);
     void fail(const QString &message);
     void runPostFrameSteps();
+    /// Has the engine's loader thread read and compile the views the root view shows first.
+    void preloadFirstViews();
+    void releasePreloads();
 
     QPointer<QQuickWindow> m_window;
+    QPointer<QQmlEngine> m_engine;
+    /// Kept until the root view runs, so that what they loaded is still cached then. Owned by
+    /// the engine, which may go first.
+    QList<QPointer<QQmlComponent>> m_preloads;
     bool m_isStarted = false;
     QString m_failure;
     QStringList m_completedSteps;
