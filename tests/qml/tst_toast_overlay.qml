@@ -159,7 +159,8 @@ Item {
             verify(CustomSnackBar.hasPersistentToast);
             mouseDrag(root, warningPoint.x, warningPoint.y, -200, 0);
             tryVerify(() => !CustomSnackBar.hasPersistentToast);
-            verify(!shown.warning.visible);
+            // Gone from the window, not only hidden.
+            tryVerify(() => find(shown.layer, item => item.objectName === "persistentToast") === null);
         }
 
         function test_aShortSwipeLeavesTheWarning(): void {

@@ -16,6 +16,8 @@ Item {
     readonly property Item windowOverlay: T.Overlay.overlay
     // Above any popup of the kit (they all keep the default z of 0) and its dim.
     readonly property real stackingOrder: 1000000
+    // The persistent warning while it is up.
+    readonly property Item warning: persistentSlot.item as Item
 
     Item {
         id: layer
@@ -25,36 +27,46 @@ Item {
         parent: root.windowOverlay ?? root
         z: root.stackingOrder
 
-        TavrixToast {
-            id: toast
-
-            objectName: "toast"
+        // Each toast is made while it is up: a toast's texts load the font database, which
+        // the window's first frame does not need.
+        Loader {
             anchors.right: parent.right
             anchors.rightMargin: 24
             anchors.top: parent.top
             anchors.topMargin: 100
-            content: CustomSnackBar.toast
-            opacity: CustomSnackBar.hasToast && CustomSnackBar.isToastVisible ? 1 : 0
-            visible: CustomSnackBar.hasToast
+            active: CustomSnackBar.hasToast
             width: 370
 
-            Behavior on opacity {
-                NumberAnimation {
-                    duration: CustomSnackBar.fadeMilliseconds
+            sourceComponent: TavrixToast {
+                objectName: "toast"
+                content: CustomSnackBar.toast
+                // Made invisible, so that its first showing fades in as well.
+                opacity: 0
+
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: CustomSnackBar.fadeMilliseconds
+                    }
                 }
+
+                Component.onCompleted: opacity = Qt.binding(() => CustomSnackBar.isToastVisible ? 1 : 0)
             }
         }
 
-        TavrixToast {
-            id: persistent
+        Loader {
+            id: persistentSlot
 
-            objectName: "persistentToast"
             anchors.top: parent.top
             anchors.topMargin: 20
-            content: CustomSnackBar.persistentToast
-            visible: CustomSnackBar.hasPersistentToast
+            active: CustomSnackBar.hasPersistentToast
             width: 370
             x: layer.width - width - 20
+
+            // The swipe moves the warning inside its slot; at rest it sits at 0.
+            sourceComponent: TavrixToast {
+                objectName: "persistentToast"
+                content: CustomSnackBar.persistentToast
+            }
         }
     }
 
@@ -62,24 +74,25 @@ Item {
     Item {
         id: swipeArea
 
-        height: persistent.height
-        visible: persistent.visible
-        width: persistent.width
-        x: persistent.x
-        y: persistent.y
+        height: persistentSlot.height
+        visible: root.warning !== null
+        width: persistentSlot.width
+        x: persistentSlot.x
+        y: persistentSlot.y
 
         DragHandler {
             id: swipe
 
-            target: persistent
+            target: root.warning
             yAxis.enabled: false
 
             onActiveChanged: {
-                if (swipe.active)
+                if (swipe.active || root.warning === null)
                     return;
-                if (Math.abs(persistent.x - (layer.width - persistent.width - 20)) > persistent.width / 3)
+                if (Math.abs(root.warning.x) > persistentSlot.width / 3)
                     CustomSnackBar.removePersistentToast();
-                persistent.x = Qt.binding(() => layer.width - persistent.width - 20);
+                else
+                    root.warning.x = 0;
             }
         }
     }
