@@ -2,6 +2,7 @@ set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
     ${dir}/user_controller.h
+    ${dir}/update_data_controller.h
     ${dir}/admin_restriction_controller.h
     ${dir}/admin_restriction_controller.cpp
     ${dir}/out_of_signal_controller.h

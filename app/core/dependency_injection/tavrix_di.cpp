@@ -35,6 +35,7 @@
 #include "service_registry.h"
 #include "tavrix_http_client.h"
 #include "transform_date_controller.h"
+#include "update_data_controller.h"
 #include "update_installer.h"
 #include "user_controller.h"
 
@@ -205,6 +206,8 @@ void TavrixDI::injectLazyControllers() {
         return std::make_unique<DetailsController>(injector().get<DetailsRepository>(),
                                                    injector().create<DetailsState>());
     });
+    controllerRegistry().lazyPut<UpdateDataController>(
+        [] { return std::make_unique<UpdateDataController>(); });
     controllerRegistry().lazyPut<ProfileController>([] {
         return std::make_unique<ProfileController>(injector().get<ProfileRepository>(),
                                                    injector().create<ProfileState>(),

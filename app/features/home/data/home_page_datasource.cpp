@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "clock.h"
+#include "environment_manager.h"
 #include "transform_date_controller.h"
 
 using namespace Qt::StringLiterals;
@@ -31,10 +32,14 @@ HomePageDatasource::HomePageDatasource(DocumentDatabase *database, const Clock &
     , m_dates(dates) {
 }
 
-Query HomePageDatasource::todayCheckInsQuery(const QString &gymName) const {
+std::optional<Query> HomePageDatasource::todayCheckInsQuery(const QString &gymName) const {
+    const auto gym = EnvironmentManager::documentPath(
+        EnvironmentManager::instance().getGymsCollection(), gymName);
+    if (!gym)
+        return std::nullopt;
     Query query;
-    query.collectionPath = u"gyms/%1/check_in/%2/gym_access_entries"_s.arg(
-        gymName, m_dates.getCurrentDateTransformed());
+    query.collectionPath =
+        u"%1/check_in/%2/gym_access_entries"_s.arg(*gym, m_dates.getCurrentDateTransformed());
     query.orderBy = {OrderBy{u"dateUpdated"_s, true}};
     return query;
 }
@@ -42,7 +47,12 @@ Query HomePageDatasource::todayCheckInsQuery(const QString &gymName) const {
 QCoro::Task<Result<QuerySnapshot>> HomePageDatasource::readTodayCheckIns(QString gymName) {
     if (m_database == nullptr)
         co_return AppError{AppError::Kind::Network, u"no document database"_s, 0, {}};
-    const Outcome<QuerySnapshot> read = co_await m_database->query(todayCheckInsQuery(gymName));
+    const auto query = todayCheckInsQuery(gymName);
+    if (!query) {
+        co_return AppError{
+            AppError::Kind::BadData, u"\"%1\" does not name a gym document"_s.arg(gymName), 0, {}};
+    }
+    const Outcome<QuerySnapshot> read = co_await m_database->query(*query);
     if (!read) {
         co_return AppError{AppError::Kind::Network, read.error().message, read.error().httpStatus,
                            read.error().code};
@@ -53,16 +63,19 @@ QCoro::Task<Result<QuerySnapshot>> HomePageDatasource::readTodayCheckIns(QString
 std::unique_ptr<Subscription>
 HomePageDatasource::watchTodayCheckIns(const QString &gymName,
                                        DocumentDatabase::QueryListener listener) {
-    if (m_database == nullptr)
+    const auto query = todayCheckInsQuery(gymName);
+    if (m_database == nullptr || !query)
         return nullptr;
-    return m_database->watchQuery(todayCheckInsQuery(gymName), std::move(listener));
+    return m_database->watchQuery(*query, std::move(listener));
 }
 
 std::unique_ptr<Subscription>
 HomePageDatasource::watchGym(const QString &gymName, DocumentDatabase::DocumentListener listener) {
-    if (m_database == nullptr)
+    const auto gym = EnvironmentManager::documentPath(
+        EnvironmentManager::instance().getGymsCollection(), gymName);
+    if (m_database == nullptr || !gym)
         return nullptr;
-    return m_database->watchDocument(u"gyms/"_s + gymName, std::move(listener));
+    return m_database->watchDocument(*gym, std::move(listener));
 }
 
 int HomePageDatasource::loadActiveMembersData(const QuerySnapshot &snapshot) const {

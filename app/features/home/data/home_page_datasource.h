@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -26,8 +28,10 @@ public:
     HomePageDatasource(tavrix::platform::DocumentDatabase *database, const Clock &clock,
                        const TransformDateController &dates);
 
-    /// "gyms/<gym>/check_in/<day key of today>/gym_access_entries", newest first.
-    [[nodiscard]] tavrix::platform::Query todayCheckInsQuery(const QString &gymName) const;
+    /// "gyms/<gym>/check_in/<day key of today>/gym_access_entries", newest first; nothing for a
+    /// gym name that does not name one document of "gyms" (empty, or with a "/").
+    [[nodiscard]] std::optional<tavrix::platform::Query>
+    todayCheckInsQuery(const QString &gymName) const;
 
     QCoro::Task<Result<tavrix::platform::QuerySnapshot>> readTodayCheckIns(QString gymName);
     [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>

@@ -1,5 +1,6 @@
 #include "profile_datasource.h"
 
+#include "environment_manager.h"
 #include "get_user_data_source.h"
 #include "tavrix/platform/authentication.h"
 #include "tavrix/platform/document_database.h"
@@ -48,11 +49,13 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
         fields.insert(u"phone_number"_s, *phoneNumber);
     if (fields.isEmpty())
         co_return false;
-    if (userId.isEmpty() || m_database == nullptr) {
+    const auto admin = EnvironmentManager::documentPath(
+        EnvironmentManager::instance().getAdminsCollection(), userId);
+    if (!admin || m_database == nullptr) {
         showLogsError(u"Error while updating admin profile details: no user id or database"_s);
         co_return false;
     }
-    const auto updated = co_await m_database->update(u"admins/"_s + userId, fields);
+    const auto updated = co_await m_database->update(*admin, fields);
     if (!updated) {
         showLogsError(u"Error while updating admin profile details: "_s + updated.error().code +
                       u" "_s + updated.error().message);
@@ -63,14 +66,15 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
 }
 
 QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString userId) {
-    if (userId.isEmpty() || m_database == nullptr) {
+    const auto admin = EnvironmentManager::documentPath(
+        EnvironmentManager::instance().getAdminsCollection(), userId);
+    if (!admin || m_database == nullptr) {
         showLogsInfo(u"Error while change gym no user id or database"_s);
         co_return false;
     }
     // The write and the re-read run together; the caller sets the new gym in memory either way.
-    auto write =
-        m_database->set(u"admins/"_s + userId,
-                        DocumentData{{u"current_gym"_s, DocumentValue(gymName)}}, SetOptions{true});
+    auto write = m_database->set(*admin, DocumentData{{u"current_gym"_s, DocumentValue(gymName)}},
+                                 SetOptions{true});
     auto reread = m_users.getAdmin(userId);
     const auto written = co_await std::move(write);
     (void)co_await std::move(reread);

@@ -13,6 +13,7 @@
 #include "tavrix_http_client.h"
 #include "temporary_home.h"
 #include "transform_date_controller.h"
+#include "update_data_controller.h"
 #include "user_controller.h"
 
 using namespace Qt::StringLiterals;
@@ -47,13 +48,18 @@ private Q_SLOTS:
         QCOMPARE(&NotificationCenter::instance(), &injector().get<NotificationCenter>());
     }
 
-    void startUpControllersIncludeThePermanentOfflineWatch() {
+    void controllersMadeAtStartAndOnFirstUse() {
         TemporaryHome home;
         TavrixDI::instance().initDependencyInjection();
         QVERIFY(controllerRegistry().isCreated<OutOfSignalController>());
         QVERIFY(controllerRegistry().isCreated<UserController>());
         QVERIFY(!controllerRegistry().remove<OutOfSignalController>());
         QVERIFY(controllerRegistry().isCreated<OutOfSignalController>());
+        // Made on first use only.
+        QVERIFY(controllerRegistry().isRegistered<UpdateDataController>());
+        QVERIFY(!controllerRegistry().isCreated<UpdateDataController>());
+        controllerRegistry().find<UpdateDataController>();
+        QVERIFY(controllerRegistry().isCreated<UpdateDataController>());
     }
 
     void dashboardReadsTheOfferOfTheLoadingController() {

@@ -27,9 +27,19 @@ private Q_SLOTS:
         FixedClock clock(now);
         TransformDateController dates(clock);
         HomePageDatasource datasource(nullptr, clock, dates);
-        const Query query = datasource.todayCheckInsQuery(u"Gym A"_s);
-        QCOMPARE(query.collectionPath, u"gyms/Gym A/check_in/07_03_2026/gym_access_entries"_s);
-        QCOMPARE(query.orderBy, (QList<OrderBy>{{u"dateUpdated"_s, true}}));
+        const auto query = datasource.todayCheckInsQuery(u"Gym A"_s);
+        QVERIFY(query);
+        QCOMPARE(query->collectionPath, u"gyms/Gym A/check_in/07_03_2026/gym_access_entries"_s);
+        QCOMPARE(query->orderBy, (QList<OrderBy>{{u"dateUpdated"_s, true}}));
+    }
+
+    // A gym name comes from documents: one with a "/" would reach into another gym's check-ins.
+    void gymNamesThatNameNoSingleDocumentReadNothing() {
+        FixedClock clock(now);
+        TransformDateController dates(clock);
+        HomePageDatasource datasource(nullptr, clock, dates);
+        for (const QString &gymName : {QString(), u"Gym A/check_in/x/other"_s, u"../Gym B"_s})
+            QVERIFY2(!datasource.todayCheckInsQuery(gymName), qPrintable(gymName));
     }
 
     void activeMembers_data() {
