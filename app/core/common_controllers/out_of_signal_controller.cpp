@@ -31,11 +31,14 @@ OutOfSignalController::~OutOfSignalController() = default;
 
 void OutOfSignalController::onReady() {
     // On the next turn: the other steps that wait for the first frame go first.
-    QTimer::singleShot(
-        0, this, [this] { startTask(startWatch(), lcOutOfSignalController(), u"startWatch"_s); });
+    QTimer::singleShot(0, this, [this] {
+        if (!m_isClosed)
+            startTask(startWatch(), lcOutOfSignalController(), u"startWatch"_s);
+    });
 }
 
 void OutOfSignalController::onClose() {
+    m_isClosed = true;
     // A warning on screen stays; its own timer or the user takes it away.
     m_subscription.reset();
 }

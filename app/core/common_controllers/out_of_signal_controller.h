@@ -56,4 +56,6 @@ private:
     std::unique_ptr<tavrix::platform::Subscription> m_subscription;
     std::optional<bool> m_lastOnline;
     bool m_isWarningUp = false;
+    /// Closed before the watch began: it never begins.
+    bool m_isClosed = false;
 };

@@ -217,6 +217,19 @@ private Q_SLOTS:
         QVERIFY(controller.isWatching());
     }
 
+    void closedBeforeTheWatchBeganNeverWatches() {
+        OutOfSignalController controller(&m_plugins->connectivity(), *m_snackBar);
+        QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
+        controller.onReady();
+        controller.onClose();
+        // A turn scheduled after the controller's has come: the controller's turn is over.
+        bool isTurnOver = false;
+        QTimer::singleShot(0, &controller, [&isTurnOver] { isTurnOver = true; });
+        QTRY_VERIFY(isTurnOver);
+        QCOMPARE(started.size(), 0);
+        QVERIFY(!controller.isWatching());
+    }
+
     void withoutPluginNothingIsWatched() {
         QTest::ignoreMessage(QtCriticalMsg,
                              "No connectivity plug-in: the connection is not watched");
