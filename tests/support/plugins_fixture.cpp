@@ -61,3 +61,7 @@ Sharing &PluginsFixture::sharing() {
 bool PluginsFixture::signIn(const QString &email, const QString &password) {
     return taskResult(auth().signInWithEmailAndPassword(email, password)).hasValue();
 }
+
+bool PluginsFixture::signOutIfSignedIn() {
+    return !auth().currentUser() || taskResult(auth().signOut()).hasValue();
+}

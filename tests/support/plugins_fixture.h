@@ -38,6 +38,8 @@ public:
 
     /// Signs in and fails the calling test's expectations (returns false) when that fails.
     bool signIn(const QString &email, const QString &password);
+    /// Signs out whoever is signed in; true when nobody is signed in afterwards.
+    bool signOutIfSignedIn();
 
     /// The options the fixture initialises the core with.
     [[nodiscard]] static tavrix::platform::HostedAppOptions testOptions(const QString &projectId);

@@ -20,8 +20,7 @@ GetUserDataSource::GetUserDataSource(tavrix::platform::DocumentDatabase *databas
 }
 
 QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
-    const std::optional<QString> path =
-        EnvironmentManager::documentPath(EnvironmentManager::instance().getAdminsCollection(), uid);
+    const std::optional<QString> path = EnvironmentManager::instance().adminDocument(uid);
     if (!path) {
         showLogsError(u"Error while get admin: no user id"_s);
         co_return AdminModel{};
@@ -61,8 +60,7 @@ QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {
         showLogsError(u"Error get user: "_s + error);
         return RegularUserModel{};
     };
-    const std::optional<QString> path =
-        EnvironmentManager::documentPath(EnvironmentManager::instance().getUserCollection(), uid);
+    const std::optional<QString> path = EnvironmentManager::instance().userDocument(uid);
     if (!path)
         co_return fail(u"not a user id"_s);
     if (m_database == nullptr)

@@ -18,4 +18,14 @@ public:
     /// a "/", which would name a document of another collection.
     [[nodiscard]] static std::optional<QString> documentPath(const QString &collection,
                                                              const QString &id);
+    /// `documentPath` in each of the three collections.
+    [[nodiscard]] std::optional<QString> gymDocument(const QString &id) const {
+        return documentPath(getGymsCollection(), id);
+    }
+    [[nodiscard]] std::optional<QString> adminDocument(const QString &id) const {
+        return documentPath(getAdminsCollection(), id);
+    }
+    [[nodiscard]] std::optional<QString> userDocument(const QString &id) const {
+        return documentPath(getUserCollection(), id);
+    }
 };

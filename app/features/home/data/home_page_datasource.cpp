@@ -33,8 +33,7 @@ HomePageDatasource::HomePageDatasource(DocumentDatabase *database, const Clock &
 }
 
 std::optional<Query> HomePageDatasource::todayCheckInsQuery(const QString &gymName) const {
-    const auto gym = EnvironmentManager::documentPath(
-        EnvironmentManager::instance().getGymsCollection(), gymName);
+    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
     if (!gym)
         return std::nullopt;
     Query query;
@@ -71,8 +70,7 @@ HomePageDatasource::watchTodayCheckIns(const QString &gymName,
 
 std::unique_ptr<Subscription>
 HomePageDatasource::watchGym(const QString &gymName, DocumentDatabase::DocumentListener listener) {
-    const auto gym = EnvironmentManager::documentPath(
-        EnvironmentManager::instance().getGymsCollection(), gymName);
+    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
     if (m_database == nullptr || !gym)
         return nullptr;
     return m_database->watchDocument(*gym, std::move(listener));

@@ -49,8 +49,7 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
         fields.insert(u"phone_number"_s, *phoneNumber);
     if (fields.isEmpty())
         co_return false;
-    const auto admin = EnvironmentManager::documentPath(
-        EnvironmentManager::instance().getAdminsCollection(), userId);
+    const auto admin = EnvironmentManager::instance().adminDocument(userId);
     if (!admin || m_database == nullptr) {
         showLogsError(u"Error while updating admin profile details: no user id or database"_s);
         co_return false;
@@ -66,8 +65,7 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
 }
 
 QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString userId) {
-    const auto admin = EnvironmentManager::documentPath(
-        EnvironmentManager::instance().getAdminsCollection(), userId);
+    const auto admin = EnvironmentManager::instance().adminDocument(userId);
     if (!admin || m_database == nullptr) {
         showLogsInfo(u"Error while change gym no user id or database"_s);
         co_return false;

@@ -89,8 +89,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        if (m_plugins->auth().currentUser())
-            QVERIFY(taskResult(m_plugins->auth().signOut()).hasValue());
+        QVERIFY(m_plugins->signOutIfSignedIn());
         CustomSnackBar::instance().reset();
         resetRegistries();
     }

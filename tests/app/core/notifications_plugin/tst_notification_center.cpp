@@ -53,10 +53,7 @@ private Q_SLOTS:
         QVERIFY(m_plugins->isInitialized());
     }
 
-    void cleanup() {
-        if (m_plugins->auth().currentUser())
-            QVERIFY(taskResult(m_plugins->auth().signOut()).hasValue());
-    }
+    void cleanup() { QVERIFY(m_plugins->signOutIfSignedIn()); }
 
     void paymentTextInTheMembersLanguage_data() {
         QTest::addColumn<QString>("language");

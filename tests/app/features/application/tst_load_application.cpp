@@ -103,10 +103,7 @@ private Q_SLOTS:
                                  ControllerRegistry::Lifetime::Permanent);
     }
 
-    void cleanup() {
-        if (m_plugins->auth().currentUser())
-            QVERIFY(taskResult(m_plugins->auth().signOut()).hasValue());
-    }
+    void cleanup() { QVERIFY(m_plugins->signOutIfSignedIn()); }
 
     void cleanupTestCase() {
         resetRegistries();
