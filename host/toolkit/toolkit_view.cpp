@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QQmlError>
+#include <QWidget>
 
 #include "toolkit_engine.h"
 
@@ -13,19 +14,29 @@ constexpr QRgb backgroundBeforeFirstFrame = 0xff121212;
 } // namespace
 
 ToolkitView::ToolkitView(ToolkitEngine &engine, const QSize &size)
-    : QQuickWidget(engine.qmlEngine(), nullptr) {
-    setResizeMode(QQuickWidget::SizeRootObjectToView);
-    setClearColor(QColor::fromRgba(backgroundBeforeFirstFrame));
-    setFocusPolicy(Qt::StrongFocus);
+    : QQuickView(engine.qmlEngine(), nullptr)
+    , m_initialSize(size) {
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setColor(QColor::fromRgba(backgroundBeforeFirstFrame));
     resize(size);
+
     connect(&engine, &ToolkitEngine::applicationStarted, this, &ToolkitView::showRootView);
     connect(&engine, &ToolkitEngine::systemFontsReloaded, this, [this] { update(); });
-    connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
-        if (status != QQuickWidget::Error)
+    connect(this, &QQuickView::statusChanged, this, [this](QQuickView::Status status) {
+        if (status != QQuickView::Error)
             return;
         for (const QQmlError &error : errors())
             qCCritical(lcView).noquote() << error.toString();
     });
+}
+
+QWidget *ToolkitView::GetNativeWindow() {
+    if (m_container == nullptr) {
+        m_container = QWidget::createWindowContainer(this);
+        m_container->setFocusPolicy(Qt::StrongFocus);
+        m_container->resize(m_initialSize);
+    }
+    return m_container;
 }
 
 void ToolkitView::showRootView(const QUrl &rootView) {

@@ -1,21 +1,27 @@
 #pragma once
 
-#include <QQuickWidget>
+#include <QPointer>
+#include <QQuickView>
 
+class QWidget;
 class ToolkitEngine;
 
-/// The view the engine draws the application into: a child-capable widget showing the root view
-/// that the application's entry point named, sized to its parent's client area.
-class ToolkitView : public QQuickWidget {
+/// The view the engine draws the application into: a Qt Quick window showing the root view that
+/// the application's entry point named, sized to its container, which fills the parent's client
+/// area. Drawn by the scene graph straight into its own surface, without a widget copy between.
+class ToolkitView : public QQuickView {
     Q_OBJECT
 
 public:
     /// A view of `size` (device-independent pixels) over the engine's QML engine.
     ToolkitView(ToolkitEngine &engine, const QSize &size);
 
-    /// The widget to put into the window.
-    [[nodiscard]] QWidget *GetNativeWindow() { return this; }
+    /// The widget to put into the window: a container that owns this view from then on.
+    [[nodiscard]] QWidget *GetNativeWindow();
 
 private:
     void showRootView(const QUrl &rootView);
+
+    QPointer<QWidget> m_container;
+    QSize m_initialSize;
 };

@@ -93,15 +93,17 @@ private Q_SLOTS:
 
         ToolkitView *view = window.viewController()->view();
         QVERIFY(view != nullptr);
-        QCOMPARE(view->parentWidget(), handle);
-        QCOMPARE(view->geometry(), window.GetClientArea());
+        QWidget *child = view->GetNativeWindow();
+        QCOMPARE(child->parentWidget(), handle);
+        QCOMPARE(child->geometry(), window.GetClientArea());
+        QTRY_COMPARE(view->size(), window.GetClientArea().size());
 
         QVERIFY(waitForApplication(window));
         const QJsonObject record = readRecord();
         QCOMPARE(record[u"argumentsUtf8Hex"_s].toArray(),
                  QJsonArray({u"61"_s, u"c3a9"_s, QString()}));
         QVERIFY(record[u"hasEngine"_s].toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(view->status(), QQuickWidget::Ready, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->status(), QQuickView::Ready, 5000);
         QVERIFY(view->rootObject() != nullptr);
     }
 
@@ -196,13 +198,16 @@ private Q_SLOTS:
         QVERIFY(createMainWindow(window));
         QWidget *handle = window.GetHandle();
         ToolkitView *view = window.viewController()->view();
+        QWidget *child = view->GetNativeWindow();
         handle->resize(900, 640);
-        QTRY_COMPARE(view->geometry(), QRect(0, 0, 900, 640));
+        QTRY_COMPARE(child->geometry(), QRect(0, 0, 900, 640));
+        QTRY_COMPARE(view->size(), QSize(900, 640));
 
-        view->clearFocus();
-        QApplication::setActiveWindow(handle);
-        QVERIFY(QTest::qWaitForWindowActive(handle));
-        QTRY_VERIFY(view->hasFocus());
+        // Activating the window hands the keyboard on to the application's own window inside
+        // the container.
+        child->clearFocus();
+        handle->windowHandle()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), view);
     }
 
     void windowClassStaysWhileAnyWindowObjectLives() {

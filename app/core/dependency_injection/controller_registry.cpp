@@ -189,8 +189,7 @@ void ControllerRegistry::scheduleReadySteps() {
     m_isReadyScheduled = true;
     if (m_frameWindow != nullptr) {
         // afterRendering comes from the render thread in a threaded render loop; queued, the
-        // steps run on the UI thread once the frame is out. Both a plain window and a
-        // QQuickWidget's offscreen window emit it.
+        // steps run on the UI thread once the frame is out.
         m_frameConnection = connect(
             m_frameWindow, &QQuickWindow::afterRendering, this, &ControllerRegistry::runReadySteps,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
