@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSettings>
@@ -178,6 +179,12 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
         QVERIFY(shows(window, u"/"_s));
+        // The player is made a frame after the page and reads the animation: the splash plays.
+        const QPointer<QQuickItem> splash = findItem(window, u"splashAnimationWidget"_s);
+        constexpr int lottieReady = 2;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            splash.isNull() || splash->property("status").toInt() == lottieReady, 5000);
+        QVERIFY(!splash.isNull());
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
                                   15000);
         // "/" stays underneath, without its splash.
