@@ -52,13 +52,22 @@ void EmbeddedLocalServices::BeginStartWhenNoHostedProject() {
     if (m_isStartBegun || !ServiceSettings::usesLocalServices())
         return;
     m_isStartBegun = true;
+    m_started.start();
     QThread *const ownerThread = QThread::currentThread();
     m_starter = std::thread([this, ownerThread] {
         m_startOutcome = start();
         // Made here, owned and deleted by the thread that began the start.
         if (m_services)
             m_services->moveToThread(ownerThread);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { FinishStart(); }, Qt::QueuedConnection);
     });
+}
+
+QFuture<void> EmbeddedLocalServices::WhenStarted() {
+    if (!m_isStartBegun)
+        return QtFuture::makeReadyFuture();
+    return m_started.future();
 }
 
 EmbeddedLocalServices::Outcome EmbeddedLocalServices::FinishStart() {
@@ -69,6 +78,7 @@ EmbeddedLocalServices::Outcome EmbeddedLocalServices::FinishStart() {
         // Exported on this thread: nothing else writes the environment meanwhile.
         if (m_startOutcome == Outcome::Started)
             exportAddresses();
+        m_started.finish();
     }
     return m_startOutcome;
 }

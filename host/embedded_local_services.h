@@ -3,6 +3,9 @@
 #include <memory>
 #include <thread>
 
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 
@@ -26,9 +29,12 @@ public:
     /// addresses it reads are exported here.
     Outcome StartWhenNoHostedProject();
     /// The same start on a thread of its own, so that opening their database and binding the
-    /// port overlap with loading the application and making the window. `FinishStart` must
-    /// follow before the application reads the addresses.
+    /// port overlap with the application's own start. The addresses are exported on this thread
+    /// once it is done (see `WhenStarted`), or by `FinishStart`.
     void BeginStartWhenNoHostedProject();
+    /// Finished on this thread once the start begun above has ended, either way, and the
+    /// addresses are exported; finished already when none was begun. Nothing waits for it here.
+    [[nodiscard]] QFuture<void> WhenStarted();
     /// Waits for the start begun above and exports the addresses; the outcome of that start.
     Outcome FinishStart();
     /// "http://127.0.0.1:PORT" once started.
@@ -43,6 +49,9 @@ private:
 
     std::unique_ptr<tavrix::local_services::LocalServices> m_services;
     std::thread m_starter;
+    QPromise<void> m_started;
+    // Context of the call that finishes the start on this thread: dropped with this object.
+    QObject m_context;
     Outcome m_startOutcome = Outcome::NotNeeded;
     bool m_isStartBegun = false;
 };

@@ -10,6 +10,7 @@
 #include "embedded_local_services.h"
 #include "host_window.h"
 #include "project_descriptor.h"
+#include "toolkit/toolkit_engine.h"
 
 #if defined(Q_OS_WIN)
 #include "win32/win32_host.h"
@@ -32,19 +33,17 @@ int main(int argc, char *argv[]) {
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
 
-    // Started beside the window: their database and port are made while the application library
-    // loads and the window opens. Without them the application still opens and shows its
-    // connection errors.
     EmbeddedLocalServices localServices;
-    localServices.BeginStartWhenNoHostedProject();
-
     HostWindow window(project);
     if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.SetQuitWhenClosed(true);
-    // The application reads the services' addresses once its entry point runs, which the event
-    // loop does first.
-    localServices.FinishStart();
+    // Started once the application library is loaded (both would wait on the same loader lock
+    // otherwise), on a thread of their own, while the application loads its first views. It
+    // reads their addresses only once they are exported. Without them the application still
+    // opens and shows its connection errors.
+    localServices.BeginStartWhenNoHostedProject();
+    window.viewController()->engine()->SetSettingsReady(localServices.WhenStarted());
 
     const int exitCode = QApplication::exec();
     // The closed window was let go of inside its own close event; delete it before Qt goes.

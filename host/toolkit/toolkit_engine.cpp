@@ -74,6 +74,7 @@ void ToolkitEngine::startApplication() {
         arguments.arguments.append(QString::fromStdString(argument));
     arguments.plugins = m_plugins.get();
     arguments.engine = m_qmlEngine.get();
+    arguments.settingsReady = m_settingsReady;
     if (!m_entry(&arguments)) {
         qCCritical(lcEngine) << "The application's entry point refused to start";
         m_status = Status::Failed;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QFuture>
 #include <QLibrary>
 #include <QObject>
 #include <QUrl>
@@ -37,6 +38,10 @@ public:
     /// Starts the application on the next turn of the event loop, so that the plug-ins
     /// registered right after the engine was created are there when the entry point runs.
     void Run();
+    /// Handed to the application as the moment its settings are final; until set, they are.
+    void SetSettingsReady(QFuture<void> settingsReady) {
+        m_settingsReady = std::move(settingsReady);
+    }
 
     [[nodiscard]] Status status() const { return m_status; }
     [[nodiscard]] QQmlEngine *qmlEngine() const { return m_qmlEngine.get(); }
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<tavrix::platform::PluginRegistry> m_plugins;
     std::unique_ptr<QQmlEngine> m_qmlEngine;
     std::vector<TopLevelWindowEventDelegate> m_delegates;
+    QFuture<void> m_settingsReady;
     QUrl m_rootView;
     Status m_status = Status::Loaded;
     bool m_isStartScheduled = false;

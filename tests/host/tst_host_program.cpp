@@ -154,7 +154,8 @@ private Q_SLOTS:
         if (platform == u"xcb"_s) // no window manager under Xvfb: no decorations
             QCOMPARE(client, QJsonArray({10, 10, 1280, 720}));
         QVERIFY(record[u"exited"_s].toBool());
-        // A hosted project is named: no local services.
+        // A hosted project is named: no local services, and the settings were final at once.
+        QVERIFY(record[u"settingsReady"_s].toBool());
         QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
     }
 
@@ -167,6 +168,8 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
 
         const QJsonObject record = installation.readRecord();
+        // Their address is there once the host called the settings final.
+        QVERIFY(record[u"settingsReady"_s].toBool());
         const QUrl url(record[u"localServicesUrl"_s].toString());
         QCOMPARE(url.scheme(), u"http"_s);
         QCOMPARE(url.host(), u"127.0.0.1"_s);

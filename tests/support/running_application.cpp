@@ -21,13 +21,14 @@ RunningApplication::~RunningApplication() {
     qunsetenv(settings::kLocalServicesUrl.environment);
 }
 
-QObject *RunningApplication::start(int width, int height) {
+QObject *RunningApplication::start(int width, int height, QFuture<void> settingsReady) {
     m_plugins = std::make_unique<PluginRegistry>();
     RegisterAllPlugins(*m_plugins);
     m_qml = std::make_unique<QmlTestEngine>();
     AppEntryArguments arguments;
     arguments.plugins = m_plugins.get();
     arguments.engine = &m_qml->engine();
+    arguments.settingsReady = std::move(settingsReady);
     if (!tavrix_app_main(&arguments))
         return nullptr;
     return m_qml->show(arguments.rootView, {}, width, height);

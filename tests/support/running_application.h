@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 #include <memory>
 
 #include <QObject>
@@ -20,7 +22,7 @@ public:
 
     [[nodiscard]] LocalServicesFixture &services() { return *m_services; }
     /// Runs the entry point and shows its root view at the given size; null when either fails.
-    QObject *start(int width = 1280, int height = 720);
+    QObject *start(int width = 1280, int height = 720, QFuture<void> settingsReady = {});
     /// Ends the application and its plug-ins; the services keep running.
     void stop();
     [[nodiscard]] QmlTestEngine &qml() { return *m_qml; }

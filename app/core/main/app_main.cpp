@@ -23,7 +23,8 @@ bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
     TavrixIcons::installProvider(arguments->engine);
     arguments->rootView = QUrl(u"qrc:/Tavrix/RootView.qml"_s);
     // The steps wait for the root view's window, which the host makes from `rootView` next.
-    startTask(AppStartup::instance().run(arguments->engine), lcAppMain(), u"start-up"_s);
+    startTask(AppStartup::instance().run(arguments->engine, arguments->settingsReady), lcAppMain(),
+              u"start-up"_s);
     return true;
 }
 

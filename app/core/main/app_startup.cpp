@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
 #include "controller_registry.h"
@@ -55,7 +56,7 @@ void AppStartup::releasePreloads() {
         delete preload.data();
 }
 
-QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
+QCoro::Task<> AppStartup::run(QQmlEngine *engine, QFuture<void> settingsReady) {
     QPointer<AppStartup> self(this);
     QPointer<QQmlEngine> qmlEngine(engine);
     m_engine = engine;
@@ -72,7 +73,12 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine) {
         co_return;
     complete(u"uiBinding"_s);
 
-    // 2. The configuration of this run.
+    // 2. The configuration of this run, once the host has settled it.
+    if (!settingsReady.isFinished()) {
+        co_await settingsReady;
+        if (!self)
+            co_return;
+    }
     const TavrixConfigParams params = TavrixConfigParams::production();
     const TavrixServiceAddresses addresses = TavrixServiceAddresses::current();
     complete(u"configuration"_s);

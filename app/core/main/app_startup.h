@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -32,8 +33,9 @@ public:
     static AppStartup *create(QQmlEngine *, QJSEngine *);
 
     /// Runs the steps; the root window must be attached (see `attachWindow`) for the first one to
-    /// finish.
-    QCoro::Task<> run(QQmlEngine *engine);
+    /// finish, and `settingsReady` finished (the host's word that the settings are final) for
+    /// the configuration to be read.
+    QCoro::Task<> run(QQmlEngine *engine, QFuture<void> settingsReady = {});
 
     /// The root window, whose frames pace the steps after the first frame.
     Q_INVOKABLE void attachWindow(QQuickWindow *window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QStringList>
 #include <QUrl>
 
@@ -16,6 +17,10 @@ struct AppEntryArguments {
     PluginRegistry *plugins = nullptr; ///< owned by the host, alive until the exit point returns
     QQmlEngine *engine = nullptr;      ///< owned by the host's engine
     QUrl rootView;                     ///< set by the entry point: the view the host shows
+    /// Finished once the settings are final: the host may still be starting services whose
+    /// addresses it hands over through them. The application reads no service setting before.
+    /// The default is finished.
+    QFuture<void> settingsReady;
 };
 
 /// `extern "C" bool tavrix_app_main(AppEntryArguments *)`: starts the application; false when it

@@ -6,10 +6,12 @@
 // TAVRIX_TEST_APP_CLOSE    "1": close the main window once it is on screen
 // TAVRIX_TEST_APP_SCREENSHOT   file a picture of the shown window is saved to
 //
-// When the host started the local services, their root reply is recorded before closing.
+// The local services' address is recorded once the host says the settings are final; when the
+// host started the services, their root reply is recorded before closing.
 
 #include <QApplication>
 #include <QFile>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QJsonObject s_record;
+QFuture<void> s_settingsReady;
 
 void writeRecord() {
     QFile file(qEnvironmentVariable("TAVRIX_TEST_APP_RECORD"));
@@ -54,7 +57,7 @@ void recordAndClose(int attemptsLeft) {
     const bool isOnScreen = window != nullptr && window->isVisible() &&
                             window->windowHandle() != nullptr &&
                             window->windowHandle()->isExposed() && !window->windowIcon().isNull();
-    if (!isOnScreen && attemptsLeft > 0) {
+    if ((!isOnScreen || !s_settingsReady.isFinished()) && attemptsLeft > 0) {
         QTimer::singleShot(20, qApp, [attemptsLeft] { recordAndClose(attemptsLeft - 1); });
         return;
     }
@@ -73,6 +76,8 @@ void recordAndClose(int attemptsLeft) {
         if (!screenshot.isEmpty())
             window->grab().save(screenshot);
     }
+    s_record[u"settingsReady"_s] = s_settingsReady.isFinished();
+    s_record[u"localServicesUrl"_s] = qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL");
     const QUrl localServices(qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL"));
     if (localServices.isEmpty()) {
         writeRecord();
@@ -104,7 +109,7 @@ extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArgument
     s_record[u"registrationNames"_s] =
         QJsonArray::fromStringList(arguments->plugins->registrationNames());
     s_record[u"plugins"_s] = QJsonArray::fromStringList(arguments->plugins->names());
-    s_record[u"localServicesUrl"_s] = qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL");
+    s_settingsReady = arguments->settingsReady;
     s_record[u"hasEngine"_s] = arguments->engine != nullptr;
     if (qEnvironmentVariable("TAVRIX_TEST_APP_REFUSE") == u"1"_s) {
         s_record[u"refused"_s] = true;

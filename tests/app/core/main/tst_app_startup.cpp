@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QPromise>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSettings>
@@ -12,6 +13,7 @@
 #include "controller_registry.h"
 #include "load_application_controller.h"
 #include "local_services_fixture.h"
+#include "platform_plugins.h"
 #include "plugin_registration.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
@@ -142,6 +144,30 @@ private Q_SLOTS:
                                   10000);
 
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
+    }
+
+    void configurationWaitsUntilTheHostSettlesTheSettings() {
+        // The host is still starting its services: their address is not set yet.
+        qunsetenv(tavrix::platform::settings::kLocalServicesUrl.environment);
+        QPromise<void> settled;
+        settled.start();
+        QVERIFY(m_app->start(1280, 720, settled.future()) != nullptr);
+
+        QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().completedSteps().contains(u"uiBinding"_s),
+                                 10000);
+        QCOMPARE(AppStartup::instance().completedSteps(), QStringList{u"uiBinding"_s});
+
+        // Exported, then called final, as the host does.
+        qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
+                m_app->services().baseUrl().toEncoded());
+        settled.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().isStarted(), 10000);
+        QCOMPARE(AppStartup::instance().completedSteps().size(), 6);
+        // The hosted services were set up with the address given late.
+        QCOMPARE(PlatformPlugins::hostedCore()->endpoints().firestore.port(),
+                 m_app->services().baseUrl().port());
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(m_app->qml().window(), u"/authentication"_s),
+                                  describe(m_app->qml().window()).constData(), 15000);
     }
 
     void unwritableDocumentsFolderStopsBeforeTheRootView() {
