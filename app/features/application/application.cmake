@@ -15,6 +15,7 @@ list(APPEND APP_SOURCES
 list(APPEND APP_QML_FILES
     ${dir}/presentation/LoadApplicationPage.qml
     ${dir}/presentation/SplashAnimationWidget.qml
+    ${dir}/presentation/SplashAnimationPlayer.qml
 )
 
 # The splash animation is our own.

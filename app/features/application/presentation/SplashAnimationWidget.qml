@@ -1,5 +1,4 @@
 import QtQuick
-import Qt.labs.lottieqt
 import Tavrix
 
 // The splash animation, played once; its end (or an animation that cannot be shown) is
@@ -7,13 +6,13 @@ import Tavrix
 Item {
     id: root
 
-    // Frames drawn with this item in them, counted until the player is made.
+    // Frames begun with this item in them, counted until the player is asked for.
     property int framesBegun: 0
     property bool hasEnded: false
-    readonly property LottieAnimation animation: player.item as LottieAnimation
-    readonly property int status: root.animation ? root.animation.status : LottieAnimation.Null
-    // How long one run of the animation takes once its file is read.
-    readonly property int nominalMilliseconds: root.animation && root.animation.frameRate > 0 ? Math.round((root.animation.endFrame - root.animation.startFrame) * 1000 / root.animation.frameRate) : 0
+    // Set by the player: it could not show the animation.
+    property bool hasPlayerFailed: false
+    // Set by the player once it has read the animation: how long one run takes.
+    property int nominalMilliseconds: 0
 
     function reportEnd(): void {
         if (root.hasEnded)
@@ -25,11 +24,6 @@ Item {
 
     objectName: "splashAnimationWidget"
 
-    onStatusChanged: {
-        if (root.status === LottieAnimation.Error)
-            root.reportEnd();
-    }
-
     Connections {
         function onIsSplashEndAwaitedChanged(): void {
             if (root.hasEnded && LoadApplicationController.isSplashEndAwaited)
@@ -40,17 +34,20 @@ Item {
     }
 
     // The player is made for the frame after the first one with this item in it: the
-    // animation's first frame shows nothing yet, and reading and painting it would hold up the
-    // first frame of the page. Counted on the GUI thread, before each frame is synchronised.
+    // animation's first frame shows nothing yet, and reading the player and the animation would
+    // hold up the first frame of the page. Counted on the GUI thread, before each frame is
+    // synchronised.
     Connections {
         function onAfterAnimating(): void {
             if (root.framesBegun++ === 0)
                 root.Window.window.update();
             else
-                player.active = true;
+                player.setSource("qrc:/Tavrix/SplashAnimationPlayer.qml", {
+                    "splash": root
+                });
         }
 
-        enabled: !player.active && root.Window.window !== null
+        enabled: player.status === Loader.Null && root.Window.window !== null
         target: root.Window.window
     }
 
@@ -58,8 +55,8 @@ Item {
     // busy, and then never reports the end: the splash ends when it should have, with a margin,
     // so the start never hangs on it.
     Timer {
-        interval: root.status === LottieAnimation.Ready ? root.nominalMilliseconds + 1500 : 8000
-        running: !root.hasEnded && root.status !== LottieAnimation.Error
+        interval: root.nominalMilliseconds > 0 ? root.nominalMilliseconds + 1500 : 8000
+        running: !root.hasEnded && !root.hasPlayerFailed
 
         onTriggered: root.reportEnd()
     }
@@ -67,23 +64,8 @@ Item {
     Loader {
         id: player
 
-        active: false
         anchors.centerIn: parent
         height: 400
         width: 400
-
-        sourceComponent: LottieAnimation {
-            autoPlay: true
-            loops: 1
-            source: "qrc:/Tavrix/tavrix_splash_animation.json"
-        }
-    }
-
-    Connections {
-        function onFinished(): void {
-            root.reportEnd();
-        }
-
-        target: root.animation
     }
 }

@@ -207,10 +207,10 @@ private Q_SLOTS:
         QVERIFY(shows(window, u"/"_s));
         // The player is made a frame after the page and reads the animation: the splash plays.
         const QPointer<QQuickItem> splash = findItem(window, u"splashAnimationWidget"_s);
-        constexpr int lottieReady = 2;
         QTRY_VERIFY_WITH_TIMEOUT(
-            splash.isNull() || splash->property("status").toInt() == lottieReady, 5000);
+            splash.isNull() || splash->property("nominalMilliseconds").toInt() > 0, 5000);
         QVERIFY(!splash.isNull());
+        QVERIFY(!splash->property("hasPlayerFailed").toBool());
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
                                   15000);
         // "/" stays underneath, without its splash.
