@@ -184,6 +184,27 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(installation.dir.filePath(
             u"home/data/Tavrix/Tavrix Admin/local_services/local_services.sqlite"_s)));
     }
+
+    void servicesThatCannotStartStillLetTheApplicationRun() {
+        Installation installation;
+        QVERIFY(installation.install(true));
+        // A file where the services' data folder should be: they cannot start.
+        QVERIFY(QDir().mkpath(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin"_s)));
+        QFile blocker(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin/local_services"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const Run result =
+            run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.errors.contains("Cannot create the local services' folder"));
+        // The application was told the settings are final all the same, without an address.
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"settingsReady"_s].toBool());
+        QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
+        QVERIFY(record[u"exited"_s].toBool());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHostProgram)
