@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPromise>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSettings>
@@ -218,6 +219,43 @@ private Q_SLOTS:
         QCOMPARE(findItem(window, u"rootNavigator"_s)->property("depth").toInt(), 2);
         QCOMPARE(findItem(window, u"splashAnimationWidget"_s), nullptr);
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+    }
+
+    void splashEndsWhenItsPlayerCannotShowTheAnimation_data() {
+        QTest::addColumn<QString>("animation");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the splash animation")
+            << u"qrc:/Tavrix/tavrix_splash_animation.json"_s << false;
+        QTest::newRow("a missing file") << u"qrc:/Tavrix/no_such_animation.json"_s << true;
+    }
+
+    void splashEndsWhenItsPlayerCannotShowTheAnimation() {
+        QFETCH(QString, animation);
+        QFETCH(bool, fails);
+        QVERIFY(startApplication());
+        // The splash reports to the loading controller, which the registration makes.
+        QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().isStarted(), 10000);
+        QQmlEngine &engine = m_app->qml().engine();
+
+        // A splash outside any window makes no player of its own: the one made here is its only.
+        QQmlComponent splashComponent(&engine, QUrl(u"qrc:/Tavrix/SplashAnimationWidget.qml"_s));
+        std::unique_ptr<QObject> splash(splashComponent.create());
+        QVERIFY2(splash != nullptr, qPrintable(splashComponent.errorString()));
+        QQmlComponent playerComponent(&engine, QUrl(u"qrc:/Tavrix/SplashAnimationPlayer.qml"_s));
+        std::unique_ptr<QObject> player(playerComponent.createWithInitialProperties(
+            {{u"splash"_s, QVariant::fromValue(splash.get())}, {u"source"_s, QUrl(animation)}}));
+        QVERIFY2(player != nullptr, qPrintable(playerComponent.errorString()));
+
+        if (fails) {
+            // Reported at once, not after the fallback's eight seconds.
+            QTRY_VERIFY_WITH_TIMEOUT(splash->property("hasEnded").toBool(), 2000);
+            QVERIFY(splash->property("hasPlayerFailed").toBool());
+            QCOMPARE(splash->property("nominalMilliseconds").toInt(), 0);
+        } else {
+            // 96 frames at 60 per second.
+            QTRY_COMPARE_WITH_TIMEOUT(splash->property("nominalMilliseconds").toInt(), 1600, 5000);
+            QVERIFY(!splash->property("hasPlayerFailed").toBool());
+        }
     }
 
     void keptSessionOpensTheDashboard() {
