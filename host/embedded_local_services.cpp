@@ -39,15 +39,6 @@ QString EmbeddedLocalServices::DataFolder() {
         .filePath(u"local_services"_s);
 }
 
-EmbeddedLocalServices::Outcome EmbeddedLocalServices::StartWhenNoHostedProject() {
-    if (!ServiceSettings::usesLocalServices())
-        return Outcome::NotNeeded;
-    const Outcome outcome = start();
-    if (outcome == Outcome::Started)
-        exportAddresses();
-    return outcome;
-}
-
 void EmbeddedLocalServices::BeginStartWhenNoHostedProject() {
     if (m_isStartBegun || !ServiceSettings::usesLocalServices())
         return;
@@ -55,12 +46,12 @@ void EmbeddedLocalServices::BeginStartWhenNoHostedProject() {
     m_started.start();
     QThread *const ownerThread = QThread::currentThread();
     m_starter = std::thread([this, ownerThread] {
-        m_startOutcome = start();
+        start();
         // Made here, owned and deleted by the thread that began the start.
         if (m_services)
             m_services->moveToThread(ownerThread);
         QMetaObject::invokeMethod(
-            &m_context, [this] { FinishStart(); }, Qt::QueuedConnection);
+            &m_context, [this] { finishStart(); }, Qt::QueuedConnection);
     });
 }
 
@@ -70,24 +61,21 @@ QFuture<void> EmbeddedLocalServices::WhenStarted() {
     return m_started.future();
 }
 
-EmbeddedLocalServices::Outcome EmbeddedLocalServices::FinishStart() {
-    if (!m_isStartBegun)
-        return Outcome::NotNeeded;
-    if (m_starter.joinable()) {
-        m_starter.join();
-        // Exported on this thread: nothing else writes the environment meanwhile.
-        if (m_startOutcome == Outcome::Started)
-            exportAddresses();
-        m_started.finish();
-    }
-    return m_startOutcome;
+void EmbeddedLocalServices::finishStart() {
+    if (!m_starter.joinable())
+        return;
+    m_starter.join();
+    // Exported on this thread: nothing else writes the environment meanwhile.
+    if (m_services)
+        exportAddresses();
+    m_started.finish();
 }
 
-EmbeddedLocalServices::Outcome EmbeddedLocalServices::start() {
+void EmbeddedLocalServices::start() {
     const QString dataFolder = DataFolder();
     if (!QDir().mkpath(dataFolder)) {
         qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
-        return Outcome::Failed;
+        return;
     }
     tavrix::local_services::LocalServicesOptions options;
     options.dataDir = dataFolder;
@@ -104,12 +92,11 @@ EmbeddedLocalServices::Outcome EmbeddedLocalServices::start() {
     const std::optional<QUrl> url = services->start(&error);
     if (!url) {
         qCCritical(lcLocalServices).noquote() << "The local services did not start:" << error;
-        return Outcome::Failed;
+        return;
     }
     m_services = std::move(services);
     qCInfo(lcLocalServices).noquote()
         << "Local services listening on" << url->toString() << "with their data in" << dataFolder;
-    return Outcome::Started;
 }
 
 void EmbeddedLocalServices::exportAddresses() const {
@@ -117,8 +104,4 @@ void EmbeddedLocalServices::exportAddresses() const {
     // The backend lives under its own path there; a configured address still wins.
     if (!ServiceSettings::isSet(settings::kBackendUrl))
         exportSetting(settings::kBackendUrl, m_services->backendUrl().toString());
-}
-
-QUrl EmbeddedLocalServices::url() const {
-    return m_services ? m_services->baseUrl() : QUrl();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 #include <QString>
