@@ -121,9 +121,13 @@ TopLevelWindow::TopLevelWindow(Win32Window *owner)
 }
 
 bool TopLevelWindow::event(QEvent *event) {
+    // The event may delete the window: a DeferredDelete, or one that a nested event loop lets
+    // a pending one run in. Nothing of the window is touched once it is gone.
+    const QPointer<TopLevelWindow> self(this);
     ++m_dispatchDepth;
     const bool result = Win32Window::StaticWindowProc(this, event);
-    --m_dispatchDepth;
+    if (self)
+        --m_dispatchDepth;
     return result;
 }
 
