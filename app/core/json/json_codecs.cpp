@@ -1,7 +1,5 @@
 #include "json_codecs.h"
 
-#include <charconv>
-
 #include <QJsonArray>
 #include <QMetaType>
 #include <QVariant>
@@ -42,47 +40,6 @@ AppError jsonErrorAt(QStringView where, const AppError &error) {
     AppError located = error;
     located.message = where + u": "_s + error.message;
     return located;
-}
-
-QString plainDecimalText(double value) {
-    if (std::isnan(value))
-        return u"NaN"_s;
-    if (std::isinf(value))
-        return value > 0 ? u"Infinity"_s : u"-Infinity"_s;
-    if (value == 0)
-        return std::signbit(value) ? u"-0.0"_s : u"0.0"_s;
-
-    // The shortest digits that read back as the same double, then placed the way the numbers of
-    // the backend's JSON are written: plain up to 21 integer digits and down to 1e-6.
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (error != std::errc())
-        return QString::number(value);
-    const QString scientific = QString::fromLatin1(buffer, end - buffer);
-    const qsizetype e = scientific.indexOf(u'e');
-    const bool negative = scientific.startsWith(u'-');
-    QString digits = scientific.left(e).remove(u'-').remove(u'.');
-    const int exponent = scientific.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-
-    const qsizetype k = digits.size();
-    const qsizetype n = exponent + 1; // position of the decimal point after the first n digits
-    QString text;
-    if (k <= n && n <= 21) {
-        text = digits + QString(n - k, u'0') + u".0"_s;
-    } else if (0 < n && n <= 21) {
-        text = digits.left(n) + u'.' + digits.mid(n);
-    } else if (-6 < n && n <= 0) {
-        text = u"0."_s + QString(-n, u'0') + digits;
-    } else {
-        text = digits.left(1);
-        if (k > 1)
-            text += u'.' + digits.mid(1);
-        text += u'e' + QString(exponent < 0 ? u'-' : u'+') + QString::number(qAbs(exponent));
-    }
-    return negative ? u'-' + text : text;
 }
 
 QString jsonValueText(const QJsonValue &value) {

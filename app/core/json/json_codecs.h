@@ -12,6 +12,7 @@
 
 #include "date_time.h"
 #include "json_access.h"
+#include "number_formats.h"
 #include "result.h"
 
 /// How a value of type T is read from and written to JSON and database documents. Specialised
@@ -25,10 +26,6 @@ struct JsonCodec;
 [[nodiscard]] AppError jsonTypeError(QStringView expected, JsonKind found);
 /// The same error with the place it happened in front ("AdminModel.name: ...").
 [[nodiscard]] AppError jsonErrorAt(QStringView where, const AppError &error);
-
-/// A real number as the shortest text that reads back as the same number, with ".0" after a
-/// whole number (90.0, 99.89999999999999, 1e-7, 1e+21).
-[[nodiscard]] QString plainDecimalText(double value);
 
 template <>
 struct JsonCodec<QString> {

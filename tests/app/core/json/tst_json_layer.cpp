@@ -368,24 +368,6 @@ private Q_SLOTS:
                  "10:15:00.000Z, born: null, notes: [{x: 1, y: 2}], codes: null, colour: "
                  "Colour.red, group: 5)"_s);
     }
-
-    void plainDecimalText_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 90.0 << u"90.0"_s;
-        QTest::newRow("shortest") << 100.1 - 0.2 << u"99.89999999999999"_s;
-        QTest::newRow("negative") << -0.5 << u"-0.5"_s;
-        QTest::newRow("million") << 1e6 << u"1000000.0"_s;
-        QTest::newRow("small") << 0.000001 << u"0.000001"_s;
-        QTest::newRow("tiny") << 1e-7 << u"1e-7"_s;
-        QTest::newRow("huge") << 1e21 << u"1e+21"_s;
-        QTest::newRow("zero") << 0.0 << u"0.0"_s;
-    }
-    void plainDecimalText() {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(::plainDecimalText(value), text);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonLayer)

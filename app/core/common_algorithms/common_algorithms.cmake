@@ -1,0 +1,8 @@
+set(dir ${CMAKE_CURRENT_LIST_DIR})
+
+list(APPEND APP_SOURCES
+    ${dir}/number_formats.h
+    ${dir}/number_formats.cpp
+)
+
+list(APPEND APP_INCLUDE_DIRS ${dir})
