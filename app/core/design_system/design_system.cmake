@@ -38,6 +38,7 @@ list(APPEND APP_SOURCES
     ${dir}/images/cached_network_image.cpp
     ${dir}/internal/kit_icons.h
     ${dir}/internal/kit_icons.cpp
+    ${dir}/charts/pie_chart_section.h
 )
 
 list(APPEND APP_QML_FILES
@@ -88,6 +89,7 @@ list(APPEND APP_QML_FILES
     ${dir}/calendar/TavrixCalendarMonth.qml
     ${dir}/calendar/TavrixDatePickerDialog.qml
     ${dir}/calendar/TavrixRangeCalendar.qml
+    ${dir}/charts/TavrixPieChart.qml
     ${dir}/internal/KitSpinner.qml
     ${dir}/internal/KitIcon.qml
     ${dir}/internal/KitBox.qml
@@ -111,7 +113,8 @@ list(APPEND APP_RESOURCES
 )
 
 list(APPEND APP_INCLUDE_DIRS
-    ${dir}/theme ${dir}/rules ${dir}/form ${dir}/phone ${dir}/images ${dir}/internal)
+    ${dir}/theme ${dir}/rules ${dir}/form ${dir}/phone ${dir}/images ${dir}/internal
+    ${dir}/charts)
 
 find_library(PHONENUMBER_LIBRARY NAMES phonenumber REQUIRED)
 list(APPEND APP_LINK_LIBRARIES ${PHONENUMBER_LIBRARY} Qt6::Concurrent)
