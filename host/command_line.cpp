@@ -1,8 +1,6 @@
 #include "command_line.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -108,16 +106,3 @@ std::vector<std::string> SplitNulSeparatedArguments(std::string_view commandLine
     }
     return arguments;
 }
-
-#if !defined(_WIN32)
-std::vector<std::string> CommandLineArgumentsUtf8() {
-    // The kernel's copy of the command line, as the process was started: unlike argv after
-    // QApplication, nothing has been taken out of it.
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    if (!file)
-        return {};
-    const std::string commandLine{std::istreambuf_iterator<char>(file),
-                                  std::istreambuf_iterator<char>()};
-    return SplitNulSeparatedArguments(commandLine);
-}
-#endif

@@ -9,20 +9,14 @@
 #include "command_line.h"
 #include "embedded_local_services.h"
 #include "host_window.h"
+#include "native_host.h"
 #include "project_descriptor.h"
 #include "toolkit/toolkit_engine.h"
-
-#if defined(Q_OS_WIN)
-#include "win32/win32_host.h"
-#endif
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[]) {
-#if defined(Q_OS_WIN)
-    AttachParentOrDebugConsole();
-    const ComApartment com;
-#endif
+    const NativeProcessScope nativeProcess;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(u"Tavrix"_s);
     QApplication::setApplicationName(u"Tavrix Admin"_s);

@@ -4,11 +4,9 @@
 #include <QEvent>
 #include <QPalette>
 
-#if !defined(Q_OS_WIN)
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +16,6 @@ const char *const darkFrameProperty = "tavrixDarkFrame";
 constexpr QRgb darkBackground = 0xff121212;
 constexpr QRgb lightBackground = 0xfff5f5f5;
 
-#if !defined(Q_OS_WIN)
 const QString portalService = u"org.freedesktop.portal.Desktop"_s;
 const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
 const QString settingsInterface = u"org.freedesktop.portal.Settings"_s;
@@ -31,7 +28,6 @@ uint unwrapColorScheme(QVariant value) {
         value = value.value<QDBusVariant>().variant();
     return value.toUInt();
 }
-#endif
 
 } // namespace
 
@@ -59,15 +55,6 @@ std::optional<bool> DarkFrameOf(const QWidget *window) {
         return std::nullopt;
     return dark.toBool();
 }
-
-#if defined(Q_OS_WIN)
-
-void applyDesktopColorScheme(QWidget *) {
-}
-void watchSystemTheme(QWidget *) {
-}
-
-#else
 
 void applyDesktopColorScheme(QWidget *window) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -114,5 +101,3 @@ void DesktopColorSchemeWatcher::onSettingChanged(const QString &settingsNamespac
         return;
     QCoreApplication::postEvent(m_window, new QEvent(QEvent::ThemeChange));
 }
-
-#endif

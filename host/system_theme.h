@@ -2,13 +2,10 @@
 
 #include <optional>
 
+#include <QDBusVariant>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
-#if !defined(Q_OS_WIN)
-#include <QDBusVariant>
-#endif
 
 /// The desktop's colour-scheme preference as the freedesktop settings portal gives it
 /// (0 none, 1 dark, 2 light): true for dark, false for light, none otherwise.
@@ -26,7 +23,6 @@ void applyDesktopColorScheme(QWidget *window);
 /// Sends the window a theme-change event whenever the desktop's colour scheme changes.
 void watchSystemTheme(QWidget *window);
 
-#if !defined(Q_OS_WIN)
 /// Listens to the settings portal's change signal for one window.
 class DesktopColorSchemeWatcher : public QObject {
     Q_OBJECT
@@ -41,4 +37,3 @@ private Q_SLOTS:
 private:
     QPointer<QWidget> m_window;
 };
-#endif

@@ -11,12 +11,9 @@
 #include <QScreen>
 #include <QThreadPool>
 
+#include "native_host.h"
 #include "system_theme.h"
 #include "top_level_window.h"
-
-#if defined(Q_OS_WIN)
-#include "win32/win32_host.h"
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -132,17 +129,23 @@ bool TopLevelWindow::event(QEvent *event) {
 }
 
 bool TopLevelWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
-#if defined(Q_OS_WIN)
     // The desktop window manager's colour change and a change of the system's font list have no
     // Qt event of their own: they go through the window's events as their nearest Qt kin.
-    if (IsColorizationChangedMessage(message)) {
+    const std::string_view type(eventType.constData(), eventType.size());
+    switch (NativeWindowChangeOf(type, message)) {
+    case NativeWindowChange::Colorization: {
         QEvent themeChange(QEvent::ThemeChange);
         event(&themeChange);
-    } else if (IsFontChangeMessage(message)) {
+        break;
+    }
+    case NativeWindowChange::SystemFonts: {
         QEvent fontChange(QEvent::ApplicationFontChange);
         event(&fontChange);
+        break;
     }
-#endif
+    case NativeWindowChange::None:
+        break;
+    }
     return QWidget::nativeEvent(eventType, message, result);
 }
 
@@ -295,10 +298,10 @@ bool Win32Window::HandleWindowMessage(QEvent *event) {
 void Win32Window::ApplySystemTheme(QWidget *window) {
     if (window == nullptr)
         return;
-#if defined(Q_OS_WIN)
-    if (const auto isLight = ReadAppsUseLightTheme())
-        SetImmersiveDarkMode(reinterpret_cast<void *>(window->winId()), !*isLight);
-#else
-    applyDesktopColorScheme(window);
-#endif
+    // Where the system answers at once, its native frame follows; elsewhere the desktop's
+    // settings portal answers later.
+    if (const std::optional<bool> dark = ReadSystemPrefersDark())
+        SetNativeFrameDark(reinterpret_cast<void *>(window->winId()), *dark);
+    else
+        applyDesktopColorScheme(window);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The steps of the host that exist only on Windows. Plain C++ over windows.h, without Qt, so the
-// test suite compiles them with the cross compiler; the header itself does not include windows.h.
+// The Windows pieces behind native_host.h. Plain C++ over windows.h, without Qt, so the test suite
+// compiles them with the cross compiler; the header itself does not include windows.h.
 
 #include <optional>
 
@@ -11,20 +11,6 @@ void AttachParentOrDebugConsole();
 
 /// Opens a new console and points the standard output and error streams at it.
 void AttachDebugConsole();
-
-/// COM for the calling thread as a single-threaded apartment, for as long as the object lives.
-class ComApartment {
-public:
-    ComApartment();
-    ~ComApartment();
-    ComApartment(const ComApartment &) = delete;
-    ComApartment &operator=(const ComApartment &) = delete;
-
-    [[nodiscard]] bool isInitialized() const { return m_initialized; }
-
-private:
-    bool m_initialized = false;
-};
 
 /// The user's "AppsUseLightTheme" value: true for the light theme, false for the dark one, none
 /// when it cannot be read.

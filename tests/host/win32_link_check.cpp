@@ -4,16 +4,15 @@
 #include <windows.h>
 
 #include "command_line.h"
-#include "win32/win32_host.h"
+#include "native_host.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    AttachParentOrDebugConsole();
-    const ComApartment com;
+    const NativeProcessScope process;
     const auto arguments = CommandLineArgumentsUtf8();
-    const auto isLight = ReadAppsUseLightTheme();
-    SetImmersiveDarkMode(nullptr, isLight.has_value() && !*isLight);
+    const auto dark = ReadSystemPrefersDark();
+    SetNativeFrameDark(nullptr, dark.value_or(false));
     MSG message{};
-    if (IsColorizationChangedMessage(&message) || IsFontChangeMessage(&message))
+    if (NativeWindowChangeOf("windows_generic_MSG", &message) != NativeWindowChange::None)
         return 1;
     return static_cast<int>(arguments.size());
 }
