@@ -5,8 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QStringList>
 #include <QUrlQuery>
+
+#include <utility>
 
 namespace tavrix::local_services {
 
@@ -35,12 +38,21 @@ struct HttpReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json; charset=UTF-8";
+    /// Further headers ("Location" of a redirect, ...); Content-Type and Content-Length are set
+    /// from the fields above.
+    QList<std::pair<QByteArray, QByteArray>> headers;
 
     static HttpReply json(const QJsonObject &object, int status = 200) {
-        return {status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+        return json(QJsonDocument(object), status);
     }
     static HttpReply json(const QJsonArray &array, int status = 200) {
-        return {status, QJsonDocument(array).toJson(QJsonDocument::Compact)};
+        return json(QJsonDocument(array), status);
+    }
+    static HttpReply json(const QJsonDocument &document, int status) {
+        HttpReply reply;
+        reply.status = status;
+        reply.body = document.toJson(QJsonDocument::Compact);
+        return reply;
     }
 };
 

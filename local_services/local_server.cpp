@@ -1,6 +1,7 @@
 #include "local_server.h"
 
-#include "plain_json.h"
+#include "backend/backend_routes.h"
+#include "seed_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcServer, "tavrix.local_services.local_server")
 
 constexpr auto databaseFileName = "local_services.sqlite";
-constexpr auto builtInSeed = ":/tavrix/local_services/demo_seed.json";
 
 enum class Area { Firestore, Identity, Backend, RemoteConfig, Root, Other };
 
@@ -44,7 +44,7 @@ Area areaOf(const QString &firstSegment) {
 HttpReply badRequest(Area area, int status, const QString &message) {
     switch (area) {
     case Area::Backend:
-        return BackendService::envelope(false, message, QJsonValue::Null, status);
+        return backend::refuse(status, message);
     case Area::RemoteConfig:
         return HttpReply::json(QJsonObject{{u"message"_s, u"%1 %2"_s.arg(status).arg(message)}},
                                status);
@@ -81,15 +81,6 @@ AuthSettings authSettings(const LocalServicesOptions &options) {
     settings.passwordHashIterations = options.passwordHashIterations;
     settings.emailEnumerationProtection = options.emailEnumerationProtection;
     return settings;
-}
-
-bool isValidDocumentPath(const QString &path) {
-    const QStringList segments = path.split(u'/');
-    if (segments.size() % 2 != 0)
-        return false;
-    return std::none_of(segments.begin(), segments.end(), [](const QString &segment) {
-        return segment.isEmpty() || segment == "."_L1 || segment == ".."_L1;
-    });
 }
 
 } // namespace
@@ -138,21 +129,12 @@ std::optional<quint16> LocalServer::open(QString &error) {
 bool LocalServer::applySeed(QString &error) {
     if (!m_storage.isEmpty())
         return true;
-    const QString fileName =
-        m_options.seedFile.isEmpty() ? QString::fromLatin1(builtInSeed) : m_options.seedFile;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = u"cannot read the seed %1: %2"_s.arg(fileName, file.errorString());
+    QStringList files =
+        m_options.seedFile.isEmpty() ? seed::builtInFiles() : QStringList{m_options.seedFile};
+    files += m_options.seedFragments;
+    const auto content = seed::read(files, QDateTime::currentDateTime(), error);
+    if (!content)
         return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isObject()) {
-        error = u"the seed %1 is not a JSON object: %2"_s.arg(fileName, parseError.errorString());
-        return false;
-    }
-    const QJsonObject seed = document.object();
-    const QDateTime now = QDateTime::currentDateTime();
 
     if (!m_storage.begin()) {
         error = u"cannot start a transaction"_s;
@@ -160,51 +142,33 @@ bool LocalServer::applySeed(QString &error) {
     }
     auto fail = [&](const QString &message) {
         m_storage.rollback();
-        error = u"seed %1: %2"_s.arg(fileName, message);
+        error = u"seed: %1"_s.arg(message);
         return false;
     };
-    for (const auto &entry : seed.value("accounts"_L1).toArray()) {
-        const QJsonObject account = entry.toObject();
+    for (const auto &account : content->accounts) {
         QString accountError;
-        if (!m_auth.createAccount(
-                account.value("email"_L1).toString(), account.value("password"_L1).toString(),
-                account.value("displayName"_L1).toString(), account.value("uid"_L1).toString(),
-                account.value("disabled"_L1).toBool(), accountError))
-            return fail(
-                u"account %1: %2"_s.arg(account.value("email"_L1).toString(), accountError));
+        if (!m_auth.createAccount(account.email, account.password, account.displayName, account.uid,
+                                  account.disabled, accountError))
+            return fail(u"account %1: %2"_s.arg(account.email, accountError));
     }
-    for (const auto &entry : seed.value("documents"_L1).toArray()) {
-        const QJsonObject object = entry.toObject();
-        const QString path = plain_json::expandPath(object.value("path"_L1).toString(), now);
-        if (!isValidDocumentPath(path))
-            return fail(u"invalid document path \"%1\""_s.arg(path));
-        QString fieldsError;
-        const auto fields =
-            plain_json::toFields(object.value("fields"_L1).toObject(), now, fieldsError);
-        if (!fields)
-            return fail(u"document %1: %2"_s.arg(path, fieldsError));
+    for (const auto &document : content->documents) {
         const qint64 time = m_storage.nextTimestamp();
-        if (!m_storage.write(StoredDocument{path, *fields, time, time}))
+        if (!m_storage.write(StoredDocument{document.path, document.fields, time, time}))
             return fail(m_storage.lastError());
     }
-    const QJsonObject files = seed.value("remoteFiles"_L1).toObject();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+    for (const auto &[name, text] : content->remoteFiles) {
         QSqlQuery query(m_storage.database());
         query.prepare(u"INSERT OR REPLACE INTO remote_files (name, content) VALUES (?, ?)"_s);
-        query.addBindValue(it.key());
-        query.addBindValue(
-            it.value().isString()
-                ? it.value().toString()
-                : QString::fromUtf8(
-                      QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Indented)));
+        query.addBindValue(name);
+        query.addBindValue(text);
         if (!query.exec())
-            return fail(u"remote file %1"_s.arg(it.key()));
+            return fail(u"remote file %1"_s.arg(name));
     }
     if (!m_storage.commit()) {
         error = m_storage.lastError();
         return false;
     }
-    qCDebug(lcServer) << "applied the seed" << fileName;
+    qCDebug(lcServer) << "applied the seed" << files;
     return true;
 }
 
@@ -225,7 +189,7 @@ HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
     query.addBindValue(s[6]);
     if (!query.exec() || !query.next())
         return badRequest(Area::RemoteConfig, 404, u"File Not Found"_s);
-    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8"};
+    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}};
 }
 
 HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
@@ -297,8 +261,17 @@ bool LocalServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
     }
     auto responder = makeResponder(request, socket);
-    responder.write(reply.body, reply.contentType,
-                    static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (reply.headers.isEmpty()) {
+        responder.write(reply.body, reply.contentType,
+                        static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        return true;
+    }
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeBody(reply.body);
     return true;
 }
 

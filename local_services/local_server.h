@@ -2,7 +2,7 @@
 
 #include "access_rules.h"
 #include "auth_service.h"
-#include "backend_service.h"
+#include "backend/backend_service.h"
 #include "firestore_service.h"
 #include "http_exchange.h"
 #include "local_services.h"

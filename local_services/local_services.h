@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -20,8 +21,11 @@ struct LocalServicesOptions {
     quint16 port = 0;
     /// Holds the database and the token signing key; created when missing.
     QString dataDir;
-    /// Seed applied to an empty database; empty means the built-in demo seed.
+    /// Seed applied to an empty database; empty means the built-in demo seed (its base file and
+    /// every built-in fragment). seed_reader.h describes the files.
     QString seedFile;
+    /// Further fragments applied with the seed, after its own.
+    QStringList seedFragments;
     QString projectId = QStringLiteral("tavrix-local");
     qint64 idTokenLifetimeSeconds = 3600;
     /// The "private-token" value the remote configuration route accepts; empty accepts none.

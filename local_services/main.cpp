@@ -32,10 +32,14 @@ int main(int argc, char *argv[]) {
                                   u"Seed file applied to an empty database (default: the "
                                   "built-in demo gym)."_s,
                                   u"FILE"_s);
+    const QCommandLineOption fragment(u"seed-fragment"_s,
+                                      u"A further seed fragment applied after the seed (may be "
+                                      "repeated)."_s,
+                                      u"FILE"_s);
     const QCommandLineOption project(u"project"_s, u"Project id."_s, u"ID"_s, u"tavrix-local"_s);
     const QCommandLineOption tokenLifetime(u"token-lifetime"_s, u"ID token lifetime in seconds."_s,
                                            u"SECONDS"_s, u"3600"_s);
-    parser.addOptions({port, dataDir, seed, project, tokenLifetime});
+    parser.addOptions({port, dataDir, seed, fragment, project, tokenLifetime});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -52,6 +56,7 @@ int main(int argc, char *argv[]) {
     options.port = quint16(portNumber);
     options.dataDir = parser.value(dataDir);
     options.seedFile = parser.value(seed);
+    options.seedFragments = parser.values(fragment);
     options.projectId = parser.value(project);
     options.idTokenLifetimeSeconds = lifetime;
     // The access token of the remote configuration is a secret: it comes from the settings the

@@ -15,26 +15,28 @@ namespace tavrix::local_services::plain_json {
 namespace {
 
 std::optional<qint64> relativeTime(const QString &text, const QDateTime &now) {
-    static const QRegularExpression nowPattern(u"^now(?:([+-])(\\d+)([dhm]))?$"_s);
-    static const QRegularExpression todayPattern(u"^today(?:([+-])(\\d+)d)? (\\d{2}):(\\d{2})$"_s);
+    static const QRegularExpression nowPattern(u"^now(?:([+-])(\\d{1,6})(mo|[dhm]))?$"_s);
+    static const QRegularExpression todayPattern(
+        u"^today(?:([+-])(\\d{1,6})(mo|d))? (\\d{2}):(\\d{2})$"_s);
     if (const auto match = nowPattern.match(text); match.hasMatch()) {
-        qint64 seconds = 0;
-        if (match.hasCaptured(2)) {
-            const qint64 amount = match.captured(2).toLongLong();
-            const QString unit = match.captured(3);
-            seconds = amount * (unit == "d"_L1 ? 86400 : unit == "h"_L1 ? 3600 : 60);
-            if (match.captured(1) == "-"_L1)
-                seconds = -seconds;
-        }
+        if (!match.hasCaptured(2))
+            return now.toMSecsSinceEpoch() * 1000;
+        const int amount = match.captured(2).toInt() * (match.captured(1) == "-"_L1 ? -1 : 1);
+        const QString unit = match.captured(3);
+        if (unit == "mo"_L1)
+            return now.addMonths(amount).toMSecsSinceEpoch() * 1000;
+        const qint64 seconds = qint64(amount) * (unit == "d"_L1   ? 86400
+                                                 : unit == "h"_L1 ? 3600
+                                                                  : 60);
         return now.addSecs(seconds).toMSecsSinceEpoch() * 1000;
     }
     if (const auto match = todayPattern.match(text); match.hasMatch()) {
         QDate date = now.toLocalTime().date();
         if (match.hasCaptured(2)) {
-            const int days = match.captured(2).toInt();
-            date = date.addDays(match.captured(1) == "-"_L1 ? -days : days);
+            const int amount = match.captured(2).toInt() * (match.captured(1) == "-"_L1 ? -1 : 1);
+            date = match.captured(3) == "mo"_L1 ? date.addMonths(amount) : date.addDays(amount);
         }
-        const QTime time(match.captured(3).toInt(), match.captured(4).toInt());
+        const QTime time(match.captured(4).toInt(), match.captured(5).toInt());
         if (!time.isValid())
             return std::nullopt;
         return QDateTime(date, time).toMSecsSinceEpoch() * 1000;
@@ -90,8 +92,12 @@ std::optional<QJsonObject> toValue(const QJsonValue &plain, const QDateTime &now
                                                       : time.time();
             return fv::stringValue(clock.toString(u"HH:mm"_s));
         }
-        if (object.size() == 1 && object.contains("$key"_L1))
-            return fv::stringValue(expandPath(object.value("$key"_L1).toString(), now));
+        if (object.size() == 1 && object.contains("$key"_L1)) {
+            const auto key = expandPath(object.value("$key"_L1).toString(), now, error);
+            if (!key)
+                return std::nullopt;
+            return fv::stringValue(*key);
+        }
         if (object.size() == 1 && object.contains("$timestamp"_L1)) {
             const auto micros = relativeTime(object.value("$timestamp"_L1).toString(), now);
             if (!micros) {
@@ -174,12 +180,36 @@ QString monthKey(const QDate &date) {
     return u"%1_%2"_s.arg(date.month()).arg(date.year());
 }
 
-QString expandPath(const QString &path, const QDateTime &now) {
+std::optional<QString> expandPath(const QString &path, const QDateTime &now, QString &error) {
+    // Anything that starts like a placeholder is read as one, so a misspelt one is an error
+    // rather than a document id with braces.
+    static const QRegularExpression placeholder(u"\\{(today|month|previousMonth)([^}]*)\\}"_s);
+    static const QRegularExpression offsetPattern(u"^([+-])(\\d{1,4})$"_s);
     const QDate today = now.toLocalTime().date();
-    QString expanded = path;
-    expanded.replace(u"{today}"_s, dayKey(today));
-    expanded.replace(u"{month}"_s, monthKey(today));
-    expanded.replace(u"{previousMonth}"_s, monthKey(today.addMonths(-1)));
+    QString expanded;
+    qsizetype done = 0;
+    for (auto it = placeholder.globalMatch(path); it.hasNext();) {
+        const auto match = it.next();
+        expanded += path.mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        const QString name = match.captured(1);
+        const QString rest = match.captured(2);
+        if (name == "previousMonth"_L1 && rest.isEmpty()) {
+            expanded += monthKey(today.addMonths(-1));
+            continue;
+        }
+        const auto offset = offsetPattern.match(rest);
+        if (name == "previousMonth"_L1 || (!rest.isEmpty() && !offset.hasMatch())) {
+            error = u"unknown placeholder \"%1\" in \"%2\""_s.arg(match.captured(0), path);
+            return std::nullopt;
+        }
+        const int amount =
+            rest.isEmpty() ? 0
+                           : offset.captured(2).toInt() * (offset.captured(1) == "-"_L1 ? -1 : 1);
+        expanded +=
+            name == "today"_L1 ? dayKey(today.addDays(amount)) : monthKey(today.addMonths(amount));
+    }
+    expanded += path.mid(done);
     return expanded;
 }
 

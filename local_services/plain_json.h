@@ -13,7 +13,8 @@ namespace tavrix::local_services {
 /// their Firestore kinds; whole numbers become integers and others doubles. Special objects:
 /// - `{"$double": 12}`: a double even when whole;
 /// - `{"$timestamp": "..."}`: RFC 3339, or relative to `now`: "now", "now-40d", "now+2h",
-///   "now-30m", "today 08:15", "today-1d 18:00" (local time of day);
+///   "now-30m", "now-2mo", "today 08:15", "today-1d 18:00", "today-3mo 09:00" (local time of day;
+///   a month offset keeps the day of the month, or the month's last day when it has fewer);
 /// - `{"$clock": "now-20m"}`: the local time of day as "HH:mm" text (same relative forms);
 /// - `{"$key": "{month}"}`: a text with the placeholders of `expandPath` replaced.
 namespace plain_json {
@@ -23,9 +24,11 @@ std::optional<QJsonObject> toFields(const QJsonObject &plain, const QDateTime &n
 /// Converts Firestore fields back to plain JSON (timestamps as `{"$timestamp": ...}`).
 QJsonObject fromFields(const QJsonObject &fields);
 
-/// Replaces `{today}` (day key "07_03_2025"), `{month}` (month key "3_2025") and
-/// `{previousMonth}` in a document path by the keys of `now`'s local date.
-QString expandPath(const QString &path, const QDateTime &now);
+/// Replaces the date placeholders of a document path or key by the keys of `now`'s local date:
+/// `{today}` (day key "07_03_2025"), `{today-3}` / `{today+1}` (days before / after today),
+/// `{month}` (month key "3_2025"), `{month-2}` / `{month+1}` and `{previousMonth}` (`{month-1}`).
+/// A placeholder of another form is an error: nothing comes back and `error` says which.
+std::optional<QString> expandPath(const QString &path, const QDateTime &now, QString &error);
 
 /// "07_03_2025": day and month with two digits and the year, joined by "_".
 QString dayKey(const QDate &date);

@@ -1,0 +1,163 @@
+#include "backend/backend_call.h"
+
+#include "firestore_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrix::local_services {
+
+namespace backend {
+
+namespace {
+
+/// Largest whole number a JSON double holds exactly (2^53).
+constexpr double maxExactInteger = 9007199254740992.0;
+
+bool hasType(const QJsonValue &value, JsonType type) {
+    switch (type) {
+    case JsonType::Any:
+        return true;
+    case JsonType::Text:
+        return value.isString();
+    case JsonType::Boolean:
+        return value.isBool();
+    case JsonType::Number:
+        return value.isDouble();
+    case JsonType::Integer:
+        return value.isDouble() && std::trunc(value.toDouble()) == value.toDouble() &&
+               std::abs(value.toDouble()) <= maxExactInteger;
+    case JsonType::Object:
+        return value.isObject();
+    case JsonType::Array:
+        return value.isArray();
+    }
+    return false;
+}
+
+QString typeName(JsonType type) {
+    switch (type) {
+    case JsonType::Any:
+        return u"a value"_s;
+    case JsonType::Text:
+        return u"a text"_s;
+    case JsonType::Boolean:
+        return u"true or false"_s;
+    case JsonType::Number:
+        return u"a number"_s;
+    case JsonType::Integer:
+        return u"a whole number"_s;
+    case JsonType::Object:
+        return u"an object"_s;
+    case JsonType::Array:
+        return u"a list"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+HttpReply envelope(bool success, const QString &message, const QJsonValue &data, int status) {
+    return HttpReply::json(
+        QJsonObject{{u"success"_s, success}, {u"message"_s, message}, {u"data"_s, data}}, status);
+}
+
+HttpReply succeed(const QJsonValue &data, const QString &message) {
+    return envelope(true, message, data);
+}
+
+HttpReply refuse(int status, const QString &message) {
+    return envelope(false, message, QJsonValue::Null, status);
+}
+
+QJsonObject timestampJson(qint64 micros) {
+    // Floor division keeps the nanoseconds positive before 1970, as the backend's clients expect.
+    const qint64 seconds = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
+    const qint64 nanos = (micros - seconds * 1000000) * 1000;
+    return {{u"_seconds"_s, static_cast<double>(seconds)},
+            {u"_nanoseconds"_s, static_cast<double>(nanos)}};
+}
+
+} // namespace backend
+
+BackendCall::BackendCall(const HttpRequest &request, Caller caller, QJsonValue body,
+                         QHash<QString, QString> pathValues, Storage &storage,
+                         FirestoreService &firestore)
+    : request(request)
+    , caller(std::move(caller))
+    , body(std::move(body))
+    , storage(storage)
+    , firestore(firestore)
+    , m_pathValues(std::move(pathValues)) {
+}
+
+backend::Checked<QJsonObject>
+BackendCall::bodyObject(std::initializer_list<backend::BodyField> fields) const {
+    if (!body.isObject())
+        return backend::refuse(400, u"The request needs a JSON object as its body."_s);
+    const QJsonObject object = body.toObject();
+    for (const auto &field : fields) {
+        const QString name = field.name.toString();
+        const QJsonValue value = object.value(name);
+        if (value.isUndefined()) {
+            if (field.required)
+                return backend::refuse(400, u"The body is missing \"%1\"."_s.arg(name));
+            continue;
+        }
+        if (value.isNull() && field.nullable)
+            continue;
+        if (!backend::hasType(value, field.type))
+            return backend::refuse(
+                400, u"\"%1\" must be %2."_s.arg(name, backend::typeName(field.type)));
+    }
+    return object;
+}
+
+backend::Checked<QString> BackendCall::queryText(const QString &name) const {
+    const QString value = request.queryValue(name);
+    if (value.isEmpty())
+        return backend::refuse(400, u"The query parameter \"%1\" is required."_s.arg(name));
+    return value;
+}
+
+backend::Checked<qint64> BackendCall::queryInteger(const QString &name) const {
+    bool ok = false;
+    const qint64 value = request.queryValue(name).toLongLong(&ok);
+    if (!ok)
+        return backend::refuse(400,
+                               u"The query parameter \"%1\" must be a whole number."_s.arg(name));
+    return value;
+}
+
+QString BackendCall::pathValue(const QString &name) const {
+    return m_pathValues.value(name);
+}
+
+std::optional<HttpReply> BackendCall::refuseUnlessManages(const QString &gym) const {
+    if (caller.managesGym(gym))
+        return std::nullopt;
+    return backend::refuse(403, u"Forbidden"_s);
+}
+
+std::optional<StoredDocument> BackendCall::document(const QString &path) const {
+    return storage.document(path);
+}
+
+std::optional<HttpReply> BackendCall::write(const QList<DocumentWrite> &writes) {
+    const auto failure = firestore.applyTrusted(writes);
+    if (!failure)
+        return std::nullopt;
+    const QString message = QJsonDocument::fromJson(failure->body)
+                                .object()
+                                .value("error"_L1)
+                                .toObject()
+                                .value("message"_L1)
+                                .toString();
+    return backend::refuse(failure->status, message);
+}
+
+} // namespace tavrix::local_services

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "access_rules.h"
+#include "http_exchange.h"
+#include "storage.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1StringView>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+namespace tavrix::local_services {
+
+class FirestoreService;
+struct DocumentWrite;
+
+namespace backend {
+
+/// The backend's reply envelope `{"success", "data", "message"}`.
+HttpReply envelope(bool success, const QString &message, const QJsonValue &data = QJsonValue::Null,
+                   int status = 200);
+/// A success in the envelope; a list envelope when `data` is an array.
+HttpReply succeed(const QJsonValue &data = QJsonValue::Null, const QString &message = {});
+/// A refusal in the envelope: `success` false, no data.
+HttpReply refuse(int status, const QString &message);
+/// A timestamp as the backend writes one: `{"_seconds", "_nanoseconds"}`.
+QJsonObject timestampJson(qint64 micros);
+
+enum class JsonType { Any, Text, Boolean, Number, Integer, Object, Array };
+
+/// One key of a request body: its type, whether it must be there, whether null stands in.
+struct BodyField {
+    QLatin1StringView name;
+    JsonType type = JsonType::Any;
+    bool required = true;
+    bool nullable = false;
+};
+
+/// A value an endpoint needs, or the reply that refuses the request when it is missing or bad:
+///     const auto body = call.bodyObject({{"gymName"_L1, JsonType::Text}});
+///     if (!body)
+///         return body.refusal();
+template <typename T>
+class Checked {
+public:
+    Checked(T value)
+        : m_value(std::move(value)) {}
+    Checked(HttpReply refusal)
+        : m_refusal(std::move(refusal)) {}
+
+    explicit operator bool() const { return m_value.has_value(); }
+    const T &operator*() const { return *m_value; }
+    const T *operator->() const { return &*m_value; }
+    [[nodiscard]] const HttpReply &refusal() const { return m_refusal; }
+
+private:
+    std::optional<T> m_value;
+    HttpReply m_refusal;
+};
+
+} // namespace backend
+
+/// What an endpoint gets: the request, the checked caller (nobody on a public route), the parsed
+/// JSON body (undefined when the request has none), the values of the route's "{name}" segments,
+/// and the helpers every endpoint shares.
+class BackendCall {
+public:
+    BackendCall(const HttpRequest &request, Caller caller, QJsonValue body,
+                QHash<QString, QString> pathValues, Storage &storage, FirestoreService &firestore);
+
+    const HttpRequest &request;
+    const Caller caller;
+    const QJsonValue body;
+    Storage &storage;
+    FirestoreService &firestore;
+
+    /// The body as an object holding `fields` with their types; 400 naming the first key
+    /// that is missing or of the wrong type. Keys not listed are left as they are.
+    [[nodiscard]] backend::Checked<QJsonObject>
+    bodyObject(std::initializer_list<backend::BodyField> fields) const;
+    /// A query parameter that must be given and not empty (percent-decoded); 400 otherwise.
+    [[nodiscard]] backend::Checked<QString> queryText(const QString &name) const;
+    /// A query parameter holding a whole number; 400 when missing or not a number.
+    [[nodiscard]] backend::Checked<qint64> queryInteger(const QString &name) const;
+    /// The request's segment at the route's "{name}".
+    [[nodiscard]] QString pathValue(const QString &name) const;
+
+    /// 403 unless the caller is an approved administrator of `gym`.
+    [[nodiscard]] std::optional<HttpReply> refuseUnlessManages(const QString &gym) const;
+
+    [[nodiscard]] std::optional<StoredDocument> document(const QString &path) const;
+    /// Applies writes atomically with the preconditions they carry and no access rules (the
+    /// backend is trusted); a failure comes back as the envelope's refusal with its status.
+    [[nodiscard]] std::optional<HttpReply> write(const QList<DocumentWrite> &writes);
+
+private:
+    QHash<QString, QString> m_pathValues;
+};
+
+} // namespace tavrix::local_services

@@ -1,0 +1,9 @@
+#include "backend/backend_routes.h"
+
+namespace tavrix::local_services {
+
+void registerBackendRoutes(BackendService &backend) {
+    registerNotificationRoutes(backend);
+}
+
+} // namespace tavrix::local_services
