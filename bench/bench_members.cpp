@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "api_response_list_v1.h"
-#include "clock.h"
-#include "local_box_store.h"
-#include "member_cache_model.h"
-#include "member_model.h"
-#include "members_cache_storage_datasource.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/cache_manager/member_cache_model.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_models/api_response_list_v1.h"
+#include "core/common_models/member_model.h"
+#include "core/dates/clock.h"
 #include "task_result.h"
 
 using namespace Qt::StringLiterals;

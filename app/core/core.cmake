@@ -20,30 +20,15 @@ list(APPEND APP_SOURCES
     ${dir}/dependency_injection/registries.cpp
     ${dir}/dependency_injection/service_registry.h
     ${dir}/dependency_injection/service_registry.cpp
-    ${dir}/dependency_injection/tavrix_di.h
-    ${dir}/dependency_injection/tavrix_di.cpp
     ${dir}/errors/app_error.h
     ${dir}/errors/result.h
     ${dir}/logger/logger_mixin.h
     ${dir}/logger/logger_mixin.cpp
-    ${dir}/main/app_main.h
-    ${dir}/main/app_main.cpp
-    ${dir}/main/platform_plugins.h
-    ${dir}/main/platform_plugins.cpp
-    ${dir}/main/app_startup.h
-    ${dir}/main/app_startup.cpp
+    ${dir}/platform_plugins/platform_plugins.h
+    ${dir}/platform_plugins/platform_plugins.cpp
 )
 
-list(APPEND APP_QML_FILES
-    ${dir}/main/RootView.qml
-    ${dir}/main/MyApp.qml
-)
-
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}/async
+list(APPEND APP_QML_TYPE_DIRS
     ${dir}/dates
     ${dir}/dependency_injection
-    ${dir}/errors
-    ${dir}/logger
-    ${dir}/main
 )

@@ -1,4 +1,4 @@
-#include "app_local_preferences.h"
+#include "localization/app_local_preferences.h"
 
 using namespace Qt::StringLiterals;
 

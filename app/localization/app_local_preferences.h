@@ -6,7 +6,7 @@
 
 #include <QCoroTask>
 
-#include "result.h"
+#include "core/errors/result.h"
 
 /// The application's one preference: the interface language the user picked in the profile.
 class AppLocalPreferences {

@@ -1,4 +1,4 @@
-#include "app_localizations.h"
+#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "app_localizations_sets.h"
+#include "localization/app_localizations_sets.h"
 
-#include "supported_languages.h"
+#include "localization/supported_languages.h"
 
 using namespace Qt::StringLiterals;
 

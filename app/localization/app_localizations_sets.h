@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-#include "app_localizations.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "localization/app_localizations.h"
 
 class AppLocalizationsEn final : public AppLocalizations {
 public:

@@ -1,12 +1,12 @@
-#include "interface_language.h"
+#include "localization/interface_language.h"
 
 #include <QCoreApplication>
 
-#include "app_local_preferences.h"
-#include "app_localizations_sets.h"
-#include "logger_mixin.h"
-#include "service_registry.h"
-#include "supported_languages.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/logger/logger_mixin.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations_sets.h"
+#include "localization/supported_languages.h"
 
 using namespace Qt::StringLiterals;
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "result.h"
+#include "core/errors/result.h"
 
 class AppLocalPreferences;
 class ServiceRegistry;

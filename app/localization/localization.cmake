@@ -13,7 +13,7 @@ list(APPEND APP_SOURCES
     ${dir}/supported_languages.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS ${dir})
+list(APPEND APP_QML_TYPE_DIRS ${dir})
 
 # One catalogue per language, compiled into the library's resources under :/i18n/.
 list(APPEND APP_TS_FILES

@@ -1,4 +1,4 @@
-#include "supported_languages.h"
+#include "localization/supported_languages.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-#include "tavrix_icons.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

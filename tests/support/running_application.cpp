@@ -1,6 +1,6 @@
 #include "running_application.h"
 
-#include "app_main.h"
+#include "composition/app_main.h"
 #include "plugin_registration.h"
 #include "tavrix/platform/app_entry.h"
 #include "tavrix/platform/service_settings.h"

@@ -1,4 +1,4 @@
-#include "start_task.h"
+#include "core/async/start_task.h"
 
 namespace {
 

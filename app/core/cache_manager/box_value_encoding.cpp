@@ -1,4 +1,4 @@
-#include "box_value_encoding.h"
+#include "core/cache_manager/box_value_encoding.h"
 
 #include <bit>
 #include <cmath>

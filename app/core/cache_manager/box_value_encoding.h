@@ -6,8 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "date_time.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
 
 /// The self-describing value encoding of the local box store, byte for byte as stored files
 /// hold it: each value starts with a type byte. The null value is the byte 0; a text is 4, its

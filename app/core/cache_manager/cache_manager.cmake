@@ -13,5 +13,4 @@ list(APPEND APP_SOURCES
     ${dir}/members_cache_storage_datasource.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS ${dir})
 list(APPEND APP_LINK_LIBRARIES Qt6::Concurrent)

@@ -1,12 +1,12 @@
-#include "init_cache.h"
+#include "core/cache_manager/init_cache.h"
 
 #include <memory>
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "local_box_store.h"
-#include "service_registry.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/dependency_injection/service_registry.h"
 
 using namespace Qt::StringLiterals;
 

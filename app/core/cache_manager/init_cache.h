@@ -2,10 +2,12 @@
 
 #include <QCoro/QCoroTask>
 
-#include "result.h"
+#include "core/errors/result.h"
 
 /// Opens the local store of named boxes (the member cache) in the application-documents folder
 /// and registers it in the service registry, unless one is registered already (a test's own).
+/// This is the store's one registration: the start-up runs it before `TavrixDI`, whose member
+/// cache uses the store registered here.
 /// The member record's encoding (type id 102, `MemberCacheModelAdapter`) is built in, so there
 /// is nothing to register for it.
 ///

@@ -1,4 +1,4 @@
-#include "local_box_store.h"
+#include "core/cache_manager/local_box_store.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
-#include "logger_mixin.h"
+#include "core/logger/logger_mixin.h"
 
 using namespace Qt::StringLiterals;
 

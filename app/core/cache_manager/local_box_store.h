@@ -15,7 +15,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
-#include "result.h"
+#include "core/errors/result.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcLocalBoxStore)
 

@@ -1,6 +1,6 @@
-#include "member_cache_model.h"
+#include "core/cache_manager/member_cache_model.h"
 
-#include "box_value_encoding.h"
+#include "core/cache_manager/box_value_encoding.h"
 
 using namespace Qt::StringLiterals;
 

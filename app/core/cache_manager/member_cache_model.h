@@ -6,9 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "date_time.h"
-#include "member_model.h"
-#include "result.h"
+#include "core/common_models/member_model.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
 
 /// The cached form of one member row, the value of a gym's member box under the member's id.
 struct MemberCacheModel {

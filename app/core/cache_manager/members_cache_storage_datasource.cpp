@@ -1,9 +1,9 @@
-#include "members_cache_storage_datasource.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
 
 #include <QMap>
 
-#include "box_value_encoding.h"
-#include "service_registry.h"
+#include "core/cache_manager/box_value_encoding.h"
+#include "core/dependency_injection/service_registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,13 +7,13 @@
 
 #include <QCoro/QCoroTask>
 
-#include "clock.h"
-#include "date_time.h"
-#include "local_box_store.h"
-#include "logger_mixin.h"
-#include "member_cache_model.h"
-#include "member_model.h"
-#include "result.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/cache_manager/member_cache_model.h"
+#include "core/common_models/member_model.h"
+#include "core/dates/clock.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
+#include "core/logger/logger_mixin.h"
 
 /// The member list of each gym as the member register last loaded it, kept on disk with the time
 /// of that load, so that the register reads the disk instead of the backend within 30 minutes.

@@ -4,5 +4,3 @@ list(APPEND APP_SOURCES
     ${dir}/number_formats.h
     ${dir}/number_formats.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

@@ -1,4 +1,4 @@
-#include "number_formats.h"
+#include "core/common_algorithms/number_formats.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "admin_restriction_controller.h"
+#include "core/common_controllers/admin_restriction_controller.h"
 
-#include "controller_registry.h"
-#include "user_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "admin_model.h"
-#include "gym_admin_entry_model.h"
-#include "logger_mixin.h"
-#include "result.h"
+#include "core/common_models/admin_model.h"
+#include "core/common_models/gym_admin_entry_model.h"
+#include "core/errors/result.h"
+#include "core/logger/logger_mixin.h"
 
 /// The signed-in administrator's restrictions in the current gym: the entry of
 /// `gym_subscriptions` named like `current_gym`. Features hide or block actions by its flags.

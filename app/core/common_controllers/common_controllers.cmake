@@ -15,7 +15,4 @@ list(APPEND APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../common_datasources/web_launcher.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}
-    ${CMAKE_CURRENT_LIST_DIR}/../common_datasources
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir})

@@ -1,13 +1,13 @@
-#include "out_of_signal_controller.h"
+#include "core/common_controllers/out_of_signal_controller.h"
 
 #include <QPointer>
 #include <QTimer>
 
-#include "app_localizations.h"
-#include "app_localizations_sets.h"
-#include "custom_snack_bar.h"
-#include "service_registry.h"
-#include "start_task.h"
+#include "core/async/start_task.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "localization/app_localizations.h"
+#include "localization/app_localizations_sets.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::ConnectivityResult;

@@ -5,8 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "controller.h"
-#include "logger_mixin.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
 #include "tavrix/platform/connectivity.h"
 
 class CustomSnackBar;

@@ -3,8 +3,8 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "admin_model.h"
-#include "controller.h"
+#include "core/common_models/admin_model.h"
+#include "core/dependency_injection/controller.h"
 
 /// The signed-in administrator, shared by every feature. Put into the controller registry at
 /// start-up and kept for the run; only its value changes.

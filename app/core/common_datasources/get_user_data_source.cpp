@@ -1,14 +1,14 @@
-#include "get_user_data_source.h"
+#include "core/common_datasources/get_user_data_source.h"
 
 #include <QJsonDocument>
 
-#include "app_localizations.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "environment_manager.h"
-#include "service_registry.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/environment_manager/environment_manager.h"
+#include "localization/app_localizations.h"
 #include "tavrix/platform/document_database.h"
-#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 

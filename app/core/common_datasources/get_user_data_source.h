@@ -3,9 +3,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "admin_model.h"
-#include "logger_mixin.h"
-#include "regular_user_model.h"
+#include "core/common_models/admin_model.h"
+#include "core/common_models/regular_user_model.h"
+#include "core/logger/logger_mixin.h"
 
 namespace tavrix::platform {
 class DocumentDatabase;

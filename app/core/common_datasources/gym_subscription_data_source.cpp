@@ -1,4 +1,4 @@
-#include "gym_subscription_data_source.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "web_launcher.h"
+#include "core/common_datasources/web_launcher.h"
 
 #include <QUrl>
 
-#include "platform_plugins.h"
+#include "core/platform_plugins/platform_plugins.h"
 #include "tavrix/platform/url_launcher.h"
 
 using namespace Qt::StringLiterals;

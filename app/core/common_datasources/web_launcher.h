@@ -5,8 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "logger_mixin.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/logger/logger_mixin.h"
 
 namespace tavrix::platform {
 class UrlLauncher;

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "iso8601_text_converter.h"
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/iso8601_text_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// An administrator's document in "admins", under the administrator's user id. Made without
 /// values it stands for no administrator. The gym entries are kept as the objects they are;

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The backend's reply envelope with one value under `data`, which the calling data source knows
 /// how to read. Made by `fromJson`, or by a data source after a failure (`success` false, no

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The backend's reply envelope whose `data` is a list of objects; the caller reads each element
 /// into its own record. A missing `success` is false, a missing `message` "empty-message".

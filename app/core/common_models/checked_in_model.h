@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// One entry of a gym's daily access log: a member's visit with its times. Read from the day's
 /// documents and from the access-history reply; the application writes none.

@@ -1,4 +1,4 @@
-#include "color_randomize.h"
+#include "core/common_models/color_randomize.h"
 
 #include <array>
 

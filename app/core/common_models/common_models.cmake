@@ -28,5 +28,3 @@ list(APPEND APP_SOURCES
     ${dir}/subscription_payment_statistics_model.h
     ${dir}/to_sell_product_type.h
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

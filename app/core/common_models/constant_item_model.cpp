@@ -1,4 +1,4 @@
-#include "constant_item_model.h"
+#include "core/common_models/constant_item_model.h"
 
 using namespace Qt::StringLiterals;
 

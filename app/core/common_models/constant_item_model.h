@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// One entry of a fixed table of labels and values behind a drop-down (written only).
 struct ConstantItemModel : JsonRecordBase<ConstantItemModel> {

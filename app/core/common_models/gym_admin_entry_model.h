@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// An administrator's entry for one gym (an element of `AdminModel::gym_subscriptions`) with the
 /// restrictions that apply there. Every key is required: an entry that lacks one fails to read.

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "subscription_model.h"
-#include "timestamp_or_null_converter.h"
+#include "core/common_models/subscription_model.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// A gym's document in "gyms" (its id is the gym's name). Made without values while no snapshot
 /// has arrived. The application writes only `sendEmailCountdown` itself; it holds and compares the

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "payment_history_model.h"
-#include "timestamp_or_null_converter.h"
+#include "core/common_models/payment_history_model.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// A member's membership in one gym (an element of `RegularUserModel::gym_subscriptions`). Made
 /// without values while no membership was found.

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// One product of a gym's inventory (gyms/<gym>/inventory/<id>). A missing `vatGroup` is 5.
 struct InventoryProduct : JsonRecordBase<InventoryProduct> {

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// One invoice the backend issued for a gym, with the state of its upload to the e-invoice system.
 struct InvoiceModel : JsonRecordBase<InvoiceModel> {

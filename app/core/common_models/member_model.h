@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "date_only_converter.h"
-#include "json_record.h"
-#include "subscription_mini_model.h"
+#include "core/common_models/subscription_mini_model.h"
+#include "core/json/date_only_converter.h"
+#include "core/json/json_record.h"
 
 /// One row of the member register as the backend's member list returns it; dates are local
 /// dates at midnight.

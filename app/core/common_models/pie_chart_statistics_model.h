@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// One slice of the member register's pie chart of subscription types (written only).
 struct PieChartStatisticsModel : JsonRecordBase<PieChartStatisticsModel> {

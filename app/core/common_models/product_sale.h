@@ -6,10 +6,10 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "product_sale_item.h"
-#include "product_sale_payment_type.h"
-#include "timestamp_or_null_converter.h"
+#include "core/common_models/product_sale_item.h"
+#include "core/common_models/product_sale_payment_type.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// One sale of the point of sale with its lines, stored whole as its own document.
 struct ProductSale : JsonRecordBase<ProductSale> {

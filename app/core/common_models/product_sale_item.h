@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "to_sell_product_type.h"
+#include "core/common_models/to_sell_product_type.h"
+#include "core/json/json_record.h"
 
 /// One line of a point-of-sale sale. A missing `vatGroup` is 5.
 struct ProductSaleItem : JsonRecordBase<ProductSaleItem> {

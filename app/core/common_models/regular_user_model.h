@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "iso8601_text_converter.h"
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/iso8601_text_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// A member's document in "users", under the member's user id. Made without values when the
 /// document is missing or cannot be read. The memberships are kept as the objects they are, so a

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "date_only_converter.h"
-#include "json_record.h"
+#include "core/json/date_only_converter.h"
+#include "core/json/json_record.h"
 
 /// The short form of a member's current subscription inside a member row. Made with no values it
 /// also stands for a missing subscription.

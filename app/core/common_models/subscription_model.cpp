@@ -1,4 +1,4 @@
-#include "subscription_model.h"
+#include "core/common_models/subscription_model.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// One subscription plan of a gym (an element of the gym's `subscriptionTypes`), also the plan
 /// that the plan form sends to the backend.

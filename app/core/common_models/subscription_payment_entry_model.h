@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 /// One subscription payment of a month, as the subscription-sales reply lists it.
 struct SubscriptionPaymentEntryModel : JsonRecordBase<SubscriptionPaymentEntryModel> {

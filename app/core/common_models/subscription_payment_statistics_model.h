@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// A month's totals and counters of subscription payments. Made without values while no reply
 /// is at hand.

@@ -1,4 +1,4 @@
-#include "ordinal_numbers_data_source.h"
+#include "core/dates/ordinal_numbers_data_source.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "pretty_date_by_country_datasource.h"
+#include "core/dates/pretty_date_by_country_datasource.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,14 +1,14 @@
-#include "transform_date_controller.h"
+#include "core/dates/transform_date_controller.h"
 
 #include <array>
 
 #include <QJSEngine>
 #include <QLocale>
 
-#include "app_localizations.h"
-#include "ordinal_numbers_data_source.h"
-#include "pretty_date_by_country_datasource.h"
-#include "service_registry.h"
+#include "core/dates/ordinal_numbers_data_source.h"
+#include "core/dates/pretty_date_by_country_datasource.h"
+#include "core/dependency_injection/service_registry.h"
+#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

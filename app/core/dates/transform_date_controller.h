@@ -10,7 +10,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "clock.h"
+#include "core/dates/clock.h"
 
 class QJSEngine;
 class QQmlEngine;

@@ -1,4 +1,4 @@
-#include "controller_registry.h"
+#include "core/dependency_injection/controller_registry.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,8 +6,8 @@
 #include <QJSEngine>
 #include <QTimer>
 
-#include "logger_mixin.h"
-#include "registries.h"
+#include "core/dependency_injection/registries.h"
+#include "core/logger/logger_mixin.h"
 
 namespace {
 

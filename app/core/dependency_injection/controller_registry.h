@@ -13,7 +13,7 @@
 #include <QQuickWindow>
 #include <QString>
 
-#include "controller.h"
+#include "core/dependency_injection/controller.h"
 
 /// The controller registry: controllers keyed by type, with their lifecycle.
 ///

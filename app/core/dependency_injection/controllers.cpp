@@ -1,8 +1,8 @@
-#include "controllers.h"
+#include "core/dependency_injection/controllers.h"
 
 #include <QJSEngine>
 
-#include "controller_registry.h"
+#include "core/dependency_injection/controller_registry.h"
 
 Controllers::Controllers(QObject *parent)
     : QObject(parent) {

@@ -1,9 +1,9 @@
-#include "registries.h"
+#include "core/dependency_injection/registries.h"
 
 #include <QCoreApplication>
 
-#include "controller_registry.h"
-#include "service_registry.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 
 void resetRegistries() {
     // Controllers first: they hold repositories and services.

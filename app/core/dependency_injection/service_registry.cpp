@@ -1,10 +1,10 @@
-#include "service_registry.h"
+#include "core/dependency_injection/service_registry.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "logger_mixin.h"
-#include "registries.h"
+#include "core/dependency_injection/registries.h"
+#include "core/logger/logger_mixin.h"
 
 namespace {
 

@@ -68,7 +68,6 @@ list(APPEND APP_QML_FILES
     ${dir}/dialogs/TavrixTextButton.qml
     ${dir}/dialogs/SimpleAlertDialogWithOneButton.qml
     ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
-    ${dir}/dialogs/SomethingWentWrongPage.qml
     ${dir}/dialogs/TavrixGenericErrorMessage.qml
     ${dir}/cards/DescriptiveCard.qml
     ${dir}/cards/GymAccessHistoryCard.qml
@@ -112,7 +111,7 @@ list(APPEND APP_RESOURCES
     ${dir}/internal/kit_search.svg
 )
 
-list(APPEND APP_INCLUDE_DIRS
+list(APPEND APP_QML_TYPE_DIRS
     ${dir}/theme ${dir}/rules ${dir}/form ${dir}/phone ${dir}/images ${dir}/internal
     ${dir}/charts)
 

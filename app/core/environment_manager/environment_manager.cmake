@@ -4,5 +4,3 @@ list(APPEND APP_SOURCES
     ${dir}/environment_manager.h
     ${dir}/environment_manager.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

@@ -1,4 +1,4 @@
-#include "environment_manager.h"
+#include "core/environment_manager/environment_manager.h"
 
 using namespace Qt::StringLiterals;
 

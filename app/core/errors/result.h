@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_error.h"
+#include "core/errors/app_error.h"
 #include "tavrix/platform/expected.h"
 
 /// The value of an operation that can fail in an expected way: the value or an `AppError`.

@@ -4,8 +4,8 @@
 
 #include <QJsonValue>
 
-#include "date_time.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
 #include "tavrix/platform/document_value.h"
 
 /// Optional dates stored as date texts (YYYY-MM-DD). Reading takes the text's leading

@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "core/json/date_time.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>

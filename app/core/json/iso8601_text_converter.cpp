@@ -1,7 +1,7 @@
-#include "iso8601_text_converter.h"
+#include "core/json/iso8601_text_converter.h"
 
-#include "json_access.h"
-#include "json_codecs.h"
+#include "core/json/json_access.h"
+#include "core/json/json_codecs.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::DocumentValue;

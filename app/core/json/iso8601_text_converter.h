@@ -4,8 +4,8 @@
 
 #include <QJsonValue>
 
-#include "date_time.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
 #include "tavrix/platform/document_value.h"
 
 /// Optional date-times stored as ISO-8601 extended text (date_of_registration): read with the

@@ -15,5 +15,3 @@ list(APPEND APP_SOURCES
     ${dir}/iso8601_text_converter.h
     ${dir}/iso8601_text_converter.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

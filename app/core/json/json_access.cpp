@@ -1,4 +1,4 @@
-#include "json_access.h"
+#include "core/json/json_access.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "json_codecs.h"
+#include "core/json/json_codecs.h"
 
 #include <QJsonArray>
 #include <QMetaType>

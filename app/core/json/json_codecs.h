@@ -10,10 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "date_time.h"
-#include "json_access.h"
-#include "number_formats.h"
-#include "result.h"
+#include "core/common_algorithms/number_formats.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
+#include "core/json/json_access.h"
 
 /// How a value of type T is read from and written to JSON and database documents. Specialised
 /// below for texts, flags, integers, reals, free-form objects, lists, optional values and

@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "json_codecs.h"
+#include "core/json/json_codecs.h"
 
 /// One field of a record: its JSON key, the member that holds it, the codec that reads and writes
 /// it, and, for a field that takes a value when the key is missing or null, that value.

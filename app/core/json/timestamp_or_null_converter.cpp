@@ -1,8 +1,8 @@
-#include "timestamp_or_null_converter.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 #include <cmath>
 
-#include "json_access.h"
+#include "core/json/json_access.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::DocumentValue;

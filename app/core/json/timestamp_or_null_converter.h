@@ -4,8 +4,8 @@
 
 #include <QJsonValue>
 
-#include "date_time.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/json/date_time.h"
 #include "tavrix/platform/document_value.h"
 
 /// Optional date fields stored as database timestamps. Reads, in this order: nothing (absent);

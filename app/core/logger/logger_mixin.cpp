@@ -1,4 +1,4 @@
-#include "logger_mixin.h"
+#include "core/logger/logger_mixin.h"
 
 void LoggerMixin::showLogsInfo(const QString &message) const {
     qCInfo(logCategory()).noquote() << message;

@@ -1,6 +1,6 @@
-#include "firebase_auth_interceptor.h"
+#include "core/network_requests/firebase_auth_interceptor.h"
 
-#include "platform_plugins.h"
+#include "core/platform_plugins/platform_plugins.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "http_interceptor.h"
+#include "core/network_requests/http_interceptor.h"
 #include "tavrix/platform/authentication.h"
 
 /// Puts the signed-in user's ID token on every request, or refuses to send it. It reads the

@@ -2,8 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "http_exchange.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/network_requests/http_exchange.h"
 
 /// A hook into every request of `TavrixHttpClient`. The request hook may change the request or
 /// refuse it (its error goes straight to the caller, and no later interceptor sees the request);

@@ -1,6 +1,6 @@
-#include "http_logger_interceptor.h"
+#include "core/network_requests/http_logger_interceptor.h"
 
-#include "json_codecs.h"
+#include "core/json/json_codecs.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

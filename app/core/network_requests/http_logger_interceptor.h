@@ -2,7 +2,7 @@
 
 #include <QLoggingCategory>
 
-#include "http_interceptor.h"
+#include "core/network_requests/http_interceptor.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttpTraffic)
 

@@ -10,5 +10,3 @@ list(APPEND APP_SOURCES
     ${dir}/tavrix_http_client.h
     ${dir}/tavrix_http_client.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

@@ -1,4 +1,4 @@
-#include "tavrix_http_client.h"
+#include "core/network_requests/tavrix_http_client.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@
 
 #include <QCoro/QCoroNetworkReply>
 
-#include "firebase_auth_interceptor.h"
-#include "http_logger_interceptor.h"
-#include "tavrix_config_params.h"
+#include "core/network_requests/firebase_auth_interceptor.h"
+#include "core/network_requests/http_logger_interceptor.h"
+#include "core/tavrix_configuration_params/tavrix_config_params.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,9 +10,9 @@
 #include <QObject>
 #include <QUrl>
 
-#include "http_exchange.h"
-#include "http_interceptor.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/network_requests/http_exchange.h"
+#include "core/network_requests/http_interceptor.h"
 
 /// The one client for every call to the backend. Requests carry the JSON content type and pass
 /// the interceptors in order (the ID token, then the log) before they are sent; a reply status

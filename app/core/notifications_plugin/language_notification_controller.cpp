@@ -1,4 +1,4 @@
-#include "language_notification_controller.h"
+#include "core/notifications_plugin/language_notification_controller.h"
 
 using namespace Qt::StringLiterals;
 

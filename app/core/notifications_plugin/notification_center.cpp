@@ -1,9 +1,9 @@
-#include "notification_center.h"
+#include "core/notifications_plugin/notification_center.h"
 
 #include <QJsonObject>
 
-#include "service_registry.h"
-#include "tavrix_http_client.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "logger_mixin.h"
-#include "push_notification.h"
+#include "core/logger/logger_mixin.h"
+#include "core/notifications_plugin/push_notification.h"
 
 class TavrixHttpClient;
 

@@ -7,5 +7,3 @@ list(APPEND APP_SOURCES
     ${dir}/language_notification_controller.h
     ${dir}/language_notification_controller.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// One push notification to one member's phone, as the backend takes it. Named fields, so that
 /// a caller cannot swap the token, the title and the body by their order.

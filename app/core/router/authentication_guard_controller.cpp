@@ -1,6 +1,6 @@
-#include "authentication_guard_controller.h"
+#include "core/router/authentication_guard_controller.h"
 
-#include "controller_registry.h"
+#include "core/dependency_injection/controller_registry.h"
 
 AuthenticationGuardController::AuthenticationGuardController(
     tavrix::platform::Authentication *authentication, QObject *parent)

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "controller.h"
+#include "core/dependency_injection/controller.h"
 #include "tavrix/platform/authentication.h"
 
 /// Tells the route guard whether somebody is signed in: it follows the ID-token changes of the

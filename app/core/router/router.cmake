@@ -9,4 +9,4 @@ list(APPEND APP_SOURCES
     ${dir}/authentication_guard_controller.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS ${dir})
+list(APPEND APP_QML_TYPE_DIRS ${dir})

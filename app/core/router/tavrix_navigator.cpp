@@ -1,9 +1,9 @@
-#include "tavrix_navigator.h"
+#include "core/router/tavrix_navigator.h"
 
 #include <QLoggingCategory>
 
-#include "authentication_guard_controller.h"
-#include "tavrix_routes.h"
+#include "core/router/authentication_guard_controller.h"
+#include "core/router/tavrix_routes.h"
 
 Q_LOGGING_CATEGORY(lcNavigator, "tavrix.router.navigator")
 

@@ -1,17 +1,4 @@
-#include "tavrix_routes.h"
-
-using namespace Qt::StringLiterals;
-
-const QList<TavrixRoute> &TavrixRoutes::routes() {
-    static const QList<TavrixRoute> table{
-        {initial, QUrl(u"qrc:/Tavrix/LoadApplicationPage.qml"_s), false},
-        {authentication, QUrl(u"qrc:/Tavrix/AuthenticationView.qml"_s), false},
-        {dashboard, QUrl(u"qrc:/Tavrix/DashboardNavigatorLayer.qml"_s), true},
-        {somethingWentWrong, QUrl(u"qrc:/Tavrix/SomethingWentWrongPage.qml"_s), true},
-        {profile, QUrl(u"qrc:/Tavrix/ProfilePage.qml"_s), true},
-    };
-    return table;
-}
+#include "core/router/tavrix_routes.h"
 
 std::optional<TavrixRoute> TavrixRoutes::find(const QString &name) {
     for (const auto &route : routes()) {

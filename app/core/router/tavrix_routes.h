@@ -22,7 +22,8 @@ public:
     static inline const QString somethingWentWrong = QStringLiteral("/something-went-wrong");
     static inline const QString profile = QStringLiteral("/profile");
 
-    /// The five routes in their order.
+    /// The five routes in their order. Defined with the application's pages by the
+    /// composition root (composition/app_routes.cpp), so that core names no feature's page.
     [[nodiscard]] static const QList<TavrixRoute> &routes();
     [[nodiscard]] static std::optional<TavrixRoute> find(const QString &name);
 };

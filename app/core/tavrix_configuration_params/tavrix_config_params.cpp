@@ -1,8 +1,8 @@
-#include "tavrix_config_params.h"
+#include "core/tavrix_configuration_params/tavrix_config_params.h"
 
 #include <QSettings>
 
-#include "tavrix_obfuscator.h"
+#include "core/tavrix_configuration_params/tavrix_obfuscator.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::ServiceSettings;

@@ -6,5 +6,3 @@ list(APPEND APP_SOURCES
     ${dir}/tavrix_config_params.h
     ${dir}/tavrix_config_params.cpp
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

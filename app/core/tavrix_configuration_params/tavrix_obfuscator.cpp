@@ -1,4 +1,4 @@
-#include "tavrix_obfuscator.h"
+#include "core/tavrix_configuration_params/tavrix_obfuscator.h"
 
 #include <QStringDecoder>
 

@@ -16,9 +16,10 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/LoadApplicationPage.qml
     ${dir}/presentation/SplashAnimationWidget.qml
     ${dir}/presentation/SplashAnimationPlayer.qml
+    ${dir}/presentation/SomethingWentWrongPage.qml
 )
 
 # The splash animation is our own.
 list(APPEND APP_RESOURCES ${dir}/../../assets/animations/tavrix_splash_animation.json)
 
-list(APPEND APP_INCLUDE_DIRS ${dir}/domain ${dir}/data ${dir}/presentation)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

@@ -8,10 +8,7 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/dashboard_controller.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}/data
-    ${dir}/presentation
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)
 
 if(WIN32)
     list(APPEND APP_LINK_LIBRARIES wintrust crypt32)

@@ -10,11 +10,7 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/home_controller.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}/domain
-    ${dir}/data
-    ${dir}/presentation
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)
 
 list(APPEND APP_QML_FILES
     ${dir}/presentation/HomeContent.qml

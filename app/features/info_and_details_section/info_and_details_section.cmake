@@ -10,8 +10,4 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/details_controller.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}/domain
-    ${dir}/data
-    ${dir}/presentation
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

@@ -6,6 +6,4 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/logistics_controller.cpp
 )
 
-list(APPEND APP_INCLUDE_DIRS
-    ${dir}/presentation
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

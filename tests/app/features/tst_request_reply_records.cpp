@@ -2,19 +2,19 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "add_subscription_request_model.h"
-#include "add_subscription_response_model.h"
-#include "become_member_by_email_request_model.h"
-#include "become_member_response_model.h"
-#include "create_post_request_model.h"
-#include "delete_post_request_model.h"
-#include "edit_post_request_model.h"
-#include "edit_subscription_request_model.h"
-#include "news_post_entity.h"
-#include "remove_member_request_model.h"
-#include "remove_member_response_model.h"
-#include "remove_subscription_request_model.h"
-#include "send_bulk_emails_response.h"
+#include "features/home/news/domain/entities/create_post_request_model.h"
+#include "features/home/news/domain/entities/delete_post_request_model.h"
+#include "features/home/news/domain/entities/edit_post_request_model.h"
+#include "features/home/news/domain/entities/news_post_entity.h"
+#include "features/home/subscriptions/domain/entities/add_subscription_request_model.h"
+#include "features/home/subscriptions/domain/entities/add_subscription_response_model.h"
+#include "features/home/subscriptions/domain/entities/edit_subscription_request_model.h"
+#include "features/home/subscriptions/domain/entities/remove_subscription_request_model.h"
+#include "features/members/domain/entities/become_member_by_email_request_model.h"
+#include "features/members/domain/entities/become_member_response_model.h"
+#include "features/members/domain/entities/remove_member_request_model.h"
+#include "features/members/domain/entities/remove_member_response_model.h"
+#include "features/members/domain/entities/send_bulk_emails_response.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,9 +4,9 @@
 
 #include <QCoroTask>
 
-#include "app_local_preferences.h"
-#include "app_localizations_sets.h"
-#include "supported_languages.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations_sets.h"
+#include "localization/supported_languages.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

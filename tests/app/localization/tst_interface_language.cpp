@@ -4,14 +4,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app_local_preferences.h"
-#include "app_localizations.h"
-#include "clock.h"
-#include "interface_language.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/service_registry.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations.h"
+#include "localization/interface_language.h"
 #include "qml_test_engine.h"
-#include "service_registry.h"
 #include "temporary_home.h"
-#include "transform_date_controller.h"
 
 using namespace Qt::StringLiterals;
 

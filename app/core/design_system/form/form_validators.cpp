@@ -1,4 +1,4 @@
-#include "form_validators.h"
+#include "core/design_system/form/form_validators.h"
 
 #include <QRegularExpression>
 

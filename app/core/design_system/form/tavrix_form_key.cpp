@@ -1,6 +1,6 @@
-#include "tavrix_form_key.h"
+#include "core/design_system/form/tavrix_form_key.h"
 
-#include "form_validators.h"
+#include "core/design_system/form/form_validators.h"
 
 #include <QJSEngine>
 

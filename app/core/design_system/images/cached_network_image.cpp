@@ -1,4 +1,4 @@
-#include "cached_network_image.h"
+#include "core/design_system/images/cached_network_image.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "tavrix_image_cache_manager.h"
+#include "core/design_system/images/tavrix_image_cache_manager.h"
 
 CachedNetworkImage::CachedNetworkImage(QQuickItem *parent)
     : QQuickPaintedItem(parent) {

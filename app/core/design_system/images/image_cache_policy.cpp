@@ -1,4 +1,4 @@
-#include "image_cache_policy.h"
+#include "core/design_system/images/image_cache_policy.h"
 
 #include <algorithm>
 

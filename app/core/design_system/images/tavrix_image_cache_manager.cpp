@@ -1,4 +1,4 @@
-#include "tavrix_image_cache_manager.h"
+#include "core/design_system/images/tavrix_image_cache_manager.h"
 
 #include <QBuffer>
 #include <QDir>

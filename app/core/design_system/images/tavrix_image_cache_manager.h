@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "image_cache_policy.h"
+#include "core/design_system/images/image_cache_policy.h"
 
 /// The on-disk cache of network pictures: files in "tavrixImageCache" of the temporary folder,
 /// named by a hash of their address, and an information file "tavrixImages.json" in the

@@ -1,4 +1,4 @@
-#include "kit_icons.h"
+#include "core/design_system/internal/kit_icons.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "country_list_model.h"
+#include "core/design_system/phone/country_list_model.h"
 
 #include <set>
 
@@ -9,7 +9,7 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
-#include "phone_number_helper.h"
+#include "core/design_system/phone/phone_number_helper.h"
 
 using namespace Qt::StringLiterals;
 

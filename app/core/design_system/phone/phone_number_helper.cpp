@@ -1,4 +1,4 @@
-#include "phone_number_helper.h"
+#include "core/design_system/phone/phone_number_helper.h"
 
 #include <phonenumbers/phonenumber.pb.h>
 #include <phonenumbers/phonenumberutil.h>

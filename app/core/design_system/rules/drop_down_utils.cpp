@@ -1,9 +1,9 @@
-#include "drop_down_utils.h"
+#include "core/design_system/rules/drop_down_utils.h"
 
 #include <QJSEngine>
 
-#include "app_localizations.h"
-#include "service_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

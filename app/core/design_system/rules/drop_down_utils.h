@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QtQmlIntegration>
 
-#include "constant_item_model.h"
+#include "core/common_models/constant_item_model.h"
 
 /// The period table of subscription plans, which the plan form and the plan cards share.
 class DropDownUtils : public QObject {

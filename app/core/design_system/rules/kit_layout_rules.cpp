@@ -1,4 +1,4 @@
-#include "kit_layout_rules.h"
+#include "core/design_system/rules/kit_layout_rules.h"
 
 #include <cmath>
 

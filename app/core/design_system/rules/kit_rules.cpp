@@ -1,8 +1,8 @@
-#include "kit_rules.h"
+#include "core/design_system/rules/kit_rules.h"
 
-#include "kit_layout_rules.h"
-#include "service_registry.h"
-#include "transform_date_controller.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/rules/kit_layout_rules.h"
 
 #include <QLocale>
 

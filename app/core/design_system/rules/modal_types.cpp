@@ -1,4 +1,4 @@
-#include "modal_types.h"
+#include "core/design_system/rules/modal_types.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtQmlIntegration>
 
-#include "tavrix_icons.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
 
 /// The kind of a two-button alert, which chooses the icon before its title.
 class ModalTypes : public QObject {

@@ -1,6 +1,6 @@
-#include "primary_button_type.h"
+#include "core/design_system/rules/primary_button_type.h"
 
-#include "themes.h"
+#include "core/design_system/theme/themes.h"
 
 using namespace Qt::StringLiterals;
 

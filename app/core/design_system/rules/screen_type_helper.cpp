@@ -1,4 +1,4 @@
-#include "screen_type_helper.h"
+#include "core/design_system/rules/screen_type_helper.h"
 
 using namespace Qt::StringLiterals;
 

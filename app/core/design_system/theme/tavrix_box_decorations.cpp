@@ -1,6 +1,6 @@
-#include "tavrix_box_decorations.h"
+#include "core/design_system/theme/tavrix_box_decorations.h"
 
-#include "themes.h"
+#include "core/design_system/theme/themes.h"
 
 const TavrixBoxDecorations &TavrixBoxDecorations::instance() {
     static const TavrixBoxDecorations decorations;

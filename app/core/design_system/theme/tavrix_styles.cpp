@@ -1,4 +1,4 @@
-#include "tavrix_styles.h"
+#include "core/design_system/theme/tavrix_styles.h"
 
 OutlineInputBorder TextFieldDecoration::border(bool focused, bool hasError) const {
     if (hasError)

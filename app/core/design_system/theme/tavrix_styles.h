@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "themes.h"
+#include "core/design_system/theme/themes.h"
 
 /// An outline border of a text field: its colour, width and corner radius.
 struct OutlineInputBorder {

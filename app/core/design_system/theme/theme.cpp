@@ -1,6 +1,6 @@
-#include "theme.h"
+#include "core/design_system/theme/theme.h"
 
-#include "tavrix_styles.h"
+#include "core/design_system/theme/tavrix_styles.h"
 
 Theme::Theme(QObject *parent)
     : QObject(parent) {

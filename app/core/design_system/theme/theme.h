@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QtQmlIntegration>
 
-#include "tavrix_box_decorations.h"
-#include "themes.h"
+#include "core/design_system/theme/tavrix_box_decorations.h"
+#include "core/design_system/theme/themes.h"
 
 /// The theme as QML reads it: colours by role, one font per text role, radii and decorations.
 /// Every value comes from `Themes::DARK_MODE`, the palette and the decorations, so C++ and QML

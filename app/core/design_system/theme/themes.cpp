@@ -1,4 +1,4 @@
-#include "themes.h"
+#include "core/design_system/theme/themes.h"
 
 #include <QFontDatabase>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "load_application_datasource.h"
+#include "features/application/data/load_application_datasource.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -8,9 +8,9 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 
-#include "get_user_data_source.h"
-#include "platform_plugins.h"
-#include "tavrix_config_params.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/tavrix_configuration_params/tavrix_config_params.h"
 
 TAVRIX_LOGGING_CATEGORY(lcLoadApplicationDatasource,
                         "tavrix.application.load_application_datasource")

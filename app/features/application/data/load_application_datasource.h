@@ -9,9 +9,9 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
-#include "admin_model.h"
-#include "config_file_model.h"
-#include "logger_mixin.h"
+#include "core/common_models/admin_model.h"
+#include "core/logger/logger_mixin.h"
+#include "features/application/domain/config_file_model.h"
 #include "tavrix/platform/authentication.h"
 
 class GetUserDataSource;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "load_application_datasource.h"
-#include "load_application_repository.h"
+#include "features/application/data/load_application_datasource.h"
+#include "features/application/domain/load_application_repository.h"
 
 class LoadApplicationRepositoryImpl : public LoadApplicationRepository {
 public:

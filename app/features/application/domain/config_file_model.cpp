@@ -1,4 +1,4 @@
-#include "config_file_model.h"
+#include "features/application/domain/config_file_model.h"
 
 using namespace Qt::StringLiterals;
 

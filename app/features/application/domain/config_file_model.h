@@ -3,7 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The remote configuration file "desktop-app-config-prod.json". Every key is required and must
 /// hold exactly its type; anything else rejects the whole file.

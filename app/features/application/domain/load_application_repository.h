@@ -2,8 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "admin_model.h"
-#include "config_file_model.h"
+#include "core/common_models/admin_model.h"
+#include "features/application/domain/config_file_model.h"
 
 /// Start-up data of the loading page. Neither operation fails: each gives its neutral value.
 class LoadApplicationRepository {

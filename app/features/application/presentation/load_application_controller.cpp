@@ -1,17 +1,17 @@
-#include "load_application_controller.h"
+#include "features/application/presentation/load_application_controller.h"
 
 #include <QPointer>
+#include <QTimer>
 
-#include "app_local_preferences.h"
-#include "app_localizations.h"
-#include "app_startup.h"
-#include "controller_registry.h"
-#include "interface_language.h"
-#include "logger_mixin.h"
-#include "service_registry.h"
-#include "start_task.h"
-#include "tavrix_navigator.h"
-#include "tavrix_routes.h"
+#include "core/async/start_task.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/logger/logger_mixin.h"
+#include "core/router/tavrix_navigator.h"
+#include "core/router/tavrix_routes.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations.h"
+#include "localization/interface_language.h"
 
 TAVRIX_LOGGING_CATEGORY(lcLoadApplicationController,
                         "tavrix.application.load_application_controller")
@@ -44,6 +44,11 @@ LoadApplicationController::LoadApplicationController(Parts parts,
     if (!m_parts.replaceTop) {
         m_parts.replaceTop = [](const QString &route) {
             TavrixNavigator::instance().offNamed(route);
+        };
+    }
+    if (!m_parts.afterNextFrame) {
+        m_parts.afterNextFrame = [this](const QString &, std::function<void()> step) {
+            QTimer::singleShot(0, this, std::move(step));
         };
     }
     QJSEngine::setObjectOwnership(m_state.get(), QJSEngine::CppOwnership);
@@ -155,7 +160,7 @@ void LoadApplicationController::onTryAgainEvent() {
 }
 
 void LoadApplicationController::onPageCreatedEvent() {
-    AppStartup::instance().afterNextFrame(u"loadingPageTextSet"_s, [] {
+    m_parts.afterNextFrame(u"loadingPageTextSet"_s, [] {
         // The start-up benchmark waits for this line.
         qCInfo(lcLoadApplicationController) << "First frame of the loading page";
         if (injector().isRegistered<AppLocalizations>())

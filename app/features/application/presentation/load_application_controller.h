@@ -8,9 +8,9 @@
 #include <QQmlEngine>
 #include <QSet>
 
-#include "controller.h"
-#include "load_application_repository.h"
-#include "load_application_state.h"
+#include "core/dependency_injection/controller.h"
+#include "features/application/domain/load_application_repository.h"
+#include "features/application/presentation/load_application_state.h"
 
 class AppLocalPreferences;
 class InterfaceLanguage;
@@ -41,6 +41,9 @@ public:
         Navigate replaceTop;
         /// The running program's version text ("1.9.1+13").
         QString versionText;
+        /// Runs a named step after the root view's next frame; the next turn of the event loop
+        /// by default.
+        std::function<void(const QString &name, std::function<void()> step)> afterNextFrame;
     };
 
     LoadApplicationController(Parts parts, LoadApplicationRepository &repository,

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
-#include "admin_model.h"
-#include "config_file_model.h"
+#include "core/common_models/admin_model.h"
+#include "features/application/domain/config_file_model.h"
 
 /// The running program's version and build number.
 struct PackageInfo {

@@ -1,12 +1,12 @@
-#include "authentication_datasource.h"
+#include "features/authentication/data/authentication_datasource.h"
 
-#include "app_localizations.h"
-#include "custom_snack_bar.h"
-#include "get_user_data_source.h"
-#include "service_registry.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/router/tavrix_navigator.h"
+#include "core/router/tavrix_routes.h"
+#include "localization/app_localizations.h"
 #include "tavrix/platform/authentication.h"
-#include "tavrix_navigator.h"
-#include "tavrix_routes.h"
 
 using namespace Qt::StringLiterals;
 

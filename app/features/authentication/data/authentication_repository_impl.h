@@ -1,7 +1,7 @@
 #pragma once
 
-#include "authentication_datasource.h"
-#include "authentication_repository.h"
+#include "features/authentication/data/authentication_datasource.h"
+#include "features/authentication/domain/authentication_repository.h"
 
 class AuthenticationRepositoryImpl : public AuthenticationRepository {
 public:

@@ -1,15 +1,15 @@
-#include "authentication_controller.h"
+#include "features/authentication/presentation/authentication_controller.h"
 
 #include <QPointer>
 
-#include "app_localizations.h"
-#include "authentication_repository.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "loading_scope.h"
-#include "logger_mixin.h"
-#include "service_registry.h"
-#include "start_task.h"
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/logger/logger_mixin.h"
+#include "features/authentication/domain/authentication_repository.h"
+#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

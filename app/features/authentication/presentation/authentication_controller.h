@@ -5,8 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QQmlEngine>
 
-#include "authentication_state.h"
-#include "controller.h"
+#include "core/dependency_injection/controller.h"
+#include "features/authentication/presentation/authentication_state.h"
 
 class AuthenticationRepository;
 

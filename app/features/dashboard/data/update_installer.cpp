@@ -1,4 +1,4 @@
-#include "update_installer.h"
+#include "features/dashboard/data/update_installer.h"
 
 #include <QDir>
 #include <QFile>

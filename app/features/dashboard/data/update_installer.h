@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "result.h"
+#include "core/errors/result.h"
 
 /// Checks that a downloaded installer carries a valid, trusted code signature of one publisher.
 class InstallerSignatureVerifier {

@@ -1,15 +1,15 @@
-#include "dashboard_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app_localizations.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "home_controller.h"
-#include "service_registry.h"
-#include "start_task.h"
-#include "update_installer.h"
+#include "core/async/start_task.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "features/dashboard/data/update_installer.h"
+#include "features/home/presentation/home_controller.h"
+#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

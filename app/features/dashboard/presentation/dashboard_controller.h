@@ -7,11 +7,11 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "controller.h"
-#include "dashboard_state.h"
-#include "logger_mixin.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/dashboard/presentation/dashboard_state.h"
 
-#include "home_state.h"
+#include "features/home/presentation/home_state.h"
 class UpdateInstaller;
 
 /// What the remote configuration offers: a Windows update and where its installer lies.

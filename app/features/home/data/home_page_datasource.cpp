@@ -1,10 +1,10 @@
-#include "home_page_datasource.h"
+#include "features/home/data/home_page_datasource.h"
 
 #include <stdexcept>
 
-#include "clock.h"
-#include "environment_manager.h"
-#include "transform_date_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/environment_manager/environment_manager.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;

@@ -7,8 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "logger_mixin.h"
-#include "result.h"
+#include "core/errors/result.h"
+#include "core/logger/logger_mixin.h"
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/subscription.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "home_page_datasource.h"
-#include "home_page_repository.h"
+#include "features/home/data/home_page_datasource.h"
+#include "features/home/domain/home_page_repository.h"
 
 class HomePageRepositoryImpl : public HomePageRepository {
 public:

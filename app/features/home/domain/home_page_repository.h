@@ -6,7 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "result.h"
+#include "core/errors/result.h"
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/subscription.h"
 

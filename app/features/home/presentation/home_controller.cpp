@@ -1,13 +1,13 @@
-#include "home_controller.h"
+#include "features/home/presentation/home_controller.h"
 
 #include <QDateTime>
 #include <QPointer>
 
-#include "controller_registry.h"
-#include "home_page_repository.h"
-#include "logistics_controller.h"
-#include "start_task.h"
-#include "user_controller.h"
+#include "core/async/start_task.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "features/home/domain/home_page_repository.h"
+#include "features/logistics/presentation/logistics_controller.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;

@@ -8,9 +8,9 @@
 #include <QQmlEngine>
 #include <QTimer>
 
-#include "controller.h"
-#include "home_state.h"
-#include "logger_mixin.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/home/presentation/home_state.h"
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/subscription.h"
 

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "gym_full_model.h"
+#include "core/common_models/gym_full_model.h"
 
 /// The observable state of the home page: the members present, the current gym's live document,
 /// the loading flag, the invitation's flag and the middle panel shown.

@@ -1,4 +1,4 @@
-#include "details_datasource.h"
+#include "features/info_and_details_section/data/details_datasource.h"
 
 TAVRIX_LOGGING_CATEGORY(lcDetailsDatasource, "tavrix.details.DetailsDatasource")
 

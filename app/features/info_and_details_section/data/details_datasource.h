@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logger_mixin.h"
+#include "core/logger/logger_mixin.h"
 
 /// The gym details section's data source: only its logger, as the entries come with the gym
 /// document that the home controller already follows.

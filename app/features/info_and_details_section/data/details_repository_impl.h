@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details_datasource.h"
-#include "details_repository.h"
+#include "features/info_and_details_section/data/details_datasource.h"
+#include "features/info_and_details_section/domain/details_repository.h"
 
 class DetailsRepositoryImpl : public DetailsRepository {
 public:

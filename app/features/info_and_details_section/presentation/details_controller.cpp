@@ -1,8 +1,8 @@
-#include "details_controller.h"
+#include "features/info_and_details_section/presentation/details_controller.h"
 
-#include "controller_registry.h"
-#include "details_repository.h"
-#include "home_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/info_and_details_section/domain/details_repository.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-#include "controller.h"
-#include "details_state.h"
-#include "logger_mixin.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/info_and_details_section/presentation/details_state.h"
 
 class DetailsRepository;
 class HomeController;

@@ -1,4 +1,4 @@
-#include "logistics_controller.h"
+#include "features/logistics/presentation/logistics_controller.h"
 
 using namespace Qt::StringLiterals;
 

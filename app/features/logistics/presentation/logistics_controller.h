@@ -4,9 +4,9 @@
 
 #include <QQmlEngine>
 
-#include "controller.h"
-#include "logger_mixin.h"
-#include "logistics_state.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/logistics/presentation/logistics_state.h"
 #include "tavrix/platform/document_database.h"
 
 /// Keeps the list of today's check-ins that the home page's logistics panel shows; the home

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
-#include "checked_in_model.h"
+#include "core/common_models/checked_in_model.h"
 
 /// Today's check-ins of the current gym, newest first.
 class LogisticsState : public QObject {

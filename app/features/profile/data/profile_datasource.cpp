@@ -1,11 +1,11 @@
-#include "profile_datasource.h"
+#include "features/profile/data/profile_datasource.h"
 
-#include "environment_manager.h"
-#include "get_user_data_source.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/environment_manager/environment_manager.h"
+#include "core/router/tavrix_navigator.h"
+#include "core/router/tavrix_routes.h"
 #include "tavrix/platform/authentication.h"
 #include "tavrix/platform/document_database.h"
-#include "tavrix_navigator.h"
-#include "tavrix_routes.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "logger_mixin.h"
+#include "core/logger/logger_mixin.h"
 
 namespace tavrix::platform {
 class Authentication;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "profile_datasource.h"
-#include "profile_repository.h"
+#include "features/profile/data/profile_datasource.h"
+#include "features/profile/domain/profile_repository.h"
 
 class ProfileRepositoryImpl : public ProfileRepository {
 public:

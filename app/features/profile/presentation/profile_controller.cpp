@@ -1,23 +1,23 @@
-#include "profile_controller.h"
+#include "features/profile/presentation/profile_controller.h"
 
 #include <QDate>
 #include <QJsonObject>
 #include <QPointer>
 
-#include "app_local_preferences.h"
-#include "app_localizations.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "dashboard_controller.h"
-#include "home_controller.h"
-#include "interface_language.h"
-#include "members_cache_storage_datasource.h"
-#include "profile_repository.h"
-#include "service_registry.h"
-#include "start_task.h"
-#include "transform_date_controller.h"
-#include "user_controller.h"
-#include "web_launcher.h"
+#include "core/async/start_task.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/web_launcher.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/profile/domain/profile_repository.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations.h"
+#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

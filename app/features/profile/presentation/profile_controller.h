@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "controller.h"
-#include "logger_mixin.h"
-#include "profile_state.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/profile/presentation/profile_state.h"
 #include "tavrix/platform/service_settings.h"
 
 class AppLocalPreferences;

@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "loading_scope.h"
-#include "start_task.h"
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

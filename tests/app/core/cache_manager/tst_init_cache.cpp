@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
-#include "clock.h"
-#include "init_cache.h"
-#include "local_box_store.h"
-#include "members_cache_storage_datasource.h"
-#include "registries.h"
-#include "service_registry.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/dates/clock.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
 #include "task_result.h"
 #include "temporary_home.h"
 

@@ -5,15 +5,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "box_value_encoding.h"
-#include "clock.h"
-#include "local_box_store.h"
-#include "member_cache_model.h"
-#include "members_cache_storage_datasource.h"
-#include "registries.h"
-#include "service_registry.h"
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/box_value_encoding.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/cache_manager/member_cache_model.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/dates/clock.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
 #include "task_result.h"
-#include "tavrix_di.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
@@ -343,6 +344,8 @@ private Q_SLOTS:
 
     void theRegisteredCacheLivesInTheDocumentsFolder() {
         TemporaryHome home;
+        // The start-up opens and registers the store before the registration.
+        QVERIFY(taskResult(initCache()).hasValue());
         TavrixDI::instance().initDependencyInjection();
         Datasource &cache = Datasource::getInstance();
         QCOMPARE(&cache, &injector().get<Datasource>());

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "number_formats.h"
+#include "core/common_algorithms/number_formats.h"
 
 using namespace Qt::StringLiterals;
 

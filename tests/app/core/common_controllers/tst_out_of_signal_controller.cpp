@@ -4,14 +4,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app_localizations.h"
-#include "app_localizations_sets.h"
 #include "connectivity/network_connectivity.h"
-#include "custom_snack_bar.h"
-#include "out_of_signal_controller.h"
+#include "core/common_controllers/out_of_signal_controller.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "localization/app_localizations.h"
+#include "localization/app_localizations_sets.h"
 #include "plugins_fixture.h"
-#include "registries.h"
-#include "service_registry.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

@@ -4,22 +4,22 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "admin_restriction_controller.h"
-#include "app_localizations.h"
-#include "app_localizations_sets.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "get_user_data_source.h"
-#include "gym_subscription_data_source.h"
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/common_datasources/web_launcher.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "local_services_fixture.h"
+#include "localization/app_localizations.h"
+#include "localization/app_localizations_sets.h"
 #include "opened_urls.h"
 #include "plugins_fixture.h"
-#include "registries.h"
-#include "service_registry.h"
 #include "task_result.h"
 #include "temporary_home.h"
-#include "user_controller.h"
-#include "web_launcher.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,14 +4,14 @@
 #include <QTest>
 #include <QTranslator>
 
-#include "app_localizations_sets.h"
-#include "clock.h"
-#include "ordinal_numbers_data_source.h"
+#include "composition/tavrix_di.h"
+#include "core/dates/clock.h"
+#include "core/dates/ordinal_numbers_data_source.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
+#include "localization/app_localizations_sets.h"
 #include "qml_test_engine.h"
-#include "registries.h"
-#include "service_registry.h"
-#include "tavrix_di.h"
-#include "transform_date_controller.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,9 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controller_registry.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "qml_test_engine.h"
-#include "service_registry.h"
 
 using namespace Qt::StringLiterals;
 

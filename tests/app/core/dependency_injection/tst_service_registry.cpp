@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "service_registry.h"
+#include "core/dependency_injection/service_registry.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
 #include "qml_test_engine.h"
-#include "tavrix_icons.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -1,14 +1,14 @@
 #include <QFontDatabase>
 #include <QTest>
 
-#include "drop_down_utils.h"
-#include "kit_layout_rules.h"
-#include "modal_types.h"
-#include "primary_button_type.h"
-#include "screen_type_helper.h"
-#include "tavrix_box_decorations.h"
-#include "tavrix_styles.h"
-#include "themes.h"
+#include "core/design_system/rules/drop_down_utils.h"
+#include "core/design_system/rules/kit_layout_rules.h"
+#include "core/design_system/rules/modal_types.h"
+#include "core/design_system/rules/primary_button_type.h"
+#include "core/design_system/rules/screen_type_helper.h"
+#include "core/design_system/theme/tavrix_box_decorations.h"
+#include "core/design_system/theme/tavrix_styles.h"
+#include "core/design_system/theme/themes.h"
 
 using namespace Qt::StringLiterals;
 

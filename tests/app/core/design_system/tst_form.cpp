@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "form_validators.h"
-#include "tavrix_form_key.h"
+#include "core/design_system/form/form_validators.h"
+#include "core/design_system/form/tavrix_form_key.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "image_cache_policy.h"
-#include "tavrix_image_cache_manager.h"
+#include "core/design_system/images/image_cache_policy.h"
+#include "core/design_system/images/tavrix_image_cache_manager.h"
 #include "tiny_http_server.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "country_list_model.h"
-#include "phone_number_helper.h"
+#include "core/design_system/phone/country_list_model.h"
+#include "core/design_system/phone/phone_number_helper.h"
 
 using namespace Qt::StringLiterals;
 

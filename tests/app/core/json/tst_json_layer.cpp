@@ -2,11 +2,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "date_only_converter.h"
-#include "date_time.h"
-#include "iso8601_text_converter.h"
-#include "json_record.h"
-#include "timestamp_or_null_converter.h"
+#include "core/json/date_only_converter.h"
+#include "core/json/date_time.h"
+#include "core/json/iso8601_text_converter.h"
+#include "core/json/json_record.h"
+#include "core/json/timestamp_or_null_converter.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::DocumentArray;

@@ -1,7 +1,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "logger_mixin.h"
+#include "core/logger/logger_mixin.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,10 +7,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include "firebase_auth_interceptor.h"
-#include "http_logger_interceptor.h"
+#include "core/network_requests/firebase_auth_interceptor.h"
+#include "core/network_requests/http_logger_interceptor.h"
+#include "core/network_requests/tavrix_http_client.h"
 #include "task_result.h"
-#include "tavrix_http_client.h"
 #include "tiny_http_server.h"
 
 using namespace Qt::StringLiterals;

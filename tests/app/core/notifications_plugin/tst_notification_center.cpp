@@ -2,14 +2,14 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "firebase_auth_interceptor.h"
-#include "http_logger_interceptor.h"
-#include "language_notification_controller.h"
+#include "core/network_requests/firebase_auth_interceptor.h"
+#include "core/network_requests/http_logger_interceptor.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/notifications_plugin/language_notification_controller.h"
+#include "core/notifications_plugin/notification_center.h"
 #include "local_services_fixture.h"
-#include "notification_center.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
-#include "tavrix_http_client.h"
 #include "temporary_home.h"
 #include "tiny_http_server.h"
 

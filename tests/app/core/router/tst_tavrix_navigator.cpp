@@ -1,8 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "tavrix_navigator.h"
-#include "tavrix_routes.h"
+#include "core/router/tavrix_navigator.h"
+#include "core/router/tavrix_routes.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include "tavrix_config_params.h"
-#include "tavrix_obfuscator.h"
+#include "core/tavrix_configuration_params/tavrix_config_params.h"
+#include "core/tavrix_configuration_params/tavrix_obfuscator.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

@@ -2,18 +2,18 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "controller_registry.h"
-#include "get_user_data_source.h"
-#include "load_application_controller.h"
-#include "load_application_datasource.h"
-#include "load_application_repository_impl.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/registries.h"
+#include "features/application/data/load_application_datasource.h"
+#include "features/application/data/load_application_repository_impl.h"
+#include "features/application/presentation/load_application_controller.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
-#include "registries.h"
 #include "task_result.h"
 #include "temporary_home.h"
 #include "tiny_http_server.h"
-#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -63,6 +63,7 @@ struct LoadingRun {
                          .navigate = [this](const QString &route) { navigations.append(route); },
                          .replaceTop = [this](const QString &route) { replacements.append(route); },
                          .versionText = versionText,
+                         .afterNextFrame = {},
                      },
                      repository, std::make_unique<LoadApplicationState>()) {}
 

@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "features/dashboard/data/update_installer.h"
 #include "task_result.h"
 #include "tiny_http_server.h"
-#include "update_installer.h"
 
 using namespace Qt::StringLiterals;
 

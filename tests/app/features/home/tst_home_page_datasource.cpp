@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "clock.h"
-#include "home_page_datasource.h"
-#include "transform_date_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "features/home/data/home_page_datasource.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;

@@ -3,18 +3,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controller_registry.h"
-#include "details_controller.h"
-#include "details_repository.h"
-#include "home_controller.h"
-#include "load_application_controller.h"
+#include "composition/tavrix_di.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/info_and_details_section/domain/details_repository.h"
+#include "features/info_and_details_section/presentation/details_controller.h"
 #include "local_services_fixture.h"
-#include "platform_plugins.h"
 #include "plugins_fixture.h"
-#include "service_registry.h"
-#include "tavrix_di.h"
 #include "temporary_home.h"
-#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 

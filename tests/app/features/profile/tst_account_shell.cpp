@@ -3,25 +3,26 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app_local_preferences.h"
-#include "app_localizations.h"
-#include "authentication_controller.h"
-#include "authentication_guard_controller.h"
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "dashboard_controller.h"
-#include "home_controller.h"
-#include "interface_language.h"
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/router/authentication_guard_controller.h"
+#include "core/router/tavrix_navigator.h"
+#include "features/authentication/presentation/authentication_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/logistics/presentation/logistics_controller.h"
+#include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
-#include "logistics_controller.h"
-#include "platform_plugins.h"
+#include "localization/app_local_preferences.h"
+#include "localization/app_localizations.h"
+#include "localization/interface_language.h"
 #include "plugins_fixture.h"
-#include "profile_controller.h"
-#include "service_registry.h"
-#include "tavrix_di.h"
-#include "tavrix_navigator.h"
 #include "temporary_home.h"
-#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
         m_plugins = std::make_unique<PluginsFixture>(m_services->baseUrl());
         QVERIFY(m_plugins->isInitialized());
         PlatformPlugins::setRegistry(&m_plugins->registry());
+        // The member cache's store, opened as the start-up opens it before the registration.
+        QVERIFY(QCoro::waitFor(initCache()).hasValue());
         TavrixDI::instance().initDependencyInjection();
         if (!controllerRegistry().isRegistered<AuthenticationGuardController>()) {
             controllerRegistry().put(

@@ -8,18 +8,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app_local_preferences.h"
-#include "app_main.h"
-#include "controller_registry.h"
-#include "dashboard_controller.h"
-#include "home_controller.h"
-#include "load_application_controller.h"
+#include "composition/app_main.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/router/tavrix_navigator.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
-#include "profile_controller.h"
+#include "localization/app_local_preferences.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"
-#include "tavrix_navigator.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 
 #include <QPointer>
 

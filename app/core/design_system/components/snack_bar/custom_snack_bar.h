@@ -9,8 +9,8 @@
 #include <QQmlEngine>
 #include <QTimer>
 
-#include "snackbar_type.h"
-#include "tavrix_icons.h"
+#include "core/design_system/components/snack_bar/snackbar_type.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
 
 /// What one toast shows.
 struct ToastContent {

@@ -11,4 +11,4 @@ list(APPEND APP_QML_FILES
     ${dir}/ToastOverlay.qml
 )
 
-list(APPEND APP_INCLUDE_DIRS ${dir})
+list(APPEND APP_QML_TYPE_DIRS ${dir})

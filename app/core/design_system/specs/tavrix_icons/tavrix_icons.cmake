@@ -19,5 +19,5 @@ foreach(icon snackbar_error snackbar_success snackbar_warning snackbar_info atte
     list(APPEND APP_RESOURCES ${icons}/${icon}.svg)
 endforeach()
 
-list(APPEND APP_INCLUDE_DIRS ${dir})
+list(APPEND APP_QML_TYPE_DIRS ${dir})
 list(APPEND APP_LINK_LIBRARIES Qt6::Svg)

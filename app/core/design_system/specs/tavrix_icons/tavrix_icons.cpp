@@ -1,4 +1,4 @@
-#include "tavrix_icons.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The body of the new-member invitation (written only).
 struct BecomeMemberByEmailRequestModel : JsonRecordBase<BecomeMemberByEmailRequestModel> {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The mail service's answer for one chunk of a bulk e-mail.
 struct BulkEmailResponseBody : JsonRecordBase<BulkEmailResponseBody> {

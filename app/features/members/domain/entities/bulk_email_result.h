@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "bulk_email_response_body.h"
-#include "json_record.h"
+#include "core/json/json_record.h"
+#include "features/members/domain/entities/bulk_email_response_body.h"
 
 /// The outcome of one chunk of a bulk e-mail.
 struct BulkEmailResult : JsonRecordBase<BulkEmailResult> {

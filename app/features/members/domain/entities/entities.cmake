@@ -9,5 +9,3 @@ list(APPEND APP_SOURCES
     ${dir}/remove_member_response_model.h
     ${dir}/send_bulk_emails_response.h
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

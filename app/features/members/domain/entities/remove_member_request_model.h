@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The body of a member's removal from a gym: the gym document's locations go as stored.
 struct RemoveMemberRequestModel : JsonRecordBase<RemoveMemberRequestModel> {

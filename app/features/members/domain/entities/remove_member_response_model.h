@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The data of the reply to a member's removal.
 struct RemoveMemberResponseModel : JsonRecordBase<RemoveMemberResponseModel> {

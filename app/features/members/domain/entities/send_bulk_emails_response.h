@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "bulk_email_result.h"
-#include "json_record.h"
+#include "core/json/json_record.h"
+#include "features/members/domain/entities/bulk_email_result.h"
 
 /// The reply to a bulk e-mail to inactive members.
 struct SendBulkEmailsResponse : JsonRecordBase<SendBulkEmailsResponse> {

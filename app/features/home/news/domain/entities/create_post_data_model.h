@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The new post inside a post creation (written only).
 struct CreatePostDataModel : JsonRecordBase<CreatePostDataModel> {

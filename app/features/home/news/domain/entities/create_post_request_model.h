@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "create_post_data_model.h"
-#include "json_record.h"
+#include "core/json/json_record.h"
+#include "features/home/news/domain/entities/create_post_data_model.h"
 
 /// The body of a post creation (written only).
 struct CreatePostRequestModel : JsonRecordBase<CreatePostRequestModel> {

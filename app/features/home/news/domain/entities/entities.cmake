@@ -7,5 +7,3 @@ list(APPEND APP_SOURCES
     ${dir}/edit_post_request_model.h
     ${dir}/news_post_entity.h
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

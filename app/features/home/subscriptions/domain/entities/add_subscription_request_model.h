@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
-#include "subscription_model.h"
+#include "core/common_models/subscription_model.h"
+#include "core/json/json_record.h"
 
 /// The body of adding a plan to a gym (written only).
 struct AddSubscriptionRequestModel : JsonRecordBase<AddSubscriptionRequestModel> {

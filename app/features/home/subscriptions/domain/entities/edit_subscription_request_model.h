@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The body of a plan edit (written only). A box that is not checked is sent as null, never as
 /// false.

@@ -6,5 +6,3 @@ list(APPEND APP_SOURCES
     ${dir}/edit_subscription_request_model.h
     ${dir}/remove_subscription_request_model.h
 )
-
-list(APPEND APP_INCLUDE_DIRS ${dir})

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "json_record.h"
+#include "core/json/json_record.h"
 
 /// The body of removing a plan from a gym (written only).
 struct RemoveSubscriptionRequestModel : JsonRecordBase<RemoveSubscriptionRequestModel> {

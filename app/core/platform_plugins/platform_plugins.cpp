@@ -1,4 +1,4 @@
-#include "platform_plugins.h"
+#include "core/platform_plugins/platform_plugins.h"
 
 namespace {
 

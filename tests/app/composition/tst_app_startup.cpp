@@ -9,19 +9,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app_main.h"
-#include "app_startup.h"
-#include "controller_registry.h"
-#include "load_application_controller.h"
+#include "composition/app_main.h"
+#include "composition/app_startup.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/router/tavrix_navigator.h"
+#include "core/router/tavrix_routes.h"
+#include "features/application/presentation/load_application_controller.h"
 #include "local_services_fixture.h"
-#include "platform_plugins.h"
 #include "plugin_registration.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"
-#include "tavrix_navigator.h"
-#include "tavrix_routes.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

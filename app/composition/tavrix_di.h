@@ -2,7 +2,8 @@
 
 /// The start-up registration: every data source, repository, state and controller of the
 /// application goes into the service registry (`injector()`) or the controller registry
-/// (`controllerRegistry()`) here, and nowhere else. Each feature adds its lines to its group.
+/// (`controllerRegistry()`) through the registration functions of registrations.h, and nowhere
+/// else. The local store is registered before, by `initCache`.
 class TavrixDI {
 public:
     static TavrixDI &instance();
@@ -12,11 +13,4 @@ public:
 
 private:
     TavrixDI() = default;
-
-    void injectThirdPartyDependency();
-    void injectDatasources();
-    void injectStates();
-    void injectRepositories();
-    void injectControllers();
-    void injectLazyControllers();
 };

@@ -1,13 +1,13 @@
 #include <QQmlComponent>
 #include <QTest>
 
-#include "app_main.h"
-#include "app_startup.h"
-#include "custom_snack_bar.h"
+#include "composition/app_main.h"
+#include "composition/app_startup.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
+#include "core/router/tavrix_navigator.h"
 #include "qml_test_engine.h"
 #include "tavrix/platform/plugin_registry.h"
-#include "tavrix_icons.h"
-#include "tavrix_navigator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "app_startup.h"
+#include "composition/app_startup.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -6,15 +6,15 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
-#include "controller_registry.h"
-#include "custom_snack_bar.h"
-#include "init_cache.h"
-#include "interface_language.h"
-#include "platform_plugins.h"
-#include "service_registry.h"
-#include "tavrix_config_params.h"
-#include "tavrix_di.h"
-#include "tavrix_routes.h"
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/router/tavrix_routes.h"
+#include "core/tavrix_configuration_params/tavrix_config_params.h"
+#include "localization/interface_language.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tavrix.main.startup")
 

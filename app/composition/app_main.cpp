@@ -1,14 +1,14 @@
-#include "app_main.h"
+#include "composition/app_main.h"
 
 #include <QQmlEngine>
 
-#include "app_startup.h"
-#include "custom_snack_bar.h"
-#include "platform_plugins.h"
-#include "registries.h"
-#include "start_task.h"
-#include "tavrix_icons.h"
-#include "tavrix_navigator.h"
+#include "composition/app_startup.h"
+#include "core/async/start_task.h"
+#include "core/dependency_injection/registries.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/router/tavrix_navigator.h"
 
 Q_LOGGING_CATEGORY(lcAppMain, "tavrix.main.entry")
 

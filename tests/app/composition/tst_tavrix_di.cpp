@@ -1,20 +1,20 @@
 #include <QTest>
 
-#include "app_local_preferences.h"
-#include "clock.h"
-#include "controller_registry.h"
-#include "dashboard_controller.h"
-#include "load_application_controller.h"
-#include "notification_center.h"
-#include "out_of_signal_controller.h"
-#include "registries.h"
-#include "service_registry.h"
-#include "tavrix_di.h"
-#include "tavrix_http_client.h"
+#include "composition/tavrix_di.h"
+#include "core/common_controllers/out_of_signal_controller.h"
+#include "core/common_controllers/update_data_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/notifications_plugin/notification_center.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "localization/app_local_preferences.h"
 #include "temporary_home.h"
-#include "transform_date_controller.h"
-#include "update_data_controller.h"
-#include "user_controller.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
         // Made on first use only.
         QVERIFY(controllerRegistry().isRegistered<UpdateDataController>());
         QVERIFY(!controllerRegistry().isCreated<UpdateDataController>());
-        controllerRegistry().find<UpdateDataController>();
+        (void)controllerRegistry().find<UpdateDataController>();
         QVERIFY(controllerRegistry().isCreated<UpdateDataController>());
     }
 

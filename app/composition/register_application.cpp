@@ -1,0 +1,39 @@
+#include <memory>
+
+#include "composition/app_startup.h"
+#include "composition/registrations.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/application/data/load_application_datasource.h"
+#include "features/application/data/load_application_repository_impl.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "localization/app_local_preferences.h"
+#include "localization/interface_language.h"
+
+void registerApplication(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<LoadApplicationDatasource>([&services] {
+        return std::make_unique<LoadApplicationDatasource>(services.get<GetUserDataSource>());
+    });
+    services.registerLazySingleton<LoadApplicationRepository>([&services] {
+        return std::make_unique<LoadApplicationRepositoryImpl>(
+            services.get<LoadApplicationDatasource>());
+    });
+    services.registerFactory<LoadApplicationState>(
+        [] { return std::make_unique<LoadApplicationState>(); });
+    controllers.put(std::make_unique<LoadApplicationController>(
+                        LoadApplicationController::Parts{
+                            .preferences = &services.get<AppLocalPreferences>(),
+                            .interfaceLanguage = &services.get<InterfaceLanguage>(),
+                            .navigate = {},
+                            .replaceTop = {},
+                            .versionText = QStringLiteral(TAVRIX_VERSION_TEXT),
+                            .afterNextFrame =
+                                [](const QString &name, std::function<void()> step) {
+                                    AppStartup::instance().afterNextFrame(name, std::move(step));
+                                },
+                        },
+                        services.get<LoadApplicationRepository>(),
+                        services.create<LoadApplicationState>()),
+                    ControllerRegistry::Lifetime::Permanent);
+}

@@ -1,0 +1,23 @@
+#include <memory>
+
+#include "composition/registrations.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/dashboard/data/update_installer.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+
+void registerDashboard(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerFactory<DashboardState>([] { return std::make_unique<DashboardState>(); });
+    controllers.lazyPut<DashboardController>([&services, &controllers] {
+        // The offer is the one the permanent loading controller decided at start-up.
+        auto offer = [&controllers]() -> UpdateOffer {
+            const auto *loading = controllers.findIfCreated<LoadApplicationController>();
+            if (loading == nullptr)
+                return {};
+            return {loading->state()->isWindowsUpdate(), loading->state()->downloadUpdateUrl()};
+        };
+        return std::make_unique<DashboardController>(offer, std::make_shared<UpdateInstaller>(),
+                                                     services.create<DashboardState>());
+    });
+}

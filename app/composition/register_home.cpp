@@ -1,0 +1,28 @@
+#include <memory>
+
+#include "composition/registrations.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/home/data/home_page_datasource.h"
+#include "features/home/data/home_page_repository_impl.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/home/presentation/home_state.h"
+
+void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<HomePageDatasource>([&services] {
+        return std::make_unique<HomePageDatasource>(PlatformPlugins::documentDatabase(),
+                                                    services.get<Clock>(),
+                                                    services.get<TransformDateController>());
+    });
+    services.registerLazySingleton<HomePageRepository>([&services] {
+        return std::make_unique<HomePageRepositoryImpl>(services.get<HomePageDatasource>());
+    });
+    services.registerFactory<HomeState>([] { return std::make_unique<HomeState>(); });
+    controllers.lazyPut<HomeController>([&services] {
+        return std::make_unique<HomeController>(services.get<HomePageRepository>(),
+                                                services.create<HomeState>());
+    });
+}

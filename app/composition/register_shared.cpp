@@ -1,0 +1,68 @@
+#include <memory>
+
+#include <QSettings>
+
+#include "composition/registrations.h"
+#include "core/cache_manager/local_box_store.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/out_of_signal_controller.h"
+#include "core/common_controllers/update_data_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/notifications_plugin/notification_center.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "core/router/authentication_guard_controller.h"
+#include "localization/app_local_preferences.h"
+#include "localization/interface_language.h"
+
+using namespace Qt::StringLiterals;
+
+void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) {
+    // A test fixes "now" by registering its own clock before the registration runs; what is
+    // built here holds the clock, so it is never replaced afterwards.
+    if (!services.isRegistered<Clock>())
+        services.registerSingleton<Clock>(std::make_unique<SystemClock>());
+    services.registerLazySingleton<TransformDateController>(
+        [&services] { return std::make_unique<TransformDateController>(services.get<Clock>()); });
+    // The preference store: the user's own file, apart from the configuration settings. A test
+    // may register a store of its own first.
+    if (!services.isRegistered<QSettings>()) {
+        services.registerSingleton<QSettings>(std::make_unique<QSettings>(
+            QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s));
+    }
+    services.registerLazySingleton<AppLocalPreferences>(
+        [&services] { return std::make_unique<AppLocalPreferences>(&services.get<QSettings>()); });
+    // Built at once: it installs the texts of the system's language (registering the first
+    // `AppLocalizations`) before any view or controller asks for a text.
+    services.registerSingleton<InterfaceLanguage>(std::make_unique<InterfaceLanguage>(services));
+    // The first data source that calls the backend builds it.
+    services.registerLazySingleton<TavrixHttpClient>(
+        [] { return std::make_unique<TavrixHttpClient>(); });
+
+    // The member cache's store is `initCache`'s, opened before the registration.
+    services.registerLazySingleton<MembersCacheStorageDatasource>([&services] {
+        return std::make_unique<MembersCacheStorageDatasource>(services.get<LocalBoxStore>(),
+                                                               services.get<Clock>());
+    });
+    services.registerLazySingleton<NotificationCenter>([&services] {
+        return std::make_unique<NotificationCenter>(services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<GetUserDataSource>(
+        [] { return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase()); });
+
+    controllers.put(
+        std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
+    controllers.put(std::make_unique<UserController>(), ControllerRegistry::Lifetime::Permanent);
+    controllers.lazyPut<UpdateDataController>(
+        [] { return std::make_unique<UpdateDataController>(); });
+}
+
+void registerOfflineWarning(ServiceRegistry &, ControllerRegistry &controllers) {
+    controllers.put(std::make_unique<OutOfSignalController>(PlatformPlugins::connectivity()),
+                    ControllerRegistry::Lifetime::Permanent);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+class ControllerRegistry;
+class ServiceRegistry;
+
+/// The registration of each area, one function in one file of this folder
+/// (`register_<area>.cpp`), called in order by `TavrixDI::initDependencyInjection`.
+///
+/// A feature registers here, and only here, what it builds: its data sources and repositories
+/// as lazy single instances (the repository under its abstract type), its states as factories
+/// (each controller gets a fresh one) and its controllers with `lazyPut`, so that they are
+/// built at their first lookup and again after a removal. A new feature adds its file, its
+/// declaration below, its call in `TavrixDI` and the file to composition.cmake; if a view
+/// reaches its controller, a property on `Controllers` (controllers.h).
+///
+/// Builders capture the registries by reference and look their parts up when they run, so the
+/// order of the calls matters only for what is built at once (`put`, `registerSingleton`).
+
+/// The services every area shares (clock, dates, preferences, language, backend client, member
+/// cache, user lookups), the sign-in guard and the shared administrator.
+void registerShared(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The loading page's controller, made at once and kept for the run.
+void registerApplication(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The warning shown while the connection is lost, made at once and kept for the run.
+void registerOfflineWarning(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerDashboard(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers);

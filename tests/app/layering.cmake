@@ -1,0 +1,26 @@
+# Fails when an include breaks the application's layers: core and the texts include nothing of
+# the features or the composition root, the features nothing of the composition root, and every
+# header of app/ is included by its path from app/ ("core/router/tavrix_navigator.h").
+# Run as: cmake -DAPP_DIR=<app folder> -P layering.cmake
+file(GLOB_RECURSE sources RELATIVE "${APP_DIR}" "${APP_DIR}/*.h" "${APP_DIR}/*.cpp")
+set(faults)
+foreach(source IN LISTS sources)
+    file(STRINGS "${APP_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" included "${line}")
+        if(included MATCHES "^tavrix/platform/" OR included MATCHES "\\.moc$")
+            continue()
+        endif()
+        if(NOT EXISTS "${APP_DIR}/${included}")
+            list(APPEND faults "${source}: \"${included}\" is not a path from app/")
+        elseif(source MATCHES "^(core|localization)/" AND included MATCHES "^(features|composition)/")
+            list(APPEND faults "${source}: core includes \"${included}\"")
+        elseif(source MATCHES "^features/" AND included MATCHES "^composition/")
+            list(APPEND faults "${source}: a feature includes \"${included}\"")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "${text}")
+endif()
