@@ -1,6 +1,7 @@
 #include "embedded_local_services.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
@@ -23,6 +24,19 @@ QString settingOr(tavrix::platform::SettingName name, const char *fallback) {
 
 void exportSetting(tavrix::platform::SettingName name, const QString &value) {
     qputenv(name.environment, value.toUtf8());
+}
+
+/// The folder at `path`, readable by the user alone: the services keep password hashes, sessions
+/// and members there. An older, more open one is narrowed.
+bool makePrivateFolder(const QString &path) {
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QFileInfo::exists(path)) {
+        // Private from the start, so no file of the services is ever in a folder others can
+        // enter. When another program made it meanwhile, it is narrowed below all the same.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QDir().mkdir(path, ownerOnly);
+    }
+    return QFileInfo(path).isDir() && QFile::setPermissions(path, ownerOnly);
 }
 
 } // namespace
@@ -73,7 +87,7 @@ void EmbeddedLocalServices::finishStart() {
 
 void EmbeddedLocalServices::start() {
     const QString dataFolder = DataFolder();
-    if (!QDir().mkpath(dataFolder)) {
+    if (!makePrivateFolder(dataFolder)) {
         qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
         return;
     }

@@ -1,10 +1,12 @@
 // The host program: opens the main window, which runs the application library from the folder
 // "data" beside the program with the plug-ins registered, and runs the event loop until the window
-// is closed. Exit code 0 after the window was closed, 1 when it or the engine inside it could not
-// be created.
+// is closed. Exit code 0 after the window was closed (or the system asked the program to end), 1
+// when it or the engine inside it could not be created.
 
 #include <QApplication>
 #include <QEvent>
+#include <QLoggingCategory>
+#include <QWidget>
 
 #include "command_line.h"
 #include "embedded_local_services.h"
@@ -14,6 +16,10 @@
 #include "toolkit/toolkit_engine.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcMain, "tavrix.host.main")
+} // namespace
 
 int main(int argc, char *argv[]) {
     const NativeProcessScope nativeProcess;
@@ -29,6 +35,20 @@ int main(int argc, char *argv[]) {
 
     EmbeddedLocalServices localServices;
     HostWindow window(project);
+    // A desktop session's log-out (SIGTERM) and Ctrl+C end the program as closing the window
+    // does: off screen at once, then the application and its stores shut down in order. Handed
+    // on to this thread; the context drops a request still queued when the program ends.
+    QObject requestContext;
+    const TerminationWatch terminationWatch([&requestContext, &window](std::string_view request) {
+        QMetaObject::invokeMethod(
+            &requestContext,
+            [&window, name = QString::fromUtf8(request.data(), qsizetype(request.size()))] {
+                qCInfo(lcMain).noquote() << "Asked to end by" << name << "- closing the window";
+                if (QWidget *handle = window.GetHandle())
+                    handle->close();
+            },
+            Qt::QueuedConnection);
+    });
     if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.SetQuitWhenClosed(true);

@@ -4,6 +4,8 @@
 // win32/ implements it over windows.h (the test suite compiles that with the cross compiler on
 // Linux) and posix/ for Linux. The Qt code of the host calls only this.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,3 +44,26 @@ enum class NativeWindowChange {
 /// Gives the native frame of a top-level window (an HWND on Windows) the dark or the light look.
 /// Nothing where the frame is drawn by a window manager of its own.
 void SetNativeFrameDark(void *nativeWindow, bool dark);
+
+/// Hands the system's requests to end the program to `onRequest`, with the request's name:
+/// SIGTERM (a desktop session's log-out) and SIGINT on Linux, Ctrl+C and Ctrl+Break in the console
+/// the program was started from on Windows. `onRequest` runs on a thread of the watch's own, never
+/// inside a signal handler. Only the first request is handed on: the next one ends the program at
+/// once, as if nothing watched, so that a shutdown that hangs can still be broken off. A request
+/// the program was started to ignore (SIGINT of a background job) stays ignored.
+///
+/// One watch at a time; it stops watching when destroyed, and `onRequest` is not called after.
+class TerminationWatch {
+public:
+    explicit TerminationWatch(std::function<void(std::string_view request)> onRequest);
+    ~TerminationWatch();
+    TerminationWatch(const TerminationWatch &) = delete;
+    TerminationWatch &operator=(const TerminationWatch &) = delete;
+
+    /// False when the system refused the watch; requests then end the program as before.
+    [[nodiscard]] bool isWatching() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

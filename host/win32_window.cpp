@@ -189,6 +189,10 @@ bool Win32Window::CreateTopLevelWindow(const QString &title, const QPoint &origi
 }
 
 void Win32Window::DestroyTopLevelWindow() {
+    // Off the screen first: what OnWindowDestroyed() tears down may take seconds, and a window
+    // left standing meanwhile looks hung.
+    if (m_window)
+        m_window->hide();
     OnWindowDestroyed();
     if (m_window) {
         std::unique_ptr<TopLevelWindow> window = std::move(m_window);
@@ -196,7 +200,6 @@ void Win32Window::DestroyTopLevelWindow() {
         window->Unbind();
         if (window->isDispatching()) {
             // Still inside one of its own events: it goes once that event is done.
-            window->hide();
             window.release()->deleteLater();
         } else {
             window.reset();

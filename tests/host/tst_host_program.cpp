@@ -1,35 +1,64 @@
+#include <csignal>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include "authentication/session_store.h"
+#include "local_services_fixture.h"
+#include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 
 using namespace Qt::StringLiterals;
+using tavrix::plugins::SessionStore;
+using tavrix::plugins::StoredSession;
 
 namespace {
 
-// The program and the test application, each copied into a fresh install folder per test: the
-// program finds its data folder beside itself, as it does when installed.
+enum class Application { None, Test, Real };
+
+// The program and an application library, in a fresh install folder per test: the program finds
+// its data folder beside itself, as it does when installed.
 struct Installation {
     QTemporaryDir dir;
 
-    bool install(bool withApplication) {
+    bool install(Application application) {
         if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s) ||
             !QDir(dir.path()).mkpath(u"home"_s))
             return false;
         if (!QFile::copy(QString::fromUtf8(TAVRIX_DESKTOP_PATH), program()))
             return false;
-        return !withApplication ||
-               QFile::copy(QString::fromUtf8(TAVRIX_TEST_APP_PATH), dir.filePath(u"data/app.so"_s));
+        switch (application) {
+        case Application::None:
+            return true;
+        case Application::Test:
+            return QFile::copy(QString::fromUtf8(TAVRIX_TEST_APP_PATH),
+                               dir.filePath(u"data/app.so"_s));
+        case Application::Real:
+            // Large: linked rather than copied.
+            return QFile::link(QString::fromUtf8(TAVRIX_APP_PATH), dir.filePath(u"data/app.so"_s));
+        }
+        return false;
     }
     [[nodiscard]] QString program() const { return dir.filePath(u"tavrix_desktop"_s); }
     [[nodiscard]] QString record() const { return dir.filePath(u"record.json"_s); }
+    /// A path inside the program's application-data folder.
+    [[nodiscard]] QString appData(const QString &name) const {
+        return dir.filePath(u"home/data/Tavrix/Tavrix Admin/"_s + name);
+    }
 
     /// The program's environment: a home of its own, a hosted project named (so no local
     /// services) unless `withHostedProject` is false.
@@ -67,18 +96,66 @@ struct Run {
     QByteArray errors;
 };
 
+/// The program as a process, its standard output and error read as they come.
+class Program {
+public:
+    void start(const QString &command, const QStringList &arguments,
+               const QProcessEnvironment &environment) {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(command, arguments);
+    }
+
+    /// Waits until the output holds `text`; false when the program ended or the time ran out
+    /// before.
+    bool waitForOutput(const QByteArray &text, int timeoutMs = 60000) {
+        const QDeadlineTimer deadline(timeoutMs);
+        m_output += m_process.readAll();
+        while (!m_output.contains(text)) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+            m_output += m_process.readAll();
+        }
+        return true;
+    }
+
+    void sendSignal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    Run waitForEnd(int timeoutMs = 60000) {
+        Run result;
+        result.finished = m_process.waitForFinished(timeoutMs);
+        if (!result.finished) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        result.exitCode =
+            m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        m_output += m_process.readAll();
+        result.errors = m_output;
+        return result;
+    }
+
+    [[nodiscard]] QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
 Run run(const QString &command, const QStringList &arguments,
         const QProcessEnvironment &environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(command, arguments);
-    Run result;
-    result.finished = process.waitForFinished(60000);
-    if (!result.finished)
-        process.kill();
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.errors = process.readAllStandardError();
-    return result;
+    Program program;
+    program.start(command, arguments, environment);
+    return program.waitForEnd();
+}
+
+/// The permission bits of a file or folder (0700 ...), -1 when it cannot be read.
+int modeOf(const QString &path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
 }
 
 } // namespace
@@ -89,7 +166,7 @@ class TestHostProgram : public QObject {
 private Q_SLOTS:
     void dataFolderWithoutApplicationEndsWithOne() {
         Installation installation;
-        QVERIFY(installation.install(false));
+        QVERIFY(installation.install(Application::None));
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s));
         QVERIFY(result.finished);
@@ -101,7 +178,7 @@ private Q_SLOTS:
 
     void applicationRefusingToStartEndsWithOne() {
         Installation installation;
-        QVERIFY(installation.install(true));
+        QVERIFY(installation.install(Application::Test));
         QProcessEnvironment environment = installation.environment(u"offscreen"_s);
         environment.insert(u"TAVRIX_TEST_APP_REFUSE"_s, u"1"_s);
         const Run result = run(installation.program(), {}, environment);
@@ -119,7 +196,7 @@ private Q_SLOTS:
     void closingTheWindowEndsWithZero() {
         QFETCH(QString, platform);
         Installation installation;
-        QVERIFY(installation.install(true));
+        QVERIFY(installation.install(Application::Test));
         QString command = installation.program();
         QStringList arguments{u"a"_s, u"é"_s, QString()};
         if (platform == u"xcb"_s) {
@@ -159,9 +236,21 @@ private Q_SLOTS:
         QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
     }
 
+    void startsTheLocalServicesWithoutAHostedProject_data() {
+        QTest::addColumn<bool>("withOlderOpenFolder");
+        QTest::newRow("fresh home") << false;
+        QTest::newRow("an older folder open to others") << true;
+    }
+
     void startsTheLocalServicesWithoutAHostedProject() {
+        QFETCH(bool, withOlderOpenFolder);
         Installation installation;
-        QVERIFY(installation.install(true));
+        QVERIFY(installation.install(Application::Test));
+        const QString folder = installation.appData(u"local_services"_s);
+        if (withOlderOpenFolder) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        }
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
         QVERIFY2(result.finished, result.errors.constData());
@@ -180,14 +269,17 @@ private Q_SLOTS:
         QVERIFY(services[u"ready"_s].toBool());
         QCOMPARE(services[u"projectId"_s].toString(),
                  QString::fromLatin1(tavrix::platform::settings::local_defaults::kProjectId));
-        // Their data stays in the user's application-data folder.
-        QVERIFY(QFile::exists(installation.dir.filePath(
-            u"home/data/Tavrix/Tavrix Admin/local_services/local_services.sqlite"_s)));
+        // Their data stays in the user's application-data folder, which only the user can
+        // enter: it holds password hashes and sessions.
+        const QString database = folder + u"/local_services.sqlite"_s;
+        QVERIFY(QFile::exists(database));
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(database), 0600);
     }
 
     void servicesThatCannotStartStillLetTheApplicationRun() {
         Installation installation;
-        QVERIFY(installation.install(true));
+        QVERIFY(installation.install(Application::Test));
         // A file where the services' data folder should be: they cannot start.
         QVERIFY(QDir().mkpath(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin"_s)));
         QFile blocker(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin/local_services"_s));
@@ -204,6 +296,123 @@ private Q_SLOTS:
         QVERIFY(record[u"settingsReady"_s].toBool());
         QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
         QVERIFY(record[u"exited"_s].toBool());
+    }
+
+    void terminationSignalEndsLikeClosingTheWindow_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("SIGTERM, as a session's log-out sends") << int(SIGTERM) << "SIGTERM"_ba;
+        QTest::newRow("SIGINT, Ctrl+C in a terminal") << int(SIGINT) << "SIGINT"_ba;
+    }
+
+    void terminationSignalEndsLikeClosingTheWindow() {
+        QFETCH(int, signalNumber);
+        QFETCH(QByteArray, name);
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s); // the application stays open
+        Program program;
+        program.start(installation.program(), {}, environment);
+        // The record is written by the entry point, once the window stands.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+
+        program.sendSignal(signalNumber);
+        const Run result = program.waitForEnd();
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.errors.contains(QByteArray("Asked to end by " + name)),
+                 result.errors.constData());
+        // The same way out as closing the window: the application was shut down, after the
+        // window had left the screen.
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"exited"_s].toBool());
+        QCOMPARE(record[u"windowVisibleAtExit"_s].toBool(true), false);
+    }
+
+    // The whole application on the embedded local services: signed in from a kept session,
+    // ended by SIGTERM, and signed in again at the next start.
+    void terminationSignalKeepsTheSession() {
+        Installation installation;
+        QVERIFY(installation.install(Application::Real));
+        // The session in a private file, never in the keychain of the machine running the test.
+        const QString configFolder = installation.dir.filePath(u"home/config/Tavrix"_s);
+        QVERIFY(QDir().mkpath(configFolder));
+        QFile config(configFolder + u"/Tavrix Admin.conf"_s);
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[firebase_auth]\nsessionStore=file\n");
+        config.close();
+        QProcessEnvironment environment = installation.environment(u"offscreen"_s, false);
+        environment.insert(
+            u"QT_LOGGING_RULES"_s,
+            u"tavrix.host.*.info=true;tavrix.plugins.FirebaseAuthentication.info=true;"
+            u"tavrix.common.GetUserDataSource.info=true"_s);
+        const SessionStore store(
+            u"firebase_auth."_s +
+                QString::fromLatin1(tavrix::platform::settings::local_defaults::kProjectId),
+            installation.appData(u"firebase_auth"_s), SessionStore::Backend::File);
+
+        // First start: the services seed the demo gym; the demo administrator signs in to them
+        // and the session is kept where the application looks for it.
+        {
+            Program program;
+            program.start(installation.program(), {}, environment);
+            QVERIFY2(program.waitForOutput("Local services listening on"), program.output());
+            const QRegularExpressionMatch address =
+                QRegularExpression(u"listening on (http://127\\.0\\.0\\.1:\\d+)"_s)
+                    .match(QString::fromUtf8(program.output()));
+            QVERIFY(address.hasMatch());
+            const std::optional<StoredSession> session = signIn(QUrl(address.captured(1)));
+            QVERIFY(session.has_value());
+            QVERIFY(taskResult(store.save(*session)));
+            program.sendSignal(SIGTERM);
+            const Run result = program.waitForEnd();
+            QVERIFY2(result.finished, result.errors.constData());
+            QCOMPARE(result.exitCode, 0);
+        }
+        const std::optional<StoredSession> kept = taskResult(store.load());
+        QVERIFY(kept.has_value());
+
+        // Signed in from the kept session (the administrator's document is read with it), then
+        // SIGTERM; and so once more at the next start.
+        for (const int signalNumber : {SIGTERM, SIGINT}) {
+            Program program;
+            program.start(installation.program(), {}, environment);
+            QVERIFY2(program.waitForOutput(u"Session of \"%1\" restored"_s.arg(kept->uid).toUtf8()),
+                     program.output());
+            QVERIFY2(program.waitForOutput("Successfully got admin"), program.output());
+            program.sendSignal(signalNumber);
+            const Run result = program.waitForEnd();
+            QVERIFY2(result.finished, result.errors.constData());
+            QCOMPARE(result.exitCode, 0);
+            QVERIFY(!result.errors.contains("signing out"));
+            QCOMPARE(taskResult(store.load()), kept);
+        }
+    }
+
+private:
+    /// Signs the demo administrator in to the services at `baseUrl`, as the application does.
+    static std::optional<StoredSession> signIn(const QUrl &baseUrl) {
+        QNetworkAccessManager network;
+        network.setTransferTimeout(30000);
+        QNetworkRequest request(
+            QUrl(baseUrl.toString() +
+                 u"/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=local"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        const QJsonObject body{{u"email"_s, LocalServicesFixture::demoEmail()},
+                               {u"password"_s, LocalServicesFixture::demoPassword()},
+                               {u"returnSecureToken"_s, true}};
+        std::unique_ptr<QNetworkReply> reply(
+            network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!finished.wait(30000) || reply->error() != QNetworkReply::NoError)
+            return std::nullopt;
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const StoredSession session{answer[u"localId"_s].toString(), answer[u"email"_s].toString(),
+                                    false, answer[u"refreshToken"_s].toString()};
+        if (session.uid.isEmpty() || session.refreshToken.isEmpty())
+            return std::nullopt;
+        return session;
     }
 };
 

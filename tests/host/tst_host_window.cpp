@@ -245,6 +245,8 @@ private Q_SLOTS:
         QVERIFY(window.viewController() == nullptr);
         QVERIFY(window.GetHandle() == nullptr);
         QVERIFY(readRecord()[u"exited"_s].toBool());
+        // Off the screen before the application was shut down, not after.
+        QCOMPARE(readRecord()[u"windowVisibleAtExit"_s].toBool(true), false);
 
         // The quit is posted: the next event loop ends with exit code 0.
         QEventLoop loop;

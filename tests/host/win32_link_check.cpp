@@ -8,11 +8,12 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const NativeProcessScope process;
+    const TerminationWatch watch([](std::string_view) {});
     const auto arguments = CommandLineArgumentsUtf8();
     const auto dark = ReadSystemPrefersDark();
     SetNativeFrameDark(nullptr, dark.value_or(false));
     MSG message{};
     if (NativeWindowChangeOf("windows_generic_MSG", &message) != NativeWindowChange::None)
         return 1;
-    return static_cast<int>(arguments.size());
+    return watch.isWatching() ? static_cast<int>(arguments.size()) : 2;
 }

@@ -125,5 +125,8 @@ extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArgument
 
 extern "C" Q_DECL_EXPORT void tavrix_app_exit() {
     s_record[u"exited"_s] = true;
+    // The host takes its window off the screen before it shuts the application down.
+    const QWidget *window = mainWindow();
+    s_record[u"windowVisibleAtExit"_s] = window != nullptr && window->isVisible();
     writeRecord();
 }
