@@ -1,6 +1,6 @@
 #include "access_rules.h"
 
-#include "firestore_value.h"
+#include "firestore/firestore_value.h"
 
 #include <QJsonArray>
 

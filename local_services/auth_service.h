@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_exchange.h"
+#include "service_exchange.h"
 
 #include <QByteArray>
 #include <QHash>

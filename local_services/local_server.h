@@ -3,9 +3,9 @@
 #include "access_rules.h"
 #include "auth_service.h"
 #include "backend/backend_service.h"
-#include "firestore_service.h"
-#include "http_exchange.h"
+#include "firestore/firestore_service.h"
 #include "local_services.h"
+#include "service_exchange.h"
 #include "storage.h"
 
 #include <QAbstractHttpServer>

@@ -1,6 +1,6 @@
 #include "local_services.h"
 
-#include "firestore_value.h"
+#include "firestore/firestore_value.h"
 #include "local_server.h"
 #include "plain_json.h"
 

@@ -1,6 +1,6 @@
 #include "plain_json.h"
 
-#include "firestore_value.h"
+#include "firestore/firestore_value.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

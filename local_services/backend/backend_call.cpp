@@ -1,6 +1,6 @@
 #include "backend/backend_call.h"
 
-#include "firestore_service.h"
+#include "firestore/firestore_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "access_rules.h"
-#include "http_exchange.h"
+#include "service_exchange.h"
 #include "storage.h"
 
 #include <QHash>

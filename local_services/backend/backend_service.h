@@ -2,7 +2,7 @@
 
 #include "access_rules.h"
 #include "backend/backend_call.h"
-#include "http_exchange.h"
+#include "service_exchange.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "auth_service.h"
 #include "backend/backend_service.h"
-#include "firestore_service.h"
+#include "firestore/firestore_service.h"
 #include "plain_json.h"
 #include "storage.h"
 

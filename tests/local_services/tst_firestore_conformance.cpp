@@ -400,6 +400,132 @@ private Q_SLOTS:
                  QJsonValue(integer(u"2"_s)));
     }
 
+    // A verify write checks a document the transaction read but does not write.
+    void verifyWrites_data() {
+        QTest::addColumn<QString>("target");       // item id; "other" lies in another gym
+        QTest::addColumn<QString>("precondition"); // "readTime", "exists", "missing", "none"
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorStatus");
+        QTest::newRow("unchanged") << u"price"_s << u"readTime"_s << false << 200 << QString();
+        QTest::newRow("changed after the read")
+            << u"price"_s << u"readTime"_s << true << 400 << u"FAILED_PRECONDITION"_s;
+        QTest::newRow("still missing") << u"absent"_s << u"missing"_s << false << 200 << QString();
+        QTest::newRow("created after the read")
+            << u"absent"_s << u"missing"_s << true << 400 << u"FAILED_PRECONDITION"_s;
+        QTest::newRow("missing, expected to exist")
+            << u"absent"_s << u"exists"_s << false << 400 << u"FAILED_PRECONDITION"_s;
+        QTest::newRow("without a precondition")
+            << u"price"_s << u"none"_s << false << 400 << u"INVALID_ARGUMENT"_s;
+        QTest::newRow("a document the caller may not read")
+            << u"other"_s << u"exists"_s << false << 403 << u"PERMISSION_DENIED"_s;
+    }
+    void verifyWrites() {
+        QFETCH(QString, target);
+        QFETCH(QString, precondition);
+        QFETCH(bool, changedMeanwhile);
+        QFETCH(int, status);
+        QFETCH(QString, errorStatus);
+        const QString readVersion = patch(itemPath(u"price"_s), {{u"v"_s, integer(u"100"_s)}})
+                                        .object()
+                                        .value("updateTime"_L1)
+                                        .toString();
+        const QString otherPath = u"gyms/%1/items/other"_s.arg(otherGym);
+        QVERIFY(m_services->writeDocument(otherPath, {{u"v"_s, 1}}));
+        if (changedMeanwhile)
+            QCOMPARE(patch(itemPath(target), {{u"v"_s, integer(u"150"_s)}}).status, 200);
+
+        QJsonObject verify{{u"verify"_s, m_services->documentName(
+                                             target == "other"_L1 ? otherPath : itemPath(target))}};
+        if (precondition == "readTime"_L1)
+            verify.insert(u"currentDocument"_s, QJsonObject{{u"updateTime"_s, readVersion}});
+        else if (precondition != "none"_L1)
+            verify.insert(u"currentDocument"_s,
+                          QJsonObject{{u"exists"_s, precondition == "exists"_L1}});
+        const QJsonObject sale{
+            {u"update"_s,
+             QJsonObject{{u"name"_s, m_services->documentName(itemPath(u"sale"_s))},
+                         {u"fields"_s, QJsonObject{{u"price"_s, integer(u"100"_s)}}}}}};
+        const auto reply = commit({verify, sale});
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.errorStatus(), errorStatus);
+        if (status == 200) {
+            const QJsonArray results = reply.object().value("writeResults"_L1).toArray();
+            QCOMPARE(results.size(), 2);
+            QCOMPARE(results[0].toObject(), QJsonObject());
+            QVERIFY(results[1].toObject().contains("updateTime"_L1));
+        }
+        // Nothing of a refused commit is written.
+        QCOMPARE(get(itemPath(u"sale"_s)).status, status == 200 ? 200 : 404);
+    }
+
+    void verifySeesEarlierWritesOfItsCommit() {
+        const QString version = patch(itemPath(u"p"_s), {{u"v"_s, integer(u"1"_s)}})
+                                    .object()
+                                    .value("updateTime"_L1)
+                                    .toString();
+        const QString name = m_services->documentName(itemPath(u"p"_s));
+        const QJsonArray writes{
+            QJsonObject{
+                {u"update"_s, QJsonObject{{u"name"_s, name},
+                                          {u"fields"_s, QJsonObject{{u"v"_s, integer(u"2"_s)}}}}}},
+            QJsonObject{{u"verify"_s, name},
+                        {u"currentDocument"_s, QJsonObject{{u"updateTime"_s, version}}}}};
+        QCOMPARE(commit(writes).errorStatus(), u"FAILED_PRECONDITION"_s);
+        QCOMPARE(get(itemPath(u"p"_s)).object().value("updateTime"_L1).toString(), version);
+        const QJsonArray both{
+            QJsonObject{{u"verify"_s, name},
+                        {u"delete"_s, name},
+                        {u"currentDocument"_s, QJsonObject{{u"exists"_s, true}}}}};
+        QCOMPARE(commit(both).errorStatus(), u"INVALID_ARGUMENT"_s);
+    }
+
+    // Two desks: one reads a price and sells at it, the other changes the price meanwhile.
+    void transactionVerifiesWhatItOnlyRead() {
+        QCOMPARE(patch(itemPath(u"price"_s), {{u"v"_s, integer(u"100"_s)}}).status, 200);
+        const auto otherDesk = m_services->createAdmin(u"desk2@example.com"_s, {gym});
+        const auto begin =
+            m_services->request("POST", m_services->documentUrl({}, u"beginTransaction"_s),
+                                QJsonObject(), m_admin.idToken);
+        const QString transaction = begin.object().value("transaction"_L1).toString();
+        const auto read = m_services->request(
+            "POST", m_services->documentUrl({}, u"batchGet"_s),
+            QJsonObject{
+                {u"documents"_s, QJsonArray{m_services->documentName(itemPath(u"price"_s))}},
+                {u"transaction"_s, transaction}},
+            m_admin.idToken);
+        const QJsonObject price = read.array()[0].toObject().value("found"_L1).toObject();
+        QCOMPARE(price.value("fields"_L1).toObject().value("v"_L1).toObject(), integer(u"100"_s));
+
+        QUrl url = m_services->documentUrl(itemPath(u"price"_s));
+        QCOMPARE(m_services
+                     ->request("PATCH", url, documentBody({{u"v"_s, integer(u"150"_s)}}),
+                               otherDesk.idToken)
+                     .status,
+                 200);
+
+        const auto sold = m_services->request(
+            "POST", m_services->documentUrl({}, u"commit"_s),
+            QJsonObject{
+                {u"transaction"_s, transaction},
+                {u"writes"_s,
+                 QJsonArray{
+                     QJsonObject{{u"verify"_s, price.value("name"_L1)},
+                                 {u"currentDocument"_s,
+                                  QJsonObject{{u"updateTime"_s, price.value("updateTime"_L1)}}}},
+                     QJsonObject{
+                         {u"update"_s,
+                          QJsonObject{
+                              {u"name"_s, m_services->documentName(itemPath(u"sale"_s))},
+                              {u"fields"_s, QJsonObject{{u"total"_s, integer(u"100"_s)}}}}}}}}},
+            m_admin.idToken);
+        // The read inside the transaction makes this contention (ABORTED); without the
+        // transaction the verify alone refuses it.
+        QCOMPARE(sold.status, 409);
+        QCOMPARE(sold.errorStatus(), u"ABORTED"_s);
+        QCOMPARE(get(itemPath(u"sale"_s)).status, 404);
+    }
+
     void restartKeepsData() {
         const auto written = patch(itemPath(u"kept"_s), {{u"v"_s, str(u"x"_s)}});
         QCOMPARE(written.status, 200);

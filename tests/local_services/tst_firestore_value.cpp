@@ -1,6 +1,6 @@
 // Transforms, nested fields and nesting limits of the local Firestore values.
 
-#include "firestore_value.h"
+#include "firestore/firestore_value.h"
 
 #include <QTest>
 

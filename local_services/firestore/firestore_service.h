@@ -1,7 +1,8 @@
 #pragma once
 
 #include "access_rules.h"
-#include "http_exchange.h"
+#include "firestore/firestore_write.h"
+#include "service_exchange.h"
 #include "storage.h"
 
 #include <QHash>
@@ -13,25 +14,6 @@
 namespace tavrix::local_services {
 
 class AuthService;
-
-/// One write of a commit (also what patch, create and delete become).
-struct DocumentWrite {
-    enum class Kind { Update, Delete, Transform };
-    struct FieldTransform {
-        enum class Op { ServerTime, Increment, Maximum, Minimum, AppendMissing, RemoveAll };
-        QStringList path;
-        Op op = Op::ServerTime;
-        QJsonObject operand; // numeric transforms
-        QJsonArray elements; // array transforms
-    };
-    Kind kind = Kind::Update;
-    QString path;
-    QJsonObject fields;
-    std::optional<QList<QStringList>> mask;
-    std::optional<bool> exists;
-    std::optional<qint64> updateTime;
-    QList<FieldTransform> transforms;
-};
 
 /// The Cloud Firestore REST v1 subset under /v1/projects/{p}/databases/(default)/documents:
 /// get, create, patch, delete, list, runQuery, batchGet, commit, beginTransaction, rollback.
@@ -83,6 +65,8 @@ private:
                                         QString &error) const;
     /// Reads a transaction id from a request; records reads into it.
     std::variant<QString, HttpReply> transactionFrom(const QString &encoded);
+    /// The transaction a read runs in: a new one (`newTransaction`), a given one or none.
+    std::variant<QString, HttpReply> readTransaction(const QJsonObject &body);
     void recordRead(const QString &transactionId, const QString &path,
                     const std::optional<StoredDocument> &document);
     QString newTransaction(bool readOnly);
@@ -94,10 +78,5 @@ private:
     QString m_rootName;
     QMap<QString, Transaction> m_transactions;
 };
-
-/// Parses one write of a commit body. Returns the write or an error message.
-std::variant<DocumentWrite, QString>
-parseWrite(const QJsonObject &json,
-           const std::function<std::optional<QString>(const QString &, QString &)> &pathFromName);
 
 } // namespace tavrix::local_services

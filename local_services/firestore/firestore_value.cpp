@@ -1,4 +1,4 @@
-#include "firestore_value.h"
+#include "firestore/firestore_value.h"
 
 #include "firestore_rest_value.h"
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "storage.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+/// Structured queries: reading them from a request, matching documents against their filters,
+/// and ordering and trimming the matches with Firestore's ordering rules.
+namespace tavrix::local_services::firestore {
+
+struct Filter {
+    enum class Kind { And, Or, Field, Unary };
+    Kind kind = Kind::And;
+    QString op;
+    QStringList path;
+    QJsonObject value;
+    QList<Filter> children;
+};
+
+struct Order {
+    QStringList path;
+    bool descending = false;
+};
+
+struct Cursor {
+    QList<QJsonObject> values;
+    bool before = false;
+};
+
+/// A `structuredQuery` of runQuery, checked as the hosted service checks it.
+struct StructuredQuery {
+    QString collectionId;
+    bool allDescendants = false;
+    std::optional<Filter> filter;
+    /// Completed as Firestore does: the inequality field, then `__name__`.
+    QList<Order> orders;
+    Cursor startAt;
+    Cursor endAt;
+    qint64 offset = 0;
+    std::optional<qint64> limit;
+    /// The fields to return (`select`); nothing returns them all.
+    std::optional<QList<QStringList>> select;
+};
+
+/// Reads a structured query; nothing with `error` set to the hosted service's message.
+std::optional<StructuredQuery> parseStructuredQuery(const QJsonObject &json, QString &error);
+
+/// An `orderBy` text of a list request ("name desc, age"); nothing with `error` set.
+std::optional<QList<Order>> parseOrderText(const QString &text, QString &error);
+/// Appends the orders Firestore adds: each inequality field not ordered yet, then `__name__`,
+/// in the direction of the last explicit order.
+void completeOrders(QList<Order> &orders, const QList<QStringList> &inequalities);
+
+/// A document as a query sees it: its fields and its full name (for `__name__`).
+class Evaluated {
+public:
+    Evaluated(const StoredDocument &document, const QString &name)
+        : m_document(document)
+        , m_name(name) {}
+    [[nodiscard]] std::optional<QJsonObject> value(const QStringList &path) const;
+    [[nodiscard]] const StoredDocument &document() const { return m_document; }
+    [[nodiscard]] const QString &name() const { return m_name; }
+
+private:
+    StoredDocument m_document;
+    QString m_name;
+};
+
+bool matches(const Filter &filter, const Evaluated &document);
+
+/// Sorts and trims candidates as a query does; `orders` is already completed with `__name__`.
+/// Documents lacking a field the query orders by are left out.
+QList<Evaluated> orderAndCut(QList<Evaluated> documents, const QList<Order> &orders,
+                             const Cursor &startAt, const Cursor &endAt, qint64 offset,
+                             std::optional<qint64> limit);
+
+} // namespace tavrix::local_services::firestore

@@ -1,0 +1,626 @@
+#include "firestore/firestore_service.h"
+
+#include "auth_service.h"
+#include "firestore/firestore_query.h"
+#include "firestore/firestore_request.h"
+#include "firestore/firestore_value.h"
+#include "firestore_rest_value.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+namespace fv = tavrix::local_services::firestore_value;
+namespace rest = tavrix::platform::firestore_rest;
+
+namespace tavrix::local_services {
+
+using namespace firestore;
+
+namespace {
+
+constexpr qint64 maxDocumentBytes = 1048576 - 4;
+constexpr int maxOpenTransactions = 1000;
+
+qint64 nowMicros() {
+    return QDateTime::currentMSecsSinceEpoch() * 1000;
+}
+
+QString readTime() {
+    return fv::formatTimestamp(nowMicros());
+}
+
+} // namespace
+
+FirestoreService::FirestoreService(Storage &storage, const AuthService &auth,
+                                   const AccessRules &rules, QString projectId)
+    : m_storage(storage)
+    , m_auth(auth)
+    , m_rules(rules)
+    , m_projectId(std::move(projectId))
+    , m_rootName(u"projects/%1/databases/(default)/documents"_s.arg(m_projectId)) {
+}
+
+QJsonObject FirestoreService::documentJson(const StoredDocument &document,
+                                           const std::optional<QList<QStringList>> &mask) const {
+    QJsonObject json{{u"name"_s, QString(m_rootName + u'/' + document.path)}};
+    const QJsonObject fields = mask ? fv::project(document.fields, *mask) : document.fields;
+    if (!fields.isEmpty())
+        json.insert(u"fields"_s, fields);
+    json.insert(u"createTime"_s, fv::formatTimestamp(document.createTime));
+    json.insert(u"updateTime"_s, fv::formatTimestamp(document.updateTime));
+    return json;
+}
+
+std::optional<QString> FirestoreService::pathFromName(const QString &name, bool mustBeDocument,
+                                                      QString &error) const {
+    const QString prefix = m_rootName + u'/';
+    if (!name.startsWith(prefix)) {
+        error = name.startsWith("projects/"_L1)
+                    ? u"Document name \"%1\" lies outside the project's database."_s.arg(name)
+                    : u"Invalid resource name: \"%1\"."_s.arg(name);
+        return std::nullopt;
+    }
+    const QString path = name.mid(prefix.size());
+    const QStringList segments = path.split(u'/');
+    if (std::any_of(segments.begin(), segments.end(),
+                    [](const QString &id) { return !isValidDocumentId(id); }) ||
+        (mustBeDocument && segments.size() % 2 != 0)) {
+        error = u"Document name \"%1\" is invalid."_s.arg(name);
+        return std::nullopt;
+    }
+    return path;
+}
+
+QString FirestoreService::newTransaction(bool readOnly) {
+    while (m_transactions.size() >= maxOpenTransactions) {
+        // Forget the oldest; a commit with it then fails as an expired transaction would.
+        auto oldest = std::min_element(
+            m_transactions.begin(), m_transactions.end(),
+            [](const Transaction &a, const Transaction &b) { return a.startedAt < b.startedAt; });
+        m_transactions.erase(oldest);
+    }
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(bytes.data()),
+                                         reinterpret_cast<quint32 *>(bytes.data()) + 4);
+    const QString id = QString::fromLatin1(bytes.toBase64());
+    m_transactions.insert(id, Transaction{readOnly, {}, nowMicros()});
+    return id;
+}
+
+std::variant<QString, HttpReply> FirestoreService::transactionFrom(const QString &encoded) {
+    if (encoded.isEmpty())
+        return QString();
+    if (!m_transactions.contains(encoded))
+        return invalidArgument(u"Transaction is invalid or has expired."_s);
+    return encoded;
+}
+
+std::variant<QString, HttpReply> FirestoreService::readTransaction(const QJsonObject &body) {
+    if (body.contains("newTransaction"_L1))
+        return newTransaction(body.value("newTransaction"_L1).toObject().contains("readOnly"_L1));
+    return transactionFrom(body.value("transaction"_L1).toString());
+}
+
+void FirestoreService::recordRead(const QString &transactionId, const QString &path,
+                                  const std::optional<StoredDocument> &document) {
+    if (transactionId.isEmpty())
+        return;
+    auto it = m_transactions.find(transactionId);
+    if (it != m_transactions.end() && !it->reads.contains(path))
+        it->reads.insert(path, document ? document->updateTime : 0);
+}
+
+HttpReply FirestoreService::handle(const HttpRequest &request, const QString &customMethod) {
+    const QStringList &s = request.segments;
+    if (s.size() < 6 || s[0] != "v1"_L1 || s[1] != "projects"_L1 || s[3] != "databases"_L1 ||
+        s[5] != "documents"_L1)
+        return notFound(u"Not found."_s);
+    if (s[2] != m_projectId || s[4] != "(default)"_L1)
+        return notFound(u"The project %1 does not exist or it does not contain an active Cloud "
+                        "Firestore database."_s.arg(s[2]));
+    const QStringList rest = s.mid(6);
+    for (const auto &id : rest) {
+        if (!isValidDocumentId(id))
+            return invalidArgument(u"Resource id \"%1\" is invalid."_s.arg(id));
+    }
+
+    enum class Route {
+        None,
+        Get,
+        Patch,
+        Delete,
+        List,
+        Create,
+        RunQuery,
+        BatchGet,
+        Commit,
+        Begin,
+        Rollback
+    };
+    Route route = Route::None;
+    const QByteArray &m = request.method;
+    const bool isDocument = !rest.isEmpty() && rest.size() % 2 == 0;
+    const bool isCollection = rest.size() % 2 == 1;
+    if (customMethod.isEmpty()) {
+        if (isDocument)
+            route = m == "GET"      ? Route::Get
+                    : m == "PATCH"  ? Route::Patch
+                    : m == "DELETE" ? Route::Delete
+                                    : Route::None;
+        else if (isCollection)
+            route = m == "GET" ? Route::List : m == "POST" ? Route::Create : Route::None;
+    } else if (m == "POST") {
+        if (customMethod == "runQuery"_L1 && (rest.isEmpty() || isDocument))
+            route = Route::RunQuery;
+        else if (rest.isEmpty() && customMethod == "batchGet"_L1)
+            route = Route::BatchGet;
+        else if (rest.isEmpty() && customMethod == "commit"_L1)
+            route = Route::Commit;
+        else if (rest.isEmpty() && customMethod == "beginTransaction"_L1)
+            route = Route::Begin;
+        else if (rest.isEmpty() && customMethod == "rollback"_L1)
+            route = Route::Rollback;
+    }
+    if (route == Route::None)
+        return notFound(u"Method not found."_s);
+
+    const TokenCheck token = m_auth.verifyBearer(request);
+    if (!token.isValid())
+        return googleError(401, u"UNAUTHENTICATED"_s,
+                           u"Request had invalid authentication credentials. Expected OAuth 2 "
+                           "access token, login cookie or other valid authentication "
+                           "credential."_s);
+    const Caller caller = m_rules.caller(token.uid);
+    const QString path = rest.join(u'/');
+
+    switch (route) {
+    case Route::Get:
+        return getDocument(request, caller, path);
+    case Route::Patch:
+        return patchDocument(request, caller, path);
+    case Route::Delete:
+        return deleteDocument(request, caller, path);
+    case Route::List:
+        return listDocuments(request, caller, path);
+    case Route::Create:
+        return createDocument(request, caller, path);
+    default:
+        break;
+    }
+    QString error;
+    const auto body = parseBody(request.body, error, route == Route::Begin);
+    if (!body)
+        return invalidArgument(error);
+    switch (route) {
+    case Route::RunQuery:
+        return runQuery(*body, caller, path);
+    case Route::BatchGet:
+        return batchGet(*body, caller);
+    case Route::Commit:
+        return commit(*body, caller);
+    case Route::Begin:
+        return beginTransaction(*body);
+    case Route::Rollback:
+        return rollback(*body);
+    default:
+        return notFound(u"Method not found."_s);
+    }
+}
+
+HttpReply FirestoreService::getDocument(const HttpRequest &request, const Caller &caller,
+                                        const QString &path) {
+    QString error;
+    const auto mask = request.query.hasQueryItem(u"mask.fieldPaths"_s)
+                          ? parseQueryPaths(request.queryValues(u"mask.fieldPaths"_s), error)
+                          : std::optional<QList<QStringList>>();
+    if (!error.isEmpty())
+        return invalidArgument(error);
+    const auto transaction = transactionFrom(request.queryValue(u"transaction"_s));
+    if (const auto *reply = std::get_if<HttpReply>(&transaction))
+        return *reply;
+    const auto document = m_storage.document(path);
+    if (!m_rules.allows(caller, AccessRules::Operation::Read, path, document))
+        return permissionDenied();
+    recordRead(std::get<QString>(transaction), path, document);
+    if (!document)
+        return notFound(u"Document \"%1/%2\" not found."_s.arg(m_rootName, path));
+    return HttpReply::json(documentJson(*document, mask));
+}
+
+HttpReply FirestoreService::createDocument(const HttpRequest &request, const Caller &caller,
+                                           const QString &collectionPath) {
+    QString error;
+    const auto body = parseBody(request.body, error, false);
+    if (!body)
+        return invalidArgument(error);
+    if (!body->value("name"_L1).toString().isEmpty())
+        return invalidArgument(u"A document to create must not have a name."_s);
+    QString id = request.queryValue(u"documentId"_s);
+    if (id.isEmpty())
+        id = rest::newDocumentId();
+    if (!isValidDocumentId(id))
+        return invalidArgument(u"Document id \"%1\" is invalid."_s.arg(id));
+    auto fields = fv::normalizeFields(body->value("fields"_L1), error);
+    if (!fields)
+        return invalidArgument(error);
+    const auto mask = request.query.hasQueryItem(u"mask.fieldPaths"_s)
+                          ? parseQueryPaths(request.queryValues(u"mask.fieldPaths"_s), error)
+                          : std::optional<QList<QStringList>>();
+    if (!error.isEmpty())
+        return invalidArgument(error);
+    DocumentWrite write;
+    write.path = collectionPath + u'/' + id;
+    write.fields = *fields;
+    write.exists = false;
+    auto result = applyWrites({write}, &caller, QString());
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return *reply;
+    return HttpReply::json(documentJson(*m_storage.document(write.path), mask));
+}
+
+HttpReply FirestoreService::patchDocument(const HttpRequest &request, const Caller &caller,
+                                          const QString &path) {
+    QString error;
+    const auto body = parseBody(request.body, error, false);
+    if (!body)
+        return invalidArgument(error);
+    const QString name = body->value("name"_L1).toString();
+    if (!name.isEmpty() && name != m_rootName + u'/' + path)
+        return invalidArgument(u"The document name in the body does not match the URL."_s);
+    auto fields = fv::normalizeFields(body->value("fields"_L1), error);
+    if (!fields)
+        return invalidArgument(error);
+    DocumentWrite write;
+    write.path = path;
+    write.fields = *fields;
+    if (request.query.hasQueryItem(u"updateMask.fieldPaths"_s)) {
+        write.mask = parseQueryPaths(request.queryValues(u"updateMask.fieldPaths"_s), error);
+        if (!write.mask)
+            return invalidArgument(error);
+    }
+    const auto mask = request.query.hasQueryItem(u"mask.fieldPaths"_s)
+                          ? parseQueryPaths(request.queryValues(u"mask.fieldPaths"_s), error)
+                          : std::optional<QList<QStringList>>();
+    if (!error.isEmpty())
+        return invalidArgument(error);
+    if (!parseQueryPrecondition(request, write, error))
+        return invalidArgument(error);
+    auto result = applyWrites({write}, &caller, QString());
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return *reply;
+    return HttpReply::json(documentJson(*m_storage.document(path), mask));
+}
+
+HttpReply FirestoreService::deleteDocument(const HttpRequest &request, const Caller &caller,
+                                           const QString &path) {
+    QString error;
+    DocumentWrite write;
+    write.kind = DocumentWrite::Kind::Delete;
+    write.path = path;
+    if (!parseQueryPrecondition(request, write, error))
+        return invalidArgument(error);
+    auto result = applyWrites({write}, &caller, QString());
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return *reply;
+    return HttpReply::json(QJsonObject());
+}
+
+HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Caller &caller,
+                                          const QString &collectionPath) {
+    QString error;
+    QString parent;
+    QString collectionId;
+    splitPath(collectionPath + u"/x"_s, parent, collectionId);
+    if (m_rules.collectionAccess(caller, parent, collectionId, false) ==
+        AccessRules::CollectionAccess::Denied)
+        return permissionDenied();
+    auto orders = parseOrderText(request.queryValue(u"orderBy"_s), error);
+    if (!orders)
+        return invalidArgument(error);
+    completeOrders(*orders, {});
+    const auto mask = request.query.hasQueryItem(u"mask.fieldPaths"_s)
+                          ? parseQueryPaths(request.queryValues(u"mask.fieldPaths"_s), error)
+                          : std::optional<QList<QStringList>>();
+    if (!error.isEmpty())
+        return invalidArgument(error);
+    qint64 pageSize = 300;
+    if (request.query.hasQueryItem(u"pageSize"_s)) {
+        const auto size = parseInt(request.queryValue(u"pageSize"_s));
+        if (!size || *size < 0)
+            return invalidArgument(u"Invalid value at 'page_size' (TYPE_INT32)"_s);
+        if (*size > 0)
+            pageSize = *size;
+    }
+    qint64 offset = 0;
+    if (const QString token = request.queryValue(u"pageToken"_s); !token.isEmpty()) {
+        const auto decoded =
+            parseInt(QString::fromLatin1(QByteArray::fromBase64(token.toLatin1())));
+        if (!decoded || *decoded < 0)
+            return invalidArgument(u"Invalid page token."_s);
+        offset = *decoded;
+    }
+    const auto transaction = transactionFrom(request.queryValue(u"transaction"_s));
+    if (const auto *reply = std::get_if<HttpReply>(&transaction))
+        return *reply;
+
+    QList<Evaluated> candidates;
+    for (const auto &document : m_storage.collection(parent, collectionId))
+        candidates.append(Evaluated(document, m_rootName + u'/' + document.path));
+    for (const auto &candidate : candidates) {
+        if (!m_rules.allows(caller, AccessRules::Operation::Read, candidate.document().path,
+                            candidate.document()))
+            return permissionDenied();
+    }
+    const QList<Evaluated> all = orderAndCut(candidates, *orders, {}, {}, 0, std::nullopt);
+    const QList<Evaluated> page = all.mid(std::min<qint64>(offset, all.size()), pageSize);
+    QJsonArray documents;
+    for (const auto &document : page) {
+        recordRead(std::get<QString>(transaction), document.document().path, document.document());
+        documents.append(documentJson(document.document(), mask));
+    }
+    QJsonObject answer;
+    if (!documents.isEmpty())
+        answer.insert(u"documents"_s, documents);
+    if (offset + page.size() < all.size())
+        answer.insert(u"nextPageToken"_s,
+                      QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
+    return HttpReply::json(answer);
+}
+
+HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &caller,
+                                     const QString &parent) {
+    QString error;
+    if (!body.value("structuredQuery"_L1).isObject())
+        return invalidArgument(u"A structuredQuery is required."_s);
+    const auto query = parseStructuredQuery(body.value("structuredQuery"_L1).toObject(), error);
+    if (!query)
+        return invalidArgument(error);
+
+    const auto transaction = readTransaction(body);
+    if (const auto *reply = std::get_if<HttpReply>(&transaction))
+        return *reply;
+    const QString transactionId = std::get<QString>(transaction);
+
+    if (m_rules.collectionAccess(caller, parent, query->collectionId, query->allDescendants) ==
+        AccessRules::CollectionAccess::Denied)
+        return permissionDenied();
+    const QList<StoredDocument> stored = query->allDescendants
+                                             ? m_storage.descendants(parent, query->collectionId)
+                                             : m_storage.collection(parent, query->collectionId);
+    QList<Evaluated> candidates;
+    for (const auto &document : stored) {
+        Evaluated evaluated(document, m_rootName + u'/' + document.path);
+        if (query->filter && !matches(*query->filter, evaluated))
+            continue;
+        // The rules are no filter: a query that could return a document the caller may not read
+        // is refused as a whole.
+        if (!m_rules.allows(caller, AccessRules::Operation::Read, document.path, document))
+            return permissionDenied();
+        candidates.append(evaluated);
+    }
+    const QList<Evaluated> results = orderAndCut(candidates, query->orders, query->startAt,
+                                                 query->endAt, query->offset, query->limit);
+    const QString time = readTime();
+    QJsonArray answer;
+    if (body.contains("newTransaction"_L1))
+        answer.append(QJsonObject{{u"transaction"_s, transactionId}});
+    for (const auto &result : results) {
+        recordRead(transactionId, result.document().path, result.document());
+        answer.append(QJsonObject{{u"document"_s, documentJson(result.document(), query->select)},
+                                  {u"readTime"_s, time}});
+    }
+    if (results.isEmpty())
+        answer.append(QJsonObject{{u"readTime"_s, time}});
+    return HttpReply::json(answer);
+}
+
+HttpReply FirestoreService::batchGet(const QJsonObject &body, const Caller &caller) {
+    QString error;
+    if (!body.value("documents"_L1).isArray())
+        return invalidArgument(u"Invalid value at 'documents': expected a list of names."_s);
+    std::optional<QList<QStringList>> mask;
+    if (body.contains("mask"_L1)) {
+        mask = parsePaths(body.value("mask"_L1).toObject().value("fieldPaths"_L1), error);
+        if (!mask)
+            return invalidArgument(error);
+    }
+    const auto transaction = readTransaction(body);
+    if (const auto *reply = std::get_if<HttpReply>(&transaction))
+        return *reply;
+    const QString transactionId = std::get<QString>(transaction);
+    QList<std::pair<QString, std::optional<StoredDocument>>> found;
+    for (const auto &entry : body.value("documents"_L1).toArray()) {
+        const auto path =
+            entry.isString() ? pathFromName(entry.toString(), true, error) : std::nullopt;
+        if (!path)
+            return invalidArgument(error.isEmpty() ? u"Invalid document name."_s : error);
+        const auto document = m_storage.document(*path);
+        if (!m_rules.allows(caller, AccessRules::Operation::Read, *path, document))
+            return permissionDenied();
+        found.append({*path, document});
+    }
+    const QString time = readTime();
+    QJsonArray answer;
+    if (body.contains("newTransaction"_L1))
+        answer.append(QJsonObject{{u"transaction"_s, transactionId}});
+    for (const auto &[path, document] : found) {
+        recordRead(transactionId, path, document);
+        if (document)
+            answer.append(
+                QJsonObject{{u"found"_s, documentJson(*document, mask)}, {u"readTime"_s, time}});
+        else
+            answer.append(QJsonObject{{u"missing"_s, QString(m_rootName + u'/' + path)},
+                                      {u"readTime"_s, time}});
+    }
+    return HttpReply::json(answer);
+}
+
+HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller) {
+    const QJsonValue writesJson = body.value("writes"_L1);
+    if (!writesJson.isUndefined() && !writesJson.isArray())
+        return invalidArgument(u"Invalid value at 'writes': expected a list of writes."_s);
+    QList<DocumentWrite> writes;
+    const auto names = [this](const QString &name, QString &error) {
+        return pathFromName(name, true, error);
+    };
+    for (const auto &entry : writesJson.toArray()) {
+        if (!entry.isObject())
+            return invalidArgument(u"Invalid value at 'writes': expected objects."_s);
+        auto parsed = parseWrite(entry.toObject(), names);
+        if (const auto *error = std::get_if<QString>(&parsed))
+            return invalidArgument(*error);
+        writes.append(std::get<DocumentWrite>(parsed));
+    }
+    const auto transaction = transactionFrom(body.value("transaction"_L1).toString());
+    if (const auto *reply = std::get_if<HttpReply>(&transaction))
+        return *reply;
+    auto result = applyWrites(writes, &caller, std::get<QString>(transaction));
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return *reply;
+    const auto &committed = std::get<CommitResult>(result);
+    return HttpReply::json(
+        QJsonObject{{u"writeResults"_s, committed.writeResults},
+                    {u"commitTime"_s, fv::formatTimestamp(committed.commitTime)}});
+}
+
+HttpReply FirestoreService::beginTransaction(const QJsonObject &body) {
+    const QJsonObject options = body.value("options"_L1).toObject();
+    return HttpReply::json(
+        QJsonObject{{u"transaction"_s, newTransaction(options.contains("readOnly"_L1))}});
+}
+
+HttpReply FirestoreService::rollback(const QJsonObject &body) {
+    const QString id = body.value("transaction"_L1).toString();
+    if (id.isEmpty() || !m_transactions.remove(id))
+        return invalidArgument(u"Transaction is invalid or has expired."_s);
+    return HttpReply::json(QJsonObject());
+}
+
+std::optional<HttpReply> FirestoreService::applyTrusted(const QList<DocumentWrite> &writes) {
+    auto result = applyWrites(writes, nullptr, QString());
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return *reply;
+    return std::nullopt;
+}
+
+std::variant<FirestoreService::CommitResult, HttpReply>
+FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *caller,
+                              const QString &transactionId) {
+    if (!transactionId.isEmpty()) {
+        const Transaction transaction = m_transactions.take(transactionId);
+        if (transaction.readOnly && !writes.isEmpty())
+            return invalidArgument(u"Cannot modify entities in a read-only transaction."_s);
+        for (auto it = transaction.reads.constBegin(); it != transaction.reads.constEnd(); ++it) {
+            const auto current = m_storage.document(it.key());
+            if ((current ? current->updateTime : 0) != it.value())
+                return aborted();
+        }
+    }
+
+    CommitResult result;
+    result.commitTime = m_storage.nextTimestamp();
+    // Later writes of one commit see the effect of earlier ones.
+    QMap<QString, std::optional<StoredDocument>> pending;
+    auto current = [&](const QString &path) -> std::optional<StoredDocument> {
+        if (const auto it = pending.constFind(path); it != pending.constEnd())
+            return *it;
+        return m_storage.document(path);
+    };
+
+    for (const auto &write : writes) {
+        const QString name = m_rootName + u'/' + write.path;
+        const auto existing = current(write.path);
+        if (write.kind == DocumentWrite::Kind::Verify) {
+            if (caller &&
+                !m_rules.allows(*caller, AccessRules::Operation::Read, write.path, existing))
+                return permissionDenied();
+            if (write.exists && *write.exists != existing.has_value())
+                return failedPrecondition(*write.exists
+                                              ? u"No document to verify: %1"_s.arg(name)
+                                              : u"Document already exists: %1"_s.arg(name));
+            if (write.updateTime && (!existing || existing->updateTime != *write.updateTime))
+                return failedPrecondition(
+                    u"The document %1 changed after it was read."_s.arg(name));
+            result.writeResults.append(QJsonObject());
+            continue;
+        }
+        if (write.exists && *write.exists && !existing)
+            return notFound(u"No document to update: %1"_s.arg(name));
+        if (write.exists && !*write.exists && existing)
+            return googleError(409, u"ALREADY_EXISTS"_s,
+                               u"Document already exists: %1"_s.arg(name));
+        if (write.updateTime && (!existing || existing->updateTime != *write.updateTime))
+            return failedPrecondition(u"the stored version (%1) does not match the required base "
+                                      "version (%2)"_s.arg(existing ? existing->updateTime : 0)
+                                          .arg(*write.updateTime));
+
+        if (write.kind == DocumentWrite::Kind::Delete) {
+            if (caller &&
+                !m_rules.allows(*caller, AccessRules::Operation::Delete, write.path, existing))
+                return permissionDenied();
+            pending.insert(write.path, std::nullopt);
+            result.writeResults.append(QJsonObject());
+            continue;
+        }
+
+        QJsonObject fields;
+        if (write.kind == DocumentWrite::Kind::Update && !write.mask) {
+            fields = write.fields;
+        } else {
+            fields = existing ? existing->fields : QJsonObject();
+            if (write.mask) {
+                for (const auto &path : *write.mask) {
+                    if (const auto value = fv::valueAt(write.fields, path))
+                        fv::setValueAt(fields, path, *value);
+                    else
+                        fv::removeValueAt(fields, path);
+                }
+            }
+        }
+        QJsonArray transformResults;
+        for (const auto &transform : write.transforms)
+            transformResults.append(applyTransform(fields, transform, result.commitTime));
+
+        const auto operation =
+            existing ? AccessRules::Operation::Update : AccessRules::Operation::Create;
+        if (caller && !m_rules.allows(*caller, operation, write.path, existing, fields))
+            return permissionDenied();
+        const qint64 size = fv::storedSize(fields) + write.path.toUtf8().size() + 16;
+        if (size > maxDocumentBytes)
+            return invalidArgument(
+                u"Document '%1' cannot be written because its size (%2 bytes) "
+                "exceeds the maximum allowed size of 1,048,576 bytes."_s.arg(name)
+                    .arg(size));
+
+        StoredDocument stored;
+        stored.path = write.path;
+        stored.fields = fields;
+        stored.createTime = existing ? existing->createTime : result.commitTime;
+        // A write that changes nothing keeps the document's version.
+        stored.updateTime =
+            existing && existing->fields == fields ? existing->updateTime : result.commitTime;
+        pending.insert(write.path, stored);
+        QJsonObject writeResult{{u"updateTime"_s, fv::formatTimestamp(stored.updateTime)}};
+        if (!transformResults.isEmpty())
+            writeResult.insert(u"transformResults"_s, transformResults);
+        result.writeResults.append(writeResult);
+    }
+
+    if (!m_storage.begin())
+        return googleError(503, u"UNAVAILABLE"_s, u"The database is not available."_s);
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        const bool ok = it.value() ? m_storage.write(*it.value()) : m_storage.remove(it.key());
+        if (!ok) {
+            m_storage.rollback();
+            return googleError(500, u"INTERNAL"_s, u"Writing the document failed."_s);
+        }
+    }
+    if (!m_storage.commit())
+        return googleError(500, u"INTERNAL"_s, u"Committing the writes failed."_s);
+    return result;
+}
+
+} // namespace tavrix::local_services

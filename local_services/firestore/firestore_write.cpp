@@ -1,0 +1,233 @@
+#include "firestore/firestore_write.h"
+
+#include "firestore/firestore_request.h"
+#include "firestore/firestore_value.h"
+
+using namespace Qt::StringLiterals;
+namespace fv = tavrix::local_services::firestore_value;
+
+namespace tavrix::local_services::firestore {
+
+namespace {
+
+std::optional<DocumentWrite::FieldTransform> parseTransform(const QJsonValue &json,
+                                                            QString &error) {
+    const QJsonObject object = json.toObject();
+    DocumentWrite::FieldTransform transform;
+    const auto path = object.value("fieldPath"_L1).isString()
+                          ? parseFieldPath(object.value("fieldPath"_L1).toString())
+                          : std::nullopt;
+    if (!path) {
+        error =
+            u"Invalid field path in transform: %1"_s.arg(object.value("fieldPath"_L1).toString());
+        return std::nullopt;
+    }
+    transform.path = *path;
+    using Op = DocumentWrite::FieldTransform::Op;
+    if (object.contains("setToServerValue"_L1)) {
+        if (object.value("setToServerValue"_L1).toString() != "REQUEST_TIME"_L1) {
+            error = u"Invalid server value: only REQUEST_TIME is supported."_s;
+            return std::nullopt;
+        }
+        transform.op = Op::ServerTime;
+        return transform;
+    }
+    const std::pair<const char *, Op> numeric[] = {
+        {"increment", Op::Increment}, {"maximum", Op::Maximum}, {"minimum", Op::Minimum}};
+    for (const auto &[key, op] : numeric) {
+        if (object.contains(QLatin1String(key))) {
+            auto operand = fv::normalize(object.value(QLatin1String(key)), error);
+            if (!operand)
+                return std::nullopt;
+            if (!fv::isNumber(*operand)) {
+                error = u"The '%1' transform needs a numeric operand."_s.arg(QLatin1String(key));
+                return std::nullopt;
+            }
+            transform.op = op;
+            transform.operand = *operand;
+            return transform;
+        }
+    }
+    const std::pair<const char *, Op> arrays[] = {{"appendMissingElements", Op::AppendMissing},
+                                                  {"removeAllFromArray", Op::RemoveAll}};
+    for (const auto &[key, op] : arrays) {
+        if (object.contains(QLatin1String(key))) {
+            auto operand = fv::normalize(
+                QJsonObject{{u"arrayValue"_s, object.value(QLatin1String(key))}}, error);
+            if (!operand)
+                return std::nullopt;
+            transform.op = op;
+            transform.elements =
+                operand->value("arrayValue"_L1).toObject().value("values"_L1).toArray();
+            return transform;
+        }
+    }
+    error = u"A field transform needs exactly one transform type."_s;
+    return std::nullopt;
+}
+
+bool parsePrecondition(const QJsonValue &json, DocumentWrite &write, QString &error) {
+    if (json.isUndefined() || json.isNull())
+        return true;
+    const QJsonObject object = json.toObject();
+    if (object.contains("exists"_L1) && object.contains("updateTime"_L1)) {
+        error = u"A precondition holds either exists or updateTime."_s;
+        return false;
+    }
+    if (object.contains("exists"_L1)) {
+        if (!object.value("exists"_L1).isBool()) {
+            error = u"Invalid value at 'current_document.exists' (TYPE_BOOL)"_s;
+            return false;
+        }
+        write.exists = object.value("exists"_L1).toBool();
+    }
+    if (object.contains("updateTime"_L1)) {
+        const auto time = fv::parseTimestamp(object.value("updateTime"_L1).toString());
+        if (!time) {
+            error = u"Invalid value at 'current_document.update_time' (Timestamp)"_s;
+            return false;
+        }
+        write.updateTime = *time;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseQueryPrecondition(const HttpRequest &request, DocumentWrite &write, QString &error) {
+    const QString exists = request.queryValue(u"currentDocument.exists"_s);
+    if (!exists.isEmpty()) {
+        if (exists != "true"_L1 && exists != "false"_L1) {
+            error = u"Invalid value at 'current_document.exists' (TYPE_BOOL)"_s;
+            return false;
+        }
+        write.exists = exists == "true"_L1;
+    }
+    const QString updateTime = request.queryValue(u"currentDocument.updateTime"_s);
+    if (!updateTime.isEmpty()) {
+        write.updateTime = fv::parseTimestamp(updateTime);
+        if (!write.updateTime) {
+            error = u"Invalid value at 'current_document.update_time'"_s;
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransform &transform,
+                           qint64 commitTime) {
+    using Op = DocumentWrite::FieldTransform::Op;
+    const auto current = fv::valueAt(fields, transform.path);
+    QJsonObject result;
+    switch (transform.op) {
+    case Op::ServerTime:
+        // Server timestamps carry millisecond precision.
+        result = fv::timestampValue(commitTime / 1000 * 1000);
+        break;
+    case Op::Increment:
+        result = fv::increment(current, transform.operand);
+        break;
+    case Op::Maximum:
+        result = fv::maximum(current, transform.operand);
+        break;
+    case Op::Minimum:
+        result = fv::minimum(current, transform.operand);
+        break;
+    case Op::AppendMissing:
+    case Op::RemoveAll: {
+        QJsonArray values =
+            current && current->contains("arrayValue"_L1)
+                ? current->value("arrayValue"_L1).toObject().value("values"_L1).toArray()
+                : QJsonArray();
+        for (const auto &element : transform.elements) {
+            if (transform.op == Op::AppendMissing) {
+                const bool present = std::any_of(values.begin(), values.end(), [&](const auto &v) {
+                    return fv::equals(v.toObject(), element.toObject());
+                });
+                if (!present)
+                    values.append(element);
+            } else {
+                for (qsizetype i = values.size() - 1; i >= 0; --i) {
+                    if (fv::equals(values[i].toObject(), element.toObject()))
+                        values.removeAt(i);
+                }
+            }
+        }
+        fv::setValueAt(
+            fields, transform.path,
+            QJsonObject{{u"arrayValue"_s,
+                         values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}});
+        return fv::nullValue();
+    }
+    }
+    fv::setValueAt(fields, transform.path, result);
+    return result;
+}
+
+std::variant<DocumentWrite, QString> parseWrite(const QJsonObject &json,
+                                                const NameToPath &pathFromName) {
+    QString error;
+    DocumentWrite write;
+    const int kinds = int(json.contains("update"_L1)) + int(json.contains("delete"_L1)) +
+                      int(json.contains("transform"_L1)) + int(json.contains("verify"_L1));
+    if (kinds != 1)
+        return u"A write needs exactly one of update, delete, transform or verify."_s;
+    if (json.contains("update"_L1)) {
+        const QJsonObject update = json.value("update"_L1).toObject();
+        write.kind = DocumentWrite::Kind::Update;
+        auto path = pathFromName(update.value("name"_L1).toString(), error);
+        if (!path)
+            return error;
+        write.path = *path;
+        auto fields = fv::normalizeFields(update.value("fields"_L1), error);
+        if (!fields)
+            return error;
+        write.fields = *fields;
+        if (json.contains("updateMask"_L1)) {
+            auto mask =
+                parsePaths(json.value("updateMask"_L1).toObject().value("fieldPaths"_L1), error);
+            if (!mask)
+                return error;
+            write.mask = *mask;
+        }
+        for (const auto &transform : json.value("updateTransforms"_L1).toArray()) {
+            auto parsed = parseTransform(transform, error);
+            if (!parsed)
+                return error;
+            write.transforms.append(*parsed);
+        }
+    } else if (json.contains("delete"_L1)) {
+        write.kind = DocumentWrite::Kind::Delete;
+        auto path = pathFromName(json.value("delete"_L1).toString(), error);
+        if (!path)
+            return error;
+        write.path = *path;
+    } else if (json.contains("verify"_L1)) {
+        write.kind = DocumentWrite::Kind::Verify;
+        auto path = pathFromName(json.value("verify"_L1).toString(), error);
+        if (!path)
+            return error;
+        write.path = *path;
+    } else {
+        const QJsonObject transform = json.value("transform"_L1).toObject();
+        write.kind = DocumentWrite::Kind::Transform;
+        auto path = pathFromName(transform.value("document"_L1).toString(), error);
+        if (!path)
+            return error;
+        write.path = *path;
+        for (const auto &fieldTransform : transform.value("fieldTransforms"_L1).toArray()) {
+            auto parsed = parseTransform(fieldTransform, error);
+            if (!parsed)
+                return error;
+            write.transforms.append(*parsed);
+        }
+    }
+    if (!parsePrecondition(json.value("currentDocument"_L1), write, error))
+        return error;
+    if (write.kind == DocumentWrite::Kind::Verify && !write.exists && !write.updateTime)
+        return u"A verify write needs a precondition: currentDocument.exists or "
+               "currentDocument.updateTime."_s;
+    return write;
+}
+
+} // namespace tavrix::local_services::firestore

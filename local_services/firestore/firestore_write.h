@@ -1,0 +1,57 @@
+#pragma once
+
+#include "service_exchange.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace tavrix::local_services {
+
+/// One write of a commit (also what patch, create and delete become).
+struct DocumentWrite {
+    /// `Verify` writes nothing: it only carries a precondition on a document, so that a
+    /// transaction fails when a document it read but did not write has changed.
+    enum class Kind { Update, Delete, Transform, Verify };
+    struct FieldTransform {
+        enum class Op { ServerTime, Increment, Maximum, Minimum, AppendMissing, RemoveAll };
+        QStringList path;
+        Op op = Op::ServerTime;
+        QJsonObject operand; // numeric transforms
+        QJsonArray elements; // array transforms
+    };
+    Kind kind = Kind::Update;
+    QString path;
+    QJsonObject fields;
+    std::optional<QList<QStringList>> mask;
+    std::optional<bool> exists;
+    std::optional<qint64> updateTime;
+    QList<FieldTransform> transforms;
+};
+
+/// Writes: reading them from a commit body and applying field transforms.
+namespace firestore {
+
+/// Turns a document name of a request into a stored path, or nothing with `error` set.
+using NameToPath = std::function<std::optional<QString>(const QString &name, QString &error)>;
+
+/// Parses one write of a commit body. Returns the write or the hosted service's message.
+std::variant<DocumentWrite, QString> parseWrite(const QJsonObject &json,
+                                                const NameToPath &pathFromName);
+
+/// The precondition of a patch or delete, from its query (`currentDocument.exists`,
+/// `currentDocument.updateTime`); false with `error` set when malformed.
+bool parseQueryPrecondition(const HttpRequest &request, DocumentWrite &write, QString &error);
+
+/// Applies one transform to `fields` at the commit's time; returns the transform's result as
+/// the reply's `transformResults` shows it.
+QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransform &transform,
+                           qint64 commitTime);
+
+} // namespace firestore
+} // namespace tavrix::local_services
