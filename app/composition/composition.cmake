@@ -8,6 +8,8 @@ list(APPEND APP_SOURCES
     ${dir}/app_startup.h
     ${dir}/app_startup.cpp
     ${dir}/app_routes.cpp
+    ${dir}/controllers.h
+    ${dir}/controllers.cpp
     ${dir}/tavrix_di.h
     ${dir}/tavrix_di.cpp
     ${dir}/registrations.h

@@ -14,8 +14,6 @@ list(APPEND APP_SOURCES
     ${dir}/dependency_injection/controller.h
     ${dir}/dependency_injection/controller_registry.h
     ${dir}/dependency_injection/controller_registry.cpp
-    ${dir}/dependency_injection/controllers.h
-    ${dir}/dependency_injection/controllers.cpp
     ${dir}/dependency_injection/registries.h
     ${dir}/dependency_injection/registries.cpp
     ${dir}/dependency_injection/service_registry.h
@@ -28,7 +26,4 @@ list(APPEND APP_SOURCES
     ${dir}/platform_plugins/platform_plugins.cpp
 )
 
-list(APPEND APP_QML_TYPE_DIRS
-    ${dir}/dates
-    ${dir}/dependency_injection
-)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/dates)

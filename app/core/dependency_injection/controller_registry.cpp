@@ -127,8 +127,12 @@ bool ControllerRegistry::remove(std::type_index type) {
     runStep(controller.get(), &Controller::onClose, "onClose");
     std::erase(m_pendingReady, QPointer<Controller>(controller.get()));
     std::erase(m_creationOrder, QPointer<Controller>(controller.get()));
-    controller.release()->deleteLater();
     Q_EMIT controllerRemoved(className);
+    // Deleted on a later turn of the event loop, after what the listeners of the removal queued
+    // (the views' typed access moves the views still shown to a new controller first). Not by
+    // deleteLater: QTest's waits and nested loops send deferred deletes ahead of queued calls.
+    QMetaObject::invokeMethod(
+        this, [removed = controller.release()] { delete removed; }, Qt::QueuedConnection);
     return true;
 }
 
@@ -150,11 +154,9 @@ int ControllerRegistry::removeAllLazy() {
     return removed;
 }
 
-Controller *ControllerRegistry::findByClassName(const QString &className) {
+Controller *ControllerRegistry::findIfCreated(const QString &className) const {
     const auto it = m_typesByName.constFind(className);
-    if (it == m_typesByName.constEnd() || !isRegistered(*it))
-        return nullptr;
-    return controllerOf(*it);
+    return it == m_typesByName.constEnd() ? nullptr : aliveControllerOf(*it);
 }
 
 int ControllerRegistry::createdCount() const {

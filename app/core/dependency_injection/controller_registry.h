@@ -90,8 +90,8 @@ public:
     /// were removed.
     int removeAllLazy();
 
-    /// Looks a controller up by its class name, for views: null when no such type is registered.
-    [[nodiscard]] Controller *findByClassName(const QString &className);
+    /// The alive controller whose class is named `className`, else null. Builds nothing.
+    [[nodiscard]] Controller *findIfCreated(const QString &className) const;
 
     /// How many controllers are alive.
     [[nodiscard]] int createdCount() const;
@@ -107,7 +107,8 @@ public:
 Q_SIGNALS:
     /// A controller was built or put; `className` is its class name.
     void controllerCreated(const QString &className);
-    /// A controller was removed; a lookup now builds a new one, when the type has a builder.
+    /// A controller was removed (closed, and deleted later than this); a lookup now builds a
+    /// new one, when the type has a builder.
     void controllerRemoved(const QString &className);
 
 private:

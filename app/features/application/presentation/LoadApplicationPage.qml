@@ -5,14 +5,16 @@ import Tavrix
 Rectangle {
     id: root
 
+    readonly property LoadApplicationController controller: Controllers.loadApplication
+
     objectName: "loadApplicationPage"
     color: "#121212"
 
-    Component.onCompleted: LoadApplicationController.onPageCreatedEvent()
+    Component.onCompleted: root.controller.onPageCreatedEvent()
 
     Loader {
         anchors.fill: parent
-        active: LoadApplicationController.state.isLoading
+        active: root.controller.state.isLoading
         sourceComponent: SplashAnimationWidget {}
     }
 }

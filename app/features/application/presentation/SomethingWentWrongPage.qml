@@ -42,7 +42,7 @@ Rectangle {
             height: 56
             kind: PrimaryButtonType.Unfocus
             label: qsTrId("try_again")
-            onTapRequested: LoadApplicationController.onTryAgainEvent()
+            onTapRequested: Controllers.loadApplication.onTryAgainEvent()
         }
     }
 }

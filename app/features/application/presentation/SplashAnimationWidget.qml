@@ -13,24 +13,25 @@ Item {
     property bool hasPlayerFailed: false
     // Set by the player once it has read the animation: how long one run takes.
     property int nominalMilliseconds: 0
+    readonly property LoadApplicationController controller: Controllers.loadApplication
 
     function reportEnd(): void {
         if (root.hasEnded)
             return;
         root.hasEnded = true;
-        if (LoadApplicationController.isSplashEndAwaited)
-            LoadApplicationController.onSplashAnimationEndEvent();
+        if (root.controller.isSplashEndAwaited)
+            root.controller.onSplashAnimationEndEvent();
     }
 
     objectName: "splashAnimationWidget"
 
     Connections {
         function onIsSplashEndAwaitedChanged(): void {
-            if (root.hasEnded && LoadApplicationController.isSplashEndAwaited)
-                LoadApplicationController.onSplashAnimationEndEvent();
+            if (root.hasEnded && root.controller.isSplashEndAwaited)
+                root.controller.onSplashAnimationEndEvent();
         }
 
-        target: LoadApplicationController
+        target: root.controller
     }
 
     // The player is made for the frame after the first one with this item in it: the

@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "core/async/start_task.h"
-#include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/logger/logger_mixin.h"
 #include "core/router/tavrix_navigator.h"
@@ -55,10 +54,6 @@ LoadApplicationController::LoadApplicationController(Parts parts,
 }
 
 LoadApplicationController::~LoadApplicationController() = default;
-
-LoadApplicationController *LoadApplicationController::create(QQmlEngine *, QJSEngine *) {
-    return &controllerRegistry().find<LoadApplicationController>();
-}
 
 void LoadApplicationController::onReady() {
     if (m_hasStarted)

@@ -23,7 +23,7 @@ class InterfaceLanguage;
 class LoadApplicationController : public Controller {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    QML_UNCREATABLE("Reached through Controllers.loadApplication")
     Q_PROPERTY(LoadApplicationState *state READ state CONSTANT)
     /// True once the splash's end is awaited (the ready step has run): a splash that has already
     /// played to its end reports it then.
@@ -50,8 +50,6 @@ public:
                               std::unique_ptr<LoadApplicationState> state,
                               QObject *parent = nullptr);
     ~LoadApplicationController() override;
-
-    static LoadApplicationController *create(QQmlEngine *, QJSEngine *);
 
     void onReady() override;
     void onClose() override;

@@ -8,39 +8,31 @@ Rectangle {
     id: root
 
     readonly property bool isNarrow: ScreenTypeHelper.screenTypeOf(root.width) === ScreenTypeHelper.Mobile
-    property AuthenticationController controller: Controllers.find("AuthenticationController") as AuthenticationController
+    readonly property AuthenticationController controller: Controllers.authentication
+
+    function clearFields(): void {
+        emailField.text = "";
+        passwordField.text = "";
+        form.resetErrors();
+    }
 
     function signIn(): void {
-        if (!form.saveAndValidate() || !root.controller)
-            return;
-        root.controller.onSignInEvent(form.value("email"), form.value("password"));
+        if (form.saveAndValidate())
+            root.controller.onSignInEvent(form.value("email"), form.value("password"));
     }
 
     objectName: "authenticationView"
     color: Theme.page
 
-    Connections {
-        function onControllerRemoved(className: string): void {
-            // After a sign-out the next attempt starts with a fresh controller and empty fields.
-            if (className === "AuthenticationController") {
-                root.controller = Controllers.find("AuthenticationController") as AuthenticationController;
-                emailField.text = "";
-                passwordField.text = "";
-                form.resetErrors();
-            }
-        }
-
-        target: Controllers
-    }
+    // After a sign-out the next attempt starts with a fresh controller and empty fields.
+    onControllerChanged: root.clearFields()
 
     Connections {
         function onClearFieldsRequested(): void {
-            emailField.text = "";
-            passwordField.text = "";
-            form.resetErrors();
+            root.clearFields();
         }
 
-        target: root.controller ? root.controller.state : null
+        target: root.controller.state
     }
 
     TavrixFormKey {
@@ -217,7 +209,7 @@ Rectangle {
                     kind: PrimaryButtonType.Focus
                     //% "Sign in"
                     label: qsTrId("sign_in")
-                    loading: root.controller !== null && root.controller.state.isLoading
+                    loading: root.controller.state.isLoading
                     onTapRequested: root.signIn()
                 }
             }

@@ -7,19 +7,16 @@ import Tavrix
 Item {
     id: root
 
-    readonly property ResetPasswordController controller: Controllers.find("ResetPasswordController") as ResetPasswordController
+    readonly property ResetPasswordController controller: Controllers.resetPassword
 
     function send(): void {
-        if (form.saveAndValidate() && root.controller)
+        if (form.saveAndValidate())
             root.controller.onResetPasswordEvent(form.value("email"));
     }
 
     objectName: "changePasswordPage"
 
-    Component.onDestruction: {
-        if (root.controller)
-            root.controller.onViewClosedEvent();
-    }
+    Component.onDestruction: root.controller.onViewClosedEvent()
 
     TavrixFormKey {
         id: form
@@ -98,7 +95,7 @@ Item {
                 kind: PrimaryButtonType.Focus
                 //% "Continue"
                 label: qsTrId("continue")
-                loading: root.controller !== null && root.controller.state.isLoading
+                loading: root.controller.state.isLoading
                 onTapRequested: root.send()
             }
         }

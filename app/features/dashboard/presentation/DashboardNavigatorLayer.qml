@@ -8,12 +8,12 @@ import Tavrix
 Rectangle {
     id: root
 
-    readonly property DashboardController controller: Controllers.find("DashboardController") as DashboardController
-    readonly property UserController users: Controllers.find("UserController") as UserController
+    readonly property DashboardController controller: Controllers.dashboard
+    readonly property UserController users: Controllers.user
     readonly property bool isDesktop: ScreenTypeHelper.screenTypeOf(root.width) === ScreenTypeHelper.Desktop
-    readonly property bool isApproved: root.users !== null && root.users.isApproved
+    readonly property bool isApproved: root.users.isApproved
     // The indexes of the pages made so far (a JavaScript array, so that it can be searched).
-    readonly property var madePages: root.controller ? root.controller.state.pages : []
+    readonly property var madePages: root.controller.state.pages
     // The pages by menu index; members, sales and invoices are compiled into their own files and
     // loaded at their first selection only.
     readonly property list<string> pageSources: ["qrc:/Tavrix/HomeContent.qml", "qrc:/Tavrix/MembersPage.qml", "qrc:/Tavrix/SalesNavigationLayer.qml", "qrc:/Tavrix/InvoicesNavigationLayer.qml", "qrc:/Tavrix/InventoryPage.qml", "qrc:/Tavrix/PointOfSalePage.qml"]
@@ -60,7 +60,7 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: root.isDesktop && root.isApproved && root.controller !== null
+        visible: root.isDesktop && root.isApproved
 
         DashboardNavigatorMenu {
             Layout.fillWidth: true
@@ -73,7 +73,7 @@ Rectangle {
             objectName: "pageArea"
             Layout.fillHeight: true
             Layout.fillWidth: true
-            currentIndex: root.controller ? root.controller.state.pageIndex : 0
+            currentIndex: root.controller.state.pageIndex
 
             Repeater {
                 model: root.pageSources

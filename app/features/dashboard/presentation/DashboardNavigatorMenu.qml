@@ -8,9 +8,9 @@ Rectangle {
     id: root
 
     required property DashboardController controller
-    readonly property HomeState home: root.controller ? root.controller.homeState : null
-    readonly property string gymName: root.home ? root.home.gymName : ""
-    readonly property int pageIndex: root.controller ? root.controller.state.pageIndex : 0
+    readonly property HomeState home: root.controller.homeState
+    readonly property string gymName: root.home.gymName
+    readonly property int pageIndex: root.controller.state.pageIndex
 
     objectName: "dashboardMenu"
     color: Theme.page
@@ -31,7 +31,7 @@ Rectangle {
             TavrixImageNetwork {
                 Layout.preferredHeight: 64
                 Layout.preferredWidth: 64
-                address: root.home ? root.home.gymImagePath : ""
+                address: root.home.gymImagePath
                 clipRadius: 12
                 fillMode: Image.PreserveAspectCrop
             }
@@ -76,11 +76,11 @@ Rectangle {
                 //% "Sales"
                 { "index": 2, "label": qsTrId("sales"), "shown": true },
                 //% "Invoices"
-                { "index": 3, "label": qsTrId("invoices"), "shown": root.home !== null && root.home.hasGenerateInvoice },
+                { "index": 3, "label": qsTrId("invoices"), "shown": root.home.hasGenerateInvoice },
                 //% "Inventory"
-                { "index": 4, "label": qsTrId("inventory"), "shown": root.home !== null && root.home.hasInventoryAndSales },
+                { "index": 4, "label": qsTrId("inventory"), "shown": root.home.hasInventoryAndSales },
                 //% "Point of sale"
-                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.home !== null && root.home.hasInventoryAndSales }
+                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.home.hasInventoryAndSales }
             ]
 
             // Entries share the free width, from their label's width up to the kit's own.
@@ -110,7 +110,7 @@ Rectangle {
             Layout.preferredHeight: 56
             Layout.preferredWidth: 256
             controller: root.controller
-            visible: root.controller !== null && root.controller.isWindowsUpdate
+            visible: root.controller.isWindowsUpdate
         }
 
         SecondaryAvatar {

@@ -6,7 +6,7 @@ PrimaryButtonWithIcon {
     id: root
 
     required property DashboardController controller
-    readonly property bool isInstallingUpdate: root.controller !== null && root.controller.state.isInstallingUpdate
+    readonly property bool isInstallingUpdate: root.controller.state.isInstallingUpdate
 
     //% "Installing update..."
     subtitle: root.isInstallingUpdate ? qsTrId("installing_update")
@@ -22,7 +22,7 @@ PrimaryButtonWithIcon {
 
     onTapRequested: {
         // Nothing while an installation runs or once the offer has gone.
-        if (root.controller && !root.isInstallingUpdate && root.controller.isWindowsUpdate)
+        if (!root.isInstallingUpdate && root.controller.isWindowsUpdate)
             root.controller.onInstallUpdateEvent();
     }
 }

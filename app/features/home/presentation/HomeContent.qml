@@ -6,7 +6,7 @@ import Tavrix
 Rectangle {
     id: root
 
-    readonly property HomeController controller: Controllers.find("HomeController") as HomeController
+    readonly property HomeController controller: Controllers.home
 
     objectName: "homeContent"
     color: Theme.page
@@ -20,7 +20,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             color: Theme.text
             font: Theme.headlineLarge
-            text: root.controller ? root.controller.state.gymName : ""
+            text: root.controller.state.gymName
             textFormat: Text.PlainText
         }
 
@@ -29,7 +29,7 @@ Rectangle {
             color: Theme.muted
             font: Theme.bodyLarge
             //% "Active members in the last hour"
-            text: qsTrId("active_members_in_last_hour") + ": " + (root.controller ? root.controller.state.activeMembers : 0)
+            text: qsTrId("active_members_in_last_hour") + ": " + root.controller.state.activeMembers
         }
     }
 }

@@ -11,13 +11,10 @@ Rectangle {
     property string phoneNumber: ""
 
     function edited(): void {
-        if (root.controller)
-            root.controller.onDetailsEditedEvent(nameField.text, cityField.text, root.phoneNumber);
+        root.controller.onDetailsEditedEvent(nameField.text, cityField.text, root.phoneNumber);
     }
 
     function refill(): void {
-        if (!root.controller)
-            return;
         nameField.text = root.controller.currentUserName;
         cityField.text = root.controller.currentUserCity;
         root.phoneNumber = root.controller.currentUserPhoneNumber;
@@ -29,8 +26,7 @@ Rectangle {
     radius: Theme.cardRadius
 
     Component.onCompleted: {
-        if (root.controller)
-            root.controller.adminDetailsInitState();
+        root.controller.adminDetailsInitState();
         root.refill();
     }
 
@@ -60,10 +56,10 @@ Rectangle {
 
             ProfileHeader {
                 Layout.fillWidth: true
-                imageAddress: root.controller ? root.controller.currentUserImagePath : ""
+                imageAddress: root.controller.currentUserImagePath
                 imageSize: 80
-                name: root.controller ? root.controller.currentUserName : ""
-                subtitle: root.controller ? root.controller.currentUserEmail : ""
+                name: root.controller.currentUserName
+                subtitle: root.controller.currentUserEmail
             }
 
             RegularTextField {
@@ -77,7 +73,7 @@ Rectangle {
                 label: qsTrId("name")
                 name: "name"
                 validator: FormValidators.required()
-                visible: root.controller !== null && root.controller.currentUserName.length > 0
+                visible: root.controller.currentUserName.length > 0
                 onEdited: root.edited()
             }
 
@@ -92,7 +88,7 @@ Rectangle {
                 label: qsTrId("city")
                 name: "city"
                 validator: FormValidators.required()
-                visible: root.controller !== null && root.controller.currentUserCity.length > 0
+                visible: root.controller.currentUserCity.length > 0
                 onEdited: root.edited()
             }
 
@@ -100,11 +96,11 @@ Rectangle {
                 objectName: "phoneField"
                 Layout.fillWidth: true
                 form: form
-                initialNumber: root.controller ? root.controller.currentUserPhoneNumber : ""
+                initialNumber: root.controller.currentUserPhoneNumber
                 //% "Phone number"
                 label: qsTrId("phone_number")
                 name: "phone_number"
-                visible: root.controller !== null && root.controller.currentUserPhoneNumber.length > 0
+                visible: root.controller.currentUserPhoneNumber.length > 0
                 onNumberChanged: number => {
                     root.phoneNumber = number;
                     root.edited();
@@ -118,7 +114,7 @@ Rectangle {
                 label: qsTrId("date_of_birth")
                 name: "date_of_birth"
                 readOnly: true
-                text: root.controller ? root.controller.currentUserDateOfBirth : ""
+                text: root.controller.currentUserDateOfBirth
                 visible: text.length > 0
             }
 
@@ -129,8 +125,8 @@ Rectangle {
                 kind: PrimaryButtonType.Unfocus
                 //% "Update"
                 label: qsTrId("update_text")
-                loading: root.controller !== null && root.controller.state.isUpdatingProfile
-                visible: root.controller !== null && root.controller.state.hasProfileChanges
+                loading: root.controller.state.isUpdatingProfile
+                visible: root.controller.state.hasProfileChanges
                 onTapRequested: {
                     if (form.saveAndValidate())
                         root.controller.onUpdateProfileEvent(nameField.text, cityField.text, root.phoneNumber);

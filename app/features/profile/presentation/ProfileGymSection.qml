@@ -8,12 +8,12 @@ Rectangle {
     id: root
 
     required property ProfileController controller
-    readonly property var selectedGym: root.controller ? root.controller.state.selectedGym : ({})
+    readonly property var selectedGym: root.controller.state.selectedGym
     readonly property var entries: {
         const list = [];
         if (root.selectedGym && root.selectedGym.name !== undefined)
             list.push(root.selectedGym);
-        return list.concat(root.controller ? root.controller.state.gyms : []);
+        return list.concat(root.controller.state.gyms);
     }
 
     objectName: "gymSection"
@@ -21,8 +21,7 @@ Rectangle {
     radius: Theme.cardRadius
 
     Component.onCompleted: {
-        if (root.controller)
-            root.controller.loadGymsEvent();
+        root.controller.loadGymsEvent();
     }
 
     Flickable {
@@ -57,7 +56,7 @@ Rectangle {
                     Layout.fillWidth: true
                     gymImagePath: modelData.gymImagePath ?? ""
                     // Re-evaluated whenever the selected gym changes.
-                    isSelected: root.selectedGym !== undefined && root.controller !== null && root.controller.getSelectedGym(modelData.name ?? "")
+                    isSelected: root.selectedGym !== undefined && root.controller.getSelectedGym(modelData.name ?? "")
                     name: modelData.name ?? ""
                     onTapRequested: root.controller.onChangeGymEvent(name)
                 }

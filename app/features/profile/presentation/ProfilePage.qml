@@ -7,8 +7,8 @@ import Tavrix
 Rectangle {
     id: root
 
-    property ProfileController controller: Controllers.find("ProfileController") as ProfileController
-    readonly property LoadApplicationState loading: LoadApplicationController.state
+    readonly property ProfileController controller: Controllers.profile
+    readonly property LoadApplicationState loading: Controllers.loadApplication.state
 
     objectName: "profilePage"
     color: Theme.page
@@ -65,7 +65,7 @@ Rectangle {
                         objectName: "versionTitle"
                         color: Theme.text
                         font: Theme.titleSmall
-                        text: root.controller ? root.controller.versionTitle : ""
+                        text: root.controller.versionTitle
                     }
 
                     Text {

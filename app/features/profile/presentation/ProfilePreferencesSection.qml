@@ -39,12 +39,12 @@ Rectangle {
         TavrixDropDown {
             objectName: "languageDropDown"
             Layout.fillWidth: true
-            enabled: root.controller !== null && !root.controller.state.isChangingLanguage
+            enabled: !root.controller.state.isChangingLanguage
             bottomPadding: 0
-            items: root.controller ? root.controller.languageLabels : []
+            items: root.controller.languageLabels
             leftPadding: 0
             rightPadding: 0
-            selected: root.controller ? root.controller.selectedLanguageLabel : ""
+            selected: root.controller.selectedLanguageLabel
             topPadding: 4
             onSelectRequested: value => {
                 const code = root.controller.languageCodeFromLabel(value);

@@ -28,7 +28,7 @@ class ProfileController : public Controller, public LoggerMixin {
     Q_PROPERTY(QString currentUserCity READ currentUserCity NOTIFY adminChanged)
     Q_PROPERTY(QString currentUserPhoneNumber READ currentUserPhoneNumber NOTIFY adminChanged)
     Q_PROPERTY(QString currentUserDateOfBirth READ currentUserDateOfBirth NOTIFY adminChanged)
-    Q_PROPERTY(QStringList languageLabels READ languageLabels NOTIFY languageLabelsChanged)
+    Q_PROPERTY(QList<QString> languageLabels READ languageLabels NOTIFY languageLabelsChanged)
     Q_PROPERTY(
         QString selectedLanguageLabel READ selectedLanguageLabel NOTIFY languageLabelsChanged)
     Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)

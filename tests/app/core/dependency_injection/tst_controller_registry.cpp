@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -11,7 +9,6 @@
 
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
-#include "qml_test_engine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -226,13 +223,34 @@ private Q_SLOTS:
         QCOMPARE(registry.createdCount(), 0);
     }
 
-    void findsByClassNameForViews() {
+    void findsAliveControllersByClassNameWithoutBuilding() {
         ControllerRegistry registry;
         registry.lazyPut<ProbeController>(probeBuilder(u"named"_s));
-        Controller *found = registry.findByClassName(u"ProbeController"_s);
-        QVERIFY(found != nullptr);
-        QCOMPARE(found, registry.findIfCreated<ProbeController>());
-        QCOMPARE(registry.findByClassName(u"NoSuchController"_s), nullptr);
+        QCOMPARE(registry.findIfCreated(u"ProbeController"_s), nullptr);
+        QVERIFY(!registry.isCreated<ProbeController>());
+        Controller *found = &registry.find<ProbeController>();
+        QCOMPARE(registry.findIfCreated(u"ProbeController"_s), found);
+        QCOMPARE(registry.findIfCreated(u"NoSuchController"_s), nullptr);
+        QVERIFY(registry.remove<ProbeController>());
+        QCOMPARE(registry.findIfCreated(u"ProbeController"_s), nullptr);
+    }
+
+    void removedControllerOutlivesWhatItsRemovalQueued() {
+        ControllerRegistry registry;
+        registry.lazyPut<ProbeController>(probeBuilder(u"announced"_s));
+        QPointer<Controller> first(&registry.find<ProbeController>());
+        // A queued call made by a listener of the removal runs while the old controller lives,
+        // also when deferred deletes are sent first (as QTest's waits and nested loops do).
+        bool wasAliveThen = false;
+        connect(&registry, &ControllerRegistry::controllerRemoved, this, [&] {
+            QMetaObject::invokeMethod(
+                this, [&] { wasAliveThen = !first.isNull(); }, Qt::QueuedConnection);
+        });
+        QVERIFY(registry.remove<ProbeController>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first.isNull());
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(wasAliveThen);
     }
 
     void failingStepsAreLoggedNotThrown() {
@@ -258,36 +276,6 @@ private Q_SLOTS:
         (void)registry.put(probeBuilder(u"framed"_s)());
         QTRY_COMPARE(m_log, (QStringList{u"framed.init"_s, u"framed.ready"_s}));
         QVERIFY(frames.count() >= 1);
-    }
-
-    void viewsLookUpTheCurrentController() {
-        ControllerRegistry &registry = controllerRegistry();
-        registry.lazyPut<ProbeController>(probeBuilder(u"viewed"_s));
-        QmlTestEngine qml;
-        QQmlComponent component(&qml.engine());
-        component.setData("import QtQml\nimport Tavrix\nQtObject {\n"
-                          "  property QtObject controller: Controllers.find(\"ProbeController\")\n"
-                          "  property QtObject missing: Controllers.find(\"NoSuchController\")\n"
-                          "  property int removals: 0\n"
-                          "  property Connections watch: Connections {\n"
-                          "    target: Controllers\n"
-                          "    function onControllerRemoved(name) { removals += 1 }\n"
-                          "  }\n}\n",
-                          QUrl(u"qrc:/tst_controllers.qml"_s));
-        std::unique_ptr<QObject> view(component.create());
-        QVERIFY2(view != nullptr, qPrintable(component.errorString()));
-        QObject *first = view->property("controller").value<QObject *>();
-        QCOMPARE(first, registry.findIfCreated<ProbeController>());
-        QCOMPARE(view->property("missing").value<QObject *>(), nullptr);
-
-        QVERIFY(registry.remove<ProbeController>());
-        QCOMPARE(view->property("removals").toInt(), 1);
-        // The view's engine must not have taken the controller: it is still the registry's to
-        // delete, and a fresh one is built for the next lookup.
-        QTRY_VERIFY(view->property("controller").value<QObject *>() == nullptr);
-        QObject *second = registry.findByClassName(u"ProbeController"_s);
-        QVERIFY(second != nullptr);
-        registry.reset();
     }
 };
 

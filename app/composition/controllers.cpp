@@ -1,0 +1,77 @@
+#include "composition/controllers.h"
+
+#include <QJSEngine>
+#include <QMetaProperty>
+
+#include "core/common_controllers/user_controller.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/authentication/presentation/authentication_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/profile/presentation/profile_controller.h"
+
+Controllers::Controllers(ControllerRegistry &registry, QObject *parent)
+    : QObject(parent)
+    , m_registry(registry) {
+    // Each property of a controller type announces itself through its own NOTIFY signal.
+    const QMetaObject &self = staticMetaObject;
+    for (int index = self.propertyOffset(); index < self.propertyCount(); ++index) {
+        const QMetaProperty property = self.property(index);
+        const QMetaObject *type = property.metaType().metaObject();
+        if (type != nullptr && type->inherits(&Controller::staticMetaObject) &&
+            property.hasNotifySignal())
+            m_notifiers.insert(QString::fromLatin1(type->className()), property.notifySignal());
+    }
+    connect(&m_registry, &ControllerRegistry::controllerCreated, this,
+            [this](const QString &className) { scheduleAnnouncement(className, false); });
+    connect(&m_registry, &ControllerRegistry::controllerRemoved, this,
+            [this](const QString &className) { scheduleAnnouncement(className, true); });
+}
+
+Controllers *Controllers::create(QQmlEngine *, QJSEngine *) {
+    return new Controllers(controllerRegistry());
+}
+
+LoadApplicationController *Controllers::loadApplication() const {
+    return find<LoadApplicationController>();
+}
+UserController *Controllers::user() const {
+    return find<UserController>();
+}
+AuthenticationController *Controllers::authentication() const {
+    return find<AuthenticationController>();
+}
+ResetPasswordController *Controllers::resetPassword() const {
+    return find<ResetPasswordController>();
+}
+DashboardController *Controllers::dashboard() const {
+    return find<DashboardController>();
+}
+HomeController *Controllers::home() const {
+    return find<HomeController>();
+}
+ProfileController *Controllers::profile() const {
+    return find<ProfileController>();
+}
+
+void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {
+    if (!m_notifiers.contains(className))
+        return;
+    const bool isScheduled = !m_pending.isEmpty();
+    m_pending[className] |= isRemoval;
+    // Queued: the registry deletes a removed controller later than this, and views torn down in
+    // this turn (a page popped at sign-out) are gone before it.
+    if (!isScheduled)
+        QMetaObject::invokeMethod(this, &Controllers::announceChanges, Qt::QueuedConnection);
+}
+
+void Controllers::announceChanges() {
+    const QHash<QString, bool> pending = std::exchange(m_pending, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        // After a removal every view bound to the old controller must move on, even when a newer
+        // view has already been handed the new one; a creation alone changes only what differs.
+        const bool isRemoval = it.value();
+        if (isRemoval || m_handedOut.value(it.key()) != m_registry.findIfCreated(it.key()))
+            m_notifiers.value(it.key()).invoke(this);
+    }
+}
