@@ -4,6 +4,7 @@ namespace tavrix::local_services {
 
 void registerBackendRoutes(BackendService &backend) {
     registerNotificationRoutes(backend);
+    registerHomeRoutes(backend);
 }
 
 } // namespace tavrix::local_services

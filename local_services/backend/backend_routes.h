@@ -10,5 +10,6 @@ class BackendService;
 void registerBackendRoutes(BackendService &backend);
 
 void registerNotificationRoutes(BackendService &backend);
+void registerHomeRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

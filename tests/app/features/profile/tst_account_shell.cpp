@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(openDashboard(LocalServicesFixture::demoGym()));
         auto &home = controllerRegistry().find<HomeController>();
         QVERIFY(!home.state()->isLoading());
-        QTRY_COMPARE(controllerRegistry().find<LogisticsController>().state()->count(), 5);
+        QTRY_COMPARE(controllerRegistry().find<LogisticsController>().state()->count(), 8);
     }
 
     void pageSwitchesLastChoiceWins() {
