@@ -13,9 +13,7 @@ class UserController : public Controller {
     QML_ELEMENT
     QML_UNCREATABLE("Found through the controller registry")
     // Announced on every assignment: a reader may want to follow a re-read of the same document.
-    Q_PROPERTY(QString userId READ userId NOTIFY adminChanged)
-    Q_PROPERTY(QString currentGym READ currentGym NOTIFY adminChanged)
-    Q_PROPERTY(bool isApproved READ isApproved NOTIFY adminChanged)
+    Q_PROPERTY(AdminModel admin READ admin NOTIFY adminChanged)
 
 public:
     using Controller::Controller;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/json/iso8601_text_converter.h"
 #include "core/json/json_record.h"
@@ -13,7 +14,23 @@
 /// An administrator's document in "admins", under the administrator's user id. Made without
 /// values it stands for no administrator. The gym entries are kept as the objects they are;
 /// `GymAdminEntryModel` reads the one a feature needs.
+///
+/// Views read it as a value (`Controllers.user.admin.name`): the properties give the fields they
+/// show, an absent text as the empty text and an absent flag as false.
 struct AdminModel : JsonRecordBase<AdminModel> {
+    Q_GADGET
+    QML_VALUE_TYPE(adminModel)
+    Q_PROPERTY(QString userId READ userIdOrEmpty CONSTANT)
+    Q_PROPERTY(QString email READ emailOrEmpty CONSTANT)
+    Q_PROPERTY(QString name READ nameOrEmpty CONSTANT)
+    Q_PROPERTY(QString phoneNumber READ phoneNumberOrEmpty CONSTANT)
+    Q_PROPERTY(QString city READ cityOrEmpty CONSTANT)
+    Q_PROPERTY(QString imagePath READ imagePathOrEmpty CONSTANT)
+    Q_PROPERTY(QString currentGym READ currentGymOrEmpty CONSTANT)
+    Q_PROPERTY(QString localeCode READ localeCodeOrEmpty CONSTANT)
+    Q_PROPERTY(bool isApproved READ isApprovedOrFalse CONSTANT)
+
+public:
     std::optional<QString> email;
     std::optional<QString> name;
     std::optional<QString> user_ID;
@@ -59,4 +76,14 @@ struct AdminModel : JsonRecordBase<AdminModel> {
         };
     }
     bool operator==(const AdminModel &) const = default;
+
+    [[nodiscard]] QString userIdOrEmpty() const { return user_ID.value_or(QString()); }
+    [[nodiscard]] QString emailOrEmpty() const { return email.value_or(QString()); }
+    [[nodiscard]] QString nameOrEmpty() const { return name.value_or(QString()); }
+    [[nodiscard]] QString phoneNumberOrEmpty() const { return phone_number.value_or(QString()); }
+    [[nodiscard]] QString cityOrEmpty() const { return city.value_or(QString()); }
+    [[nodiscard]] QString imagePathOrEmpty() const { return imagePath.value_or(QString()); }
+    [[nodiscard]] QString currentGymOrEmpty() const { return current_gym.value_or(QString()); }
+    [[nodiscard]] QString localeCodeOrEmpty() const { return localeCode.value_or(QString()); }
+    [[nodiscard]] bool isApprovedOrFalse() const { return is_approved.value_or(false); }
 };

@@ -2,16 +2,36 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/json/json_record.h"
 #include "core/json/timestamp_or_null_converter.h"
 
 /// One entry of a gym's daily access log: a member's visit with its times. Read from the day's
 /// documents and from the access-history reply; the application writes none.
+///
+/// Views read it as a value (`entry.timeIn`): an absent text reads as the empty text, an absent
+/// date as an invalid one.
 struct CheckedInModel : JsonRecordBase<CheckedInModel> {
+    Q_GADGET
+    QML_VALUE_TYPE(checkedInModel)
+    Q_PROPERTY(QString name READ nameOrEmpty CONSTANT)
+    Q_PROPERTY(QString email READ emailOrEmpty CONSTANT)
+    Q_PROPERTY(QString timeIn READ timeInOrEmpty CONSTANT)
+    Q_PROPERTY(QString timeOut READ timeOutOrEmpty CONSTANT)
+    Q_PROPERTY(QString imagePath READ imagePathOrEmpty CONSTANT)
+    Q_PROPERTY(QString timeInAccessLevelTwo READ timeInAccessLevelTwoOrEmpty CONSTANT)
+    Q_PROPERTY(QString timeOutAccessLevelTwo READ timeOutAccessLevelTwoOrEmpty CONSTANT)
+    Q_PROPERTY(QString accessLevelTwoTitle READ accessLevelTwoTitleOrEmpty CONSTANT)
+    Q_PROPERTY(QString accessLevelTwoDescription READ accessLevelTwoDescriptionOrEmpty CONSTANT)
+    Q_PROPERTY(QDateTime dateUpdated READ dateUpdatedOrInvalid CONSTANT)
+    Q_PROPERTY(QString gymAccessUid READ gymAccessUidOrEmpty CONSTANT)
+
+public:
     std::optional<QString> name;
     std::optional<QString> email;
     std::optional<QString> time_in;
@@ -43,4 +63,26 @@ struct CheckedInModel : JsonRecordBase<CheckedInModel> {
         };
     }
     bool operator==(const CheckedInModel &) const = default;
+
+    [[nodiscard]] QString nameOrEmpty() const { return name.value_or(QString()); }
+    [[nodiscard]] QString emailOrEmpty() const { return email.value_or(QString()); }
+    [[nodiscard]] QString timeInOrEmpty() const { return time_in.value_or(QString()); }
+    [[nodiscard]] QString timeOutOrEmpty() const { return time_out.value_or(QString()); }
+    [[nodiscard]] QString imagePathOrEmpty() const { return image_path.value_or(QString()); }
+    [[nodiscard]] QString timeInAccessLevelTwoOrEmpty() const {
+        return time_in_access_level_two.value_or(QString());
+    }
+    [[nodiscard]] QString timeOutAccessLevelTwoOrEmpty() const {
+        return time_out_access_level_two.value_or(QString());
+    }
+    [[nodiscard]] QString accessLevelTwoTitleOrEmpty() const {
+        return access_level_two_title.value_or(QString());
+    }
+    [[nodiscard]] QString accessLevelTwoDescriptionOrEmpty() const {
+        return access_level_two_description.value_or(QString());
+    }
+    [[nodiscard]] QDateTime dateUpdatedOrInvalid() const {
+        return dateUpdated ? dateUpdated->toQDateTime() : QDateTime();
+    }
+    [[nodiscard]] QString gymAccessUidOrEmpty() const { return gymAccessUid.value_or(QString()); }
 };

@@ -28,3 +28,5 @@ list(APPEND APP_SOURCES
     ${dir}/subscription_payment_statistics_model.h
     ${dir}/to_sell_product_type.h
 )
+
+list(APPEND APP_QML_TYPE_DIRS ${dir})

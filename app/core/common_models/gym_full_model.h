@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/common_models/subscription_model.h"
 #include "core/json/json_record.h"
@@ -13,7 +14,19 @@
 /// A gym's document in "gyms" (its id is the gym's name). Made without values while no snapshot
 /// has arrived. The application writes only `sendEmailCountdown` itself; it holds and compares the
 /// fields it does not interpret like the others.
+///
+/// Views read it as a value (`state.gym.name`): the properties give the fields they show, an
+/// absent text as the empty text and an absent flag as false. A view that needs another field
+/// adds its property here.
 struct GymFullModel : JsonRecordBase<GymFullModel> {
+    Q_GADGET
+    QML_VALUE_TYPE(gymFullModel)
+    Q_PROPERTY(QString name READ nameOrEmpty CONSTANT)
+    Q_PROPERTY(QString gymImagePath READ gymImagePathOrEmpty CONSTANT)
+    Q_PROPERTY(bool hasGenerateInvoice READ hasGenerateInvoiceOrFalse CONSTANT)
+    Q_PROPERTY(bool hasInventoryAndSales READ hasInventoryAndSalesOrFalse CONSTANT)
+
+public:
     std::optional<qint64> code;
     std::optional<QList<QJsonObject>> details;
     std::optional<QList<SubscriptionModel>> subscriptionTypes;
@@ -111,4 +124,13 @@ struct GymFullModel : JsonRecordBase<GymFullModel> {
         };
     }
     bool operator==(const GymFullModel &) const = default;
+
+    [[nodiscard]] QString nameOrEmpty() const { return name.value_or(QString()); }
+    [[nodiscard]] QString gymImagePathOrEmpty() const { return gymImagePath.value_or(QString()); }
+    [[nodiscard]] bool hasGenerateInvoiceOrFalse() const {
+        return hasGenerateInvoice.value_or(false);
+    }
+    [[nodiscard]] bool hasInventoryAndSalesOrFalse() const {
+        return hasInventoryAndSales.value_or(false);
+    }
 };

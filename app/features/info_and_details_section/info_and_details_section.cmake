@@ -5,6 +5,7 @@ list(APPEND APP_SOURCES
     ${dir}/data/details_datasource.h
     ${dir}/data/details_datasource.cpp
     ${dir}/data/details_repository_impl.h
+    ${dir}/presentation/gym_details_entry.h
     ${dir}/presentation/details_state.h
     ${dir}/presentation/details_controller.h
     ${dir}/presentation/details_controller.cpp

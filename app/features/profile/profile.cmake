@@ -5,6 +5,8 @@ list(APPEND APP_SOURCES
     ${dir}/data/profile_datasource.h
     ${dir}/data/profile_datasource.cpp
     ${dir}/data/profile_repository_impl.h
+    ${dir}/presentation/gym_picker_entry.h
+    ${dir}/presentation/language_option.h
     ${dir}/presentation/profile_state.h
     ${dir}/presentation/profile_controller.h
     ${dir}/presentation/profile_controller.cpp

@@ -41,7 +41,7 @@ private:
         QQmlComponent component(&qml.engine());
         component.setData("import QtQml\nimport Tavrix\nQtObject {\n"
                           "    readonly property UserController users: Controllers.user\n"
-                          "    readonly property string gym: Controllers.user.currentGym\n"
+                          "    readonly property string gym: Controllers.user.admin.currentGym\n"
                           "    readonly property ProfileController profile: Controllers.profile\n"
                           "}\n",
                           QUrl(u"qrc:/test/ControllersView.qml"_s));

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // Chooses one text out of `items`. Shows `selected` as the caller holds it; a choice asks for it
-// through `selectRequested` and changes nothing itself.
+// through `selectRequested`, with its index in `items`, and changes nothing itself.
 Item {
     id: root
 
@@ -17,7 +17,7 @@ Item {
     // Corner radius of the opened menu; negative keeps the style's own.
     property real menuBorderRadius: -1
 
-    signal selectRequested(string value)
+    signal selectRequested(string value, int index)
 
     implicitWidth: 240 + root.leftPadding + root.rightPadding
     implicitHeight: 52 + root.topPadding + root.bottomPadding
@@ -40,7 +40,7 @@ Item {
             const chosen = root.items[index];
             // The box follows the caller's value, not the click.
             combo.currentIndex = Qt.binding(() => root.items.indexOf(root.selected));
-            root.selectRequested(chosen);
+            root.selectRequested(chosen, index);
         }
 
         background: Rectangle {

@@ -9,9 +9,8 @@ Rectangle {
     id: root
 
     readonly property DashboardController controller: Controllers.dashboard
-    readonly property UserController users: Controllers.user
     readonly property bool isDesktop: ScreenTypeHelper.screenTypeOf(root.width) === ScreenTypeHelper.Desktop
-    readonly property bool isApproved: root.users.isApproved
+    readonly property bool isApproved: Controllers.user.admin.isApproved
     // The indexes of the pages made so far (a JavaScript array, so that it can be searched).
     readonly property var madePages: root.controller.state.pages
     // The pages by menu index; members, sales and invoices are compiled into their own files and

@@ -8,8 +8,7 @@ Rectangle {
     id: root
 
     required property DashboardController controller
-    readonly property HomeState home: root.controller.homeState
-    readonly property string gymName: root.home.gymName
+    readonly property gymFullModel gym: root.controller.homeState.gym
     readonly property int pageIndex: root.controller.state.pageIndex
 
     objectName: "dashboardMenu"
@@ -31,7 +30,7 @@ Rectangle {
             TavrixImageNetwork {
                 Layout.preferredHeight: 64
                 Layout.preferredWidth: 64
-                address: root.home.gymImagePath
+                address: root.gym.gymImagePath
                 clipRadius: 12
                 fillMode: Image.PreserveAspectCrop
             }
@@ -46,7 +45,7 @@ Rectangle {
                     color: Theme.text
                     elide: Text.ElideRight
                     font: Theme.font(14, Theme.titleSmall.weight)
-                    text: root.gymName
+                    text: root.gym.name
                     textFormat: Text.PlainText
                 }
 
@@ -76,11 +75,11 @@ Rectangle {
                 //% "Sales"
                 { "index": 2, "label": qsTrId("sales"), "shown": true },
                 //% "Invoices"
-                { "index": 3, "label": qsTrId("invoices"), "shown": root.home.hasGenerateInvoice },
+                { "index": 3, "label": qsTrId("invoices"), "shown": root.gym.hasGenerateInvoice },
                 //% "Inventory"
-                { "index": 4, "label": qsTrId("inventory"), "shown": root.home.hasInventoryAndSales },
+                { "index": 4, "label": qsTrId("inventory"), "shown": root.gym.hasInventoryAndSales },
                 //% "Point of sale"
-                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.home.hasInventoryAndSales }
+                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.gym.hasInventoryAndSales }
             ]
 
             // Entries share the free width, from their label's width up to the kit's own.
@@ -117,7 +116,7 @@ Rectangle {
             objectName: "gymAvatar"
             Layout.preferredHeight: 56
             Layout.preferredWidth: 56
-            name: root.gymName
+            name: root.gym.name
             size: 56
             onTapRequested: TavrixNavigator.toNamed("/profile")
         }

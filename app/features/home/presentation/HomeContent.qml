@@ -20,7 +20,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             color: Theme.text
             font: Theme.headlineLarge
-            text: root.controller.state.gymName
+            text: root.controller.state.gym.name
             textFormat: Text.PlainText
         }
 

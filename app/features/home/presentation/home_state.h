@@ -15,10 +15,7 @@ class HomeState : public QObject {
     // Announced on every count, also an unchanged one: the count follows the clock.
     Q_PROPERTY(int activeMembers READ activeMembers NOTIFY activeMembersChanged)
     // Announced on every snapshot of the gym document.
-    Q_PROPERTY(QString gymName READ gymName NOTIFY gymChanged)
-    Q_PROPERTY(QString gymImagePath READ gymImagePath NOTIFY gymChanged)
-    Q_PROPERTY(bool hasGenerateInvoice READ hasGenerateInvoice NOTIFY gymChanged)
-    Q_PROPERTY(bool hasInventoryAndSales READ hasInventoryAndSales NOTIFY gymChanged)
+    Q_PROPERTY(GymFullModel gym READ gym NOTIFY gymChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
     Q_PROPERTY(
@@ -29,14 +26,7 @@ public:
 
     [[nodiscard]] int activeMembers() const { return m_activeMembers; }
     [[nodiscard]] const GymFullModel &gym() const { return m_gym; }
-    [[nodiscard]] QString gymName() const { return m_gym.name.value_or(QString()); }
-    [[nodiscard]] QString gymImagePath() const { return m_gym.gymImagePath.value_or(QString()); }
-    [[nodiscard]] bool hasGenerateInvoice() const {
-        return m_gym.hasGenerateInvoice.value_or(false);
-    }
-    [[nodiscard]] bool hasInventoryAndSales() const {
-        return m_gym.hasInventoryAndSales.value_or(false);
-    }
+    [[nodiscard]] QString gymName() const { return m_gym.nameOrEmpty(); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool isAdding() const { return m_isAdding; }
     [[nodiscard]] int selectedDetailsIndex() const { return m_selectedDetailsIndex; }

@@ -4,7 +4,8 @@
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
+
+#include "features/info_and_details_section/presentation/gym_details_entry.h"
 
 /// The gym's free-form details entries, as the gym document holds them; empty until the
 /// controller has read them.
@@ -12,18 +13,17 @@ class DetailsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the service registry")
-    // Each entry as a map from its keys to its values.
-    Q_PROPERTY(QVariantList details READ detailsForViews NOTIFY detailsChanged)
+    Q_PROPERTY(QList<GymDetailsEntry> details READ detailsForViews NOTIFY detailsChanged)
 
 public:
     using QObject::QObject;
 
     [[nodiscard]] const QList<QJsonObject> &details() const { return m_details; }
-    [[nodiscard]] QVariantList detailsForViews() const {
-        QVariantList entries;
+    [[nodiscard]] QList<GymDetailsEntry> detailsForViews() const {
+        QList<GymDetailsEntry> entries;
         entries.reserve(m_details.size());
         for (const QJsonObject &entry : m_details)
-            entries.append(entry.toVariantMap());
+            entries.append({entry});
         return entries;
     }
 

@@ -82,7 +82,7 @@ Flickable {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 600
                 Layout.minimumWidth: 300
-                Layout.preferredHeight: root.controller.state.gyms.length < 2 ? root.sectionHeight * 0.7 : root.sectionHeight
+                Layout.preferredHeight: root.controller.state.otherGymCount < 2 ? root.sectionHeight * 0.7 : root.sectionHeight
                 controller: root.controller
             }
         }

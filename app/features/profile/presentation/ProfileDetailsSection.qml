@@ -9,15 +9,16 @@ Rectangle {
 
     required property ProfileController controller
     property string phoneNumber: ""
+    readonly property adminModel admin: Controllers.user.admin
 
     function edited(): void {
         root.controller.onDetailsEditedEvent(nameField.text, cityField.text, root.phoneNumber);
     }
 
     function refill(): void {
-        nameField.text = root.controller.currentUserName;
-        cityField.text = root.controller.currentUserCity;
-        root.phoneNumber = root.controller.currentUserPhoneNumber;
+        nameField.text = root.admin.name;
+        cityField.text = root.admin.city;
+        root.phoneNumber = root.admin.phoneNumber;
         form.resetErrors();
     }
 
@@ -56,10 +57,10 @@ Rectangle {
 
             ProfileHeader {
                 Layout.fillWidth: true
-                imageAddress: root.controller.currentUserImagePath
+                imageAddress: root.admin.imagePath
                 imageSize: 80
-                name: root.controller.currentUserName
-                subtitle: root.controller.currentUserEmail
+                name: root.admin.name
+                subtitle: root.admin.email
             }
 
             RegularTextField {
@@ -73,7 +74,7 @@ Rectangle {
                 label: qsTrId("name")
                 name: "name"
                 validator: FormValidators.required()
-                visible: root.controller.currentUserName.length > 0
+                visible: root.admin.name.length > 0
                 onEdited: root.edited()
             }
 
@@ -88,7 +89,7 @@ Rectangle {
                 label: qsTrId("city")
                 name: "city"
                 validator: FormValidators.required()
-                visible: root.controller.currentUserCity.length > 0
+                visible: root.admin.city.length > 0
                 onEdited: root.edited()
             }
 
@@ -96,11 +97,11 @@ Rectangle {
                 objectName: "phoneField"
                 Layout.fillWidth: true
                 form: form
-                initialNumber: root.controller.currentUserPhoneNumber
+                initialNumber: root.admin.phoneNumber
                 //% "Phone number"
                 label: qsTrId("phone_number")
                 name: "phone_number"
-                visible: root.controller.currentUserPhoneNumber.length > 0
+                visible: root.admin.phoneNumber.length > 0
                 onNumberChanged: number => {
                     root.phoneNumber = number;
                     root.edited();

@@ -8,13 +8,6 @@ Rectangle {
     id: root
 
     required property ProfileController controller
-    readonly property var selectedGym: root.controller.state.selectedGym
-    readonly property var entries: {
-        const list = [];
-        if (root.selectedGym && root.selectedGym.name !== undefined)
-            list.push(root.selectedGym);
-        return list.concat(root.controller.state.gyms);
-    }
 
     objectName: "gymSection"
     color: Theme.card
@@ -48,16 +41,15 @@ Rectangle {
             }
 
             Repeater {
-                model: root.entries
+                model: root.controller.state.gymEntries
 
                 GymPickerContainer {
-                    required property var modelData
+                    required property gymPickerEntry modelData
 
                     Layout.fillWidth: true
-                    gymImagePath: modelData.gymImagePath ?? ""
-                    // Re-evaluated whenever the selected gym changes.
-                    isSelected: root.selectedGym !== undefined && root.controller.getSelectedGym(modelData.name ?? "")
-                    name: modelData.name ?? ""
+                    gymImagePath: modelData.gymImagePath
+                    isSelected: modelData.isSelected
+                    name: modelData.name
                     onTapRequested: root.controller.onChangeGymEvent(name)
                 }
             }

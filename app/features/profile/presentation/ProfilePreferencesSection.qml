@@ -46,11 +46,7 @@ Rectangle {
             rightPadding: 0
             selected: root.controller.selectedLanguageLabel
             topPadding: 4
-            onSelectRequested: value => {
-                const code = root.controller.languageCodeFromLabel(value);
-                if (code.length > 0)
-                    root.controller.onChangeLanguageEvent(code);
-            }
+            onSelectRequested: (label, index) => root.controller.onChangeLanguageEvent(root.controller.languages[index].code)
         }
     }
 }

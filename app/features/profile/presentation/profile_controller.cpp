@@ -32,8 +32,16 @@ UserController &users() {
     return controllerRegistry().find<UserController>();
 }
 
-QString gymNameOf(const QVariantMap &entry) {
+QString gymNameOf(const QJsonObject &entry) {
     return entry.value(u"name"_s).toString();
+}
+
+// Whether `gymName` is the current gym, with `selected` as the selected entry: its name when it
+// has one, else the administrator's current gym.
+bool isSelectedGym(const QJsonObject &selected, const QString &gymName) {
+    if (selected.contains(u"name"_s))
+        return gymName == gymNameOf(selected);
+    return gymName == users().admin().current_gym.value_or(QString());
 }
 
 } // namespace
@@ -57,21 +65,6 @@ void ProfileController::onInit() {
     syncSelectedLanguage();
 }
 
-QString ProfileController::currentUserName() const {
-    return users().admin().name.value_or(QString());
-}
-QString ProfileController::currentUserEmail() const {
-    return users().admin().email.value_or(QString());
-}
-QString ProfileController::currentUserImagePath() const {
-    return users().admin().imagePath.value_or(QString());
-}
-QString ProfileController::currentUserCity() const {
-    return users().admin().city.value_or(QString());
-}
-QString ProfileController::currentUserPhoneNumber() const {
-    return users().admin().phone_number.value_or(QString());
-}
 QString ProfileController::currentUserDateOfBirth() const {
     const auto &birth = users().admin().date_of_birth;
     if (!birth)
@@ -147,30 +140,33 @@ void ProfileController::loadGymsEvent() {
     const AdminModel &admin = users().admin();
     const QList<QJsonObject> entries = admin.gym_subscriptions.value_or(QList<QJsonObject>());
     if (entries.isEmpty()) {
-        m_state->setGyms({}, {});
+        m_state->setGyms({}, {}, {});
         return;
     }
     const QString current = admin.current_gym.value_or(QString());
-    QVariantMap selected = entries.first().toVariantMap();
+    QJsonObject selected = entries.first();
     for (const QJsonObject &entry : entries) {
-        if (entry.value(u"name"_s).toString() == current) {
-            selected = entry.toVariantMap();
+        if (gymNameOf(entry) == current) {
+            selected = entry;
             break;
         }
     }
-    QVariantList others;
+    QList<QJsonObject> others;
     for (const QJsonObject &entry : entries) {
-        if (entry.value(u"name"_s).toString() != gymNameOf(selected))
-            others.append(entry.toVariantMap());
+        if (gymNameOf(entry) != gymNameOf(selected))
+            others.append(entry);
     }
-    m_state->setGyms(std::move(selected), std::move(others));
+    QList<GymPickerEntry> shown;
+    if (!selected.isEmpty())
+        shown.append(
+            GymPickerEntry::fromEntry(selected, isSelectedGym(selected, gymNameOf(selected))));
+    for (const QJsonObject &entry : others)
+        shown.append(GymPickerEntry::fromEntry(entry, isSelectedGym(selected, gymNameOf(entry))));
+    m_state->setGyms(std::move(selected), std::move(others), std::move(shown));
 }
 
 bool ProfileController::getSelectedGym(const QString &gymName) const {
-    const QVariantMap selected = m_state->selectedGym();
-    if (selected.contains(u"name"_s))
-        return gymName == gymNameOf(selected);
-    return gymName == users().admin().current_gym.value_or(QString());
+    return isSelectedGym(m_state->selectedGym(), gymName);
 }
 
 QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
@@ -219,6 +215,13 @@ QString ProfileController::languageLabel(const QString &code) const {
     return texts.languageEnglishText();
 }
 
+QList<LanguageOption> ProfileController::languages() const {
+    QList<LanguageOption> options;
+    for (const QString &code : languageCodes)
+        options.append({code, languageLabel(code)});
+    return options;
+}
+
 QStringList ProfileController::languageLabels() const {
     QStringList labels;
     for (const QString &code : languageCodes)
@@ -228,14 +231,6 @@ QStringList ProfileController::languageLabels() const {
 
 QString ProfileController::selectedLanguageLabel() const {
     return languageLabel(m_state->selectedLanguageCode());
-}
-
-QString ProfileController::languageCodeFromLabel(const QString &label) const {
-    for (const QString &code : languageCodes) {
-        if (languageLabel(code) == label)
-            return code;
-    }
-    return {};
 }
 
 void ProfileController::syncSelectedLanguage() {

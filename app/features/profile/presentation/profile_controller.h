@@ -10,24 +10,23 @@
 
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
+#include "features/profile/presentation/language_option.h"
 #include "features/profile/presentation/profile_state.h"
 #include "tavrix/platform/service_settings.h"
 
 class AppLocalPreferences;
 class ProfileRepository;
 
-/// The administrator's profile: details, current gym, language, web links and sign-out.
+/// The administrator's profile: details, current gym, language, web links and sign-out. Views
+/// read the administrator itself from `Controllers.user.admin`.
 class ProfileController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through the controller registry")
     Q_PROPERTY(ProfileState *state READ state CONSTANT)
-    Q_PROPERTY(QString currentUserName READ currentUserName NOTIFY adminChanged)
-    Q_PROPERTY(QString currentUserEmail READ currentUserEmail NOTIFY adminChanged)
-    Q_PROPERTY(QString currentUserImagePath READ currentUserImagePath NOTIFY adminChanged)
-    Q_PROPERTY(QString currentUserCity READ currentUserCity NOTIFY adminChanged)
-    Q_PROPERTY(QString currentUserPhoneNumber READ currentUserPhoneNumber NOTIFY adminChanged)
     Q_PROPERTY(QString currentUserDateOfBirth READ currentUserDateOfBirth NOTIFY adminChanged)
+    /// The languages offered, in the order of `languageLabels`.
+    Q_PROPERTY(QList<LanguageOption> languages READ languages NOTIFY languageLabelsChanged)
     Q_PROPERTY(QList<QString> languageLabels READ languageLabels NOTIFY languageLabelsChanged)
     Q_PROPERTY(
         QString selectedLanguageLabel READ selectedLanguageLabel NOTIFY languageLabelsChanged)
@@ -47,11 +46,6 @@ public:
 
     void onInit() override;
 
-    [[nodiscard]] QString currentUserName() const;
-    [[nodiscard]] QString currentUserEmail() const;
-    [[nodiscard]] QString currentUserImagePath() const;
-    [[nodiscard]] QString currentUserCity() const;
-    [[nodiscard]] QString currentUserPhoneNumber() const;
     /// The date of birth as a pretty date; empty when none is stored.
     [[nodiscard]] QString currentUserDateOfBirth() const;
     /// "Tavrix Admin © <current year>".
@@ -59,8 +53,8 @@ public:
 
     // Details.
     Q_INVOKABLE void adminDetailsInitState();
-    Q_INVOKABLE bool hasAdminMadeProfileChanges(const QString &name, const QString &city,
-                                                const QString &phoneNumber) const;
+    [[nodiscard]] bool hasAdminMadeProfileChanges(const QString &name, const QString &city,
+                                                  const QString &phoneNumber) const;
     /// Re-evaluates `hasProfileChanges` for the fields' texts.
     Q_INVOKABLE void onDetailsEditedEvent(const QString &name, const QString &city,
                                           const QString &phoneNumber);
@@ -70,15 +64,16 @@ public:
 
     // Gyms.
     Q_INVOKABLE void loadGymsEvent();
-    Q_INVOKABLE bool getSelectedGym(const QString &gymName) const;
+    /// Whether `gymName` names the current gym.
+    [[nodiscard]] bool getSelectedGym(const QString &gymName) const;
     QCoro::Task<> changeGymEvent(QString gymName);
     Q_INVOKABLE void onChangeGymEvent(const QString &gymName);
 
     // Language.
     [[nodiscard]] static QString resolveLanguageCode(const QString &code);
+    [[nodiscard]] QList<LanguageOption> languages() const;
     [[nodiscard]] QStringList languageLabels() const;
     [[nodiscard]] QString selectedLanguageLabel() const;
-    Q_INVOKABLE QString languageCodeFromLabel(const QString &label) const;
     QCoro::Task<> changeLanguageEvent(QString code);
     Q_INVOKABLE void onChangeLanguageEvent(const QString &code);
 

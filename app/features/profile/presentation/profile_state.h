@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
-/// The profile page's state. A gym entry is the raw map of the administrator's
-/// `gym_subscriptions` element; views read its "name" and "gymImagePath".
+#include "features/profile/presentation/gym_picker_entry.h"
+
+/// The profile page's state. A gym entry is the raw object of the administrator's
+/// `gym_subscriptions` element; views read the gym list as `gymEntries`, in the order shown.
 class ProfileState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,8 +20,10 @@ class ProfileState : public QObject {
     Q_PROPERTY(bool hasProfileChanges READ hasProfileChanges NOTIFY hasProfileChangesChanged)
     Q_PROPERTY(
         QString selectedLanguageCode READ selectedLanguageCode NOTIFY selectedLanguageCodeChanged)
-    Q_PROPERTY(QVariantList gyms READ gyms NOTIFY gymsChanged)
-    Q_PROPERTY(QVariantMap selectedGym READ selectedGym NOTIFY gymsChanged)
+    /// The selected gym first (when there is one), then the others, in list order.
+    Q_PROPERTY(QList<GymPickerEntry> gymEntries READ gymEntries NOTIFY gymsChanged)
+    /// How many gyms besides the selected one there are to choose from.
+    Q_PROPERTY(int otherGymCount READ otherGymCount NOTIFY gymsChanged)
 
 public:
     using QObject::QObject;
@@ -29,8 +33,12 @@ public:
     [[nodiscard]] bool isChangingLanguage() const { return m_isChangingLanguage; }
     [[nodiscard]] bool hasProfileChanges() const { return m_hasProfileChanges; }
     [[nodiscard]] QString selectedLanguageCode() const { return m_selectedLanguageCode; }
-    [[nodiscard]] QVariantList gyms() const { return m_gyms; }
-    [[nodiscard]] QVariantMap selectedGym() const { return m_selectedGym; }
+    /// The administrator's gyms other than the selected one.
+    [[nodiscard]] const QList<QJsonObject> &gyms() const { return m_gyms; }
+    /// The administrator's current gym entry; empty when there is none.
+    [[nodiscard]] const QJsonObject &selectedGym() const { return m_selectedGym; }
+    [[nodiscard]] QList<GymPickerEntry> gymEntries() const { return m_gymEntries; }
+    [[nodiscard]] int otherGymCount() const { return int(m_gyms.size()); }
 
 #define TAVRIX_PROFILE_SETTER(Type, name, member, signal)                                          \
     void name(Type value) {                                                                        \
@@ -48,11 +56,13 @@ public:
                           selectedLanguageCodeChanged)
 #undef TAVRIX_PROFILE_SETTER
 
-    void setGyms(QVariantMap selected, QVariantList others) {
-        if (m_selectedGym == selected && m_gyms == others)
+    /// `entries` is what views show of the two, in their order.
+    void setGyms(QJsonObject selected, QList<QJsonObject> others, QList<GymPickerEntry> entries) {
+        if (m_selectedGym == selected && m_gyms == others && m_gymEntries == entries)
             return;
         m_selectedGym = std::move(selected);
         m_gyms = std::move(others);
+        m_gymEntries = std::move(entries);
         Q_EMIT gymsChanged();
     }
 
@@ -70,6 +80,7 @@ private:
     bool m_isChangingLanguage = false;
     bool m_hasProfileChanges = false;
     QString m_selectedLanguageCode = QStringLiteral("en");
-    QVariantList m_gyms;
-    QVariantMap m_selectedGym;
+    QList<QJsonObject> m_gyms;
+    QJsonObject m_selectedGym;
+    QList<GymPickerEntry> m_gymEntries;
 };

@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlEngine>
 #include <QSet>
 #include <QTest>
 
@@ -512,6 +513,70 @@ private Q_SLOTS:
         }
         // 400 draws miss one of eight colours with a chance below 1e-20.
         QCOMPARE(seen, table);
+    }
+
+    void viewsReadRecordsAsValues_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("expected");
+
+        const QByteArray admin = R"({"name": "Ana Pop", "user_ID": "u1", "phone_number": "+40700",
+            "current_gym": "Gym A", "is_approved": true, "imagePath": "img/a.png"})";
+        QTest::newRow("administrator's name")
+            << u"admin"_s << admin << u"name"_s << QVariant(u"Ana Pop"_s);
+        QTest::newRow("administrator's id")
+            << u"admin"_s << admin << u"userId"_s << QVariant(u"u1"_s);
+        QTest::newRow("administrator's phone")
+            << u"admin"_s << admin << u"phoneNumber"_s << QVariant(u"+40700"_s);
+        QTest::newRow("administrator's gym")
+            << u"admin"_s << admin << u"currentGym"_s << QVariant(u"Gym A"_s);
+        QTest::newRow("approved") << u"admin"_s << admin << u"isApproved"_s << QVariant(true);
+        QTest::newRow("absent city is empty")
+            << u"admin"_s << admin << u"city"_s << QVariant(QString());
+        QTest::newRow("absent approval is false")
+            << u"admin"_s << QByteArray("{}") << u"isApproved"_s << QVariant(false);
+
+        const QByteArray gym = R"({"name": "Gym A", "gymImagePath": "img/g.png",
+            "hasGenerateInvoice": true})";
+        QTest::newRow("gym's name") << u"gym"_s << gym << u"name"_s << QVariant(u"Gym A"_s);
+        QTest::newRow("gym's logo")
+            << u"gym"_s << gym << u"gymImagePath"_s << QVariant(u"img/g.png"_s);
+        QTest::newRow("invoices offered")
+            << u"gym"_s << gym << u"hasGenerateInvoice"_s << QVariant(true);
+        QTest::newRow("absent sales flag is false")
+            << u"gym"_s << gym << u"hasInventoryAndSales"_s << QVariant(false);
+
+        const QByteArray entry = R"({"name": "Ion", "time_in": "08:15",
+            "access_level_two_title": "Spa"})";
+        QTest::newRow("check-in's member")
+            << u"checkIn"_s << entry << u"name"_s << QVariant(u"Ion"_s);
+        QTest::newRow("check-in's time")
+            << u"checkIn"_s << entry << u"timeIn"_s << QVariant(u"08:15"_s);
+        QTest::newRow("second level's title")
+            << u"checkIn"_s << entry << u"accessLevelTwoTitle"_s << QVariant(u"Spa"_s);
+        QTest::newRow("absent time out is empty")
+            << u"checkIn"_s << entry << u"timeOut"_s << QVariant(QString());
+    }
+
+    // What a view reads of a record: the engine's own value type, its fields by their names in
+    // lower camel case, absent ones as the neutral value.
+    void viewsReadRecordsAsValues() {
+        QFETCH(QString, record);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, property);
+        QFETCH(QVariant, expected);
+
+        QQmlEngine engine;
+        QJSValue value;
+        if (record == u"admin"_s)
+            value = engine.toScriptValue(*AdminModel::fromJson(object(json)));
+        else if (record == u"gym"_s)
+            value = engine.toScriptValue(*GymFullModel::fromJson(object(json)));
+        else
+            value = engine.toScriptValue(*CheckedInModel::fromJson(object(json)));
+        QVERIFY(value.hasProperty(property));
+        QCOMPARE(value.property(property).toVariant(), expected);
     }
 };
 

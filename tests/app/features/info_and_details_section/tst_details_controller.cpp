@@ -116,11 +116,11 @@ private Q_SLOTS:
 
         auto &details = controllerRegistry().find<DetailsController>();
         QCOMPARE(details.state()->details(), objectsOf(entries));
-        const QVariantList forViews = details.state()->property("details").toList();
+        const auto forViews = details.state()->property("details").value<QList<GymDetailsEntry>>();
         QCOMPARE(forViews.size(), 3);
-        QCOMPARE(forViews.at(0).toMap().value(u"title"_s).toString(), u"Sauna"_s);
-        QCOMPARE(forViews.at(1).toMap().value(u"spaces"_s).toInt(), 12);
-        QVERIFY(forViews.at(2).toMap().isEmpty());
+        QCOMPARE(forViews.at(0).title(), u"Sauna"_s);
+        QCOMPARE(forViews.at(1).fields.value(u"spaces"_s).toInt(), 12);
+        QVERIFY(forViews.at(2).fields.isEmpty());
 
         // A later snapshot reaches the home controller but not the section.
         QSignalSpy changed(details.state(), &DetailsState::detailsChanged);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
         auto &details = controllerRegistry().find<DetailsController>();
         QVERIFY(details.state()->details().isEmpty());
-        QVERIFY(details.state()->property("details").toList().isEmpty());
+        QVERIFY(details.state()->property("details").value<QList<GymDetailsEntry>>().isEmpty());
     }
 
     void createdBeforeTheFirstSnapshotStaysEmpty() {

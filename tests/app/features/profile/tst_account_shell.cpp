@@ -89,6 +89,68 @@ private Q_SLOTS:
         PlatformPlugins::setRegistry(nullptr);
     }
 
+    // The gym list as the profile shows it, from the administrator alone: the selected gym
+    // first, marked, then the others in their order.
+    void gymListIsOrderedAndMarked_data() {
+        QTest::addColumn<QStringList>("gyms");
+        QTest::addColumn<QString>("currentGym");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("otherGymCount");
+
+        QTest::newRow("no gyms") << QStringList{} << u"A"_s << QStringList{} << 0;
+        QTest::newRow("one gym") << QStringList{u"A"_s} << u"A"_s << QStringList{u"A*"_s} << 0;
+        QTest::newRow("current is the second") << QStringList{u"A"_s, u"B"_s, u"C"_s} << u"B"_s
+                                               << QStringList{u"B*"_s, u"A"_s, u"C"_s} << 2;
+        QTest::newRow("current names none")
+            << QStringList{u"A"_s, u"B"_s} << u"X"_s << QStringList{u"A*"_s, u"B"_s} << 1;
+        QTest::newRow("entry without a name")
+            << QStringList{QString(), u"B"_s} << u"B"_s << QStringList{u"B*"_s, QString()} << 1;
+    }
+
+    void gymListIsOrderedAndMarked() {
+        QFETCH(QStringList, gyms);
+        QFETCH(QString, currentGym);
+        QFETCH(QStringList, shown);
+        QFETCH(int, otherGymCount);
+
+        AdminModel admin;
+        admin.current_gym = currentGym;
+        QList<QJsonObject> entries;
+        for (const QString &gym : gyms) {
+            QJsonObject entry{{u"gymImagePath"_s, QString(u"https://img/"_s + gym)}};
+            if (!gym.isEmpty())
+                entry.insert(u"name"_s, gym);
+            entries.append(entry);
+        }
+        admin.gym_subscriptions = entries;
+        users().setAdmin(admin);
+        auto &profile = controllerRegistry().find<ProfileController>();
+        profile.loadGymsEvent();
+        QStringList actual;
+        for (const GymPickerEntry &entry : profile.state()->gymEntries()) {
+            actual.append(entry.name + (entry.isSelected ? u"*"_s : QString()));
+            QCOMPARE(entry.gymImagePath, u"https://img/"_s + entry.name);
+        }
+        QCOMPARE(actual, shown);
+        QCOMPARE(profile.state()->otherGymCount(), otherGymCount);
+        QVERIFY(controllerRegistry().remove<ProfileController>());
+        users().setAdmin(AdminModel{});
+    }
+
+    void languagesAreOfferedInTheirOrder() {
+        auto &profile = controllerRegistry().find<ProfileController>();
+        QStringList codes;
+        QStringList labels;
+        for (const LanguageOption &option : profile.languages()) {
+            codes.append(option.code);
+            labels.append(option.label);
+        }
+        QCOMPARE(codes, (QStringList{u"en"_s, u"ro"_s, u"hu"_s}));
+        QCOMPARE(labels, (QStringList{u"English"_s, u"Romanian"_s, u"Hungarian"_s}));
+        QCOMPARE(labels, profile.languageLabels());
+        QVERIFY(controllerRegistry().remove<ProfileController>());
+    }
+
     void wrongPasswordShowsTheToastAndStays() {
         QSignalSpy toasts(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged);
         QVERIFY(!signIn(LocalServicesFixture::demoEmail(), u"not-the-password"_s));
