@@ -15,6 +15,40 @@ const QStringList protectedAdminFields = {u"user_ID"_s,      u"email"_s,
                                           u"is_admin"_s,     u"is_approved"_s,
                                           u"isSuperAdmin"_s, u"gym_subscriptions"_s};
 
+/// Collections below a gym that only the backend writes.
+const QStringList backendOwnedGymCollections = {u"invoices"_s, u"check_in"_s};
+
+QJsonArray subscriptionEntries(const QJsonObject &fields) {
+    return fields.value("gym_subscriptions"_L1)
+        .toObject()
+        .value("arrayValue"_L1)
+        .toObject()
+        .value("values"_L1)
+        .toArray();
+}
+
+QString entryGymName(const QJsonValue &entry) {
+    return entry.toObject()
+        .value("mapValue"_L1)
+        .toObject()
+        .value("fields"_L1)
+        .toObject()
+        .value("name"_L1)
+        .toObject()
+        .value("stringValue"_L1)
+        .toString();
+}
+
+/// The gym entries of a member document that name none of `gyms`, in their order.
+QJsonArray foreignEntries(const QJsonObject &fields, const QSet<QString> &gyms) {
+    QJsonArray foreign;
+    for (const auto &entry : subscriptionEntries(fields)) {
+        if (!gyms.contains(entryGymName(entry)))
+            foreign.append(entry);
+    }
+    return foreign;
+}
+
 bool sameValue(const QJsonObject &a, const QJsonObject &b, const QString &field) {
     const auto va = a.value(field);
     const auto vb = b.value(field);
@@ -31,16 +65,14 @@ AccessRules::AccessRules(const Storage &storage)
 
 QSet<QString> AccessRules::gymNames(const QJsonObject &fields) {
     QSet<QString> names;
-    const QJsonArray entries = fields.value("gym_subscriptions"_L1)
-                                   .toObject()
-                                   .value("arrayValue"_L1)
-                                   .toObject()
-                                   .value("values"_L1)
-                                   .toArray();
-    for (const auto &entry : entries) {
-        const QJsonObject entryFields =
-            entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        const QJsonObject name = entryFields.value("name"_L1).toObject();
+    for (const auto &entry : subscriptionEntries(fields)) {
+        const QJsonObject name = entry.toObject()
+                                     .value("mapValue"_L1)
+                                     .toObject()
+                                     .value("fields"_L1)
+                                     .toObject()
+                                     .value("name"_L1)
+                                     .toObject();
         if (name.contains("stringValue"_L1))
             names.insert(name.value("stringValue"_L1).toString());
     }
@@ -63,9 +95,8 @@ Caller AccessRules::caller(const QString &uid) const {
     return caller;
 }
 
-bool AccessRules::allows(const Caller &caller, Operation operation, const QString &path,
-                         const std::optional<StoredDocument> &existing,
-                         const QJsonObject &written) const {
+bool AccessRules::allowsPath(const Caller &caller, Operation operation, const QString &path,
+                             const std::optional<StoredDocument> &existing) const {
     const QStringList segments = path.split(u'/');
     if (segments.size() < 2 || caller.uid.isEmpty())
         return false;
@@ -74,21 +105,16 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
     if (collection == "admins"_L1) {
         if (segments.size() != 2 || segments[1] != caller.uid)
             return false;
-        if (operation == Operation::Read)
-            return true;
-        if (operation != Operation::Update || !existing)
-            return false;
-        for (const auto &field : protectedAdminFields) {
-            if (!sameValue(existing->fields, written, field))
-                return false;
-        }
-        return true;
+        return operation == Operation::Read || (operation == Operation::Update && existing);
     }
     if (collection == "gyms"_L1) {
         if (!caller.managesGym(segments[1]))
             return false;
         if (segments.size() == 2)
             return operation == Operation::Read || (operation == Operation::Update && existing);
+        // The backend keeps these; the application only reads them.
+        if (backendOwnedGymCollections.contains(segments[2]))
+            return operation == Operation::Read;
         return true;
     }
     if (collection == "users"_L1) {
@@ -96,20 +122,40 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
             return false;
         if (operation != Operation::Read && operation != Operation::Update)
             return false;
-        const QSet<QString> memberOf = gymNames(existing->fields);
-        if (!memberOf.intersects(caller.gyms))
-            return false;
-        // An update may not move the member out of reach of the administrator's gyms.
-        return operation == Operation::Read || gymNames(written).intersects(caller.gyms);
+        return gymNames(existing->fields).intersects(caller.gyms);
+    }
+    if (collection == "anaf-requests"_L1)
+        return segments.size() == 2 && operation == Operation::Create && !existing &&
+               caller.admin && caller.isApproved;
+    return false;
+}
+
+bool AccessRules::allows(const Caller &caller, Operation operation, const QString &path,
+                         const std::optional<StoredDocument> &existing,
+                         const QJsonObject &written) const {
+    if (!allowsPath(caller, operation, path, existing))
+        return false;
+    if (operation == Operation::Read || operation == Operation::Delete)
+        return true;
+    const QString collection = path.section(u'/', 0, 0);
+    if (collection == "admins"_L1) {
+        return std::all_of(
+            protectedAdminFields.begin(), protectedAdminFields.end(),
+            [&](const QString &field) { return sameValue(existing->fields, written, field); });
+    }
+    if (collection == "users"_L1) {
+        // An update may not move the member out of reach of the administrator's gyms, nor
+        // touch the entries of gyms the administrator does not run.
+        return gymNames(written).intersects(caller.gyms) &&
+               foreignEntries(existing->fields, caller.gyms) ==
+                   foreignEntries(written, caller.gyms);
     }
     if (collection == "anaf-requests"_L1) {
-        if (segments.size() != 2 || operation != Operation::Create || existing)
-            return false;
         const QString gym =
             written.value("gymName"_L1).toObject().value("stringValue"_L1).toString();
         return caller.managesGym(gym);
     }
-    return false;
+    return true;
 }
 
 AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller,

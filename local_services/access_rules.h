@@ -27,8 +27,10 @@ struct Caller {
 /// - `admins/{uid}`: its own administrator reads it and updates it, except the fields that grant
 ///   rights (approval, gym entries, ids), which only the backend changes;
 /// - `gyms/{gym}` and everything below it: approved administrators whose entries name the gym
-///   (the gym document itself is read and updated, never created or deleted);
-/// - `users/{uid}`: approved administrators of a gym the member belongs to (read and update);
+///   (the gym document itself is read and updated, never created or deleted; the invoices and
+///   check-in entries, which the backend writes, are only read);
+/// - `users/{uid}`: approved administrators of a gym the member belongs to (read and update;
+///   the member's entries of other gyms stay as they are);
 /// - `anaf-requests/{id}`: created by approved administrators for one of their gyms.
 /// Everything else is refused.
 class AccessRules {
@@ -39,6 +41,9 @@ public:
 
     [[nodiscard]] Caller caller(const QString &uid) const;
 
+    /// Whether the caller may do `operation` at `path` at all, before anything is written.
+    [[nodiscard]] bool allowsPath(const Caller &caller, Operation operation, const QString &path,
+                                  const std::optional<StoredDocument> &existing) const;
     /// `existing` is the stored document (none when absent); `written` the fields after a write.
     [[nodiscard]] bool allows(const Caller &caller, Operation operation, const QString &path,
                               const std::optional<StoredDocument> &existing,

@@ -204,13 +204,15 @@ std::optional<QString> AuthService::createAccount(const QString &email, const QS
     }
     const QString id = uid.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128).left(28) : uid;
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const QString passwordHash = hashPassword(password); // slow: before the write lock
+    const Storage::WriteLock lock(m_storage);
     QSqlQuery query(m_storage.database());
     query.prepare(
         u"INSERT INTO accounts (uid, email, password_hash, display_name, disabled,"
         " created_at, password_updated_at, valid_since) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
     query.addBindValue(id);
     query.addBindValue(email);
-    query.addBindValue(hashPassword(password));
+    query.addBindValue(passwordHash);
     query.addBindValue(notNull(displayName));
     query.addBindValue(disabled ? 1 : 0);
     query.addBindValue(nowMs);
@@ -225,6 +227,7 @@ std::optional<QString> AuthService::createAccount(const QString &email, const QS
 }
 
 bool AuthService::setDisabled(const QString &uid, bool disabled) {
+    const Storage::WriteLock lock(m_storage);
     QSqlQuery query(m_storage.database());
     query.prepare(u"UPDATE accounts SET disabled = ? WHERE uid = ?"_s);
     query.addBindValue(disabled ? 1 : 0);
@@ -330,6 +333,7 @@ TokenCheck AuthService::verifyBearer(const HttpRequest &request) const {
 
 QString AuthService::issueRefreshToken(const QString &uid, qint64 authTime) {
     const QString token = QString::fromLatin1(base64Url(randomBytes(48)));
+    const Storage::WriteLock lock(m_storage);
     QSqlQuery query(m_storage.database());
     query.prepare(u"INSERT INTO refresh_tokens (token_hash, uid, auth_time, created_at)"
                   " VALUES (?, ?, ?, ?)"_s);
@@ -343,6 +347,7 @@ QString AuthService::issueRefreshToken(const QString &uid, qint64 authTime) {
 }
 
 void AuthService::touchLastLogin(const QString &uid, qint64 nowMs) {
+    const Storage::WriteLock lock(m_storage);
     QSqlQuery query(m_storage.database());
     query.prepare(u"UPDATE accounts SET last_login_at = ? WHERE uid = ?"_s);
     query.addBindValue(nowMs);
@@ -405,13 +410,19 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
 
     const QString key = email.toLower();
     const qint64 now = nowSeconds();
-    Failures &failures = m_failures[key];
-    if (failures.lockedUntil > now)
+    bool isLocked = false;
+    {
+        std::lock_guard lock(m_failuresMutex);
+        isLocked = m_failures.value(key).lockedUntil > now;
+    }
+    if (isLocked)
         return identityError(u"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been "
                              "temporarily disabled due to many failed login attempts. You can "
                              "immediately restore it by resetting your password or you can try "
                              "again later."_s);
     auto fail = [&](const QString &code) {
+        std::lock_guard lock(m_failuresMutex);
+        Failures &failures = m_failures[key];
         if (++failures.count >= m_settings.maxFailedSignIns) {
             failures.count = 0;
             failures.lockedUntil = now + m_settings.lockSeconds;
@@ -428,11 +439,17 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
     query.addBindValue(account->uid);
     if (!query.exec() || !query.next())
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-    if (!checkPassword(password, query.value(0).toString()))
+    const QString storedHash = query.value(0).toString();
+    // An unfinished read keeps its snapshot, and this connection writes below.
+    query.finish();
+    if (!checkPassword(password, storedHash))
         return fail(u"INVALID_PASSWORD"_s);
     if (account->disabled)
         return identityError(u"USER_DISABLED"_s);
-    m_failures.remove(key);
+    {
+        std::lock_guard lock(m_failuresMutex);
+        m_failures.remove(key);
+    }
 
     touchLastLogin(account->uid, QDateTime::currentMSecsSinceEpoch());
     return HttpReply::json(QJsonObject{
@@ -484,6 +501,7 @@ HttpReply AuthService::sendOobCode(const HttpRequest &request, const QJsonObject
     linkQuery.addQueryItem(u"oobCode"_s, code);
     const QString link =
         m_baseUrl + u"/emulator/action?"_s + linkQuery.toString(QUrl::FullyEncoded);
+    const Storage::WriteLock lock(m_storage);
     query.prepare(u"INSERT INTO password_reset_outbox (email, oob_code, link, locale, created_at)"
                   " VALUES (?, ?, ?, ?, ?)"_s);
     query.addBindValue(account->email);
@@ -540,8 +558,11 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
     if (!query.exec() || !query.next() || !query.value(2).isNull())
         return identityError(u"INVALID_OOB_CODE"_s);
     const QString email = query.value(0).toString();
+    const qint64 createdAt = query.value(1).toLongLong();
+    // An unfinished read keeps its snapshot, and this connection writes below.
+    query.finish();
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    if (query.value(1).toLongLong() + 3600 * 1000 < nowMs)
+    if (createdAt + 3600 * 1000 < nowMs)
         return identityError(u"EXPIRED_OOB_CODE"_s);
     if (newPassword.isEmpty()) // Checking the code alone, as the reset page does first.
         return HttpReply::json(
@@ -555,12 +576,14 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
         return identityError(u"USER_DISABLED"_s);
 
     // A new password revokes every token issued before it, refresh tokens included.
-    if (!m_storage.begin())
+    const QString passwordHash = hashPassword(newPassword); // slow: before the write lock
+    Storage::Transaction change(m_storage);
+    if (!change.isOpen())
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
     QSqlQuery update(m_storage.database());
     update.prepare(u"UPDATE accounts SET password_hash = ?, password_updated_at = ?,"
                    " valid_since = ? WHERE uid = ?"_s);
-    update.addBindValue(hashPassword(newPassword));
+    update.addBindValue(passwordHash);
     update.addBindValue(nowMs);
     update.addBindValue(nowMs / 1000);
     update.addBindValue(account->uid);
@@ -571,13 +594,17 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
     QSqlQuery revoke(m_storage.database());
     revoke.prepare(u"DELETE FROM refresh_tokens WHERE uid = ?"_s);
     revoke.addBindValue(account->uid);
-    if (!update.exec() || !used.exec() || !revoke.exec()) {
-        m_storage.rollback();
+    if (!update.exec())
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    // The code was checked before the lock: a reset that raced with this one used it first.
+    if (!used.exec())
+        return identityError(u"INVALID_OOB_CODE"_s);
+    if (!revoke.exec() || !change.commit())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    {
+        std::lock_guard lock(m_failuresMutex);
+        m_failures.remove(account->email.toLower());
     }
-    if (!m_storage.commit())
-        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-    m_failures.remove(account->email.toLower());
     return HttpReply::json(
         QJsonObject{{u"email"_s, account->email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
 }

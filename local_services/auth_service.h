@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 namespace tavrix::local_services {
@@ -100,6 +101,7 @@ private:
         int count = 0;
         qint64 lockedUntil = 0;
     };
+    std::mutex m_failuresMutex;
     QHash<QString, Failures> m_failures; // by lower-cased e-mail
 };
 

@@ -5,11 +5,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <openssl/crypto.h>
 
@@ -53,27 +52,6 @@ HttpReply badRequest(Area area, int status, const QString &message) {
     }
 }
 
-QByteArray methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "UNKNOWN";
-    }
-}
-
 AuthSettings authSettings(const LocalServicesOptions &options) {
     AuthSettings settings;
     settings.projectId = options.projectId;
@@ -86,7 +64,7 @@ AuthSettings authSettings(const LocalServicesOptions &options) {
 } // namespace
 
 LocalServer::LocalServer(LocalServicesOptions options, QObject *parent)
-    : QAbstractHttpServer(parent)
+    : QObject(parent)
     , m_options(std::move(options))
     , m_auth(m_storage, authSettings(m_options))
     , m_rules(m_storage)
@@ -95,7 +73,14 @@ LocalServer::LocalServer(LocalServicesOptions options, QObject *parent)
     registerBackendRoutes(m_backend);
 }
 
-LocalServer::~LocalServer() = default;
+LocalServer::~LocalServer() {
+    // No new requests, then the workers end (running ones finish), then this thread's connection.
+    if (m_http)
+        m_http->close();
+    if (m_lanes)
+        m_lanes->stop();
+    m_storage.releaseThreadConnection();
+}
 
 std::optional<quint16> LocalServer::open(QString &error) {
     QDir dir(m_options.dataDir);
@@ -103,21 +88,36 @@ std::optional<quint16> LocalServer::open(QString &error) {
         error = u"no data folder given"_s;
         return std::nullopt;
     }
-    if (!dir.exists()) {
-        if (!QDir().mkpath(m_options.dataDir)) {
-            error = u"cannot create the data folder %1"_s.arg(m_options.dataDir);
-            return std::nullopt;
-        }
-        QFile::setPermissions(m_options.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner);
+    if (!dir.exists() && !QDir().mkpath(m_options.dataDir)) {
+        error = u"cannot create the data folder %1"_s.arg(m_options.dataDir);
+        return std::nullopt;
     }
+    // Accounts, password hashes and members: for the user alone.
+    QFile::setPermissions(m_options.dataDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString databasePath = dir.filePath(QString::fromLatin1(databaseFileName));
     if (!m_storage.open(databasePath, error))
         return std::nullopt;
-    QFile::setPermissions(databasePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!m_auth.loadSigningKey(m_options.dataDir, error))
         return std::nullopt;
-    const quint16 port = listen(QHostAddress::LocalHost, m_options.port);
+
+    const int readers = std::clamp(QThread::idealThreadCount() / 2, 2, 4);
+    m_lanes = std::make_unique<WorkerLanes>(m_storage, readers, 2);
+    HttpServerLimits limits;
+    limits.maxConnections = m_options.maxConnections;
+    limits.idleTimeoutMs = m_options.idleTimeoutMs;
+    limits.transferTimeoutMs = m_options.idleTimeoutMs;
+    m_http = std::make_unique<LoopbackHttpServer>(
+        limits,
+        [this](WireRequest request, LoopbackHttpServer::Respond respond) {
+            serve(std::move(request), std::move(respond));
+        },
+        [](const QByteArray &target, int status, const QString &message) {
+            return badRequest(
+                areaOf(QString::fromLatin1(target).mid(1).section(u'/', 0, 0).section(u'?', 0, 0)),
+                status, message);
+        });
+    const quint16 port = m_http->listen(m_options.port);
     if (port == 0) {
         error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_options.port);
         return std::nullopt;
@@ -136,12 +136,12 @@ bool LocalServer::applySeed(QString &error) {
     if (!content)
         return false;
 
-    if (!m_storage.begin()) {
+    Storage::Transaction change(m_storage);
+    if (!change.isOpen()) {
         error = u"cannot start a transaction"_s;
         return false;
     }
     auto fail = [&](const QString &message) {
-        m_storage.rollback();
         error = u"seed: %1"_s.arg(message);
         return false;
     };
@@ -164,7 +164,7 @@ bool LocalServer::applySeed(QString &error) {
         if (!query.exec())
             return fail(u"remote file %1"_s.arg(name));
     }
-    if (!m_storage.commit()) {
+    if (!change.commit()) {
         error = m_storage.lastError();
         return false;
     }
@@ -249,36 +249,48 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
     return googleError(404, u"NOT_FOUND"_s, u"Not found."_s);
 }
 
-bool LocalServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
-    QHash<QByteArray, QByteArray> headers;
-    for (const auto &[name, value] : request.headers())
-        headers.insert(name.toLower(), value);
-    HttpReply reply;
-    try {
-        reply = dispatch(methodName(request.method()), request.url(), headers, request.body());
-    } catch (const std::exception &e) {
-        qCCritical(lcServer) << "request failed:" << e.what();
-        reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {
+    const QByteArray path = request.target.left(request.target.indexOf('?'));
+    const QByteArray &method = request.method;
+    if (path.startsWith("/v1/")) {
+        if (method == "PATCH" || method == "DELETE" || path.endsWith(":commit"))
+            return WorkerLanes::Lane::Write;
+        // A POST to a collection creates a document; the other POSTs read.
+        if (method == "POST" && !path.contains(':'))
+            return WorkerLanes::Lane::Write;
+        return WorkerLanes::Lane::Read;
     }
-    auto responder = makeResponder(request, socket);
-    if (reply.headers.isEmpty()) {
-        responder.write(reply.body, reply.contentType,
-                        static_cast<QHttpServerResponder::StatusCode>(reply.status));
-        return true;
+    if (path.startsWith("/identitytoolkit.googleapis.com/")) {
+        if (path.endsWith(":signInWithPassword") || path.endsWith(":resetPassword"))
+            return WorkerLanes::Lane::Slow;
+        return path.endsWith(":lookup") ? WorkerLanes::Lane::Read : WorkerLanes::Lane::Write;
     }
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto &[name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeBody(reply.body);
-    return true;
+    if (path.startsWith(QByteArray('/' + QByteArray(BackendService::basePath) + '/')) &&
+        method != "GET")
+        return WorkerLanes::Lane::Write;
+    return WorkerLanes::Lane::Read;
 }
 
-void LocalServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
-    auto responder = makeResponder(request, socket);
-    responder.write(googleError(404, u"NOT_FOUND"_s, u"Not found."_s).body,
-                    "application/json; charset=UTF-8", QHttpServerResponder::StatusCode::NotFound);
+void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond) {
+    const auto lane = laneOf(request);
+    m_lanes->run(lane, [this, request = std::move(request), respond = std::move(respond)] {
+        HttpReply reply;
+        try {
+            reply = answer(request);
+        } catch (const std::exception &e) {
+            qCCritical(lcServer) << "request failed:" << e.what();
+            reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+        }
+        respond(std::move(reply));
+    });
+}
+
+HttpReply LocalServer::answer(const WireRequest &request) {
+    const QUrl url = QUrl::fromEncoded(request.target, QUrl::StrictMode);
+    if (!url.isValid())
+        return badRequest(areaOf(QString::fromLatin1(request.target).mid(1).section(u'/', 0, 0)),
+                          400, u"Invalid request path."_s);
+    return dispatch(request.method, url, request.headers, request.body);
 }
 
 } // namespace tavrix::local_services

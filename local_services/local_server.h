@@ -4,16 +4,21 @@
 #include "auth_service.h"
 #include "backend/backend_service.h"
 #include "firestore/firestore_service.h"
+#include "http/http_server.h"
 #include "local_services.h"
 #include "service_exchange.h"
 #include "storage.h"
+#include "worker_lanes.h"
 
-#include <QAbstractHttpServer>
+#include <QObject>
+
+#include <memory>
 
 namespace tavrix::local_services {
 
-/// The HTTP server and the services behind it; lives on the server thread.
-class LocalServer : public QAbstractHttpServer {
+/// The HTTP server and the services behind it. It lives on the server thread, which reads the
+/// requests and writes the replies; the services answer on the worker lanes.
+class LocalServer : public QObject {
     Q_OBJECT
 public:
     explicit LocalServer(LocalServicesOptions options, QObject *parent = nullptr);
@@ -33,11 +38,13 @@ public:
     FirestoreService &firestore() { return m_firestore; }
     BackendService &backend() { return m_backend; }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    /// The lane a request runs on: reads side by side, changes one at a time, password
+    /// hashing apart.
+    [[nodiscard]] static WorkerLanes::Lane laneOf(const WireRequest &request);
 
 private:
+    void serve(WireRequest request, LoopbackHttpServer::Respond respond);
+    HttpReply answer(const WireRequest &request);
     HttpReply remoteConfiguration(const HttpRequest &request);
 
     LocalServicesOptions m_options;
@@ -46,6 +53,8 @@ private:
     AccessRules m_rules;
     FirestoreService m_firestore;
     BackendService m_backend;
+    std::unique_ptr<WorkerLanes> m_lanes;
+    std::unique_ptr<LoopbackHttpServer> m_http;
 };
 
 } // namespace tavrix::local_services

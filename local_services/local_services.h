@@ -35,11 +35,18 @@ struct LocalServicesOptions {
     /// PBKDF2-HMAC-SHA256 rounds for new password hashes (tests lower it to stay fast).
     int passwordHashIterations = 600000;
     bool emailEnumerationProtection = false;
+    /// Open connections at most; past it the one idle longest is closed for a new one.
+    int maxConnections = 256;
+    /// A connection that sends or takes nothing for this long is closed (408 in the middle of
+    /// a request).
+    int idleTimeoutMs = 30000;
 };
 
 /// The embedded stand-in for the hosted services: one loopback HTTP server answering the
 /// Firestore REST, authentication REST, backend and remote configuration URL shapes over one
-/// SQLite database. It runs on a thread of its own; this object may live on any thread.
+/// SQLite database. It reads requests and writes replies on a thread of its own and answers them
+/// on worker threads (reads side by side, changes one at a time); this object may live on any
+/// thread.
 ///
 /// Typical use (host program, tests):
 ///     LocalServices services({.dataDir = dir});

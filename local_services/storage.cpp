@@ -1,10 +1,12 @@
 #include "storage.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -67,6 +69,8 @@ const char *const schema[] = {
     " content TEXT NOT NULL)",
 };
 
+constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 StoredDocument readDocument(const QSqlQuery &query) {
     StoredDocument document;
     document.path = query.value(0).toString();
@@ -92,29 +96,39 @@ Storage::Storage()
 }
 
 Storage::~Storage() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen())
-            db.close();
+    releaseThreadConnection();
+    std::lock_guard lock(m_namesMutex);
+    for (const auto &name : std::as_const(m_connectionNames)) {
+        qCWarning(lcStorage) << "a thread ended without giving back its connection";
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString Storage::connectionName() const {
+    return m_connection + u'-' +
+           QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16);
 }
 
 bool Storage::open(const QString &filePath, QString &error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
-    db.setDatabaseName(filePath);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-    if (!db.open()) {
+    m_filePath = filePath;
+    // Created readable by the user alone before SQLite opens it: the -wal and -shm files that
+    // SQLite makes take the database file's mode.
+    if (!QFile::exists(filePath)) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+            error = u"cannot create %1: %2"_s.arg(filePath, file.errorString());
+            return false;
+        }
+    }
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
         error = db.lastError().text();
         return false;
     }
     QSqlQuery query(db);
-    for (const char *statement :
-         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
-        if (!query.exec(QString::fromLatin1(statement))) {
-            error = query.lastError().text();
-            return false;
-        }
+    if (!query.exec(u"PRAGMA journal_mode=WAL"_s)) {
+        error = query.lastError().text();
+        return false;
     }
     for (const char *statement : schema) {
         if (!query.exec(QString::fromLatin1(statement))) {
@@ -122,13 +136,53 @@ bool Storage::open(const QString &filePath, QString &error) {
             return false;
         }
     }
+    // Files of an earlier run may carry wider modes.
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString path = filePath + QLatin1String(suffix);
+        if (QFile::exists(path))
+            QFile::setPermissions(path, ownerOnly);
+    }
     if (query.exec(u"SELECT MAX(update_time) FROM documents"_s) && query.next())
         m_lastTimestamp = query.value(0).toLongLong();
     return true;
 }
 
 QSqlDatabase Storage::database() const {
-    return QSqlDatabase::database(m_connection, false);
+    const QString name = connectionName();
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, false);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+    {
+        std::lock_guard lock(m_namesMutex);
+        m_connectionNames.insert(name);
+    }
+    db.setDatabaseName(m_filePath);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    if (!db.open()) {
+        qCCritical(lcStorage) << "cannot open the database:" << db.lastError().text();
+        return db;
+    }
+    QSqlQuery query(db);
+    for (const char *statement : {"PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            qCCritical(lcStorage) << statement << "failed:" << query.lastError().text();
+    }
+    return db;
+}
+
+void Storage::releaseThreadConnection() const {
+    const QString name = connectionName();
+    {
+        std::lock_guard lock(m_namesMutex);
+        if (!m_connectionNames.remove(name))
+            return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool Storage::isEmpty() const {
@@ -140,25 +194,55 @@ bool Storage::isEmpty() const {
     return query.value(0).toLongLong() == 0;
 }
 
-bool Storage::begin() {
-    return database().transaction();
+Storage::Transaction::Transaction(Storage &storage)
+    : m_storage(storage)
+    , m_lock(storage)
+    , m_depth(storage.m_transactionDepth) {
+    QSqlQuery query(m_storage.database());
+    m_open = query.exec(m_depth == 0 ? u"BEGIN IMMEDIATE"_s : u"SAVEPOINT nested%1"_s.arg(m_depth));
+    if (!m_open) {
+        m_storage.m_lastError = query.lastError().text();
+        qCCritical(lcStorage) << "cannot start a transaction:" << m_storage.m_lastError;
+        return;
+    }
+    ++m_storage.m_transactionDepth;
 }
 
-bool Storage::commit() {
-    QSqlDatabase db = database();
-    if (db.commit())
-        return true;
-    m_lastError = db.lastError().text();
-    qCCritical(lcStorage) << "commit failed:" << m_lastError;
-    db.rollback();
-    return false;
+Storage::Transaction::~Transaction() {
+    if (m_open)
+        end("ROLLBACK", "ROLLBACK TO nested%1");
 }
 
-void Storage::rollback() {
-    database().rollback();
+bool Storage::Transaction::commit() {
+    if (!m_open)
+        return false;
+    QSqlQuery query(m_storage.database());
+    const bool ok = query.exec(m_depth == 0 ? u"COMMIT"_s : u"RELEASE nested%1"_s.arg(m_depth));
+    if (!ok) {
+        m_storage.m_lastError = query.lastError().text();
+        qCCritical(lcStorage) << "commit failed:" << m_storage.m_lastError;
+        end("ROLLBACK", "ROLLBACK TO nested%1");
+        return false;
+    }
+    m_open = false;
+    --m_storage.m_transactionDepth;
+    return true;
+}
+
+void Storage::Transaction::end(const char *outer, const char *inner) {
+    QSqlQuery query(m_storage.database());
+    if (m_depth == 0) {
+        query.exec(QString::fromLatin1(outer));
+    } else {
+        query.exec(QString::fromLatin1(inner).arg(m_depth));
+        query.exec(u"RELEASE nested%1"_s.arg(m_depth));
+    }
+    m_open = false;
+    --m_storage.m_transactionDepth;
 }
 
 qint64 Storage::nextTimestamp() {
+    std::lock_guard lock(m_timeMutex);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
     m_lastTimestamp = std::max(now, m_lastTimestamp + 1);
     return m_lastTimestamp;
@@ -241,6 +325,15 @@ bool Storage::write(const StoredDocument &document) {
     QString parent;
     QString collectionId;
     splitPath(document.path, parent, collectionId);
+    const QByteArray json = QJsonDocument(document.fields).toJson(QJsonDocument::Compact);
+    // What cannot be read back is never stored: the document would read as empty.
+    QJsonParseError parseError;
+    QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        m_lastError = u"the document would not read back: %1"_s.arg(parseError.errorString());
+        qCCritical(lcStorage) << "refused to write" << document.path << ":" << m_lastError;
+        return false;
+    }
     QSqlQuery query(database());
     query.prepare(u"INSERT INTO documents (path, parent, collection_id, fields, create_time,"
                   " update_time) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET"
@@ -249,7 +342,7 @@ bool Storage::write(const StoredDocument &document) {
     query.addBindValue(document.path);
     query.addBindValue(parent);
     query.addBindValue(collectionId);
-    query.addBindValue(QJsonDocument(document.fields).toJson(QJsonDocument::Compact));
+    query.addBindValue(json);
     query.addBindValue(document.createTime);
     query.addBindValue(document.updateTime);
     if (!query.exec()) {

@@ -1,6 +1,7 @@
 #include "backend/backend_service.h"
 
 #include "auth_service.h"
+#include "storage.h"
 
 #include <QJsonDocument>
 
@@ -86,6 +87,10 @@ HttpReply BackendService::handle(const HttpRequest &request) {
         body = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
     BackendCall call(request, std::move(caller), body, std::move(values), m_storage, m_firestore);
+    if (request.method == "GET")
+        return endpoint->handler(call);
+    // A change reads, decides and writes with no other change in between.
+    const Storage::WriteLock lock(m_storage);
     return endpoint->handler(call);
 }
 

@@ -19,6 +19,8 @@ class Storage;
 /// area (backend_routes.h); each answers in the envelope `{"success", "message", "data"}` unless
 /// its contract says otherwise. A signed-in route needs "Authorization: Bearer <ID token>" (401
 /// otherwise) and checks the caller's rights itself (`BackendCall::refuseUnlessManages`).
+/// Endpoints run on the services' worker threads: a GET beside other reads, any other method
+/// under the storage's write lock, so that what it reads stays as it is until it has written.
 class BackendService {
 public:
     using Handler = std::function<HttpReply(BackendCall &)>;

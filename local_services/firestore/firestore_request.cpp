@@ -1,5 +1,6 @@
 #include "firestore/firestore_request.h"
 
+#include "firestore/firestore_value.h"
 #include "firestore_rest_value.h"
 
 #include <QJsonArray>
@@ -12,9 +13,14 @@ namespace rest = tavrix::platform::firestore_rest;
 
 namespace tavrix::local_services::firestore {
 
-// Field paths of requests come in the REST API's own, strict syntax.
 std::optional<QStringList> parseFieldPath(const QString &text) {
-    return rest::splitFieldPath(text, rest::FieldPathSyntax::Strict);
+    if (text.toUtf8().size() > maxFieldPathBytes)
+        return std::nullopt;
+    auto path = rest::splitFieldPath(text, rest::FieldPathSyntax::Strict);
+    // No document holds a value deeper than this, so no path may reach further.
+    if (path && path->size() > maxFieldPathSegments)
+        return std::nullopt;
+    return path;
 }
 
 HttpReply invalidArgument(const QString &message) {

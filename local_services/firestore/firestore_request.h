@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firestore/firestore_value.h"
 #include "service_exchange.h"
 
 #include <QJsonObject>
@@ -19,8 +20,12 @@ HttpReply failedPrecondition(const QString &message);
 /// A transaction's reads changed before its commit (409 ABORTED); the client retries.
 HttpReply aborted();
 
+/// Firestore's limits of a field path: 1,500 bytes, and no deeper than a document may nest.
+inline constexpr qsizetype maxFieldPathBytes = 1500;
+inline constexpr qsizetype maxFieldPathSegments = firestore_value::maxDepth + 1;
+
 /// A field path in the REST API's own, strict syntax (backquotes around names that need
-/// them); nothing when malformed.
+/// them); nothing when malformed or beyond the limits.
 std::optional<QStringList> parseFieldPath(const QString &text);
 /// A JSON list of field paths (a mask); nothing with `error` set when one is malformed.
 std::optional<QList<QStringList>> parsePaths(const QJsonValue &list, QString &error);

@@ -75,6 +75,7 @@ std::optional<QString> FirestoreService::pathFromName(const QString &name, bool 
 }
 
 QString FirestoreService::newTransaction(bool readOnly) {
+    std::lock_guard lock(m_transactionsMutex);
     while (m_transactions.size() >= maxOpenTransactions) {
         // Forget the oldest; a commit with it then fails as an expired transaction would.
         auto oldest = std::min_element(
@@ -93,6 +94,7 @@ QString FirestoreService::newTransaction(bool readOnly) {
 std::variant<QString, HttpReply> FirestoreService::transactionFrom(const QString &encoded) {
     if (encoded.isEmpty())
         return QString();
+    std::lock_guard lock(m_transactionsMutex);
     if (!m_transactions.contains(encoded))
         return invalidArgument(u"Transaction is invalid or has expired."_s);
     return encoded;
@@ -108,6 +110,7 @@ void FirestoreService::recordRead(const QString &transactionId, const QString &p
                                   const std::optional<StoredDocument> &document) {
     if (transactionId.isEmpty())
         return;
+    std::lock_guard lock(m_transactionsMutex);
     auto it = m_transactions.find(transactionId);
     if (it != m_transactions.end() && !it->reads.contains(path))
         it->reads.insert(path, document ? document->updateTime : 0);
@@ -494,6 +497,7 @@ HttpReply FirestoreService::beginTransaction(const QJsonObject &body) {
 
 HttpReply FirestoreService::rollback(const QJsonObject &body) {
     const QString id = body.value("transaction"_L1).toString();
+    std::lock_guard lock(m_transactionsMutex);
     if (id.isEmpty() || !m_transactions.remove(id))
         return invalidArgument(u"Transaction is invalid or has expired."_s);
     return HttpReply::json(QJsonObject());
@@ -509,8 +513,15 @@ std::optional<HttpReply> FirestoreService::applyTrusted(const QList<DocumentWrit
 std::variant<FirestoreService::CommitResult, HttpReply>
 FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *caller,
                               const QString &transactionId) {
+    // Checks, reads and writes under the write lock: no other change comes in between.
+    Storage::Transaction change(m_storage);
+    if (!change.isOpen())
+        return googleError(503, u"UNAVAILABLE"_s, u"The database is not available."_s);
     if (!transactionId.isEmpty()) {
-        const Transaction transaction = m_transactions.take(transactionId);
+        const Transaction transaction = [&] {
+            std::lock_guard lock(m_transactionsMutex);
+            return m_transactions.take(transactionId);
+        }();
         if (transaction.readOnly && !writes.isEmpty())
             return invalidArgument(u"Cannot modify entities in a read-only transaction."_s);
         for (auto it = transaction.reads.constBegin(); it != transaction.reads.constEnd(); ++it) {
@@ -547,6 +558,13 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             result.writeResults.append(QJsonObject());
             continue;
         }
+        const auto operation = write.kind == DocumentWrite::Kind::Delete
+                                   ? AccessRules::Operation::Delete
+                               : existing ? AccessRules::Operation::Update
+                                          : AccessRules::Operation::Create;
+        // Refused before any work, and before a precondition could tell what exists.
+        if (caller && !m_rules.allowsPath(*caller, operation, write.path, existing))
+            return permissionDenied();
         if (write.exists && *write.exists && !existing)
             return notFound(u"No document to update: %1"_s.arg(name));
         if (write.exists && !*write.exists && existing)
@@ -558,9 +576,6 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
                                           .arg(*write.updateTime));
 
         if (write.kind == DocumentWrite::Kind::Delete) {
-            if (caller &&
-                !m_rules.allows(*caller, AccessRules::Operation::Delete, write.path, existing))
-                return permissionDenied();
             pending.insert(write.path, std::nullopt);
             result.writeResults.append(QJsonObject());
             continue;
@@ -583,9 +598,11 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
         QJsonArray transformResults;
         for (const auto &transform : write.transforms)
             transformResults.append(applyTransform(fields, transform, result.commitTime));
+        if (!fv::withinDepth(fields))
+            return invalidArgument(u"Document '%1' would nest maps and arrays more than %2 "
+                                   "levels deep."_s.arg(name)
+                                       .arg(fv::maxDepth));
 
-        const auto operation =
-            existing ? AccessRules::Operation::Update : AccessRules::Operation::Create;
         if (caller && !m_rules.allows(*caller, operation, write.path, existing, fields))
             return permissionDenied();
         const qint64 size = fv::storedSize(fields) + write.path.toUtf8().size() + 16;
@@ -609,16 +626,12 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
         result.writeResults.append(writeResult);
     }
 
-    if (!m_storage.begin())
-        return googleError(503, u"UNAVAILABLE"_s, u"The database is not available."_s);
     for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
         const bool ok = it.value() ? m_storage.write(*it.value()) : m_storage.remove(it.key());
-        if (!ok) {
-            m_storage.rollback();
+        if (!ok)
             return googleError(500, u"INTERNAL"_s, u"Writing the document failed."_s);
-        }
     }
-    if (!m_storage.commit())
+    if (!change.commit())
         return googleError(500, u"INTERNAL"_s, u"Committing the writes failed."_s);
     return result;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <mutex>
 #include <optional>
 #include <variant>
 
@@ -76,6 +77,7 @@ private:
     const AccessRules &m_rules;
     QString m_projectId;
     QString m_rootName;
+    std::mutex m_transactionsMutex;
     QMap<QString, Transaction> m_transactions;
 };
 

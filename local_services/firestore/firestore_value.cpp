@@ -289,6 +289,36 @@ std::optional<QJsonObject> normalizeFields(const QJsonValue &fields, QString &er
     return out;
 }
 
+namespace {
+
+bool valueWithinDepth(const QJsonObject &value, int depth) {
+    if (const auto map = value.constFind("mapValue"_L1); map != value.constEnd()) {
+        if (depth >= maxDepth)
+            return false;
+        const QJsonObject fields = map->toObject().value("fields"_L1).toObject();
+        return std::all_of(fields.begin(), fields.end(), [&](const QJsonValue &field) {
+            return valueWithinDepth(field.toObject(), depth + 1);
+        });
+    }
+    if (const auto array = value.constFind("arrayValue"_L1); array != value.constEnd()) {
+        if (depth >= maxDepth)
+            return false;
+        const QJsonArray values = array->toObject().value("values"_L1).toArray();
+        return std::all_of(values.begin(), values.end(), [&](const QJsonValue &element) {
+            return valueWithinDepth(element.toObject(), depth + 1);
+        });
+    }
+    return true;
+}
+
+} // namespace
+
+bool withinDepth(const QJsonObject &fields) {
+    return std::all_of(fields.begin(), fields.end(), [](const QJsonValue &value) {
+        return valueWithinDepth(value.toObject(), 0);
+    });
+}
+
 int typeOrder(const QJsonObject &value) {
     const QString key = valueKey(value);
     if (key == "nullValue"_L1)
@@ -329,9 +359,13 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
     case 2:
         return compareNumbers(numberOf(a).value_or(Number{}), numberOf(b).value_or(Number{}));
     case 3: {
-        const qint64 x = parseTimestamp(va.toString()).value_or(0);
-        const qint64 y = parseTimestamp(vb.toString()).value_or(0);
-        return x < y ? -1 : (x > y ? 1 : 0);
+        const auto x = parseTimestamp(va.toString());
+        const auto y = parseTimestamp(vb.toString());
+        // Stored values are always in range; a damaged one sorts after every good one and
+        // never as 1970.
+        if (!x || !y)
+            return x ? -1 : (y ? 1 : compareBytes(va.toString().toUtf8(), vb.toString().toUtf8()));
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     case 4:
         return compareBytes(va.toString().toUtf8(), vb.toString().toUtf8());
@@ -467,7 +501,11 @@ std::optional<qint64> parseTimestamp(const QString &text) {
     const auto timestamp = rest::parseTimestamp(text);
     if (!timestamp)
         return std::nullopt;
-    return timestamp->toMicrosecondsSinceEpoch();
+    // Firestore's range, 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999999Z, after the offset.
+    const qint64 micros = timestamp->toMicrosecondsSinceEpoch();
+    if (micros < minTimestampMicros || micros > maxTimestampMicros)
+        return std::nullopt;
+    return micros;
 }
 
 QJsonObject increment(const std::optional<QJsonObject> &current, const QJsonObject &operand) {

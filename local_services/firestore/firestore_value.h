@@ -26,6 +26,10 @@ std::optional<QJsonObject> normalize(const QJsonValue &value, QString &error, in
 /// Checks a `fields` map (field name → value). A missing or null map is an empty document.
 std::optional<QJsonObject> normalizeFields(const QJsonValue &fields, QString &error, int depth = 0);
 
+/// Whether maps and arrays nest at most `maxDepth` levels deep in `fields`, as `normalize`
+/// demands of a request; what transforms and masks build is held to it too.
+bool withinDepth(const QJsonObject &fields);
+
 /// Position of a value's type in Firestore's cross-type ordering (null first, maps last).
 int typeOrder(const QJsonObject &value);
 
@@ -48,7 +52,12 @@ QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths);
 
 /// RFC 3339 in UTC with 0, 3 or 6 fractional digits, as the hosted service prints it.
 QString formatTimestamp(qint64 micros);
-/// RFC 3339 with a `Z` or an offset; fractions beyond microseconds are truncated.
+/// Firestore's range of timestamps in microseconds: 0001-01-01T00:00:00Z to
+/// 9999-12-31T23:59:59.999999Z.
+inline constexpr qint64 minTimestampMicros = -62135596800LL * 1000000;
+inline constexpr qint64 maxTimestampMicros = 253402300799LL * 1000000 + 999999;
+/// RFC 3339 with a `Z` or an offset; fractions beyond microseconds are truncated; nothing
+/// outside Firestore's range (after the offset is applied).
 std::optional<qint64> parseTimestamp(const QString &text);
 
 /// `increment` of a transform: int + int saturates, any double makes a double; a current value

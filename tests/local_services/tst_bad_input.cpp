@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -12,33 +11,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString gym = u"Gym A"_s;
-
-/// Sends a request line as given, so that dot segments reach the server unchanged.
-QByteArray rawRequest(const QUrl &base, const QByteArray &target, const QString &token) {
-    QTcpSocket socket;
-    socket.connectToHost(base.host(), quint16(base.port()));
-    if (!socket.waitForConnected(5000))
-        return {};
-    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                 token.toUtf8() + "\r\nConnection: close\r\n\r\n");
-    // Read until the whole answer is in: the server may keep the connection open.
-    QByteArray answer;
-    auto isComplete = [&answer] {
-        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return false;
-        const qsizetype length = answer.indexOf("Content-Length: ");
-        if (length < 0 || length > headerEnd)
-            return true;
-        const qsizetype lineEnd = answer.indexOf("\r\n", length);
-        const qsizetype size =
-            answer.mid(length + 16, lineEnd - length - 16).trimmed().toLongLong();
-        return answer.size() >= headerEnd + 4 + size;
-    };
-    while (!isComplete() && socket.waitForReadyRead(5000))
-        answer += socket.readAll();
-    return answer;
-}
 
 } // namespace
 
@@ -51,6 +23,13 @@ private:
     QByteArray m_databaseBefore;
 
     QString itemPath() const { return u"gyms/%1/items/kept"_s.arg(gym); }
+
+    static QString segments(int count) { return QStringList(count, u"a"_s).join(u'.'); }
+    /// A commit of one write, given with "%1" where the kept item's name goes (filled in when
+    /// the test runs: the services do not exist yet when the rows are made).
+    static QByteArray commitBody(const QString &write) {
+        return u"{\"writes\": [%1]}"_s.arg(write.arg(u"@item@"_s)).toUtf8();
+    }
 
     void verifyStillServing() {
         const auto read = m_services->request("GET", m_services->documentUrl(itemPath()),
@@ -122,6 +101,42 @@ private Q_SLOTS:
             << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
                           "\"where\": {\"fieldFilter\": {\"field\": {\"fieldPath\": \"v\"}, "
                           "\"op\": \"LIKE\", \"value\": {\"stringValue\": \"x\"}}}}}");
+        // Firestore's timestamps lie in years 0001 to 9999, offsets applied.
+        QTest::newRow("timestamp past year 9999 by its offset")
+            << QByteArray("PATCH") << QString()
+            << QByteArray(
+                   "{\"fields\": {\"v\": {\"timestampValue\": \"9999-12-31T23:59:59-23:59\"}}}");
+        QTest::newRow("timestamp before year 1 by its offset")
+            << QByteArray("PATCH") << QString()
+            << QByteArray(
+                   "{\"fields\": {\"v\": {\"timestampValue\": \"0001-01-01T00:00:00+01:00\"}}}");
+        QTest::newRow("query value past year 9999")
+            << QByteArray("POST") << u"runQuery"_s
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+                          "\"where\": {\"fieldFilter\": {\"field\": {\"fieldPath\": \"v\"}, "
+                          "\"op\": \"LESS_THAN\", \"value\": {\"timestampValue\": "
+                          "\"9999-12-31T23:59:59-23:59\"}}}}}");
+        QTest::newRow("precondition time past year 9999")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"update\": {\"name\": \"%1\"}, \"currentDocument\": "
+                          "{\"updateTime\": \"9999-12-31T23:59:59-23:59\"}}"_s);
+        // Field paths as deep as no document may be: once a crash, once a document that read
+        // back empty.
+        QTest::newRow("transform path of 400 segments")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+                          "[{\"fieldPath\": \"%2\", \"increment\": {\"integerValue\": "
+                          "\"1\"}}]}}"_s.arg(u"%1"_s, segments(400)));
+        QTest::newRow("mask path of 22 segments")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"update\": {\"name\": \"%1\"}, \"updateMask\": "
+                          "{\"fieldPaths\": [\"%2\"]}}"_s.arg(u"%1"_s, segments(22)));
+        QTest::newRow("transform that nests a list too deep")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(
+                   u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+                   "[{\"fieldPath\": \"%2\", \"appendMissingElements\": "
+                   "{\"values\": [{\"integerValue\": \"1\"}]}}]}}"_s.arg(u"%1"_s, segments(21)));
         QTest::newRow("query with a negative limit")
             << QByteArray("POST") << u"runQuery"_s
             << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
@@ -131,6 +146,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, verb);
         QFETCH(QString, method);
         QFETCH(QByteArray, body);
+        body.replace("@item@", m_services->documentName(itemPath()).toUtf8());
         QUrl url = method.isEmpty()
                        ? m_services->documentUrl(itemPath())
                        : m_services->documentUrl(
@@ -141,6 +157,62 @@ private Q_SLOTS:
         QCOMPARE(reply.object().value("error"_L1).toObject().value("code"_L1).toInt(), 400);
         QVERIFY(!reply.errorMessage().isEmpty());
         verifyStillServing();
+    }
+
+    void deepestFieldPathIsKept() {
+        // 21 segments: a value as deep as a document may hold it.
+        const auto reply = m_services->request(
+            "POST", m_services->documentUrl({}, u"commit"_s),
+            commitBody(u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+                       "[{\"fieldPath\": \"%2\", \"increment\": {\"integerValue\": "
+                       "\"5\"}}]}}"_s.arg(u"%1"_s, segments(21)))
+                .replace("@item@", m_services->documentName(itemPath()).toUtf8()),
+            m_admin.idToken);
+        QCOMPARE(reply.status, 200);
+        const auto read = m_services->request("GET", m_services->documentUrl(itemPath()),
+                                              QByteArray(), m_admin.idToken);
+        QJsonObject level = read.object().value("fields"_L1).toObject();
+        for (int i = 0; i < 20; ++i)
+            level = level.value("a"_L1)
+                        .toObject()
+                        .value("mapValue"_L1)
+                        .toObject()
+                        .value("fields"_L1)
+                        .toObject();
+        QCOMPARE(level.value("a"_L1).toObject(), (QJsonObject{{u"integerValue"_s, u"5"_s}}));
+    }
+
+    void deepPathOnOwnDocumentOfAnUnapprovedAdministrator() {
+        const auto pending = m_services->createAdmin(u"pending@example.com"_s, {gym}, false);
+        const QString name = m_services->documentName(u"admins/"_s + pending.uid);
+        const auto reply = m_services->request(
+            "POST", m_services->documentUrl({}, u"commit"_s),
+            u"{\"writes\": [{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+            "[{\"fieldPath\": \"%2\", \"setToServerValue\": \"REQUEST_TIME\"}]}}]}"_s
+                .arg(name, segments(10000))
+                .toUtf8(),
+            pending.idToken);
+        QCOMPARE(reply.status, 400);
+        QVERIFY(m_services->plainDocument(u"admins/"_s + pending.uid)->contains("email"_L1));
+        verifyStillServing();
+    }
+
+    void refusalComesBeforePreconditions() {
+        // Another gym's document: refused alike whether it exists or not, so the refusal tells
+        // nothing about it.
+        QVERIFY(m_services->writeDocument(u"gyms/Gym B/items/there"_s, {{u"v"_s, 1}}));
+        for (const auto *id : {"there", "absent"}) {
+            const QString name =
+                m_services->documentName(u"gyms/Gym B/items/"_s + QLatin1String(id));
+            const auto reply = m_services->request(
+                "POST", m_services->documentUrl({}, u"commit"_s),
+                u"{\"writes\": [{\"update\": {\"name\": \"%1\"}, \"currentDocument\": "
+                "{\"exists\": true}}]}"_s.arg(name)
+                    .toUtf8(),
+                m_admin.idToken);
+            QCOMPARE(reply.status, 403);
+            QCOMPARE(reply.errorStatus(), u"PERMISSION_DENIED"_s);
+        }
     }
 
     void pathsThatLeaveTheirPlace_data() {
@@ -159,7 +231,10 @@ private Q_SLOTS:
     }
     void pathsThatLeaveTheirPlace() {
         QFETCH(QByteArray, target);
-        const QByteArray answer = rawRequest(m_services->baseUrl(), target, m_admin.idToken);
+        // The request line as given, so that dot segments reach the server unchanged.
+        const QByteArray answer = m_services->rawExchange(
+            "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+            m_admin.idToken.toUtf8() + "\r\nConnection: close\r\n\r\n");
         QVERIFY2(answer.startsWith("HTTP/1.1 400"), answer.constData());
         const QJsonObject body =
             QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
@@ -170,16 +245,19 @@ private Q_SLOTS:
 
     void hugeBodies_data() {
         QTest::addColumn<int>("size");
-        QTest::newRow("10 MB string in one document") << 10 * 1000 * 1000;
-        QTest::newRow("beyond the request limit") << 11 * 1024 * 1024;
+        QTest::addColumn<int>("status");
+        QTest::newRow("10 MB string in one document") << 10 * 1000 * 1000 << 400;
+        // Refused by its length before it is read.
+        QTest::newRow("beyond the request limit") << 11 * 1024 * 1024 << 413;
     }
     void hugeBodies() {
         QFETCH(int, size);
+        QFETCH(int, status);
         const QByteArray body =
             "{\"fields\": {\"v\": {\"stringValue\": \"" + QByteArray(size, 'x') + "\"}}}";
         const auto reply = m_services->request("PATCH", m_services->documentUrl(itemPath()), body,
                                                m_admin.idToken);
-        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.status, status);
         QCOMPARE(reply.errorStatus(), u"INVALID_ARGUMENT"_s);
         verifyStillServing();
     }

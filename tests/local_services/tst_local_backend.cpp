@@ -216,6 +216,83 @@ private Q_SLOTS:
                 .status,
             403);
     }
+
+    // A member of two gyms: each gym's administrators change only their own gym's entry.
+    void sharedMembersStayWithTheirGyms_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("status");
+        QTest::newRow("own gym's entry") << u"own"_s << 200;
+        QTest::newRow("the other gym's entry") << u"other"_s << 403;
+        QTest::newRow("an entry for a third gym") << u"third"_s << 403;
+        QTest::newRow("the other gym's entry removed") << u"remove"_s << 403;
+        QTest::newRow("only the other gym's entry left") << u"leave"_s << 403;
+    }
+    void sharedMembersStayWithTheirGyms() {
+        QFETCH(QString, change);
+        QFETCH(int, status);
+        LocalServicesFixture services({.useDemoSeed = false});
+        QVERIFY(services.isValid());
+        const auto adminA = services.createAdmin(u"a@example.com"_s, {u"Gym A"_s});
+        const auto entry = [](const QString &gym, const QString &plan) {
+            return QJsonObject{{u"name"_s, gym}, {u"subscriptionTypeName"_s, plan}};
+        };
+        const QJsonArray before{entry(u"Gym A"_s, u"Standard"_s), entry(u"Gym B"_s, u"Morning"_s)};
+        QVERIFY(services.writeDocument(u"users/shared"_s,
+                                       {{u"name"_s, u"Ana"_s}, {u"gym_subscriptions"_s, before}}));
+        QJsonArray after = before;
+        if (change == "own"_L1)
+            after[0] = entry(u"Gym A"_s, u"10 sessions"_s);
+        else if (change == "other"_L1)
+            after[1] = entry(u"Gym B"_s, u"FREE FOREVER"_s);
+        else if (change == "third"_L1)
+            after.append(entry(u"Gym C"_s, u"Standard"_s));
+        else if (change == "remove"_L1)
+            after.removeAt(1);
+        else
+            after.removeAt(0);
+        // The member's document as the application writes it: every field, the list as a whole.
+        QJsonObject fields = *services.plainDocument(u"users/shared"_s);
+        fields.insert(u"gym_subscriptions"_s, after);
+        QVERIFY(services.writeDocument(u"users/scratch"_s, fields));
+        const QJsonObject body{
+            {u"fields"_s, services.services().document(u"users/scratch"_s)->value("fields"_L1)}};
+        QUrl url = services.documentUrl(u"users/shared"_s);
+        url.setQuery(u"updateMask.fieldPaths=gym_subscriptions"_s);
+        QCOMPARE(services.request("PATCH", url, body, adminA.idToken).status, status);
+        const auto stored = services.plainDocument(u"users/shared"_s);
+        QCOMPARE(stored->value("gym_subscriptions"_L1).toArray(), status == 200 ? after : before);
+    }
+
+    void backendCollectionsAreReadOnly_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("invoice") << u"gyms/Gym A/invoices/3_2025/invoices/inv-1"_s;
+        QTest::newRow("invoice month") << u"gyms/Gym A/invoices/3_2025"_s;
+        QTest::newRow("check-in entry")
+            << u"gyms/Gym A/check_in/07_03_2025/gym_access_entries/e1"_s;
+        QTest::newRow("check-in day") << u"gyms/Gym A/check_in/07_03_2025"_s;
+    }
+    void backendCollectionsAreReadOnly() {
+        QFETCH(QString, path);
+        LocalServicesFixture services({.useDemoSeed = false});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"a@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(path, {{u"price"_s, 150}}));
+        QCOMPARE(
+            services.request("GET", services.documentUrl(path), QByteArray(), admin.idToken).status,
+            200);
+        const QJsonObject body{
+            {u"fields"_s, QJsonObject{{u"price"_s, QJsonObject{{u"integerValue"_s, u"0"_s}}}}}};
+        QCOMPARE(services.request("PATCH", services.documentUrl(path), body, admin.idToken).status,
+                 403);
+        QCOMPARE(services.request("DELETE", services.documentUrl(path), QByteArray(), admin.idToken)
+                     .status,
+                 403);
+        QCOMPARE(
+            services.request("PATCH", services.documentUrl(path + u"-new"_s), body, admin.idToken)
+                .status,
+            403);
+        QCOMPARE(services.plainDocument(path)->value("price"_L1).toInt(), 150);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLocalBackend)

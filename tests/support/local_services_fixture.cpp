@@ -4,15 +4,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 using tavrix::local_services::LocalServices;
 using tavrix::local_services::LocalServicesOptions;
 
 namespace {
-
-// Hashing costs 600,000 rounds in production; tests create many accounts.
-constexpr int testHashIterations = 1000;
 
 QString encodePath(const QString &path) {
     QStringList segments;
@@ -52,7 +50,9 @@ bool LocalServicesFixture::start() {
     options.idTokenLifetimeSeconds = m_options.idTokenLifetimeSeconds;
     options.remoteConfigToken = m_options.remoteConfigToken;
     options.projectId = m_options.projectId;
-    options.passwordHashIterations = testHashIterations;
+    options.passwordHashIterations = m_options.passwordHashIterations;
+    options.maxConnections = m_options.maxConnections;
+    options.idleTimeoutMs = m_options.idleTimeoutMs;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
     if (!m_options.useDemoSeed) {
         options.seedFile = m_dir.filePath(u"empty_seed.json"_s);
@@ -188,6 +188,31 @@ QList<QJsonObject> LocalServicesFixture::passwordResetOutbox() {
 
 QList<QJsonObject> LocalServicesFixture::pushOutbox() {
     return m_services->pushOutbox();
+}
+
+QByteArray LocalServicesFixture::rawExchange(const QByteArray &bytes) {
+    QTcpSocket socket;
+    socket.connectToHost(baseUrl().host(), quint16(baseUrl().port()));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(bytes);
+    // Read until the whole answer is in: the server may keep the connection open.
+    QByteArray answer;
+    auto isWhole = [&answer] {
+        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        const qsizetype length = answer.indexOf("Content-Length: ");
+        if (length < 0 || length > headEnd)
+            return true;
+        const qsizetype lineEnd = answer.indexOf("\r\n", length);
+        const qsizetype size =
+            answer.mid(length + 16, lineEnd - length - 16).trimmed().toLongLong();
+        return answer.size() >= headEnd + 4 + size;
+    };
+    while (!isWhole() && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer;
 }
 
 LocalServicesFixture::Response

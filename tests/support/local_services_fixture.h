@@ -33,6 +33,10 @@ public:
         /// "demo-tavrix").
         QString projectId = QStringLiteral("tavrix-local");
         bool emailEnumerationProtection = false;
+        /// Hashing rounds of new passwords (production uses 600,000; tests keep it cheap).
+        int passwordHashIterations = 1000;
+        int maxConnections = 256;
+        int idleTimeoutMs = 30000;
     };
 
     struct User {
@@ -111,6 +115,10 @@ public:
 
     /// Stops the server and starts it again on the same data folder.
     bool restart();
+
+    /// Sends raw bytes on a connection of their own (so that nothing tidies the request on the
+    /// way) and returns what comes back until the reply is whole or the server closes.
+    QByteArray rawExchange(const QByteArray &bytes);
 
     /// Sends a request over real HTTP and waits for the answer (10 s at most).
     Response request(const QByteArray &verb, const QUrl &url, const QByteArray &body = {},
