@@ -8,9 +8,15 @@
 #include "core/design_system/theme/tavrix_box_decorations.h"
 #include "core/design_system/theme/themes.h"
 
-/// The theme as QML reads it: colours by role, one font per text role, radii and decorations.
-/// Every value comes from `Themes::DARK_MODE`, the palette and the decorations, so C++ and QML
-/// draw from one source.
+/// The theme as QML reads it: colours by role, one font per text role, radii, layout sizes and
+/// decorations. Every value comes from `Themes::DARK_MODE`, the palette and the decorations, so
+/// C++ and QML draw from one source.
+///
+/// Feature QML takes every size from here: gaps between items from the spacing steps
+/// (`spacingXxs` 2 … `spacingXxl` 24), a page's edge from `pagePadding`, a card's inset from
+/// `cardPadding`, the gap between cards and columns from `sectionSpacing`, and icons, avatars,
+/// buttons and corners from their tokens. A number a page alone uses (a column's width) is a
+/// named property of that page; a size several pages share becomes a token here.
 class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,13 +65,35 @@ class Theme : public QObject {
     Q_PROPERTY(QFont hintFont READ hintFont CONSTANT)
     Q_PROPERTY(QFont errorFont READ errorFont CONSTANT)
     Q_PROPERTY(QFont menuItemFont READ menuItemFont CONSTANT)
+    Q_PROPERTY(QFont itemTitle READ itemTitle CONSTANT)
 
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(qreal selectableRadius READ selectableRadius CONSTANT)
     Q_PROPERTY(qreal fieldRadius READ fieldRadius CONSTANT)
     Q_PROPERTY(qreal checkBoxRadius READ checkBoxRadius CONSTANT)
     Q_PROPERTY(qreal menuRadius READ menuRadius CONSTANT)
+    Q_PROPERTY(qreal largeRadius READ largeRadius CONSTANT)
     Q_PROPERTY(qreal borderWidth READ borderWidth CONSTANT)
+
+    Q_PROPERTY(qreal spacingXxs READ spacingXxs CONSTANT)
+    Q_PROPERTY(qreal spacingXs READ spacingXs CONSTANT)
+    Q_PROPERTY(qreal spacingS READ spacingS CONSTANT)
+    Q_PROPERTY(qreal spacingM READ spacingM CONSTANT)
+    Q_PROPERTY(qreal spacingL READ spacingL CONSTANT)
+    Q_PROPERTY(qreal spacingXl READ spacingXl CONSTANT)
+    Q_PROPERTY(qreal spacingXxl READ spacingXxl CONSTANT)
+    Q_PROPERTY(qreal pagePadding READ pagePadding CONSTANT)
+    Q_PROPERTY(qreal narrowPagePadding READ narrowPagePadding CONSTANT)
+    Q_PROPERTY(qreal cardPadding READ cardPadding CONSTANT)
+    Q_PROPERTY(qreal sectionSpacing READ sectionSpacing CONSTANT)
+    Q_PROPERTY(qreal iconSizeLarge READ iconSizeLarge CONSTANT)
+    Q_PROPERTY(qreal iconTileSize READ iconTileSize CONSTANT)
+    Q_PROPERTY(qreal avatarSizeSmall READ avatarSizeSmall CONSTANT)
+    Q_PROPERTY(qreal avatarSizeMedium READ avatarSizeMedium CONSTANT)
+    Q_PROPERTY(qreal avatarSizeLarge READ avatarSizeLarge CONSTANT)
+    Q_PROPERTY(qreal buttonWidth READ buttonWidth CONSTANT)
+    Q_PROPERTY(qreal buttonHeight READ buttonHeight CONSTANT)
+    Q_PROPERTY(qreal menuBarHeight READ menuBarHeight CONSTANT)
     Q_PROPERTY(int fadeOutMs READ fadeOutMs CONSTANT)
     Q_PROPERTY(int fadeInMs READ fadeInMs CONSTANT)
     Q_PROPERTY(int shimmerPeriodMs READ shimmerPeriodMs CONSTANT)
@@ -122,13 +150,44 @@ public:
     [[nodiscard]] QFont hintFont() const;
     [[nodiscard]] QFont errorFont() const;
     [[nodiscard]] QFont menuItemFont() const;
+    /// The name of an entry in a list (a gym, a member): 16, medium.
+    [[nodiscard]] QFont itemTitle() const { return font(16, QFont::Medium); }
 
     [[nodiscard]] qreal cardRadius() const { return 12; }
     [[nodiscard]] qreal selectableRadius() const { return 16; }
     [[nodiscard]] qreal fieldRadius() const { return 14; }
     [[nodiscard]] qreal checkBoxRadius() const { return 3; }
     [[nodiscard]] qreal menuRadius() const { return 10; }
+    /// Corners larger than a card's: the sign-in card, the program logo's tile.
+    [[nodiscard]] qreal largeRadius() const { return 16; }
     [[nodiscard]] qreal borderWidth() const { return 2; }
+
+    [[nodiscard]] qreal spacingXxs() const { return 2; }
+    [[nodiscard]] qreal spacingXs() const { return 4; }
+    [[nodiscard]] qreal spacingS() const { return 8; }
+    [[nodiscard]] qreal spacingM() const { return 12; }
+    [[nodiscard]] qreal spacingL() const { return 16; }
+    [[nodiscard]] qreal spacingXl() const { return 20; }
+    [[nodiscard]] qreal spacingXxl() const { return 24; }
+    /// Between a page's edge and its content.
+    [[nodiscard]] qreal pagePadding() const { return 20; }
+    /// The same on a narrow window, and beside a page's single centred column.
+    [[nodiscard]] qreal narrowPagePadding() const { return 22; }
+    /// Between a card's edge and its content.
+    [[nodiscard]] qreal cardPadding() const { return 20; }
+    /// Between the cards and the columns of a page.
+    [[nodiscard]] qreal sectionSpacing() const { return 20; }
+    [[nodiscard]] qreal iconSizeLarge() const { return 40; }
+    /// The tile a large icon sits on.
+    [[nodiscard]] qreal iconTileSize() const { return 48; }
+    [[nodiscard]] qreal avatarSizeSmall() const { return 56; }
+    [[nodiscard]] qreal avatarSizeMedium() const { return 64; }
+    [[nodiscard]] qreal avatarSizeLarge() const { return 80; }
+    /// A button where a page gives it a fixed size (180 × 56); menu entries share the height.
+    [[nodiscard]] qreal buttonWidth() const { return 180; }
+    [[nodiscard]] qreal buttonHeight() const { return 56; }
+    /// The dashboard's menu row.
+    [[nodiscard]] qreal menuBarHeight() const { return 80; }
     [[nodiscard]] int fadeOutMs() const { return 1000; }
     [[nodiscard]] int fadeInMs() const { return 500; }
     [[nodiscard]] int shimmerPeriodMs() const { return 1500; }

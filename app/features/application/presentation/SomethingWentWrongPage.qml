@@ -12,8 +12,8 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        width: parent.width - 44
-        spacing: 16
+        width: parent.width - 2 * Theme.narrowPagePadding
+        spacing: Theme.spacingL
 
         TavrixIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -38,8 +38,8 @@ Rectangle {
         TavrixPrimaryButton {
             objectName: "tryAgainButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 180
-            height: 56
+            width: Theme.buttonWidth
+            height: Theme.buttonHeight
             kind: PrimaryButtonType.Unfocus
             label: qsTrId("try_again")
             onTapRequested: Controllers.loadApplication.onTryAgainEvent()

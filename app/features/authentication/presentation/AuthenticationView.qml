@@ -47,9 +47,9 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: root.isNarrow ? 22 : 0
-        anchors.rightMargin: root.isNarrow ? 22 : 0
-        anchors.topMargin: root.isNarrow ? 22 : 0
+        anchors.leftMargin: root.isNarrow ? Theme.narrowPagePadding : 0
+        anchors.rightMargin: root.isNarrow ? Theme.narrowPagePadding : 0
+        anchors.topMargin: root.isNarrow ? Theme.narrowPagePadding : 0
         spacing: 0
 
         Item {
@@ -60,7 +60,7 @@ Rectangle {
         RowLayout {
             objectName: "logoBlock"
             Layout.alignment: Qt.AlignVCenter
-            spacing: 24
+            spacing: Theme.spacingXxl
             visible: !root.isNarrow
 
             TavrixIcon {
@@ -68,7 +68,7 @@ Rectangle {
             }
 
             ColumnLayout {
-                spacing: 16
+                spacing: Theme.spacingL
 
                 Text {
                     color: Theme.text
@@ -98,20 +98,20 @@ Rectangle {
             Layout.alignment: root.isNarrow ? Qt.AlignTop : Qt.AlignVCenter
             Layout.fillHeight: false
             Layout.fillWidth: root.isNarrow
-            Layout.preferredHeight: loginColumn.implicitHeight + 32
+            Layout.preferredHeight: loginColumn.implicitHeight + 2 * Theme.spacingL
             Layout.preferredWidth: root.isNarrow ? -1 : root.width * 0.3
             color: Theme.card
-            radius: 16
+            radius: Theme.largeRadius
 
             ColumnLayout {
                 id: loginColumn
 
                 anchors.left: parent.left
-                anchors.leftMargin: 20
+                anchors.leftMargin: Theme.cardPadding
                 anchors.right: parent.right
-                anchors.rightMargin: 20
+                anchors.rightMargin: Theme.cardPadding
                 anchors.top: parent.top
-                anchors.topMargin: 16
+                anchors.topMargin: Theme.spacingL
                 spacing: 0
 
                 Text {
@@ -126,7 +126,7 @@ Rectangle {
                 }
 
                 Item {
-                    Layout.preferredHeight: 24
+                    Layout.preferredHeight: Theme.spacingXxl
                 }
 
                 RegularTextField {
@@ -143,7 +143,7 @@ Rectangle {
                 }
 
                 Item {
-                    Layout.preferredHeight: 12
+                    Layout.preferredHeight: Theme.spacingM
                 }
 
                 RegularTextField {
@@ -161,12 +161,12 @@ Rectangle {
                 }
 
                 Item {
-                    Layout.preferredHeight: 24
+                    Layout.preferredHeight: Theme.spacingXxl
                 }
 
                 Row {
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 4
+                    spacing: Theme.spacingXs
 
                     Text {
                         color: Theme.text
@@ -198,14 +198,14 @@ Rectangle {
                 }
 
                 Item {
-                    Layout.preferredHeight: 12
+                    Layout.preferredHeight: Theme.spacingM
                 }
 
                 TavrixPrimaryButton {
                     objectName: "signInButton"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredHeight: 56
-                    Layout.preferredWidth: 180
+                    Layout.preferredHeight: Theme.buttonHeight
+                    Layout.preferredWidth: Theme.buttonWidth
                     kind: PrimaryButtonType.Focus
                     //% "Sign in"
                     label: qsTrId("sign_in")

@@ -24,9 +24,9 @@ Item {
 
     Flickable {
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        anchors.topMargin: 24
+        anchors.leftMargin: Theme.cardPadding
+        anchors.rightMargin: Theme.cardPadding
+        anchors.topMargin: Theme.spacingXxl
         clip: true
         contentHeight: column.implicitHeight
 
@@ -46,7 +46,7 @@ Item {
             }
 
             Item {
-                Layout.preferredHeight: 12
+                Layout.preferredHeight: Theme.spacingM
             }
 
             Text {
@@ -68,7 +68,7 @@ Item {
             }
 
             Item {
-                Layout.preferredHeight: 24
+                Layout.preferredHeight: Theme.spacingXxl
             }
 
             RegularTextField {
@@ -84,14 +84,14 @@ Item {
             }
 
             Item {
-                Layout.preferredHeight: 24
+                Layout.preferredHeight: Theme.spacingXxl
             }
 
             TavrixPrimaryButton {
                 objectName: "continueButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: 56
-                Layout.preferredWidth: 180
+                Layout.preferredHeight: Theme.buttonHeight
+                Layout.preferredWidth: Theme.buttonWidth
                 kind: PrimaryButtonType.Focus
                 //% "Continue"
                 label: qsTrId("continue")

@@ -36,7 +36,7 @@ Rectangle {
     ColumnLayout {
         objectName: "notApproved"
         anchors.centerIn: parent
-        spacing: 24
+        spacing: Theme.spacingXxl
         visible: root.isDesktop && !root.isApproved
         width: Math.min(parent.width - 96, 900)
 
@@ -63,7 +63,7 @@ Rectangle {
 
         DashboardNavigatorMenu {
             Layout.fillWidth: true
-            Layout.preferredHeight: 80
+            Layout.preferredHeight: Theme.menuBarHeight
             controller: root.controller
         }
 

@@ -13,31 +13,31 @@ Rectangle {
 
     objectName: "dashboardMenu"
     color: Theme.page
-    implicitHeight: 80
+    implicitHeight: Theme.menuBarHeight
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 12
+        anchors.leftMargin: Theme.spacingL
+        anchors.rightMargin: Theme.spacingL
+        spacing: Theme.spacingM
 
         // The gym's logo and name.
         RowLayout {
             Layout.maximumWidth: 260
             Layout.minimumWidth: Math.min(implicitWidth, 200)
-            spacing: 12
+            spacing: Theme.spacingM
 
             TavrixImageNetwork {
-                Layout.preferredHeight: 64
-                Layout.preferredWidth: 64
+                Layout.preferredHeight: Theme.avatarSizeMedium
+                Layout.preferredWidth: Theme.avatarSizeMedium
                 address: root.gym.gymImagePath
-                clipRadius: 12
+                clipRadius: Theme.cardRadius
                 fillMode: Image.PreserveAspectCrop
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacingXxs
 
                 Text {
                     objectName: "menuGymName"
@@ -61,7 +61,7 @@ Rectangle {
         }
 
         Rectangle {
-            Layout.preferredHeight: 80
+            Layout.preferredHeight: Theme.menuBarHeight
             Layout.preferredWidth: 1
             color: Theme.muted
         }
@@ -91,8 +91,8 @@ Rectangle {
                 objectName: "menuEntry" + entry.modelData.index
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
-                Layout.minimumWidth: entry.contentItem.implicitWidth + 24
-                Layout.preferredHeight: 56
+                Layout.minimumWidth: entry.contentItem.implicitWidth + Theme.spacingXxl
+                Layout.preferredHeight: Theme.buttonHeight
                 label: entry.modelData.label
                 selected: root.pageIndex === entry.modelData.index
                 visible: entry.modelData.shown
@@ -106,7 +106,7 @@ Rectangle {
 
         DashboardUpdateCard {
             objectName: "updateCard"
-            Layout.preferredHeight: 56
+            Layout.preferredHeight: Theme.buttonHeight
             Layout.preferredWidth: 256
             controller: root.controller
             visible: root.controller.isWindowsUpdate
@@ -114,10 +114,10 @@ Rectangle {
 
         SecondaryAvatar {
             objectName: "gymAvatar"
-            Layout.preferredHeight: 56
-            Layout.preferredWidth: 56
+            Layout.preferredHeight: Theme.avatarSizeSmall
+            Layout.preferredWidth: Theme.avatarSizeSmall
             name: root.gym.name
-            size: 56
+            size: Theme.avatarSizeSmall
             onTapRequested: TavrixNavigator.toNamed("/profile")
         }
     }

@@ -13,7 +13,7 @@ Rectangle {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.spacingM
 
         Text {
             objectName: "homeGymName"

@@ -18,7 +18,7 @@ Rectangle {
     border.width: root.isSelected ? Theme.borderWidth : 0
     color: "transparent"
     gradient: root.isSelected ? selectedFill : null
-    implicitHeight: 80
+    implicitHeight: Theme.avatarSizeMedium + 2 * Theme.spacingS
     radius: Theme.selectableRadius
     Accessible.name: root.name
     Accessible.role: Accessible.Button
@@ -41,15 +41,16 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: Theme.spacingS
+        anchors.rightMargin: Theme.spacingM
+        spacing: Theme.spacingM
 
+        // A circle.
         TavrixImageNetwork {
-            Layout.preferredHeight: 64
-            Layout.preferredWidth: 64
+            Layout.preferredHeight: Theme.avatarSizeMedium
+            Layout.preferredWidth: Theme.avatarSizeMedium
             address: root.gymImagePath
-            clipRadius: 32
+            clipRadius: Theme.avatarSizeMedium / 2
             fillMode: Image.PreserveAspectFit
         }
 
@@ -57,7 +58,7 @@ Rectangle {
             Layout.fillWidth: true
             color: Theme.text
             elide: Text.ElideRight
-            font: Theme.font(16, Font.Medium)
+            font: Theme.itemTitle
             maximumLineCount: 2
             text: root.name
             textFormat: Text.PlainText

@@ -9,14 +9,19 @@ Flickable {
     id: root
 
     required property ProfileController controller
-    readonly property real columnHeight: Math.max(root.height - 20, 0)
-    readonly property real sectionHeight: Math.max(root.height * 0.48, 300)
+    // The page's own layout: two columns of cards, 300 to 600 wide, after a wider leading space.
+    readonly property real leadingSpace: 64
     readonly property real columnWidth: 600
+    readonly property real cardMinimumWidth: 300
+    readonly property real sectionMinimumHeight: 300
+    readonly property real columnHeight: Math.max(root.height - Theme.sectionSpacing, 0)
+    // The taller cards take 48 % of the height.
+    readonly property real sectionHeight: Math.max(root.height * 0.48, root.sectionMinimumHeight)
 
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     contentHeight: root.height
-    contentWidth: 64 + root.columnWidth + 20 + root.columnWidth + 20
+    contentWidth: root.leadingSpace + 2 * (root.columnWidth + Theme.sectionSpacing)
     flickableDirection: Flickable.HorizontalFlick
 
     Flickable {
@@ -28,26 +33,26 @@ Flickable {
         flickableDirection: Flickable.VerticalFlick
         height: root.columnHeight
         width: root.columnWidth
-        x: 64
+        x: root.leadingSpace
 
         ColumnLayout {
             id: left
 
-            spacing: 20
+            spacing: Theme.sectionSpacing
             width: leftColumn.width
 
             ProfileDetailsSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: 600
-                Layout.minimumWidth: 300
+                Layout.maximumWidth: root.columnWidth
+                Layout.minimumWidth: root.cardMinimumWidth
                 Layout.preferredHeight: root.sectionHeight
                 controller: root.controller
             }
 
             ProfileSettingsSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: 600
-                Layout.minimumWidth: 300
+                Layout.maximumWidth: root.columnWidth
+                Layout.minimumWidth: root.cardMinimumWidth
                 controller: root.controller
             }
         }
@@ -62,26 +67,26 @@ Flickable {
         flickableDirection: Flickable.VerticalFlick
         height: root.columnHeight
         width: root.columnWidth
-        x: leftColumn.x + leftColumn.width + 20
+        x: leftColumn.x + leftColumn.width + Theme.sectionSpacing
 
         ColumnLayout {
             id: right
 
-            spacing: 20
+            spacing: Theme.sectionSpacing
             width: rightColumn.width
 
             ProfilePreferencesSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: 600
-                Layout.minimumWidth: 300
+                Layout.maximumWidth: root.columnWidth
+                Layout.minimumWidth: root.cardMinimumWidth
                 controller: root.controller
             }
 
             // Shorter while there is no other gym to choose.
             ProfileGymSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: 600
-                Layout.minimumWidth: 300
+                Layout.maximumWidth: root.columnWidth
+                Layout.minimumWidth: root.cardMinimumWidth
                 Layout.preferredHeight: root.controller.state.otherGymCount < 2 ? root.sectionHeight * 0.7 : root.sectionHeight
                 controller: root.controller
             }

@@ -45,20 +45,20 @@ Rectangle {
 
     Flickable {
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         clip: true
         contentHeight: details.implicitHeight
 
         ColumnLayout {
             id: details
 
-            spacing: 16
+            spacing: Theme.spacingL
             width: parent.width
 
             ProfileHeader {
                 Layout.fillWidth: true
                 imageAddress: root.admin.imagePath
-                imageSize: 80
+                imageSize: Theme.avatarSizeLarge
                 name: root.admin.name
                 subtitle: root.admin.email
             }
@@ -121,8 +121,8 @@ Rectangle {
 
             TavrixPrimaryButton {
                 objectName: "updateProfileButton"
-                Layout.preferredHeight: 56
-                Layout.preferredWidth: 180
+                Layout.preferredHeight: Theme.buttonHeight
+                Layout.preferredWidth: Theme.buttonWidth
                 kind: PrimaryButtonType.Unfocus
                 //% "Update"
                 label: qsTrId("update_text")

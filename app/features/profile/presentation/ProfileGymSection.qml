@@ -13,15 +13,13 @@ Rectangle {
     color: Theme.card
     radius: Theme.cardRadius
 
-    Component.onCompleted: {
-        root.controller.loadGymsEvent();
-    }
+    Component.onCompleted: root.controller.loadGymsEvent()
 
     Flickable {
         id: list
 
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         contentHeight: column.implicitHeight
@@ -29,7 +27,7 @@ Rectangle {
         ColumnLayout {
             id: column
 
-            spacing: 12
+            spacing: Theme.spacingM
             width: list.width
 
             Text {

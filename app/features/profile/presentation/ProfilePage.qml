@@ -15,13 +15,13 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 20
-        spacing: 20
+        anchors.topMargin: Theme.pagePadding
+        spacing: Theme.sectionSpacing
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: Theme.pagePadding
+            Layout.rightMargin: Theme.pagePadding
 
             // Back through the navigator, so that its routes follow the page stack.
             TavrixBackButton {
@@ -37,29 +37,29 @@ Rectangle {
             // The program with the current year, and the running version from the loading page.
             RowLayout {
                 objectName: "versionSection"
-                spacing: 12
+                spacing: Theme.spacingM
 
                 Item {
-                    Layout.preferredHeight: 48
-                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: Theme.iconTileSize
+                    Layout.preferredWidth: Theme.iconTileSize
                     clip: true
 
                     Rectangle {
                         anchors.fill: parent
                         color: Theme.card
-                        radius: 16
+                        radius: Theme.largeRadius
                     }
 
                     TavrixIcon {
                         anchors.centerIn: parent
-                        height: 40
+                        height: Theme.iconSizeLarge
                         picture: TavrixIcons.tavrixLogoIcon()
-                        width: 40
+                        width: Theme.iconSizeLarge
                     }
                 }
 
                 ColumnLayout {
-                    spacing: 2
+                    spacing: Theme.spacingXxs
 
                     Text {
                         objectName: "versionTitle"

@@ -10,17 +10,17 @@ Rectangle {
 
     objectName: "preferencesSection"
     color: Theme.card
-    implicitHeight: preferences.implicitHeight + 40
+    implicitHeight: preferences.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     ColumnLayout {
         id: preferences
 
         anchors.left: parent.left
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 12
+        spacing: Theme.spacingM
 
         Text {
             color: Theme.text
@@ -45,7 +45,7 @@ Rectangle {
             leftPadding: 0
             rightPadding: 0
             selected: root.controller.selectedLanguageLabel
-            topPadding: 4
+            topPadding: Theme.spacingXs
             onSelectRequested: (label, index) => root.controller.onChangeLanguageEvent(root.controller.languages[index].code)
         }
     }

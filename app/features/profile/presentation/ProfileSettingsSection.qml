@@ -10,7 +10,7 @@ Rectangle {
 
     objectName: "settingsSection"
     color: Theme.card
-    implicitHeight: settings.implicitHeight + 40
+    implicitHeight: settings.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     Component {
@@ -23,10 +23,10 @@ Rectangle {
         id: settings
 
         anchors.left: parent.left
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 12
+        spacing: Theme.spacingM
 
         Text {
             color: Theme.text
