@@ -1,12 +1,12 @@
 #include "firestore_rest_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +22,10 @@ PlatformError invalidArgument(const QString &what) {
     return PlatformError{u"invalid-argument"_s, what, 0};
 }
 
+bool isAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // Above 2^53 a JSON number may already have been rounded on its way here.
 constexpr double exactIntegerLimit = 9007199254740992.0;
 
@@ -29,11 +33,17 @@ constexpr double exactIntegerLimit = 9007199254740992.0;
 
 std::optional<qint64> readInteger(const QJsonValue &json) {
     if (json.isString()) {
-        static const QRegularExpression digits(u"^-?[0-9]+$"_s);
         const QString text = json.toString();
+        const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+        if (text.size() == first)
+            return std::nullopt;
+        for (qsizetype i = first; i < text.size(); ++i) {
+            if (!isAsciiDigit(text.at(i).unicode()))
+                return std::nullopt;
+        }
         bool ok = false;
         const qint64 value = text.toLongLong(&ok);
-        if (!ok || !digits.match(text).hasMatch())
+        if (!ok)
             return std::nullopt;
         return value;
     }
@@ -106,19 +116,30 @@ std::optional<GeoPoint> readGeoPoint(const QJsonValue &json) {
     return result;
 }
 
-QString formatTimestamp(Timestamp timestamp) {
-    qint64 seconds = timestamp.seconds;
-    qint64 nanos = timestamp.nanoseconds;
-    if (nanos < 0 || nanos >= 1000000000) {
-        seconds += nanos / 1000000000;
-        nanos %= 1000000000;
-        if (nanos < 0) {
-            nanos += 1000000000;
-            --seconds;
-        }
+std::optional<Timestamp> normalizedTimestamp(Timestamp timestamp) {
+    // Seconds this far out cannot come back into range through the nanoseconds (at most a few
+    // seconds either way), and stopping here keeps the sum below from overflowing.
+    if (timestamp.seconds < minTimestampSeconds - 4 || timestamp.seconds > maxTimestampSeconds + 4)
+        return std::nullopt;
+    constexpr qint32 nanosPerSecond = 1'000'000'000;
+    qint64 seconds = timestamp.seconds + timestamp.nanoseconds / nanosPerSecond;
+    qint32 nanos = timestamp.nanoseconds % nanosPerSecond;
+    if (nanos < 0) {
+        nanos += nanosPerSecond;
+        --seconds;
     }
-    const QString base =
-        QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    if (seconds < minTimestampSeconds || seconds > maxTimestampSeconds)
+        return std::nullopt;
+    return Timestamp{seconds, nanos};
+}
+
+QString formatTimestamp(Timestamp timestamp) {
+    const auto normalized = normalizedTimestamp(timestamp);
+    if (!normalized)
+        return {};
+    const qint32 nanos = normalized->nanoseconds;
+    const QString base = QDateTime::fromSecsSinceEpoch(normalized->seconds, Qt::UTC)
+                             .toString(u"yyyy-MM-ddTHH:mm:ss"_s);
     if (nanos == 0)
         return base + u'Z';
     QString fraction = u"%1"_s.arg(nanos, 9, 10, QLatin1Char('0'));
@@ -130,29 +151,79 @@ QString formatTimestamp(Timestamp timestamp) {
 }
 
 std::optional<Timestamp> parseTimestamp(const QString &text) {
-    static const QRegularExpression pattern(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})[Tt](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?"
-        "(?:[Zz]|([+-])(\\d{2}):(\\d{2}))$"_s);
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    // By hand rather than by a regular expression: a poll of a day's check-ins reads thousands.
+    qsizetype at = 0;
+    const auto number = [&text, &at](int digits) -> std::optional<int> {
+        if (at + digits > text.size())
+            return std::nullopt;
+        int value = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char16_t c = text.at(at + i).unicode();
+            if (!isAsciiDigit(c))
+                return std::nullopt;
+            value = value * 10 + (c - u'0');
+        }
+        at += digits;
+        return value;
+    };
+    const auto literal = [&text, &at](QLatin1StringView any) {
+        if (at < text.size() && any.contains(text.at(at))) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    const auto year = number(4);
+    const bool dash1 = literal("-"_L1);
+    const auto month = number(2);
+    const bool dash2 = literal("-"_L1);
+    const auto day = number(2);
+    const bool t = literal("Tt"_L1);
+    const auto hour = number(2);
+    const bool colon1 = literal(":"_L1);
+    const auto minute = number(2);
+    const bool colon2 = literal(":"_L1);
+    const auto second = number(2);
+    if (!year || !dash1 || !month || !dash2 || !day || !t || !hour || !colon1 || !minute ||
+        !colon2 || !second)
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
-                     match.captured(3).toInt());
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt());
+    qint32 nanos = 0;
+    if (literal("."_L1)) {
+        int digits = 0;
+        while (at < text.size() && isAsciiDigit(text.at(at).unicode())) {
+            if (++digits > 9)
+                return std::nullopt;
+            nanos = nanos * 10 + (text.at(at++).unicode() - u'0');
+        }
+        if (digits == 0)
+            return std::nullopt;
+        for (; digits < 9; ++digits)
+            nanos *= 10;
+    }
+    qint64 offset = 0;
+    if (!literal("Zz"_L1)) {
+        if (at >= text.size() || (text.at(at) != u'+' && text.at(at) != u'-'))
+            return std::nullopt;
+        const qint64 sign = text.at(at++) == u'+' ? 1 : -1;
+        const auto hours = number(2);
+        const bool colon = literal(":"_L1);
+        const auto minutes = number(2);
+        if (!hours || !colon || !minutes || *hours > 23 || *minutes > 59)
+            return std::nullopt;
+        offset = sign * (*hours * 3600 + *minutes * 60);
+    }
+    if (at != text.size())
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
     if (!date.isValid() || !time.isValid() || date.year() < 1)
         return std::nullopt;
-    qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    if (!match.captured(8).isEmpty()) {
-        const int hours = match.captured(9).toInt();
-        const int minutes = match.captured(10).toInt();
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        const qint64 offset = hours * 3600 + minutes * 60;
-        seconds += match.captured(8) == "+"_L1 ? -offset : offset;
-    }
-    const QString fraction = match.captured(7).leftJustified(9, u'0');
-    return Timestamp{seconds, fraction.toInt()};
+    // The offset can carry a date at either end of the calendar out of the stored range
+    // (9999-12-31T23:59:59-01:00 is in the year 10000).
+    const qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch() - offset;
+    if (seconds < minTimestampSeconds || seconds > maxTimestampSeconds)
+        return std::nullopt;
+    return Timestamp{seconds, nanos};
 }
 
 std::optional<QStringList> pathSegments(const QString &path) {
@@ -182,11 +253,21 @@ QString newDocumentId() {
 }
 
 std::optional<QString> relativeDocumentPath(const QString &name) {
-    static const QRegularExpression prefix(u"^projects/[^/]+/databases/[^/]+/documents/(.+)$"_s);
-    const auto match = prefix.match(name);
-    if (!match.hasMatch())
+    // "projects/{p}/databases/{d}/documents/{path}", with {p} and {d} single non-empty segments.
+    const QStringView view(name);
+    const qsizetype project = "projects/"_L1.size();
+    if (!view.startsWith("projects/"_L1))
         return std::nullopt;
-    const QString path = match.captured(1);
+    const qsizetype databases = view.indexOf("/databases/"_L1, project);
+    if (databases <= project || view.sliced(project, databases - project).contains(u'/'))
+        return std::nullopt;
+    const qsizetype database = databases + "/databases/"_L1.size();
+    const qsizetype documents = view.indexOf("/documents/"_L1, database);
+    if (documents <= database || view.sliced(database, documents - database).contains(u'/'))
+        return std::nullopt;
+    const QString path = name.sliced(documents + "/documents/"_L1.size());
+    if (path.isEmpty())
+        return std::nullopt;
     const auto parts = pathSegments(path);
     if (!parts || parts->size() % 2 != 0)
         return std::nullopt;
@@ -194,8 +275,12 @@ std::optional<QString> relativeDocumentPath(const QString &name) {
 }
 
 bool isSimpleFieldName(const QString &segment) {
-    static const QRegularExpression simple(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
-    return simple.match(segment).hasMatch();
+    if (segment.isEmpty() || isAsciiDigit(segment.front().unicode()))
+        return false;
+    return std::all_of(segment.cbegin(), segment.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return isAsciiDigit(u) || u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    });
 }
 
 std::optional<QStringList> splitFieldPath(const QString &path, FieldPathSyntax syntax) {
@@ -269,8 +354,13 @@ Outcome<QJsonObject> encodeValue(const DocumentValue &value, const QString &docu
         return QJsonObject{{u"integerValue"_s, QString::number(value.toInteger())}};
     case Kind::Double:
         return QJsonObject{{u"doubleValue"_s, writeDouble(value.toDouble())}};
-    case Kind::Timestamp:
-        return QJsonObject{{u"timestampValue"_s, formatTimestamp(value.toTimestamp())}};
+    case Kind::Timestamp: {
+        const QString text = formatTimestamp(value.toTimestamp());
+        if (text.isEmpty())
+            return invalidArgument(u"A timestamp must lie between 0001-01-01T00:00:00Z and "
+                                   "9999-12-31T23:59:59.999999999Z"_s);
+        return QJsonObject{{u"timestampValue"_s, text}};
+    }
     case Kind::String:
         return QJsonObject{{u"stringValue"_s, value.toString()}};
     case Kind::Bytes:

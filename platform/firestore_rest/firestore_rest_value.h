@@ -33,9 +33,17 @@ namespace tavrix::platform::firestore_rest {
 /// coordinate is 0, as Proto3 JSON leaves zeros out.
 [[nodiscard]] std::optional<GeoPoint> readGeoPoint(const QJsonValue &json);
 
-/// RFC 3339 in UTC with 0, 3, 6 or 9 fractional digits, as the hosted service writes it.
+/// The range the hosted service stores: 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999999999Z.
+inline constexpr qint64 minTimestampSeconds = -62'135'596'800;
+inline constexpr qint64 maxTimestampSeconds = 253'402'300'799;
+/// The same instant with its nanoseconds within [0, 10^9); nullopt when that instant lies outside
+/// the stored range.
+[[nodiscard]] std::optional<Timestamp> normalizedTimestamp(Timestamp timestamp);
+/// RFC 3339 in UTC with 0, 3, 6 or 9 fractional digits, as the hosted service writes it; empty
+/// for an instant outside the stored range, which has no such text.
 [[nodiscard]] QString formatTimestamp(Timestamp timestamp);
-/// RFC 3339 with up to nine fractional digits and a `Z` or an offset, years 0001 to 9999.
+/// RFC 3339 with up to nine fractional digits and a `Z` or an offset; nullopt unless the instant,
+/// once the offset is applied, lies within the stored range.
 [[nodiscard]] std::optional<Timestamp> parseTimestamp(const QString &text);
 
 // Names.
@@ -73,12 +81,14 @@ enum class FieldPathSyntax {
 // Values.
 
 /// A stored value in the typed form; references become full names below `documentsRoot`.
-/// Write-only markers and arrays directly in arrays fail with "invalid-argument".
+/// Write-only markers, arrays directly in arrays and timestamps outside the stored range fail
+/// with "invalid-argument".
 [[nodiscard]] Outcome<QJsonObject> encodeValue(const DocumentValue &value,
                                                const QString &documentsRoot);
 [[nodiscard]] Outcome<QJsonObject> encodeFields(const DocumentData &data,
                                                 const QString &documentsRoot);
-/// A typed value as the service answers it; anything malformed fails with "internal". Kinds this
+/// A typed value as the service answers it; anything malformed (a timestamp outside the stored
+/// range included) fails with "internal". Kinds this
 /// reader does not know are passed over when a known kind stands beside them.
 [[nodiscard]] Outcome<DocumentValue> decodeValue(const QJsonValue &json);
 /// A `fields` map; missing or null is an empty document.

@@ -79,6 +79,12 @@ private Q_SLOTS:
             << DocumentValue(DocumentArray{}) << QByteArray(R"({"arrayValue":{}})");
         QTest::newRow("empty map")
             << DocumentValue(DocumentData{}) << QByteArray(R"({"mapValue":{}})");
+        QTest::newRow("first instant stored")
+            << DocumentValue(Timestamp{rest::minTimestampSeconds, 0})
+            << QByteArray(R"({"timestampValue":"0001-01-01T00:00:00Z"})");
+        QTest::newRow("last instant stored")
+            << DocumentValue(Timestamp{rest::maxTimestampSeconds, 999999999})
+            << QByteArray(R"({"timestampValue":"9999-12-31T23:59:59.999999999Z"})");
         QTest::newRow("nested")
             << DocumentValue(DocumentData{
                    {u"plans"_s, DocumentArray{DocumentData{{u"days"_s, 30}}, nullptr}}})
@@ -117,6 +123,8 @@ private Q_SLOTS:
         bad("integer number with a fraction", R"({"integerValue": 1.5})");
         bad("integer number rounded on the way", R"({"integerValue": 9007199254740993})");
         bad("integer as a word", R"({"integerValue": "twelve"})");
+        bad("integer as a lone minus", R"({"integerValue": "-"})");
+        bad("integer as empty text", R"({"integerValue": ""})");
         ok("double as text", R"({"doubleValue": "12.5"})", DocumentValue(12.5));
         ok("whole double", R"({"doubleValue": 3})", DocumentValue(3.0));
         bad("double as a word", R"({"doubleValue": "lots"})");
@@ -132,6 +140,12 @@ private Q_SLOTS:
         bad("timestamp with ten fraction digits",
             R"({"timestampValue": "2025-03-07T10:15:00.1234567891Z"})");
         bad("timestamp as a number", R"({"timestampValue": 1741342500})");
+        bad("timestamp carried past 9999 by its offset",
+            R"({"timestampValue": "9999-12-31T23:59:59-23:59"})");
+        bad("timestamp carried before year 1 by its offset",
+            R"({"timestampValue": "0001-01-01T00:00:00+01:00"})");
+        bad("timestamp with a five-digit year", R"({"timestampValue": "10000-01-01T00:00:00Z"})");
+        bad("timestamp with non-ASCII digits", R"({"timestampValue": "２０２５-03-07T10:15:00Z"})");
         ok("bytes unpadded", R"({"bytesValue": "aGk"})", DocumentValue(QByteArray("hi")));
         ok("bytes URL-safe", R"({"bytesValue": "-_8"})", DocumentValue(QByteArray("\xfb\xff")));
         bad("bytes of impossible length", R"({"bytesValue": "a"})");
@@ -154,6 +168,13 @@ private Q_SLOTS:
         bad("reference climbing out",
             R"({"referenceValue": "projects/p/databases/(default)/documents/a/.."})");
         bad("reference that is no name", R"({"referenceValue": "a/b"})");
+        // Not a raw string: moc 6.4 reads the two slashes in one as a comment.
+        bad("reference without a project",
+            "{\"referenceValue\": \"projects//databases/(default)/documents/a/b\"}");
+        bad("reference with a project of two segments",
+            R"({"referenceValue": "projects/p/q/databases/(default)/documents/a/b"})");
+        bad("reference to the root", R"({"referenceValue": "projects/p/databases/d/documents/"})");
+        bad("reference as a number", R"({"referenceValue": 12})");
         ok("array with null values", R"({"arrayValue": {"values": null}})",
            DocumentValue(DocumentArray{}));
         bad("array values not a list", R"({"arrayValue": {"values": {}}})");
@@ -199,6 +220,18 @@ private Q_SLOTS:
         QTest::newRow("increment") << DocumentValue(IncrementMarker{qint64(1)});
         QTest::newRow("reference to a collection")
             << DocumentValue(DocumentReferenceValue{u"gyms"_s});
+        QTest::newRow("timestamp after 9999")
+            << DocumentValue(Timestamp{rest::maxTimestampSeconds + 1, 0});
+        QTest::newRow("nanoseconds carrying past 9999")
+            << DocumentValue(Timestamp{rest::maxTimestampSeconds, 1000000000});
+        QTest::newRow("timestamp before year 1")
+            << DocumentValue(Timestamp{rest::minTimestampSeconds, -1});
+        QTest::newRow("largest seconds")
+            << DocumentValue(Timestamp{std::numeric_limits<qint64>::max(), 999999999});
+        QTest::newRow("smallest seconds")
+            << DocumentValue(Timestamp{std::numeric_limits<qint64>::min(), -999999999});
+        QTest::newRow("out-of-range timestamp in a map")
+            << DocumentValue(DocumentData{{u"at"_s, Timestamp{rest::minTimestampSeconds - 1, 0}}});
         QTest::newRow("reference climbing out")
             << DocumentValue(DocumentReferenceValue{u"gyms/../x/y"_s});
     }
@@ -231,6 +264,17 @@ private Q_SLOTS:
             << u"1969-12-31T23:59:59.5Z"_s << u"1969-12-31T23:59:59.500Z"_s;
         QTest::newRow("first day of year 1")
             << u"0001-01-01T00:00:00Z"_s << u"0001-01-01T00:00:00Z"_s;
+        QTest::newRow("year 1 by a negative offset")
+            << u"0001-01-01T00:00:00-01:00"_s << u"0001-01-01T01:00:00Z"_s;
+        QTest::newRow("year 1 left by a positive offset")
+            << u"0001-01-01T00:00:00+01:00"_s << QString();
+        QTest::newRow("last nanosecond of 9999")
+            << u"9999-12-31T23:59:59.999999999Z"_s << u"9999-12-31T23:59:59.999999999Z"_s;
+        QTest::newRow("year 9999 by a positive offset")
+            << u"9999-12-31T23:59:59+23:59"_s << u"9999-12-31T00:00:59Z"_s;
+        QTest::newRow("year 10000 by a negative offset")
+            << u"9999-12-31T23:59:59-23:59"_s << QString();
+        QTest::newRow("year 10000 by one second") << u"9999-12-31T23:00:00-01:00"_s << QString();
         QTest::newRow("year 0") << u"0000-12-31T00:00:00Z"_s << QString();
         QTest::newRow("offset minutes past 59") << u"2025-03-07T10:15:00+01:60"_s << QString();
         QTest::newRow("date only") << u"2025-03-07"_s << QString();
