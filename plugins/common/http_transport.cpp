@@ -56,7 +56,11 @@ QCoro::Task<HttpResponse> sendRequest(std::shared_ptr<QNetworkAccessManager> net
     }
     response.status = status.toInt();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    response.body = reply->readAll();
+    // One read of what is buffered: readAll() grows its result step by step, copying a large
+    // reply over and over on the calling thread.
+    response.body = reply->read(reply->bytesAvailable());
+    if (!reply->atEnd())
+        response.body += reply->readAll();
     co_return response;
 }
 
@@ -76,6 +80,13 @@ HttpTransport::HttpTransport(std::chrono::milliseconds timeout)
 }
 
 HttpTransport::~HttpTransport() = default;
+
+void HttpTransport::abortAll() {
+    // Replies are children of their manager until they are deleted.
+    const auto replies = m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
 
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) const {
     return sendRequest(m_network, std::move(request), m_timeout);

@@ -54,6 +54,8 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     [[nodiscard]] QCoro::Task<HttpResponse> send(HttpRequest request) const;
+    /// Ends every request under way as a network failure ("Operation canceled").
+    void abortAll();
 
 private:
     std::shared_ptr<QNetworkAccessManager> m_network;

@@ -1,5 +1,6 @@
 #include "firestore_document_database.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -8,7 +9,9 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "cloud_firestore_plugin.h"
 #include "common/http_transport.h"
@@ -34,6 +37,14 @@ Q_LOGGING_CATEGORY(lcDatabase, "tavrix.plugins.FirestoreDocumentDatabase")
 
 PlatformError cancelledError() {
     return PlatformError{u"cancelled"_s, u"The document database was shut down"_s, 0};
+}
+
+PlatformError noAppError() {
+    return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
+}
+
+PlatformError refusedTokenError() {
+    return PlatformError{u"unauthenticated"_s, u"The ID token was refused"_s, 401};
 }
 
 // The canonical code a status stands for when the body does not say, as gRPC maps HTTP.
@@ -192,6 +203,86 @@ Outcome<QJsonObject> structuredQuery(const platform::Query &query,
     return QJsonObject{{u"structuredQuery"_s, structured}};
 }
 
+// Replies decode here rather than on the thread that asked. Two threads, so that one large reply
+// does not hold back every other view, and no more, as the decoding is short.
+class DecodePool : public QThreadPool {
+public:
+    DecodePool() { setMaxThreadCount(2); }
+};
+Q_GLOBAL_STATIC(DecodePool, decodePool)
+
+// Below this size a reply decodes faster than it travels to a worker and back.
+constexpr qsizetype inlineDecodeLimit = 32 * 1024;
+
+// Not a coroutine, so that the caller awaits a named future: GCC 12 destroys temporaries inside a
+// co_await expression twice.
+template <typename F>
+QFuture<std::invoke_result_t<F>> decodeOffThread(F decode) {
+    QThreadPool *pool = decodePool();
+    return QtConcurrent::run(pool, std::move(decode));
+}
+
+// The JSON of a successful reply. Runs on any thread.
+Outcome<QJsonValue> replyJson(const HttpResponse &response) {
+    if (response.body.trimmed().isEmpty())
+        return QJsonValue(QJsonObject());
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !response.looksLikeJson())
+        return malformedReply(u"not JSON (%1)"_s.arg(parseError.errorString()));
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+// The snapshot a document read gives; a missing document is a snapshot, not an error. Runs on
+// any thread.
+Outcome<DocumentSnapshot> documentFromReply(const QString &path,
+                                            const Outcome<HttpResponse> &reply) {
+    if (!reply) {
+        if (reply.error().code == u"not-found"_s && reply.error().httpStatus == 404) {
+            DocumentSnapshot missing;
+            missing.path = path;
+            missing.id = path.section(u'/', -1);
+            return missing;
+        }
+        return reply.error();
+    }
+    const auto json = replyJson(reply.value());
+    if (!json)
+        return json.error();
+    auto snapshot = firestore::decodeDocument(json.value());
+    if (snapshot && snapshot->path != path)
+        return malformedReply(u"asked for "_s + path + u", got "_s + snapshot->path);
+    return snapshot;
+}
+
+// The documents of a query's reply, in the reply's order. Runs on any thread.
+Outcome<QuerySnapshot> queryFromReply(const Outcome<HttpResponse> &reply) {
+    if (!reply)
+        return reply.error();
+    const auto json = replyJson(reply.value());
+    if (!json)
+        return json.error();
+    if (!json.value().isArray())
+        return malformedReply(u"a query answer that is not a list"_s);
+    QuerySnapshot snapshot;
+    const QJsonArray elements = json.value().toArray();
+    snapshot.documents.reserve(elements.size());
+    for (const QJsonValue &element : elements) {
+        const QJsonValue document = element.toObject().value(u"document"_s);
+        if (document.isUndefined())
+            continue; // progress elements carry no document
+        auto decoded = firestore::decodeDocument(document);
+        if (!decoded)
+            return decoded.error();
+        snapshot.documents.append(std::move(decoded.value()));
+    }
+    return snapshot;
+}
+
+bool isLarge(const Outcome<HttpResponse> &reply) {
+    return reply && reply.value().body.size() > inlineDecodeLimit;
+}
+
 bool sameOutcome(const Outcome<DocumentSnapshot> &a, const Outcome<DocumentSnapshot> &b) {
     if (a.hasValue() != b.hasValue())
         return false;
@@ -205,15 +296,19 @@ bool sameOutcome(const Outcome<QuerySnapshot> &a, const Outcome<QuerySnapshot> &
 }
 
 /// Keeps one live view: polls, and calls the listener only when the outcome differs from the
-/// last one it was given. Owned by its subscription; once destroyed, nothing more is called.
+/// last one it was given (the poll itself tells, off this thread). Owned by its subscription;
+/// once destroyed, nothing more is called. Stops polling once the database is gone.
 template <typename Snapshot>
 class SnapshotPoller final : public QObject {
 public:
-    using Fetch = std::function<QCoro::Task<Outcome<Snapshot>>()>;
+    using Last = std::shared_ptr<const Outcome<Snapshot>>;
+    using Poll = std::function<QCoro::Task<std::optional<Outcome<Snapshot>>>(Last)>;
     using Listener = std::function<void(const Outcome<Snapshot> &)>;
 
-    SnapshotPoller(Fetch fetch, Listener listener, std::chrono::milliseconds interval)
-        : m_fetch(std::move(fetch))
+    SnapshotPoller(QObject *database, Poll pollOnce, Listener listener,
+                   std::chrono::milliseconds interval)
+        : m_database(database)
+        , m_poll(std::move(pollOnce))
         , m_listener(std::move(listener))
         , m_interval(interval) {
         m_timer.setSingleShot(true);
@@ -224,24 +319,30 @@ public:
 private:
     QCoro::Task<> poll() {
         QPointer<SnapshotPoller> self(this);
-        Outcome<Snapshot> result = co_await m_fetch();
+        const Last previous = m_last;
+        auto polled = m_poll(previous);
+        std::optional<Outcome<Snapshot>> changed = co_await std::move(polled);
         if (!self)
             co_return;
-        if (!m_last || !sameOutcome(*m_last, result)) {
-            m_last = result;
+        if (changed) {
+            m_last = std::make_shared<const Outcome<Snapshot>>(std::move(*changed));
+            // Held here: the listener may destroy this poller, and with it m_last.
+            const Last current = m_last;
             Listener listener = m_listener;
-            listener(result);
+            listener(*current);
             if (!self)
                 co_return;
         }
-        m_timer.start(m_interval);
+        if (m_database)
+            m_timer.start(m_interval);
     }
 
-    Fetch m_fetch;
+    QPointer<QObject> m_database;
+    Poll m_poll;
     Listener m_listener;
     std::chrono::milliseconds m_interval;
     QTimer m_timer;
-    std::optional<Outcome<Snapshot>> m_last;
+    Last m_last;
 };
 
 class PollerSubscription final : public platform::Subscription {
@@ -253,22 +354,6 @@ private:
     std::unique_ptr<QObject> m_poller;
 };
 
-// Free coroutines: the pollers keep only these calls, so nothing of a destroyed poller is touched
-// when a request comes back.
-QCoro::Task<Outcome<DocumentSnapshot>> fetchForPoll(QPointer<FirestoreDocumentDatabase> database,
-                                                    QString path) {
-    if (!database)
-        co_return cancelledError();
-    co_return co_await database->fetchDocument(std::move(path));
-}
-
-QCoro::Task<Outcome<QuerySnapshot>> queryForPoll(QPointer<FirestoreDocumentDatabase> database,
-                                                 platform::Query query) {
-    if (!database)
-        co_return cancelledError();
-    co_return co_await database->query(std::move(query));
-}
-
 } // namespace
 
 FirestoreDocumentDatabase::FirestoreDocumentDatabase(const platform::PluginRegistry &registry,
@@ -276,13 +361,15 @@ FirestoreDocumentDatabase::FirestoreDocumentDatabase(const platform::PluginRegis
     : QObject(parent)
     , m_registry(registry)
     , m_transport(std::make_unique<HttpTransport>(std::chrono::milliseconds(
-          QSettings().value(u"cloud_firestore/requestTimeoutMs"_s, 15000).toInt()))) {
+          QSettings().value(u"cloud_firestore/requestTimeoutMs"_s, 15000).toInt())))
+    , m_background(std::make_unique<BackgroundHttp>(m_transport->timeout())) {
 }
 
 FirestoreDocumentDatabase::~FirestoreDocumentDatabase() = default;
 
 void FirestoreDocumentDatabase::setRequestTimeout(std::chrono::milliseconds timeout) {
     m_transport->setTimeout(timeout);
+    m_background->setTimeout(timeout);
 }
 
 std::chrono::milliseconds FirestoreDocumentDatabase::pollInterval() const {
@@ -306,89 +393,157 @@ std::optional<firestore::ResourceNames> FirestoreDocumentDatabase::resourceNames
     return firestore::ResourceNames(core->options().projectId);
 }
 
-QCoro::Task<Outcome<QJsonValue>> FirestoreDocumentDatabase::call(QByteArray method,
-                                                                 QByteArray encodedPath,
-                                                                 QByteArray query,
-                                                                 QJsonValue body) {
-    QPointer<FirestoreDocumentDatabase> self(this);
+Outcome<HttpRequest> FirestoreDocumentDatabase::buildRequest(const QByteArray &method,
+                                                             const QByteArray &encodedPath,
+                                                             const QJsonValue &body) const {
     const auto *core = m_registry.get<platform::HostedCore>();
     if (!core || !core->isInitialized())
-        co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
+        return noAppError();
     QByteArray base = core->endpoints().firestore.toEncoded();
     while (base.endsWith('/'))
         base.chop(1);
     HttpRequest request;
     request.method = method;
-    request.url =
-        QUrl::fromEncoded(base + "/v1/" + encodedPath + (query.isEmpty() ? "" : "?") + query);
+    request.url = QUrl::fromEncoded(base + "/v1/" + encodedPath);
     if (!body.isUndefined()) {
         request.contentType = "application/json";
         request.body = body.isArray()
                            ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
     }
+    return request;
+}
 
+Outcome<HttpRequest> FirestoreDocumentDatabase::documentReadRequest(const QString &path) const {
+    const auto names = resourceNames();
+    if (!names)
+        return noAppError();
+    const QByteArray encoded = names->encodedDocumentName(path);
+    if (encoded.isEmpty())
+        return PlatformError{u"invalid-argument"_s, u"Not a document path: "_s + path, 0};
+    return buildRequest("GET", encoded, QJsonValue(QJsonValue::Undefined));
+}
+
+Outcome<HttpRequest> FirestoreDocumentDatabase::queryRequest(const platform::Query &query) const {
+    const auto names = resourceNames();
+    if (!names)
+        return noAppError();
+    auto body = structuredQuery(query, *names);
+    if (!body)
+        return body.error();
+    const auto parent = names->collectionParent(query.collectionPath);
+    return buildRequest("POST", names->encodedName(parent->first) + ":runQuery", *body);
+}
+
+QCoro::Task<Outcome<FirestoreDocumentDatabase::SignedRequest>>
+FirestoreDocumentDatabase::sign(HttpRequest request, bool freshToken) {
+    QPointer<FirestoreDocumentDatabase> self(this);
+    auto *auth = m_registry.get<platform::Authentication>();
+    if (!auth || !auth->currentUser())
+        co_return SignedRequest{std::move(request), false};
+    auto token = co_await auth->idToken(freshToken);
+    if (!self)
+        co_return cancelledError();
+    if (!token) {
+        const bool offline = token.error().code == u"network-request-failed"_s;
+        co_return PlatformError{offline ? u"unavailable"_s : u"unauthenticated"_s,
+                                u"No ID token for the request: "_s + token.error().message, 0};
+    }
+    request.headers.append({"Authorization", "Bearer " + token.value().toUtf8()});
+    co_return SignedRequest{std::move(request), true};
+}
+
+bool FirestoreDocumentDatabase::isRefusedToken(const SignedRequest &request,
+                                               const HttpResponse &response) {
+    // The token may have been revoked or expired early: worth one try with a fresh one.
+    return request.hasToken && response.failure == HttpResponse::Failure::None &&
+           response.status == 401;
+}
+
+QCoro::Task<Outcome<HttpResponse>> FirestoreDocumentDatabase::send(Outcome<HttpRequest> request) {
+    QPointer<FirestoreDocumentDatabase> self(this);
+    if (!request)
+        co_return request.error();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        auto *auth = m_registry.get<platform::Authentication>();
-        HttpRequest signedRequest = request;
-        bool hasToken = false;
-        if (auth && auth->currentUser()) {
-            auto token = co_await auth->idToken(attempt > 0);
-            if (!self)
-                co_return cancelledError();
-            if (!token) {
-                const bool offline = token.error().code == u"network-request-failed"_s;
-                co_return PlatformError{offline ? u"unavailable"_s : u"unauthenticated"_s,
-                                        u"No ID token for the request: "_s + token.error().message,
-                                        0};
-            }
-            signedRequest.headers.append({"Authorization", "Bearer " + token.value().toUtf8()});
-            hasToken = true;
-        }
-        const HttpResponse response = co_await m_transport->send(signedRequest);
+        // Arguments are named first: GCC 12 mishandles temporaries inside a co_await expression.
+        const bool freshToken = attempt > 0;
+        const HttpRequest unsignedRequest = request.value();
+        auto signedRequest = co_await sign(unsignedRequest, freshToken);
         if (!self)
             co_return cancelledError();
-        if (response.failure == HttpResponse::Failure::None && response.status == 401 && hasToken &&
-            attempt == 0) {
-            continue; // the token may have been revoked or expired early: one fresh try
-        }
+        if (!signedRequest)
+            co_return signedRequest.error();
+        const HttpRequest toSend = signedRequest->request;
+        const HttpResponse response = co_await m_transport->send(toSend);
+        if (!self)
+            co_return cancelledError();
+        if (isRefusedToken(signedRequest.value(), response) && attempt == 0)
+            continue;
         if (!response.isSuccess())
             co_return errorFromResponse(response);
-        if (response.body.trimmed().isEmpty())
-            co_return QJsonValue(QJsonObject());
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !response.looksLikeJson())
-            co_return malformedReply(u"not JSON (%1)"_s.arg(parseError.errorString()));
-        co_return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        co_return response;
     }
-    co_return PlatformError{u"unauthenticated"_s, u"The ID token was refused"_s, 401};
+    co_return refusedTokenError();
+}
+
+template <typename Snapshot>
+QCoro::Task<std::optional<Outcome<Snapshot>>> FirestoreDocumentDatabase::poll(
+    QPointer<FirestoreDocumentDatabase> database, Outcome<HttpRequest> request,
+    std::function<Outcome<Snapshot>(const Outcome<HttpResponse> &)> decode,
+    LastOutcome<Snapshot> last) {
+    using Changed = std::optional<Outcome<Snapshot>>;
+    const auto compare = [last](const Outcome<Snapshot> &outcome) -> Changed {
+        if (last && sameOutcome(*last, outcome))
+            return std::nullopt;
+        return outcome;
+    };
+    if (!database)
+        co_return compare(cancelledError());
+    if (!request)
+        co_return compare(request.error());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool freshToken = attempt > 0;
+        const HttpRequest unsignedRequest = request.value();
+        auto signedRequest = co_await database->sign(unsignedRequest, freshToken);
+        if (!database)
+            co_return compare(cancelledError());
+        if (!signedRequest)
+            co_return compare(signedRequest.error());
+        // The reply is read, decoded and compared on the background thread: an unchanged view
+        // sends nothing back but that fact.
+        const SignedRequest sent = signedRequest.value();
+        const std::function<PollAnswer<Snapshot>(const HttpResponse &)> answerOf =
+            [sent, decode, compare](const HttpResponse &response) -> PollAnswer<Snapshot> {
+            if (isRefusedToken(sent, response))
+                return {true, std::nullopt};
+            const Outcome<HttpResponse> reply =
+                response.isSuccess() ? Outcome<HttpResponse>(response)
+                                     : Outcome<HttpResponse>(errorFromResponse(response));
+            return {false, compare(decode(reply))};
+        };
+        QFuture<PollAnswer<Snapshot>> answer = database->m_background->send(sent.request, answerOf);
+        // Awaited without its result: a future whose background step never ran has none.
+        const QFuture<void> answered(answer);
+        co_await answered;
+        if (!database || answer.resultCount() == 0)
+            co_return compare(cancelledError());
+        const PollAnswer<Snapshot> result = answer.result();
+        if (!result.refusedToken)
+            co_return result.changed;
+    }
+    co_return compare(refusedTokenError());
 }
 
 QCoro::Task<Outcome<DocumentSnapshot>> FirestoreDocumentDatabase::fetchDocument(QString path) {
-    const auto names = resourceNames();
-    if (!names)
-        co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
-    const QByteArray encoded = names->encodedDocumentName(path);
-    if (encoded.isEmpty())
-        co_return PlatformError{u"invalid-argument"_s, u"Not a document path: "_s + path, 0};
-    const QByteArray method("GET");
-    const QByteArray noQuery;
-    const QJsonValue noBody(QJsonValue::Undefined);
-    auto reply = co_await call(method, encoded, noQuery, noBody);
-    if (!reply) {
-        if (reply.error().code == u"not-found"_s && reply.error().httpStatus == 404) {
-            DocumentSnapshot missing;
-            missing.path = path;
-            missing.id = path.section(u'/', -1);
-            co_return missing;
-        }
-        co_return reply.error();
-    }
-    auto snapshot = firestore::decodeDocument(reply.value());
-    if (snapshot && snapshot->path != path)
-        co_return malformedReply(u"asked for "_s + path + u", got "_s + snapshot->path);
-    co_return snapshot;
+    QPointer<FirestoreDocumentDatabase> self(this);
+    const auto request = documentReadRequest(path);
+    auto reply = co_await send(request);
+    if (!self)
+        co_return cancelledError();
+    if (!isLarge(reply))
+        co_return documentFromReply(path, reply);
+    auto decoded = decodeOffThread([path, reply] { return documentFromReply(path, reply); });
+    co_return co_await decoded;
 }
 
 QCoro::Task<Outcome<DocumentSnapshot>> FirestoreDocumentDatabase::get(QString path) {
@@ -400,55 +555,39 @@ QCoro::Task<Outcome<DocumentSnapshot>> FirestoreDocumentDatabase::get(QString pa
 }
 
 QCoro::Task<Outcome<QuerySnapshot>> FirestoreDocumentDatabase::query(platform::Query query) {
-    const auto names = resourceNames();
-    if (!names)
-        co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
-    auto body = structuredQuery(query, *names);
-    if (!body)
-        co_return body.error();
-    const auto parent = names->collectionParent(query.collectionPath);
-    const QByteArray method("POST");
-    const QByteArray path = names->encodedName(parent->first) + QByteArray(":runQuery");
-    const QByteArray noQuery;
-    const QJsonValue request = *body;
-    auto reply = co_await call(method, path, noQuery, request);
-    if (!reply)
-        co_return reply.error();
-    if (!reply.value().isArray())
-        co_return malformedReply(u"a query answer that is not a list"_s);
-    QuerySnapshot snapshot;
-    for (const QJsonValue &element : reply.value().toArray()) {
-        const QJsonValue document = element.toObject().value(u"document"_s);
-        if (document.isUndefined())
-            continue; // progress elements carry no document
-        auto decoded = firestore::decodeDocument(document);
-        if (!decoded)
-            co_return decoded.error();
-        snapshot.documents.append(std::move(decoded.value()));
-    }
-    co_return snapshot;
+    QPointer<FirestoreDocumentDatabase> self(this);
+    const auto request = queryRequest(query);
+    auto reply = co_await send(request);
+    if (!self)
+        co_return cancelledError();
+    if (!isLarge(reply))
+        co_return queryFromReply(reply);
+    auto decoded = decodeOffThread([reply] { return queryFromReply(reply); });
+    co_return co_await decoded;
 }
 
 QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::commit(QJsonArray writes) {
     const auto names = resourceNames();
     if (!names)
-        co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
-    // Arguments are named first: GCC 12 mishandles temporaries inside a co_await expression.
-    const QByteArray method("POST");
-    const QByteArray path = names->encodedName(names->documentsRoot()) + QByteArray(":commit");
+        co_return noAppError();
     QJsonObject body;
     body.insert(u"writes"_s, writes);
-    const QByteArray noQuery;
-    auto reply = co_await call(method, path, noQuery, body);
+    const auto request =
+        buildRequest("POST", names->encodedName(names->documentsRoot()) + ":commit", body);
+    auto reply = co_await send(request);
     if (!reply)
         co_return reply.error();
+    // The reply lists the write results, which nothing here needs; it must still be JSON.
+    const auto json = replyJson(reply.value());
+    if (!json)
+        co_return json.error();
     co_return Outcome<void>{};
 }
 
 QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::write(firestore::WriteSpec spec) {
     const auto names = resourceNames();
     if (!names)
-        co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
+        co_return noAppError();
     auto write = firestore::buildWrite(spec, *names);
     if (!write)
         co_return write.error();
@@ -528,8 +667,7 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
             co_return *transaction.error();
         const auto names = resourceNames();
         if (!names)
-            co_return PlatformError{u"no-app"_s, u"The default application is not initialised"_s,
-                                    0};
+            co_return noAppError();
         auto writes = transaction.buildWrites(*names);
         if (!writes)
             co_return writes.error();
@@ -555,18 +693,32 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
 std::unique_ptr<platform::Subscription>
 FirestoreDocumentDatabase::watchDocument(QString path, DocumentListener listener) {
     QPointer<FirestoreDocumentDatabase> database(this);
+    const std::function<Outcome<DocumentSnapshot>(const Outcome<HttpResponse> &)> decode =
+        [path](const Outcome<HttpResponse> &reply) { return documentFromReply(path, reply); };
     auto poller = std::make_unique<SnapshotPoller<DocumentSnapshot>>(
-        [database, path] { return fetchForPoll(database, path); }, std::move(listener),
-        pollInterval());
+        this,
+        [database, path, decode](LastOutcome<DocumentSnapshot> last) {
+            const auto request = database ? database->documentReadRequest(path)
+                                          : Outcome<HttpRequest>(cancelledError());
+            return poll<DocumentSnapshot>(database, request, decode, std::move(last));
+        },
+        std::move(listener), pollInterval());
     return std::make_unique<PollerSubscription>(std::move(poller));
 }
 
 std::unique_ptr<platform::Subscription>
 FirestoreDocumentDatabase::watchQuery(platform::Query query, QueryListener listener) {
     QPointer<FirestoreDocumentDatabase> database(this);
+    const std::function<Outcome<QuerySnapshot>(const Outcome<HttpResponse> &)> decode =
+        [](const Outcome<HttpResponse> &reply) { return queryFromReply(reply); };
     auto poller = std::make_unique<SnapshotPoller<QuerySnapshot>>(
-        [database, query] { return queryForPoll(database, query); }, std::move(listener),
-        pollInterval());
+        this,
+        [database, query, decode](LastOutcome<QuerySnapshot> last) {
+            const auto request =
+                database ? database->queryRequest(query) : Outcome<HttpRequest>(cancelledError());
+            return poll<QuerySnapshot>(database, request, decode, std::move(last));
+        },
+        std::move(listener), pollInterval());
     return std::make_unique<PollerSubscription>(std::move(poller));
 }
 

@@ -6,18 +6,22 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QObject>
+#include <QPointer>
 
+#include "common/background_http.h"
+#include "common/http_transport.h"
 #include "firestore_write_builder.h"
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/plugin_registry.h"
 
 namespace tavrix::plugins {
 
-class HttpTransport;
-
 /// The document database over the Cloud Firestore REST API (the local services answer the same
-/// URLs). Live views poll and hand on only real changes; transactions read, then commit with
-/// preconditions on the versions read, and run again on a conflict.
+/// URLs). Live views poll and hand on only real changes: each poll's reply is decoded and compared
+/// with the last one on a worker thread, so an unchanged view costs the calling thread only the
+/// request. Large replies of reads and queries are decoded on a worker too. Transactions read,
+/// then commit with preconditions on the versions read (and a `verify` of every document read but
+/// not written), and run again on a conflict.
 class FirestoreDocumentDatabase final : public QObject, public platform::DocumentDatabase {
     Q_OBJECT
 
@@ -58,14 +62,50 @@ public:
     [[nodiscard]] std::optional<firestore::ResourceNames> resourceNames() const;
 
 private:
-    /// One REST call below "/v1/": the token, the time-out, the one retry with a fresh token after
-    /// an "unauthenticated" answer, and the mapping of every failure to an error value.
-    QCoro::Task<platform::Outcome<QJsonValue>> call(QByteArray method, QByteArray encodedPath,
-                                                    QByteArray query, QJsonValue body);
+    template <typename Snapshot>
+    using LastOutcome = std::shared_ptr<const platform::Outcome<Snapshot>>;
+    /// What a poll's background step tells: the token was refused (ask again with a fresh one),
+    /// or the new outcome, nullopt when it equals the last one.
+    template <typename Snapshot>
+    struct PollAnswer {
+        bool refusedToken = false;
+        std::optional<platform::Outcome<Snapshot>> changed;
+    };
+    struct SignedRequest {
+        HttpRequest request;
+        bool hasToken = false;
+    };
+
+    /// A REST call below "/v1/", without its token.
+    [[nodiscard]] platform::Outcome<HttpRequest> buildRequest(const QByteArray &method,
+                                                              const QByteArray &encodedPath,
+                                                              const QJsonValue &body) const;
+    [[nodiscard]] platform::Outcome<HttpRequest> documentReadRequest(const QString &path) const;
+    [[nodiscard]] platform::Outcome<HttpRequest> queryRequest(const platform::Query &query) const;
+    /// The request with the signed-in user's ID token (a fresh one when asked), if anyone is
+    /// signed in.
+    QCoro::Task<platform::Outcome<SignedRequest>> sign(HttpRequest request, bool freshToken);
+    [[nodiscard]] static bool isRefusedToken(const SignedRequest &request,
+                                             const HttpResponse &response);
+
+    /// One REST call: the token, the time-out, the one retry with a fresh token after an
+    /// "unauthenticated" answer, and the mapping of every failure to an error value. Gives the
+    /// reply of a success undecoded.
+    QCoro::Task<platform::Outcome<HttpResponse>> send(platform::Outcome<HttpRequest> request);
     QCoro::Task<platform::Outcome<void>> write(firestore::WriteSpec spec);
+
+    /// One poll of a live view, sent, decoded and compared with `last` on the background thread:
+    /// the new outcome, or nullopt when it equals `last`.
+    template <typename Snapshot>
+    static QCoro::Task<std::optional<platform::Outcome<Snapshot>>>
+    poll(QPointer<FirestoreDocumentDatabase> database, platform::Outcome<HttpRequest> request,
+         std::function<platform::Outcome<Snapshot>(const platform::Outcome<HttpResponse> &)> decode,
+         LastOutcome<Snapshot> last);
 
     const platform::PluginRegistry &m_registry;
     std::unique_ptr<HttpTransport> m_transport;
+    /// The live views' requests, on a thread of their own.
+    std::unique_ptr<BackgroundHttp> m_background;
     std::optional<std::chrono::milliseconds> m_pollInterval;
     int m_maxTransactionAttempts = 5;
 };
