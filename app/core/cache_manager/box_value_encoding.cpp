@@ -117,7 +117,12 @@ Result<DateTime> BoxValueReader::readDateTimeBody() {
         std::bit_cast<double>(qFromLittleEndian<quint64>(m_bytes.data() + m_offset));
     const bool isUtc = quint8(m_bytes[m_offset + 8]) != 0;
     m_offset += 9;
-    if (!std::isfinite(millis) || std::abs(millis) > double(DateTime::maxMillisecondsSinceEpoch))
+    // Compared as a real first: a huge one does not fit the integer it is then taken as.
+    constexpr double limit = double(DateTime::maxMicrosecondsSinceEpoch / 1000 + 1);
+    if (!std::isfinite(millis) || std::abs(millis) > limit)
         return damaged(u"date-time out of range"_s);
-    return DateTime::fromMicrosecondsSinceEpoch(qint64(millis) * 1000, isUtc);
+    const auto dateTime = DateTime::fromMillisecondsSinceEpoch(qint64(millis), isUtc);
+    if (!dateTime)
+        return damaged(u"date-time out of range"_s);
+    return *dateTime;
 }

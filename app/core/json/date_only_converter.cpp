@@ -31,16 +31,21 @@ Result<std::optional<DateTime>> readDateOnly(const V &value) {
 
 } // namespace
 
-std::optional<DateTime> DateOnlyConverter::fromText(QStringView text) {
+Result<std::optional<DateTime>> DateOnlyConverter::fromText(QStringView text) {
     if (text.size() < 10)
-        return std::nullopt;
+        return std::optional<DateTime>();
     for (int i = 0; i < 10; ++i) {
         const bool separator = i == 4 || i == 7;
         if (separator ? text[i] != u'-' : !isAsciiDigit(text[i]))
-            return std::nullopt;
+            return std::optional<DateTime>();
     }
-    return DateTime::fromParts(false, digitsValue(text.sliced(0, 4)),
-                               digitsValue(text.sliced(5, 2)), digitsValue(text.sliced(8, 2)));
+    const auto date =
+        DateTime::fromParts(false, digitsValue(text.sliced(0, 4)), digitsValue(text.sliced(5, 2)),
+                            digitsValue(text.sliced(8, 2)));
+    if (!date)
+        return AppError::badData(u"\""_s + text.sliced(0, 10) +
+                                 u"\" lies outside the dates the database stores"_s);
+    return std::optional<DateTime>(*date);
 }
 
 QString DateOnlyConverter::toText(const DateTime &dateTime) {

@@ -11,8 +11,10 @@ namespace {
 constexpr qint64 microsPerMilli = 1000;
 constexpr qint64 microsPerDay = 86'400'000'000;
 constexpr qint64 epochJulianDay = 2'440'588; // 1970-01-01
-// Far enough past the accepted range that no sum below overflows before the range check.
-constexpr qint64 maxPartDays = 200'000'000;
+// Days since the epoch of the first and the last day of the accepted range; a local date-time
+// may lie a day beyond either and still be in range as an instant.
+constexpr qint64 firstEpochDay = -719'162; // 0001-01-01
+constexpr qint64 lastEpochDay = 2'932'896; // 9999-12-31
 
 qint64 floorDiv(qint64 a, qint64 b) {
     qint64 q = a / b;
@@ -49,7 +51,9 @@ QString sixDigitYear(int year) {
 } // namespace
 
 std::optional<DateTime> DateTime::fromMillisecondsSinceEpoch(qint64 millis, bool isUtc) {
-    if (millis > maxMillisecondsSinceEpoch || millis < -maxMillisecondsSinceEpoch)
+    // Checked before the multiplication, which would overflow far outside the range.
+    if (millis > maxMicrosecondsSinceEpoch / microsPerMilli ||
+        millis < minMicrosecondsSinceEpoch / microsPerMilli)
         return std::nullopt;
     return DateTime{millis * microsPerMilli, isUtc};
 }
@@ -86,7 +90,9 @@ std::optional<DateTime> DateTime::fromParts(bool isUtc, qint64 year, qint64 mont
     const QDate firstOfMonth(toQtYear(normalizedYear), normalizedMonth, 1);
     const qint64 julianDay = firstOfMonth.toJulianDay() + (day - 1) + extraDays;
     const qint64 epochDay = julianDay - epochJulianDay;
-    if (epochDay > maxPartDays || epochDay < -maxPartDays)
+    // Before any multiplication: ten digits of a basic-form date once gave a year of 374,000,
+    // whose microseconds overflow.
+    if (epochDay > lastEpochDay + 1 || epochDay < firstEpochDay - 1)
         return std::nullopt;
 
     qint64 micros = 0;
@@ -99,13 +105,12 @@ std::optional<DateTime> DateTime::fromParts(bool isUtc, qint64 year, qint64 mont
             Qt::LocalTime);
         micros = local.toMSecsSinceEpoch() * microsPerMilli + microsOfDay % microsPerMilli;
     }
-    const qint64 maxMicros = maxMillisecondsSinceEpoch * microsPerMilli;
-    if (micros > maxMicros || micros < -maxMicros)
+    if (!isInRange(micros))
         return std::nullopt;
     return DateTime{micros, isUtc};
 }
 
-std::optional<DateTime> DateTime::parseIso8601(QStringView text) {
+Result<std::optional<DateTime>> DateTime::parseIso8601(QStringView text) {
     // [0-9] rather than \d: QRegularExpression's \d also matches digits of other scripts.
     static const QRegularExpression pattern(
         uR"(^([+-]?[0-9]{4,6})-?([0-9][0-9])-?([0-9][0-9]))"
@@ -113,7 +118,11 @@ std::optional<DateTime> DateTime::parseIso8601(QStringView text) {
         uR"(( ?[zZ]| ?([-+])([0-9][0-9])(?::?([0-9][0-9]))?)?)?$)"_s);
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        return std::nullopt;
+        return std::optional<DateTime>();
+    // Recognised, so that a wider year is refused rather than read as no date at all: the
+    // database stores the years 0001 to 9999 only.
+    if (match.capturedView(1).size() != 4)
+        return AppError::badData(u"\""_s + text + u"\" has a year outside 0001-9999"_s);
 
     const auto number = [&match](int group) -> qint64 {
         const QStringView captured = match.capturedView(group);
@@ -134,8 +143,12 @@ std::optional<DateTime> DateTime::parseIso8601(QStringView text) {
             minute -= sign * (number(10) * 60 + number(11));
         }
     }
-    return fromParts(isUtc, number(1), number(2), number(3), number(4), minute, number(6),
-                     fraction / 1000, fraction % 1000);
+    const auto dateTime = fromParts(isUtc, number(1), number(2), number(3), number(4), minute,
+                                    number(6), fraction / 1000, fraction % 1000);
+    if (!dateTime)
+        return AppError::badData(u"\""_s + text +
+                                 u"\" lies outside 0001-01-01T00:00:00Z to 9999-12-31T23:59:59Z"_s);
+    return std::optional<DateTime>(*dateTime);
 }
 
 qint64 DateTime::millisecondsSinceEpoch() const {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "core/errors/result.h"
+
 /// A point in time as the data model keeps it: microseconds since the Unix epoch and whether it is
 /// a UTC or a local date-time. QDateTime keeps milliseconds only and compares instants whatever its
 /// time spec; records compare, hash and cache both, so they need a value that keeps them.
@@ -16,8 +18,13 @@ struct DateTime {
 
     bool operator==(const DateTime &) const = default;
 
-    /// The widest range the data model accepts: 100,000,000 days either side of the epoch.
-    static constexpr qint64 maxMillisecondsSinceEpoch = 8'640'000'000'000'000;
+    /// The range the database stores, and so the range every reader accepts:
+    /// 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999999Z.
+    static constexpr qint64 minMicrosecondsSinceEpoch = -62'135'596'800'000'000;
+    static constexpr qint64 maxMicrosecondsSinceEpoch = 253'402'300'799'999'999;
+    [[nodiscard]] static constexpr bool isInRange(qint64 micros) {
+        return micros >= minMicrosecondsSinceEpoch && micros <= maxMicrosecondsSinceEpoch;
+    }
 
     [[nodiscard]] static DateTime fromMicrosecondsSinceEpoch(qint64 micros, bool isUtc = false) {
         return {micros, isUtc};
@@ -31,17 +38,19 @@ struct DateTime {
 
     /// The local (or UTC) date-time of the given calendar parts. Parts out of their range roll over
     /// the way calendar arithmetic does (month 13 is January of the next year, day 0 the last day
-    /// of the month before, hour 25 one o'clock the next day). Absent outside the accepted range.
+    /// of the month before, hour 25 one o'clock the next day). Absent outside the accepted range
+    /// (the instant counts, so local midnight of 0001-01-01 east of UTC is outside).
     [[nodiscard]] static std::optional<DateTime>
     fromParts(bool isUtc, qint64 year, qint64 month, qint64 day, qint64 hour = 0, qint64 minute = 0,
               qint64 second = 0, qint64 millisecond = 0, qint64 microsecond = 0);
 
-    /// Lenient ISO-8601: a date (extended or basic form, a year of four to six digits with an
-    /// optional sign), optionally a time after "T" or a blank (minutes, seconds and a fraction
-    /// of any length optional; digits after the sixth of the fraction are ignored) and a zone
-    /// ("Z", or an offset such as +02:00, which gives the UTC date-time). Without a zone the text
-    /// is a local date-time. Absent when the text does not parse or lies outside the range.
-    [[nodiscard]] static std::optional<DateTime> parseIso8601(QStringView text);
+    /// Lenient ISO-8601: a date (extended or basic form), optionally a time after "T" or a blank
+    /// (minutes, seconds and a fraction of any length optional; digits after the sixth of the
+    /// fraction are ignored) and a zone ("Z", or an offset such as +02:00, which gives the UTC
+    /// date-time). Without a zone the text is a local date-time. Absent when the text is no such
+    /// date; an error (bad data) when it is one outside the accepted range, a year written with
+    /// five or six digits or a sign included.
+    [[nodiscard]] static Result<std::optional<DateTime>> parseIso8601(QStringView text);
 
     /// Floor of the microseconds divided by 1,000.
     [[nodiscard]] qint64 millisecondsSinceEpoch() const;

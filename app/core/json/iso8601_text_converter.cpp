@@ -16,10 +16,10 @@ Result<std::optional<DateTime>> readIsoText(const V &value) {
     if (kind != JsonKind::Text)
         return jsonTypeError(u"an ISO-8601 date text", kind);
     const QString text = JsonAccess<V>::toText(value);
-    const auto dateTime = DateTime::parseIso8601(text);
-    if (!dateTime)
+    auto dateTime = DateTime::parseIso8601(text);
+    if (dateTime && !dateTime.value())
         return AppError::badData(u"\""_s + text + u"\" is not an ISO-8601 date"_s);
-    return std::optional<DateTime>(*dateTime);
+    return dateTime;
 }
 
 } // namespace

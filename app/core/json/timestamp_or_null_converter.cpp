@@ -32,9 +32,10 @@ Result<std::optional<DateTime>> fromTimestampMap(const typename JsonAccess<V>::O
         return AppError::badData(u"a timestamp needs whole \"_seconds\" and numeric "
                                  "\"_nanoseconds\""_s);
     const double millisOfNanos = std::round(JsonAccess<V>::toReal(nanoseconds) / 1'000'000.0);
-    constexpr qint64 limit = DateTime::maxMillisecondsSinceEpoch;
+    // Bounded before the sum below, which must not overflow; the range itself is checked after.
+    constexpr qint64 limit = DateTime::maxMicrosecondsSinceEpoch / 1000;
     if (!std::isfinite(millisOfNanos) || std::abs(millisOfNanos) > double(limit) ||
-        std::abs(*wholeSeconds) > limit / 1000)
+        *wholeSeconds > limit / 1000 || *wholeSeconds < -limit / 1000)
         return AppError::badData(u"timestamp out of range"_s);
     const auto dateTime = DateTime::fromMillisecondsSinceEpoch(*wholeSeconds * 1000 +
                                                                static_cast<qint64>(millisOfNanos));
@@ -53,9 +54,16 @@ Result<std::optional<DateTime>> readTimestamp(const V &value) {
             return fromTimestampMap<V>(map);
         return std::optional<DateTime>();
     }
-    case JsonKind::Timestamp:
-        return std::optional<DateTime>(DateTime::fromMicrosecondsSinceEpoch(
-            JsonAccess<V>::toTimestamp(value).toMicrosecondsSinceEpoch()));
+    case JsonKind::Timestamp: {
+        // The database keeps to the range; a timestamp made in memory need not.
+        const auto timestamp = JsonAccess<V>::toTimestamp(value);
+        constexpr qint64 secondsLimit = DateTime::maxMicrosecondsSinceEpoch / 1'000'000 + 1;
+        if (timestamp.seconds > secondsLimit || timestamp.seconds < -secondsLimit ||
+            !DateTime::isInRange(timestamp.toMicrosecondsSinceEpoch()))
+            return AppError::badData(u"timestamp out of range"_s);
+        return std::optional<DateTime>(
+            DateTime::fromMicrosecondsSinceEpoch(timestamp.toMicrosecondsSinceEpoch()));
+    }
     case JsonKind::Text:
         return DateTime::parseIso8601(JsonAccess<V>::toText(value));
     default:

@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <bit>
+#include <limits>
 
 #include "composition/tavrix_di.h"
 #include "core/cache_manager/box_value_encoding.h"
@@ -20,6 +24,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A member record whose date of birth is stored as `millis`, as the store writes a date-time: the
+// type 18, the milliseconds as a little-endian double and the local flag.
+QByteArray recordWithBirth(double millis) {
+    QByteArray bytes = "\x86\x04\x02\x00\x00\x00m1\x00\x00\x12"_ba;
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(millis));
+    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+    return bytes + "\x00\x00\x00"_ba;
+}
 
 using Datasource = MembersCacheStorageDatasource;
 
@@ -151,12 +164,26 @@ private Q_SLOTS:
         QTest::newRow("text longer than the value") << "\x86\x04\xFF\xFF\xFF\xFF"_ba;
         QTest::newRow("bytes after the record") << good + "\x00"_ba;
         QTest::newRow("null id") << "\x86\x00\x00\x00\x00\x00\x00"_ba;
+        // Dates of birth the database cannot hold: far past every calendar, the first
+        // millisecond of the year 10000, and no number at all.
+        QTest::newRow("date past every calendar") << recordWithBirth(1e16);
+        QTest::newRow("date in the year 10000") << recordWithBirth(253'402'300'800'000.0);
+        QTest::newRow("date before the year 1") << recordWithBirth(-62'135'596'800'001.0);
+        QTest::newRow("date that is no number")
+            << recordWithBirth(std::numeric_limits<double>::quiet_NaN());
     }
     void damagedRecordsDoNotDecode() {
         QFETCH(QByteArray, bytes);
         const auto decoded = MemberCacheModelAdapter::decode(bytes);
         QVERIFY(!decoded);
         QCOMPARE(decoded.error().kind, AppError::Kind::BadData);
+    }
+
+    void lastStoredMillisecondDecodes() {
+        const auto decoded =
+            MemberCacheModelAdapter::decode(recordWithBirth(253'402'300'799'999.0));
+        QVERIFY(decoded);
+        QCOMPARE(decoded->dateOfBirth->microsecondsSinceEpoch, 253'402'300'799'999'000);
     }
 
     void saveReplacesTheWholeList() {

@@ -2,6 +2,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 #include "core/json/date_only_converter.h"
 #include "core/json/date_time.h"
 #include "core/json/iso8601_text_converter.h"
@@ -97,30 +99,73 @@ private Q_SLOTS:
 
     void iso8601Parsing_data() {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
         QTest::addColumn<std::optional<DateTime>>("expected");
         QTest::newRow("utc with millis")
-            << u"2025-03-07T10:15:00.000Z"_s << std::optional(utc(2025, 3, 7, 10, 15));
+            << u"2025-03-07T10:15:00.000Z"_s << true << std::optional(utc(2025, 3, 7, 10, 15));
         QTest::newRow("blank instead of T, local")
-            << u"2025-03-07 10:15:00"_s << std::optional(local(2025, 3, 7, 10, 15));
+            << u"2025-03-07 10:15:00"_s << true << std::optional(local(2025, 3, 7, 10, 15));
         QTest::newRow("date alone is local midnight")
-            << u"2025-03-07"_s << std::optional(local(2025, 3, 7));
+            << u"2025-03-07"_s << true << std::optional(local(2025, 3, 7));
         QTest::newRow("six fraction digits kept, more ignored")
-            << u"2025-03-07T10:15:00.1234567Z"_s
+            << u"2025-03-07T10:15:00.1234567Z"_s << true
             << std::optional(utc(2025, 3, 7, 10, 15, 0, 123, 456));
         QTest::newRow("offset gives utc")
-            << u"2025-03-07T12:15+02:00"_s << std::optional(utc(2025, 3, 7, 10, 15));
+            << u"2025-03-07T12:15+02:00"_s << true << std::optional(utc(2025, 3, 7, 10, 15));
         QTest::newRow("basic form")
-            << u"20250307T101500Z"_s << std::optional(utc(2025, 3, 7, 10, 15));
-        QTest::newRow("month 13 rolls over") << u"2024-13-01"_s << std::optional(local(2025, 1, 1));
-        QTest::newRow("day first") << u"07-03-2025"_s << std::optional<DateTime>();
-        QTest::newRow("words") << u"yesterday"_s << std::optional<DateTime>();
-        QTest::newRow("trailing text") << u"2025-03-07T10:15:00Zx"_s << std::optional<DateTime>();
-        QTest::newRow("digits of another script") << u"٢٠٢٥-03-07"_s << std::optional<DateTime>();
+            << u"20250307T101500Z"_s << true << std::optional(utc(2025, 3, 7, 10, 15));
+        QTest::newRow("month 13 rolls over")
+            << u"2024-13-01"_s << true << std::optional(local(2025, 1, 1));
+        QTest::newRow("day first") << u"07-03-2025"_s << true << std::optional<DateTime>();
+        QTest::newRow("words") << u"yesterday"_s << true << std::optional<DateTime>();
+        QTest::newRow("trailing text")
+            << u"2025-03-07T10:15:00Zx"_s << true << std::optional<DateTime>();
+        QTest::newRow("digits of another script")
+            << u"٢٠٢٥-03-07"_s << true << std::optional<DateTime>();
+        QTest::newRow("first instant stored")
+            << u"0001-01-01T00:00:00Z"_s << true << std::optional(utc(1, 1, 1));
+        QTest::newRow("last microsecond stored")
+            << u"9999-12-31T23:59:59.999999Z"_s << true
+            << std::optional(utc(9999, 12, 31, 23, 59, 59, 999, 999));
+        // Dates the database cannot hold are refused, not read as no date.
+        QTest::newRow("ten digits: the year 374000")
+            << u"3740000101"_s << false << std::optional<DateTime>();
+        QTest::newRow("five-digit year") << u"10000-01-01"_s << false << std::optional<DateTime>();
+        QTest::newRow("six-digit year with a sign")
+            << u"+002025-03-07"_s << false << std::optional<DateTime>();
+        QTest::newRow("year 0") << u"0000-06-01T00:00:00Z"_s << false << std::optional<DateTime>();
+        QTest::newRow("offset carries past 9999")
+            << u"9999-12-31T23:59:59-01:00"_s << false << std::optional<DateTime>();
+        QTest::newRow("offset carries before year 1")
+            << u"0001-01-01T00:30:00+01:00"_s << false << std::optional<DateTime>();
     }
     void iso8601Parsing() {
         QFETCH(QString, text);
+        QFETCH(bool, reads);
         QFETCH(std::optional<DateTime>, expected);
-        QCOMPARE(DateTime::parseIso8601(text), expected);
+        const auto parsed = DateTime::parseIso8601(text);
+        QCOMPARE(parsed.hasValue(), reads);
+        if (reads)
+            QCOMPARE(parsed.value(), expected);
+        else
+            QCOMPARE(parsed.error().kind, AppError::Kind::BadData);
+    }
+
+    // The accepted range holds for every way of making a date-time from parts or a count.
+    void dateTimesKeepToTheStoredRange() {
+        QVERIFY(!DateTime::fromParts(true, 10000, 1, 1));
+        QVERIFY(!DateTime::fromParts(true, 0, 12, 31, 23, 59, 59, 999, 999));
+        QVERIFY(!DateTime::fromParts(true, 400'000, 1, 1));
+        QVERIFY(!DateTime::fromParts(false, 1'000'000'000, 1, 1));
+        QVERIFY(!DateTime::fromParts(true, 2025, 1, 1'000'000'000));
+        QVERIFY(DateTime::fromParts(true, 9999, 12, 31, 23, 59, 59, 999, 999));
+        QVERIFY(DateTime::fromParts(true, 10000, 0, 1)); // month 0 rolls back into 9999
+        QVERIFY(!DateTime::fromMillisecondsSinceEpoch(std::numeric_limits<qint64>::max()));
+        QVERIFY(!DateTime::fromMillisecondsSinceEpoch(std::numeric_limits<qint64>::min()));
+        QVERIFY(!DateTime::fromMillisecondsSinceEpoch(253'402'300'800'000));
+        QCOMPARE(DateTime::fromMillisecondsSinceEpoch(253'402'300'799'999)->microsecondsSinceEpoch,
+                 253'402'300'799'999'000);
+        QVERIFY(!DateTime::fromMillisecondsSinceEpoch(-62'135'596'800'001));
     }
 
     void dateTimeTexts() {
@@ -129,7 +174,6 @@ private Q_SLOTS:
         QCOMPARE(local(2025, 3, 7, 10, 15, 1, 2, 3).toIso8601String(),
                  u"2025-03-07T10:15:01.002003"_s);
         QCOMPARE(utc(2025, 3, 7, 10, 15).toString(), u"2025-03-07 10:15:00.000Z"_s);
-        QCOMPARE(utc(12345, 1, 1).toIso8601String(), u"+012345-01-01T00:00:00.000Z"_s);
         // Before the epoch the fraction still counts forward within its second.
         QCOMPARE(DateTime::fromMicrosecondsSinceEpoch(-1, true).toIso8601String(),
                  u"1969-12-31T23:59:59.999999Z"_s);
@@ -166,6 +210,19 @@ private Q_SLOTS:
             << R"({"_seconds": "10", "_nanoseconds": 0})"_ba << false << std::optional<DateTime>();
         QTest::newRow("out of range") << R"({"_seconds": 9000000000000000, "_nanoseconds": 0})"_ba
                                       << false << std::optional<DateTime>();
+        QTest::newRow("one second into the year 10000")
+            << R"({"_seconds": 253402300800, "_nanoseconds": 0})"_ba << false
+            << std::optional<DateTime>();
+        QTest::newRow("nanoseconds carrying into the year 10000")
+            << R"({"_seconds": 253402300799, "_nanoseconds": 1000000000})"_ba << false
+            << std::optional<DateTime>();
+        QTest::newRow("last millisecond stored")
+            << R"({"_seconds": 253402300799, "_nanoseconds": 999000000})"_ba << true
+            << millis(253'402'300'799'999);
+        QTest::newRow("text of the year 374000")
+            << R"("3740000101")"_ba << false << std::optional<DateTime>();
+        QTest::newRow("text with a five-digit year")
+            << R"("10000-01-01T00:00:00Z")"_ba << false << std::optional<DateTime>();
         QTest::newRow("date text")
             << R"("2025-03-07T10:15:00.000Z")"_ba << true << std::optional(utc(2025, 3, 7, 10, 15));
         QTest::newRow("text that is no date")
@@ -197,10 +254,22 @@ private Q_SLOTS:
             DocumentData{{u"_seconds"_s, qint64(10)}, {u"_nanoseconds"_s, 1'500'000}});
         QVERIFY(fromMap);
         QCOMPARE(fromMap.value(), DateTime::fromMillisecondsSinceEpoch(10'002));
+        const auto fromSmallestSeconds = TimestampOrNullConverter::fromDocument(DocumentData{
+            {u"_seconds"_s, std::numeric_limits<qint64>::min()}, {u"_nanoseconds"_s, 0}});
+        QVERIFY(!fromSmallestSeconds);
 
         const auto fromText = TimestampOrNullConverter::fromDocument(u"2025-03-07"_s);
         QVERIFY(fromText);
         QCOMPARE(fromText.value(), local(2025, 3, 7));
+
+        // A timestamp made in memory may lie anywhere; the reader keeps to the stored range.
+        for (const Timestamp outside :
+             {Timestamp{std::numeric_limits<qint64>::max(), 0},
+              Timestamp{std::numeric_limits<qint64>::min(), 0}, Timestamp{253'402'300'800, 0}}) {
+            const auto refused = TimestampOrNullConverter::fromDocument(outside);
+            QVERIFY(!refused);
+            QCOMPARE(refused.error().kind, AppError::Kind::BadData);
+        }
     }
 
     void timestampConverterWrites() {
@@ -230,6 +299,9 @@ private Q_SLOTS:
                                   << std::optional(local(2026, 1, 1));
         QTest::newRow("null") << "null"_ba << true << std::optional<DateTime>();
         QTest::newRow("number") << "20250307"_ba << false << std::optional<DateTime>();
+        QTest::newRow("year 0") << R"("0000-06-01")"_ba << false << std::optional<DateTime>();
+        QTest::newRow("five-digit year")
+            << R"("10000-01-01")"_ba << true << std::optional<DateTime>();
     }
     void dateOnlyConverter() {
         QFETCH(QByteArray, json);
@@ -249,6 +321,7 @@ private Q_SLOTS:
 
     void isoTextConverterFailsOnBadText() {
         QVERIFY(!Iso8601TextConverter::read(QJsonValue(u"not a date"_s)));
+        QVERIFY(!Iso8601TextConverter::read(QJsonValue(u"+012345-01-01T00:00:00.000Z"_s)));
         QVERIFY(!Iso8601TextConverter::read(QJsonValue(42)));
         QCOMPARE(Iso8601TextConverter::read(QJsonValue()).value(), std::nullopt);
     }
