@@ -15,6 +15,8 @@ const QStringList protectedAdminFields = {u"user_ID"_s,      u"email"_s,
                                           u"is_admin"_s,     u"is_approved"_s,
                                           u"isSuperAdmin"_s, u"gym_subscriptions"_s};
 
+constexpr qsizetype maxKnownCallers = 4096;
+
 /// Collections below a gym that only the backend writes.
 const QStringList backendOwnedGymCollections = {u"invoices"_s, u"check_in"_s};
 
@@ -84,6 +86,14 @@ Caller AccessRules::caller(const QString &uid) const {
     caller.uid = uid;
     if (uid.isEmpty())
         return caller;
+    // Read before the document: a change committed meanwhile makes the entry stale at once.
+    const quint64 version = m_storage.administratorsVersion();
+    {
+        std::lock_guard lock(m_callersMutex);
+        const auto known = m_callers.constFind(uid);
+        if (known != m_callers.constEnd() && known->version == version)
+            return known->caller;
+    }
     caller.admin = m_storage.document(u"admins/"_s + uid);
     if (caller.admin) {
         caller.gyms = gymNames(caller.admin->fields);
@@ -92,6 +102,10 @@ Caller AccessRules::caller(const QString &uid) const {
                                 .value("booleanValue"_L1)
                                 .toBool();
     }
+    std::lock_guard lock(m_callersMutex);
+    if (m_callers.size() >= maxKnownCallers)
+        m_callers.clear();
+    m_callers.insert(uid, KnownCaller{version, caller});
     return caller;
 }
 
@@ -172,9 +186,9 @@ AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller
         return CollectionAccess::Denied;
     }
     const QStringList segments = parent.split(u'/');
+    // Below a gym, reading depends on the gym alone (allowsPath).
     if (segments.size() >= 2 && segments[0] == "gyms"_L1)
-        return caller.managesGym(segments[1]) ? CollectionAccess::PerDocument
-                                              : CollectionAccess::Denied;
+        return caller.managesGym(segments[1]) ? CollectionAccess::All : CollectionAccess::Denied;
     return CollectionAccess::Denied;
 }
 

@@ -2,9 +2,11 @@
 
 #include "storage.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 namespace tavrix::local_services {
@@ -39,6 +41,7 @@ public:
 
     explicit AccessRules(const Storage &storage);
 
+    /// The caller's facts, kept per user until an administrator document changes.
     [[nodiscard]] Caller caller(const QString &uid) const;
 
     /// Whether the caller may do `operation` at `path` at all, before anything is written.
@@ -49,9 +52,10 @@ public:
                               const std::optional<StoredDocument> &existing,
                               const QJsonObject &written = {}) const;
 
-    enum class CollectionAccess { Denied, PerDocument };
-    /// Whether a query or listing of a collection may run at all; a query over a collection the
-    /// caller can never read is refused even when it would find nothing.
+    enum class CollectionAccess { Denied, PerDocument, All };
+    /// Whether a query or listing of a collection may run at all (a query over a collection the
+    /// caller can never read is refused even when it would find nothing), and whether its path
+    /// alone lets the caller read every document in it.
     [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller, const QString &parent,
                                                     const QString &collectionId,
                                                     bool allDescendants) const;
@@ -60,7 +64,14 @@ public:
     [[nodiscard]] static QSet<QString> gymNames(const QJsonObject &fields);
 
 private:
+    struct KnownCaller {
+        quint64 version = 0;
+        Caller caller;
+    };
+
     const Storage &m_storage;
+    mutable std::mutex m_callersMutex;
+    mutable QHash<QString, KnownCaller> m_callers;
 };
 
 } // namespace tavrix::local_services

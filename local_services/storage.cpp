@@ -1,5 +1,7 @@
 #include "storage.h"
 
+#include "firestore/firestore_index.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -29,6 +31,18 @@ const char *const schema[] = {
     " update_time INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents (parent, collection_id)",
     "CREATE INDEX IF NOT EXISTS documents_by_group ON documents (collection_id)",
+    // One row per field path of a document, and one for its name (field "__name__"): queries
+    // filter and order on `key` without reading the documents.
+    "CREATE TABLE IF NOT EXISTS field_keys ("
+    " path TEXT NOT NULL,"
+    " field TEXT NOT NULL,"
+    " collection_id TEXT NOT NULL,"
+    " parent TEXT NOT NULL,"
+    " key BLOB NOT NULL,"
+    " name_key BLOB NOT NULL,"
+    " PRIMARY KEY (path, field)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS field_keys_in_order"
+    " ON field_keys (collection_id, parent, field, key, name_key)",
     "CREATE TABLE IF NOT EXISTS accounts ("
     " uid TEXT PRIMARY KEY NOT NULL,"
     " email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
@@ -71,6 +85,15 @@ const char *const schema[] = {
 
 constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+/// PRAGMA user_version: 1 once every document has its field keys.
+constexpr int schemaVersion = 1;
+
+const QString selectDocument =
+    u"SELECT path, fields, create_time, update_time FROM documents WHERE path = ?"_s;
+const QString deleteKeys = u"DELETE FROM field_keys WHERE path = ?"_s;
+const QString insertKey = u"INSERT INTO field_keys (path, field, collection_id, parent, key,"
+                          " name_key) VALUES (?, ?, ?, ?, ?, ?)"_s;
+
 StoredDocument readDocument(const QSqlQuery &query) {
     StoredDocument document;
     document.path = query.value(0).toString();
@@ -98,9 +121,10 @@ Storage::Storage()
 Storage::~Storage() {
     releaseThreadConnection();
     std::lock_guard lock(m_namesMutex);
-    for (const auto &name : std::as_const(m_connectionNames)) {
+    for (auto &connection : m_connections) {
         qCWarning(lcStorage) << "a thread ended without giving back its connection";
-        QSqlDatabase::removeDatabase(name);
+        connection.statements.clear();
+        QSqlDatabase::removeDatabase(connection.name);
     }
 }
 
@@ -142,8 +166,38 @@ bool Storage::open(const QString &filePath, QString &error) {
         if (QFile::exists(path))
             QFile::setPermissions(path, ownerOnly);
     }
+    if (query.exec(u"PRAGMA user_version"_s) && query.next() &&
+        query.value(0).toInt() < schemaVersion && !indexExistingDocuments(error))
+        return false;
     if (query.exec(u"SELECT MAX(update_time) FROM documents"_s) && query.next())
         m_lastTimestamp = query.value(0).toLongLong();
+    return true;
+}
+
+bool Storage::indexExistingDocuments(QString &error) {
+    Transaction change(*this);
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!change.isOpen() || !query.exec(u"DELETE FROM field_keys"_s) ||
+        !query.exec(u"SELECT path, fields, create_time, update_time FROM documents"_s)) {
+        error = u"cannot index the stored documents: %1"_s.arg(query.lastError().text());
+        return false;
+    }
+    while (query.next()) {
+        const StoredDocument document = readDocument(query);
+        QString parent;
+        QString collectionId;
+        splitPath(document.path, parent, collectionId);
+        if (!writeKeys(document, parent, collectionId)) {
+            error = u"cannot index the stored documents: %1"_s.arg(m_lastError);
+            return false;
+        }
+    }
+    query.finish();
+    if (!query.exec(u"PRAGMA user_version = %1"_s.arg(schemaVersion)) || !change.commit()) {
+        error = u"cannot index the stored documents: %1"_s.arg(query.lastError().text());
+        return false;
+    }
     return true;
 }
 
@@ -154,7 +208,7 @@ QSqlDatabase Storage::database() const {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
     {
         std::lock_guard lock(m_namesMutex);
-        m_connectionNames.insert(name);
+        m_connections.insert(name, ThreadConnection{name, {}});
     }
     db.setDatabaseName(m_filePath);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
@@ -170,12 +224,48 @@ QSqlDatabase Storage::database() const {
     return db;
 }
 
+Storage::Statement::~Statement() {
+    if (m_query)
+        m_query->finish();
+}
+
+Storage::Statement Storage::prepared(const QString &sql) const {
+    const QSqlDatabase db = database();
+    const QString name = db.connectionName();
+    std::shared_ptr<QSqlQuery> query;
+    {
+        std::lock_guard lock(m_namesMutex);
+        auto connection = m_connections.find(name);
+        if (connection != m_connections.end())
+            query = connection->statements.value(sql);
+    }
+    // In use by an outer handle of this thread: a statement of its own for this one.
+    if (query && query.use_count() > 2)
+        query.reset();
+    if (!query) {
+        query = std::make_shared<QSqlQuery>(db);
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) {
+            qCCritical(lcStorage) << "cannot prepare" << sql << ":" << query->lastError().text();
+            return Statement(std::move(query));
+        }
+        std::lock_guard lock(m_namesMutex);
+        auto connection = m_connections.find(name);
+        if (connection != m_connections.end() && !connection->statements.contains(sql))
+            connection->statements.insert(sql, query);
+    }
+    return Statement(std::move(query));
+}
+
 void Storage::releaseThreadConnection() const {
     const QString name = connectionName();
     {
         std::lock_guard lock(m_namesMutex);
-        if (!m_connectionNames.remove(name))
+        auto connection = m_connections.find(name);
+        if (connection == m_connections.end())
             return;
+        // Statements end before their connection.
+        m_connections.erase(connection);
     }
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -226,6 +316,11 @@ bool Storage::Transaction::commit() {
     }
     m_open = false;
     --m_storage.m_transactionDepth;
+    if (m_depth == 0 && m_storage.m_administratorsChanged) {
+        // Readers that derived something from the earlier version now see it is stale.
+        m_storage.m_administratorsChanged = false;
+        ++m_storage.m_administratorsVersion;
+    }
     return true;
 }
 
@@ -249,52 +344,39 @@ qint64 Storage::nextTimestamp() {
 }
 
 std::optional<StoredDocument> Storage::document(const QString &path) const {
-    QSqlQuery query(database());
-    query.prepare(u"SELECT path, fields, create_time, update_time FROM documents WHERE path = ?"_s);
-    query.addBindValue(path);
-    if (!query.exec() || !query.next())
+    const Statement query = prepared(selectDocument);
+    query->bindValue(0, path);
+    if (!query->exec() || !query->next())
         return std::nullopt;
-    return readDocument(query);
+    return readDocument(*query);
 }
 
 QList<StoredDocument> Storage::collection(const QString &parent,
                                           const QString &collectionId) const {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(u"SELECT path, fields, create_time, update_time FROM documents"
-                  " WHERE parent = ? AND collection_id = ?"_s);
-    query.addBindValue(parent.isNull() ? u""_s : parent);
-    query.addBindValue(collectionId);
     QList<StoredDocument> documents;
-    if (query.exec()) {
-        while (query.next())
-            documents.append(readDocument(query));
-    }
+    scan(u"SELECT path, fields, create_time, update_time FROM documents"
+         " WHERE parent = ? AND collection_id = ?"_s,
+         {parent.isNull() ? u""_s : parent, collectionId}, [&](StoredDocument &&document) {
+             documents.append(std::move(document));
+             return true;
+         });
     return documents;
 }
 
-QList<StoredDocument> Storage::descendants(const QString &parent,
-                                           const QString &collectionId) const {
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    if (parent.isEmpty()) {
-        query.prepare(u"SELECT path, fields, create_time, update_time FROM documents"
-                      " WHERE collection_id = ?"_s);
-        query.addBindValue(collectionId);
-    } else {
-        // '0' follows '/' in byte order, so the range holds exactly the paths below parent.
-        query.prepare(u"SELECT path, fields, create_time, update_time FROM documents"
-                      " WHERE collection_id = ? AND path > ? AND path < ?"_s);
-        query.addBindValue(collectionId);
-        query.addBindValue(QString(parent + u'/'));
-        query.addBindValue(QString(parent + u'0'));
+bool Storage::scan(const QString &sql, const QVariantList &binds,
+                   const std::function<bool(StoredDocument &&)> &visit) const {
+    const Statement query = prepared(sql);
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        query->bindValue(int(i), binds[i]);
+    if (!query->exec()) {
+        qCCritical(lcStorage) << "query failed:" << query->lastError().text();
+        return false;
     }
-    QList<StoredDocument> documents;
-    if (query.exec()) {
-        while (query.next())
-            documents.append(readDocument(query));
+    while (query->next()) {
+        if (!visit(readDocument(*query)))
+            break;
     }
-    return documents;
+    return true;
 }
 
 QStringList Storage::collectionIds(const QString &parent) const {
@@ -321,6 +403,41 @@ QStringList Storage::collectionIds(const QString &parent) const {
     return ids;
 }
 
+void Storage::noteChange(const QString &path) {
+    if (path.startsWith("admins/"_L1)) {
+        m_administratorsChanged = true;
+        ++m_administratorsVersion;
+    }
+}
+
+bool Storage::writeKeys(const StoredDocument &document, const QString &parent,
+                        const QString &collectionId) {
+    const QByteArray nameKey = firestore_index::nameKey(document.path);
+    const Statement remove = prepared(deleteKeys);
+    remove->bindValue(0, document.path);
+    bool ok = remove->exec();
+    const Statement insert = prepared(insertKey);
+    auto add = [&](const QString &field, const QByteArray &key) {
+        insert->bindValue(0, document.path);
+        insert->bindValue(1, field);
+        insert->bindValue(2, collectionId);
+        insert->bindValue(3, parent);
+        insert->bindValue(4, key);
+        insert->bindValue(5, nameKey);
+        return insert->exec();
+    };
+    ok = ok && add(QString::fromLatin1(firestore_index::nameField), nameKey);
+    for (const auto &[field, key] : firestore_index::fieldKeys(document.fields)) {
+        if (!ok)
+            break;
+        ok = add(field, key);
+    }
+    if (!ok)
+        m_lastError =
+            remove->lastError().isValid() ? remove->lastError().text() : insert->lastError().text();
+    return ok;
+}
+
 bool Storage::write(const StoredDocument &document) {
     QString parent;
     QString collectionId;
@@ -334,32 +451,39 @@ bool Storage::write(const StoredDocument &document) {
         qCCritical(lcStorage) << "refused to write" << document.path << ":" << m_lastError;
         return false;
     }
-    QSqlQuery query(database());
-    query.prepare(u"INSERT INTO documents (path, parent, collection_id, fields, create_time,"
-                  " update_time) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET"
-                  " fields = excluded.fields, create_time = excluded.create_time,"
-                  " update_time = excluded.update_time"_s);
-    query.addBindValue(document.path);
-    query.addBindValue(parent);
-    query.addBindValue(collectionId);
-    query.addBindValue(json);
-    query.addBindValue(document.createTime);
-    query.addBindValue(document.updateTime);
-    if (!query.exec()) {
-        m_lastError = query.lastError().text();
+    noteChange(document.path);
+    const Statement query =
+        prepared(u"INSERT INTO documents (path, parent, collection_id, fields, create_time,"
+                 " update_time) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(path) DO UPDATE SET"
+                 " fields = excluded.fields, create_time = excluded.create_time,"
+                 " update_time = excluded.update_time"_s);
+    query->bindValue(0, document.path);
+    query->bindValue(1, parent);
+    query->bindValue(2, collectionId);
+    query->bindValue(3, json);
+    query->bindValue(4, document.createTime);
+    query->bindValue(5, document.updateTime);
+    if (!query->exec()) {
+        m_lastError = query->lastError().text();
         qCCritical(lcStorage) << "writing" << document.path << "failed:" << m_lastError;
+        return false;
+    }
+    if (!writeKeys(document, parent, collectionId)) {
+        qCCritical(lcStorage) << "indexing" << document.path << "failed:" << m_lastError;
         return false;
     }
     return true;
 }
 
 bool Storage::remove(const QString &path) {
-    QSqlQuery query(database());
-    query.prepare(u"DELETE FROM documents WHERE path = ?"_s);
-    query.addBindValue(path);
-    if (!query.exec()) {
-        m_lastError = query.lastError().text();
-        return false;
+    noteChange(path);
+    for (const QString &sql : {u"DELETE FROM documents WHERE path = ?"_s, deleteKeys}) {
+        const Statement query = prepared(sql);
+        query->bindValue(0, path);
+        if (!query->exec()) {
+            m_lastError = query->lastError().text();
+            return false;
+        }
     }
     return true;
 }

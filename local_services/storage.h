@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -22,10 +27,13 @@ struct StoredDocument {
 
 /// The one SQLite file of the local services: documents, accounts, refresh tokens, the outboxes
 /// and the remote files. WAL mode, so that readers on several threads and tools read while one
-/// writer writes. Every thread has a connection of its own, opened on first use; a thread that
-/// used the storage gives it back (`releaseThreadConnection`) before it ends. Writers take the
-/// write lock (a `Transaction` does), so that changes happen one at a time and a change that
-/// reads before it writes sees no other change in between.
+/// writer writes. Every thread has a connection of its own, opened on first use, and keeps its
+/// prepared statements; a thread that used the storage gives it back (`releaseThreadConnection`)
+/// before it ends. Writers take the write lock (a `Transaction` does), so that changes happen one
+/// at a time and a change that reads before it writes sees no other change in between.
+///
+/// Beside each document, `field_keys` holds the sort key (firestore_index.h) of every field path
+/// and of the document's name, so that queries filter and order in SQL.
 class Storage {
 public:
     Storage();
@@ -38,6 +46,26 @@ public:
     /// This thread's connection.
     [[nodiscard]] QSqlDatabase database() const;
     void releaseThreadConnection() const;
+
+    /// A statement of this thread's connection, prepared on first use and kept; reset when the
+    /// handle ends. Bind values by position.
+    class Statement {
+    public:
+        ~Statement();
+        Statement(Statement &&) = default;
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+        Statement &operator=(Statement &&) = delete;
+        QSqlQuery &operator*() const { return *m_query; }
+        QSqlQuery *operator->() const { return m_query.get(); }
+
+    private:
+        friend class Storage;
+        explicit Statement(std::shared_ptr<QSqlQuery> query)
+            : m_query(std::move(query)) {}
+        std::shared_ptr<QSqlQuery> m_query;
+    };
+    [[nodiscard]] Statement prepared(const QString &sql) const;
 
     /// True when neither documents nor accounts exist: the seed goes only into such a database.
     [[nodiscard]] bool isEmpty() const;
@@ -81,9 +109,10 @@ public:
     /// The documents of one collection: direct children of `parent` ("" for the root).
     [[nodiscard]] QList<StoredDocument> collection(const QString &parent,
                                                    const QString &collectionId) const;
-    /// Every document of collections named `collectionId` at any depth below `parent`.
-    [[nodiscard]] QList<StoredDocument> descendants(const QString &parent,
-                                                    const QString &collectionId) const;
+    /// Runs a SELECT of `path, fields, create_time, update_time` and hands each row to `visit`
+    /// until it returns false; false when the statement failed.
+    bool scan(const QString &sql, const QVariantList &binds,
+              const std::function<bool(StoredDocument &&)> &visit) const;
     /// Ids of the collections directly below `parent`.
     [[nodiscard]] QStringList collectionIds(const QString &parent) const;
     /// Writes or deletes inside a `Transaction`. A document whose stored form would not read
@@ -91,17 +120,31 @@ public:
     bool write(const StoredDocument &document);
     bool remove(const QString &path);
 
+    /// Grows with every change to an administrator document (`admins/...`), so that what was
+    /// derived from one can be cached and known to be stale.
+    [[nodiscard]] quint64 administratorsVersion() const { return m_administratorsVersion; }
+
     /// The last write failure of this thread's transaction.
     [[nodiscard]] QString lastError() const { return m_lastError; }
 
 private:
+    struct ThreadConnection {
+        QString name;
+        QHash<QString, std::shared_ptr<QSqlQuery>> statements;
+    };
     [[nodiscard]] QString connectionName() const;
+    bool writeKeys(const StoredDocument &document, const QString &parent,
+                   const QString &collectionId);
+    bool indexExistingDocuments(QString &error);
+    void noteChange(const QString &path);
 
     QString m_connection;
     QString m_filePath;
     QString m_lastError; // under the write lock
     mutable std::mutex m_namesMutex;
-    mutable QSet<QString> m_connectionNames;
+    mutable QHash<QString, ThreadConnection> m_connections; // by connection name
+    std::atomic<quint64> m_administratorsVersion = 0;
+    bool m_administratorsChanged = false; // in the open transaction; under the write lock
     mutable std::recursive_mutex m_writeMutex;
     int m_transactionDepth = 0; // under the write lock
     std::mutex m_timeMutex;

@@ -1,5 +1,6 @@
 #include "firestore/firestore_query.h"
 
+#include "firestore/firestore_index.h"
 #include "firestore/firestore_request.h"
 #include "firestore/firestore_value.h"
 #include "firestore_rest_value.h"
@@ -10,6 +11,7 @@
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
+namespace fi = tavrix::local_services::firestore_index;
 namespace rest = tavrix::platform::firestore_rest;
 
 namespace tavrix::local_services::firestore {
@@ -398,6 +400,225 @@ std::optional<StructuredQuery> parseStructuredQuery(const QJsonObject &query, QS
             parsed.select = paths;
     }
     return parsed;
+}
+
+namespace {
+
+void conjuncts(const Filter &filter, QList<const Filter *> &out) {
+    if (filter.kind == Filter::Kind::And) {
+        for (const auto &child : filter.children)
+            conjuncts(child, out);
+    } else {
+        out.append(&filter);
+    }
+}
+
+/// A query as SQL over `field_keys`: one row per field the query filters or orders on, joined
+/// by document path. The first row ("t0") drives the scan, so that its index gives the order.
+class SqlPlan {
+public:
+    SqlPlan(const QString &parent, const StructuredQuery &query) {
+        QList<const Filter *> parts;
+        if (query.filter)
+            conjuncts(*query.filter, parts);
+        // The driving row: the first ordered field, else a field held equal to one key (its
+        // index rows then come in name order), else the name.
+        const QStringList &first = query.orders.first().path;
+        QString driver = QString::fromLatin1(fi::nameField);
+        if (first != QStringList{QString::fromLatin1(fi::nameField)}) {
+            driver = rest::joinFieldPath(first);
+        } else {
+            for (const Filter *part : std::as_const(parts)) {
+                if (isExactMatch(*part)) {
+                    driver = rest::joinFieldPath(part->path);
+                    break;
+                }
+            }
+        }
+        alias(driver);
+        for (const Filter *part : std::as_const(parts)) {
+            if (!push(*part))
+                m_residual.append(*part);
+        }
+        QStringList order;
+        for (const auto &entry : query.orders) {
+            const QString column = entry.path == QStringList{QString::fromLatin1(fi::nameField)}
+                                       ? u"t0.name_key"_s
+                                       : alias(rest::joinFieldPath(entry.path)) + u".key"_s;
+            order.append(column + (entry.descending ? u" DESC"_s : u""_s));
+        }
+
+        m_sql = u"SELECT d.path, d.fields, d.create_time, d.update_time FROM field_keys t0"
+                " JOIN documents d ON d.path = t0.path"_s;
+        for (qsizetype i = 1; i < m_fields.size(); ++i) {
+            m_sql += u" JOIN field_keys t%1 ON t%1.path = t0.path AND t%1.field = ?"_s.arg(i);
+            m_binds.append(m_fields[i]);
+        }
+        m_sql += u" WHERE t0.field = ? AND t0.collection_id = ?"_s;
+        m_binds << m_fields[0] << query.collectionId;
+        if (!query.allDescendants) {
+            m_sql += u" AND t0.parent = ?"_s;
+            // Never NULL for the root: it would match nothing.
+            m_binds << (parent.isNull() ? u""_s : parent);
+        } else if (!parent.isEmpty()) {
+            // '0' follows '/' in byte order: the range holds exactly the paths below parent.
+            m_sql += u" AND t0.path > ? AND t0.path < ?"_s;
+            m_binds << QString(parent + u'/') << QString(parent + u'0');
+        }
+        for (const auto &condition : std::as_const(m_conditions))
+            m_sql += u" AND "_s + condition;
+        m_binds += m_conditionBinds;
+        m_sql += u" ORDER BY "_s + order.join(u", "_s);
+    }
+
+    void setLimit(qint64 limit) {
+        m_sql += u" LIMIT ?"_s;
+        m_binds.append(limit);
+    }
+
+    [[nodiscard]] const QString &sql() const { return m_sql; }
+    [[nodiscard]] const QVariantList &binds() const { return m_binds; }
+    /// What SQL does not check.
+    [[nodiscard]] const QList<Filter> &residual() const { return m_residual; }
+
+private:
+    static bool isName(const Filter &filter) {
+        return filter.path == QStringList{QString::fromLatin1(fi::nameField)};
+    }
+    /// A filter met by exactly one key.
+    static bool isExactMatch(const Filter &filter) {
+        if (isName(filter))
+            return false;
+        if (filter.kind == Filter::Kind::Unary)
+            return filter.op == "IS_NULL"_L1 || filter.op == "IS_NAN"_L1;
+        return filter.kind == Filter::Kind::Field && filter.op == "EQUAL"_L1 &&
+               !fv::isNaN(filter.value);
+    }
+
+    QString alias(const QString &field) {
+        qsizetype index = m_fields.indexOf(field);
+        if (index < 0) {
+            index = m_fields.size();
+            m_fields.append(field);
+        }
+        return u"t%1"_s.arg(index);
+    }
+
+    void condition(const QString &field, const QString &test, const QVariantList &binds) {
+        m_conditions.append(alias(field) + u".key "_s + test);
+        m_conditionBinds += binds;
+    }
+
+    /// Puts a filter into SQL; false when it is left for the residual check.
+    bool push(const Filter &filter) {
+        if (isName(filter) ||
+            (filter.kind != Filter::Kind::Field && filter.kind != Filter::Kind::Unary))
+            return false;
+        const QString field = rest::joinFieldPath(filter.path);
+        if (filter.kind == Filter::Kind::Unary) {
+            if (filter.op == "IS_NULL"_L1) {
+                condition(field, u"= ?"_s, {fi::sortKey(fv::nullValue())});
+                return true;
+            }
+            if (filter.op == "IS_NAN"_L1) {
+                condition(field, u"= ?"_s,
+                          {fi::sortKey(QJsonObject{{u"doubleValue"_s, u"NaN"_s}})});
+                return true;
+            }
+            return false;
+        }
+        // NaN equals nothing and is in no range: left to the residual check, which says so.
+        if (fv::isNaN(filter.value))
+            return false;
+        const QString &op = filter.op;
+        if (op == "EQUAL"_L1) {
+            condition(field, u"= ?"_s, {fi::sortKey(filter.value)});
+            return true;
+        }
+        if (op == "IN"_L1) {
+            QVariantList keys;
+            for (const auto &value :
+                 filter.value.value("arrayValue"_L1).toObject().value("values"_L1).toArray()) {
+                if (!fv::isNaN(value.toObject()))
+                    keys.append(fi::sortKey(value.toObject()));
+            }
+            if (keys.isEmpty())
+                return false;
+            QStringList marks(keys.size(), u"?"_s);
+            condition(field, u"IN ("_s + marks.join(u", "_s) + u')', keys);
+            return true;
+        }
+        const QByteArray key = fi::sortKey(filter.value);
+        if (op == "LESS_THAN"_L1 || op == "LESS_THAN_OR_EQUAL"_L1) {
+            condition(field, u">= ?"_s, {fi::typeLowerBound(filter.value)});
+            condition(field, op == "LESS_THAN"_L1 ? u"< ?"_s : u"<= ?"_s, {key});
+            return true;
+        }
+        if (op == "GREATER_THAN"_L1 || op == "GREATER_THAN_OR_EQUAL"_L1) {
+            condition(field, op == "GREATER_THAN"_L1 ? u"> ?"_s : u">= ?"_s, {key});
+            condition(field, u"< ?"_s, {fi::typeUpperBound(filter.value)});
+            return true;
+        }
+        return false;
+    }
+
+    QStringList m_fields; // t0, t1, ...
+    QStringList m_conditions;
+    QVariantList m_conditionBinds;
+    QList<Filter> m_residual;
+    QString m_sql;
+    QVariantList m_binds;
+};
+
+} // namespace
+
+QueryResult executeQuery(const Storage &storage, const QString &parent,
+                         const StructuredQuery &query, const QString &rootName,
+                         const std::function<bool(const StoredDocument &)> &mayRead) {
+    SqlPlan plan(parent, query);
+    const bool hasCursors = !query.startAt.values.isEmpty() || !query.endAt.values.isEmpty();
+    const bool isExact = plan.residual().isEmpty() && !hasCursors && !mayRead;
+    if (isExact && query.limit)
+        plan.setLimit(query.offset + *query.limit);
+
+    QueryResult result;
+    qint64 skipped = 0;
+    const bool ok = storage.scan(plan.sql(), plan.binds(), [&](StoredDocument &&document) {
+        if (!isExact) {
+            const Evaluated evaluated(document, rootName + u'/' + document.path);
+            for (const auto &filter : plan.residual()) {
+                if (!matches(filter, evaluated))
+                    return true;
+            }
+            // The rules are no filter: a query that could return a document the caller may not
+            // read is refused as a whole.
+            if (mayRead && !mayRead(document)) {
+                result.isRefused = true;
+                return false;
+            }
+            if (!query.startAt.values.isEmpty()) {
+                const int c = compareToCursor(evaluated, query.orders, query.startAt);
+                if (query.startAt.before ? c < 0 : c <= 0)
+                    return true;
+            }
+            if (!query.endAt.values.isEmpty()) {
+                const int c = compareToCursor(evaluated, query.orders, query.endAt);
+                // Rows come in order: every later one is past the end too.
+                if (query.endAt.before ? c >= 0 : c > 0)
+                    return bool(mayRead);
+            }
+        }
+        if (skipped < query.offset) {
+            ++skipped;
+            return true;
+        }
+        if (query.limit && result.documents.size() >= *query.limit)
+            return bool(mayRead);
+        result.documents.append(std::move(document));
+        return true;
+    });
+    result.hasFailed = !ok;
+    return result;
 }
 
 } // namespace tavrix::local_services::firestore

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 /// Structured queries: reading them from a request, matching documents against their filters,
@@ -73,9 +74,26 @@ private:
 bool matches(const Filter &filter, const Evaluated &document);
 
 /// Sorts and trims candidates as a query does; `orders` is already completed with `__name__`.
-/// Documents lacking a field the query orders by are left out.
+/// Documents lacking a field the query orders by are left out. What `runQuery` answers in SQL,
+/// done in memory over given documents.
 QList<Evaluated> orderAndCut(QList<Evaluated> documents, const QList<Order> &orders,
                              const Cursor &startAt, const Cursor &endAt, qint64 offset,
                              std::optional<qint64> limit);
+
+struct QueryResult {
+    QList<StoredDocument> documents;
+    /// A match the caller may not read: the query is refused as a whole.
+    bool isRefused = false;
+    bool hasFailed = false;
+};
+
+/// Runs a query over the documents of `parent` (a document path, "" for the root). Equality,
+/// `IN` and range filters, the ordering and the limit are answered by SQLite from the field keys;
+/// other filters and cursors are checked here as rows arrive in order, and reading stops once
+/// the page is full. `mayRead`, when given, is asked for every match, and reading then goes on
+/// to the last match.
+QueryResult executeQuery(const Storage &storage, const QString &parent,
+                         const StructuredQuery &query, const QString &rootName,
+                         const std::function<bool(const StoredDocument &)> &mayRead = {});
 
 } // namespace tavrix::local_services::firestore

@@ -349,28 +349,44 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     if (const auto *reply = std::get_if<HttpReply>(&transaction))
         return *reply;
 
-    QList<Evaluated> candidates;
-    for (const auto &document : m_storage.collection(parent, collectionId))
-        candidates.append(Evaluated(document, m_rootName + u'/' + document.path));
-    for (const auto &candidate : candidates) {
-        if (!m_rules.allows(caller, AccessRules::Operation::Read, candidate.document().path,
-                            candidate.document()))
-            return permissionDenied();
-    }
-    const QList<Evaluated> all = orderAndCut(candidates, *orders, {}, {}, 0, std::nullopt);
-    const QList<Evaluated> page = all.mid(std::min<qint64>(offset, all.size()), pageSize);
+    StructuredQuery query;
+    query.collectionId = collectionId;
+    query.orders = *orders;
+    query.offset = offset;
+    // One more than the page tells whether another page follows.
+    query.limit = pageSize + 1;
+    const auto result = executeQuery(m_storage, parent, query, m_rootName,
+                                     readCheck(caller, parent, collectionId, false));
+    if (result.isRefused)
+        return permissionDenied();
+    if (result.hasFailed)
+        return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
+    const QList<StoredDocument> page = result.documents.mid(0, pageSize);
     QJsonArray documents;
     for (const auto &document : page) {
-        recordRead(std::get<QString>(transaction), document.document().path, document.document());
-        documents.append(documentJson(document.document(), mask));
+        recordRead(std::get<QString>(transaction), document.path, document);
+        documents.append(documentJson(document, mask));
     }
     QJsonObject answer;
     if (!documents.isEmpty())
         answer.insert(u"documents"_s, documents);
-    if (offset + page.size() < all.size())
+    if (result.documents.size() > page.size())
         answer.insert(u"nextPageToken"_s,
                       QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
     return HttpReply::json(answer);
+}
+
+std::function<bool(const StoredDocument &)> FirestoreService::readCheck(const Caller &caller,
+                                                                        const QString &parent,
+                                                                        const QString &collectionId,
+                                                                        bool allDescendants) const {
+    // Where the path alone grants reading, no document needs a look.
+    if (m_rules.collectionAccess(caller, parent, collectionId, allDescendants) ==
+        AccessRules::CollectionAccess::All)
+        return {};
+    return [this, caller](const StoredDocument &document) {
+        return m_rules.allows(caller, AccessRules::Operation::Read, document.path, document);
+    };
 }
 
 HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &caller,
@@ -390,32 +406,23 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
     if (m_rules.collectionAccess(caller, parent, query->collectionId, query->allDescendants) ==
         AccessRules::CollectionAccess::Denied)
         return permissionDenied();
-    const QList<StoredDocument> stored = query->allDescendants
-                                             ? m_storage.descendants(parent, query->collectionId)
-                                             : m_storage.collection(parent, query->collectionId);
-    QList<Evaluated> candidates;
-    for (const auto &document : stored) {
-        Evaluated evaluated(document, m_rootName + u'/' + document.path);
-        if (query->filter && !matches(*query->filter, evaluated))
-            continue;
-        // The rules are no filter: a query that could return a document the caller may not read
-        // is refused as a whole.
-        if (!m_rules.allows(caller, AccessRules::Operation::Read, document.path, document))
-            return permissionDenied();
-        candidates.append(evaluated);
-    }
-    const QList<Evaluated> results = orderAndCut(candidates, query->orders, query->startAt,
-                                                 query->endAt, query->offset, query->limit);
+    const auto result =
+        executeQuery(m_storage, parent, *query, m_rootName,
+                     readCheck(caller, parent, query->collectionId, query->allDescendants));
+    if (result.isRefused)
+        return permissionDenied();
+    if (result.hasFailed)
+        return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
     const QString time = readTime();
     QJsonArray answer;
     if (body.contains("newTransaction"_L1))
         answer.append(QJsonObject{{u"transaction"_s, transactionId}});
-    for (const auto &result : results) {
-        recordRead(transactionId, result.document().path, result.document());
-        answer.append(QJsonObject{{u"document"_s, documentJson(result.document(), query->select)},
+    for (const auto &document : result.documents) {
+        recordRead(transactionId, document.path, document);
+        answer.append(QJsonObject{{u"document"_s, documentJson(document, query->select)},
                                   {u"readTime"_s, time}});
     }
-    if (results.isEmpty())
+    if (result.documents.isEmpty())
         answer.append(QJsonObject{{u"readTime"_s, time}});
     return HttpReply::json(answer);
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -53,6 +54,12 @@ private:
     HttpReply deleteDocument(const HttpRequest &request, const Caller &caller, const QString &path);
     HttpReply listDocuments(const HttpRequest &request, const Caller &caller,
                             const QString &collectionPath);
+    /// What a query asks of each match before the caller may have it; nothing when every
+    /// document of the collection is the caller's to read.
+    [[nodiscard]] std::function<bool(const StoredDocument &)> readCheck(const Caller &caller,
+                                                                        const QString &parent,
+                                                                        const QString &collectionId,
+                                                                        bool allDescendants) const;
     HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);
     HttpReply commit(const QJsonObject &body, const Caller &caller);

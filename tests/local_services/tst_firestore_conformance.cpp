@@ -53,16 +53,6 @@ private:
                                    QJsonObject{{u"structuredQuery"_s, structuredQuery}},
                                    m_admin.idToken);
     }
-    QStringList ids(const QJsonArray &results) {
-        QStringList out;
-        for (const auto &result : results) {
-            const QString name =
-                result.toObject().value("document"_L1).toObject().value("name"_L1).toString();
-            if (!name.isEmpty())
-                out.append(name.section(u'/', -1));
-        }
-        return out;
-    }
 
 private Q_SLOTS:
     void init() {
@@ -315,11 +305,11 @@ private Q_SLOTS:
                                     {u"direction"_s, direction}}}}};
         const auto reply = query(structured);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(ids(reply.array()), expected);
+        QCOMPARE(reply.queryIds(), expected);
 
         QJsonObject limited = structured;
         limited.insert(u"limit"_s, 3);
-        QCOMPARE(ids(query(limited).array()), expected.mid(0, 3));
+        QCOMPARE(query(limited).queryIds(), expected.mid(0, 3));
     }
 
     void filtersAndEmptyResults() {
@@ -344,7 +334,7 @@ private Q_SLOTS:
                                        QJsonArray{fieldFilter(u"kind"_s, u"EQUAL"_s, str(u"odd"_s)),
                                                   fieldFilter(u"n"_s, u"GREATER_THAN"_s,
                                                               integer(u"1"_s))}}}}}}};
-        QCOMPARE(ids(query(structured).array()), (QStringList{u"f3"_s, u"f5"_s}));
+        QCOMPARE(query(structured).queryIds(), (QStringList{u"f3"_s, u"f5"_s}));
 
         // No match: one element carrying only the read time.
         QJsonObject none = structured;

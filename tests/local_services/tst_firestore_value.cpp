@@ -1,13 +1,38 @@
 // Transforms, nested fields and nesting limits of the local Firestore values.
 
+#include "firestore/firestore_index.h"
 #include "firestore/firestore_value.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
+#include <cstring>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
+namespace fi = tavrix::local_services::firestore_index;
+
+namespace {
+
+int sign(int c) {
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int compareKeys(const QByteArray &a, const QByteArray &b) {
+    const int c = std::memcmp(a.constData(), b.constData(), std::min(a.size(), b.size()));
+    return c != 0 ? sign(c) : sign(int(a.size() - b.size()));
+}
+
+QJsonObject map(const QJsonObject &fields) {
+    return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
+}
+
+QJsonObject array(const QJsonArray &values) {
+    return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+}
+
+} // namespace
 
 class TestFirestoreValue : public QObject {
     Q_OBJECT
@@ -42,6 +67,117 @@ private Q_SLOTS:
         fv::removeValueAt(fields, {u"a"_s, u"b"_s});
         QVERIFY(!fv::valueAt(fields, {u"a"_s, u"b"_s}));
         QCOMPARE(fv::project(fields, {{u"a"_s, u"c"_s}, {u"missing"_s}}), fields);
+    }
+
+    // SQLite orders and filters by the keys alone, so their byte order must be the values' order
+    // for every pair, across types and at the edges of each type.
+    void sortKeysOrderAsValuesDo() {
+        const QJsonObject text = fv::stringValue(u"a"_s);
+        QList<QJsonObject> raw{
+            fv::nullValue(),
+            {{u"booleanValue"_s, false}},
+            {{u"booleanValue"_s, true}},
+            {{u"doubleValue"_s, u"NaN"_s}},
+            {{u"doubleValue"_s, u"-Infinity"_s}},
+            fv::integerValue(std::numeric_limits<qint64>::min()),
+            {{u"doubleValue"_s, -9223372036854775808.0}},
+            fv::integerValue(-9007199254740993),
+            {{u"doubleValue"_s, -9007199254740992.0}},
+            fv::integerValue(-1),
+            {{u"doubleValue"_s, -0.5}},
+            {{u"doubleValue"_s, -0.0}},
+            fv::integerValue(0),
+            {{u"doubleValue"_s, 5e-324}},
+            {{u"doubleValue"_s, 1.0}},
+            fv::integerValue(1),
+            {{u"doubleValue"_s, 1.5}},
+            fv::integerValue(9007199254740992),
+            {{u"doubleValue"_s, 9007199254740992.0}},
+            fv::integerValue(9007199254740993),
+            fv::integerValue(std::numeric_limits<qint64>::max() - 1),
+            fv::integerValue(std::numeric_limits<qint64>::max()),
+            {{u"doubleValue"_s, 9223372036854775808.0}},
+            {{u"doubleValue"_s, u"Infinity"_s}},
+            {{u"timestampValue"_s, u"0001-01-01T00:00:00Z"_s}},
+            {{u"timestampValue"_s, u"1969-12-31T23:59:59.999999Z"_s}},
+            {{u"timestampValue"_s, u"1970-01-01T00:00:00Z"_s}},
+            {{u"timestampValue"_s, u"2025-03-07T10:00:00.000001Z"_s}},
+            {{u"timestampValue"_s, u"9999-12-31T23:59:59.999999Z"_s}},
+            fv::stringValue(QString()),
+            fv::stringValue(QString(QChar(0))),
+            fv::stringValue(QString(QChar(0)) + QChar(0)),
+            fv::stringValue(u"10"_s),
+            fv::stringValue(u"9"_s),
+            text,
+            fv::stringValue(QString(QChar(u'a')) + QChar(0)),
+            fv::stringValue(u"a-b"_s),
+            fv::stringValue(u"ab"_s),
+            // UTF-8 byte order: U+FFFD sorts before U+1F600, unlike UTF-16 order.
+            fv::stringValue(u"\uFFFD"_s),
+            fv::stringValue(u"\U0001F600"_s),
+            {{u"bytesValue"_s, u""_s}},
+            {{u"bytesValue"_s, u"AA=="_s}},
+            {{u"bytesValue"_s, u"AAA="_s}},
+            {{u"bytesValue"_s, u"/w=="_s}},
+            {{u"referenceValue"_s, u"projects/p/databases/(default)/documents/a/b"_s}},
+            {{u"referenceValue"_s, u"projects/p/databases/(default)/documents/a/b/c/d"_s}},
+            {{u"referenceValue"_s, u"projects/p/databases/(default)/documents/a-b/c"_s}},
+            {{u"geoPointValue"_s, QJsonObject{{u"latitude"_s, -10.0}, {u"longitude"_s, 5.0}}}},
+            {{u"geoPointValue"_s, QJsonObject{{u"latitude"_s, 0.0}, {u"longitude"_s, -5.0}}}},
+            {{u"geoPointValue"_s, QJsonObject{{u"latitude"_s, 0.0}}}},
+            array({}),
+            array({fv::nullValue()}),
+            array({fv::integerValue(1)}),
+            array({fv::integerValue(1), fv::nullValue()}),
+            array({fv::integerValue(1), fv::integerValue(2)}),
+            array({fv::integerValue(2)}),
+            array({text}),
+            map({}),
+            map({{u"a"_s, fv::integerValue(1)}}),
+            map({{u"a"_s, fv::integerValue(1)}, {u"b"_s, fv::nullValue()}}),
+            map({{u"a"_s, fv::integerValue(2)}}),
+            map({{u"a"_s, map({{u"x"_s, text}})}}),
+            map({{u"ab"_s, fv::nullValue()}}),
+            map({{u"b"_s, fv::nullValue()}}),
+        };
+        QList<QJsonObject> values;
+        for (const auto &value : raw) {
+            QString error;
+            const auto normalized = fv::normalize(value, error);
+            QVERIFY2(normalized, qPrintable(error));
+            values.append(*normalized);
+        }
+        for (const auto &a : values) {
+            for (const auto &b : values) {
+                const int expected = sign(fv::compare(a, b));
+                if (compareKeys(fi::sortKey(a), fi::sortKey(b)) != expected)
+                    QFAIL(qPrintable(
+                        u"keys of %1 and %2 do not compare as %3"_s
+                            .arg(QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)),
+                                 QString::fromUtf8(QJsonDocument(b).toJson(QJsonDocument::Compact)))
+                            .arg(expected)));
+            }
+        }
+        // The range of a type holds its values and nothing else (numbers without NaN).
+        for (const auto &value : values) {
+            const QByteArray key = fi::sortKey(value);
+            const bool inRange = compareKeys(key, fi::typeLowerBound(value)) >= 0 &&
+                                 compareKeys(key, fi::typeUpperBound(value)) < 0;
+            QCOMPARE(inRange, !fv::isNaN(value));
+        }
+        // Names order segment by segment, not as plain text ('-' sorts before '/').
+        QCOMPARE(compareKeys(fi::nameKey(u"a/x"_s), fi::nameKey(u"a-b/x"_s)), -1);
+        QCOMPARE(compareKeys(fi::nameKey(u"c/a"_s), fi::nameKey(u"c/a/d/e"_s)), -1);
+    }
+
+    void fieldKeysReachNestedMaps() {
+        const QJsonObject fields{{u"a"_s, map({{u"b c"_s, fv::integerValue(1)}})},
+                                 {u"list"_s, array({map({{u"x"_s, fv::nullValue()}})})}};
+        QStringList paths;
+        for (const auto &key : fi::fieldKeys(fields))
+            paths.append(key.field);
+        paths.sort();
+        QCOMPARE(paths, (QStringList{u"a"_s, u"a.`b c`"_s, u"list"_s}));
     }
 
     void deepNestingIsRefused() {

@@ -25,6 +25,17 @@ QString LocalServicesFixture::Response::errorStatus() const {
     return json.object().value("error"_L1).toObject().value("status"_L1).toString();
 }
 
+QStringList LocalServicesFixture::Response::queryIds() const {
+    QStringList ids;
+    for (const auto &result : array()) {
+        const QString name =
+            result.toObject().value("document"_L1).toObject().value("name"_L1).toString();
+        if (!name.isEmpty())
+            ids.append(name.section(u'/', -1));
+    }
+    return ids;
+}
+
 QString LocalServicesFixture::Response::errorMessage() const {
     return json.object().value("error"_L1).toObject().value("message"_L1).toString();
 }

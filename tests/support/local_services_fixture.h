@@ -57,6 +57,8 @@ public:
         [[nodiscard]] QString errorStatus() const;
         /// `error.message` (the code of an authentication error: "EMAIL_NOT_FOUND", ...).
         [[nodiscard]] QString errorMessage() const;
+        /// The ids of the documents of a runQuery answer, in order.
+        [[nodiscard]] QStringList queryIds() const;
     };
 
     explicit LocalServicesFixture(Options options);

@@ -1,0 +1,285 @@
+// Queries answered in SQL over real HTTP give what the ordering and filter rules give when
+// applied to the same documents in memory, and the facts they rest on stay current.
+
+#include "firestore/firestore_query.h"
+#include "local_services_fixture.h"
+
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+namespace fq = tavrix::local_services::firestore;
+using tavrix::local_services::StoredDocument;
+
+namespace {
+
+const QString gym = u"Gym A"_s;
+
+QJsonObject fieldRef(const QString &path) {
+    return {{u"fieldPath"_s, path}};
+}
+
+QJsonObject fieldFilter(const QString &field, const QString &op, const QJsonObject &value) {
+    return {{u"fieldFilter"_s,
+             QJsonObject{{u"field"_s, fieldRef(field)}, {u"op"_s, op}, {u"value"_s, value}}}};
+}
+
+/// Values of every type, with ties across integers and doubles and a NaN.
+QList<QJsonObject> valuePool() {
+    return {
+        {{u"nullValue"_s, QJsonValue::Null}},
+        {{u"booleanValue"_s, false}},
+        {{u"booleanValue"_s, true}},
+        {{u"doubleValue"_s, u"NaN"_s}},
+        {{u"integerValue"_s, u"-2"_s}},
+        {{u"integerValue"_s, u"1"_s}},
+        {{u"doubleValue"_s, 1.0}},
+        {{u"doubleValue"_s, 2.5}},
+        {{u"integerValue"_s, u"3"_s}},
+        {{u"timestampValue"_s, u"2025-03-07T10:00:00Z"_s}},
+        {{u"timestampValue"_s, u"1960-01-01T00:00:00.5Z"_s}},
+        {{u"stringValue"_s, u""_s}},
+        {{u"stringValue"_s, u"a"_s}},
+        {{u"stringValue"_s, u"a-b"_s}},
+        {{u"stringValue"_s, u"ab"_s}},
+        {{u"stringValue"_s, u"\u00e9"_s}},
+        {{u"bytesValue"_s, u"AQI="_s}},
+        {{u"geoPointValue"_s, QJsonObject{{u"latitude"_s, 1.0}}}},
+        {{u"arrayValue"_s,
+          QJsonObject{{u"values"_s, QJsonArray{QJsonObject{{u"integerValue"_s, u"1"_s}}}}}}},
+        {{u"mapValue"_s,
+          QJsonObject{
+              {u"fields"_s, QJsonObject{{u"k"_s, QJsonObject{{u"stringValue"_s, u"x"_s}}}}}}}},
+    };
+}
+
+} // namespace
+
+class TestFirestoreQueries : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalServicesFixture> m_services;
+    LocalServicesFixture::User m_admin;
+
+    LocalServicesFixture::Response query(const QJsonObject &structured) {
+        return m_services->request("POST", m_services->documentUrl(u"gyms/"_s + gym, u"runQuery"_s),
+                                   QJsonObject{{u"structuredQuery"_s, structured}},
+                                   m_admin.idToken);
+    }
+
+    /// What the query gives when its rules run in memory over `documents`.
+    QStringList expectedIds(const QList<StoredDocument> &documents, const QJsonObject &structured,
+                            QString &error) {
+        const auto parsed = fq::parseStructuredQuery(structured, error);
+        if (!parsed)
+            return {};
+        QList<fq::Evaluated> candidates;
+        for (const auto &document : documents) {
+            fq::Evaluated evaluated(document, m_services->documentName(document.path));
+            if (!parsed->filter || fq::matches(*parsed->filter, evaluated))
+                candidates.append(evaluated);
+        }
+        QStringList ids;
+        for (const auto &result : fq::orderAndCut(candidates, parsed->orders, parsed->startAt,
+                                                  parsed->endAt, parsed->offset, parsed->limit))
+            ids.append(result.document().path.section(u'/', -1));
+        return ids;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<LocalServicesFixture>(
+            LocalServicesFixture::Options{.useDemoSeed = false});
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_admin = m_services->createAdmin(u"admin@example.com"_s, {gym});
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}}));
+    }
+    void cleanup() { m_services.reset(); }
+
+    // Random documents and random queries: every answer must be the one the rules give.
+    void answersMatchTheRules() {
+        QRandomGenerator random(20251215);
+        const QList<QJsonObject> pool = valuePool();
+        const QStringList kinds{u"x"_s, u"y"_s, u"z"_s};
+        QList<StoredDocument> documents;
+        QJsonArray writes;
+        for (int i = 0; i < 90; ++i) {
+            QJsonObject fields;
+            if (random.bounded(8) != 0)
+                fields.insert(u"v"_s, pool[random.bounded(int(pool.size()))]);
+            if (random.bounded(6) != 0)
+                fields.insert(u"kind"_s, QJsonObject{{u"stringValue"_s,
+                                                      kinds[random.bounded(int(kinds.size()))]}});
+            fields.insert(u"n"_s,
+                          QJsonObject{{u"integerValue"_s, QString::number(random.bounded(5))}});
+            fields.insert(
+                u"nested"_s,
+                QJsonObject{
+                    {u"mapValue"_s,
+                     QJsonObject{{u"fields"_s, QJsonObject{{u"n"_s, fields.value("n"_L1)}}}}}});
+            // Ids whose text order differs from their byte order and from segment order.
+            const QString id = (i % 3 == 0   ? u"d-"_s
+                                : i % 3 == 1 ? u"d"_s
+                                             : u"\u00e9"_s) +
+                               QString::number(i * 7 % 90);
+            const QString path = u"gyms/%1/items/%2"_s.arg(gym, id);
+            writes.append(
+                QJsonObject{{u"update"_s, QJsonObject{{u"name"_s, m_services->documentName(path)},
+                                                      {u"fields"_s, fields}}}});
+            documents.append(StoredDocument{path, {}, 0, 0});
+        }
+        const auto written =
+            m_services->request("POST", m_services->documentUrl({}, u"commit"_s),
+                                QJsonObject{{u"writes"_s, writes}}, m_admin.idToken);
+        QCOMPARE(written.status, 200);
+        // The stored, normalized fields are what the rules see.
+        for (auto &document : documents) {
+            const auto read = m_services->request("GET", m_services->documentUrl(document.path),
+                                                  QByteArray(), m_admin.idToken);
+            QCOMPARE(read.status, 200);
+            document.fields = read.object().value("fields"_L1).toObject();
+        }
+
+        const QStringList ops{u"EQUAL"_s,        u"LESS_THAN"_s, u"LESS_THAN_OR_EQUAL"_s,
+                              u"GREATER_THAN"_s, u"IN"_s,        u"GREATER_THAN_OR_EQUAL"_s,
+                              u"NOT_EQUAL"_s,    u"NOT_IN"_s,    u"ARRAY_CONTAINS"_s};
+        for (int round = 0; round < 300; ++round) {
+            QJsonObject structured{
+                {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}}};
+            QJsonArray filters;
+            QString inequalityField;
+            const int filterCount = random.bounded(3);
+            for (int f = 0; f < filterCount; ++f) {
+                const QString field =
+                    QStringList{u"v"_s, u"kind"_s, u"n"_s, u"nested.n"_s}[random.bounded(4)];
+                const QString op = ops[random.bounded(int(ops.size()))];
+                const bool isInequality = op.contains("THAN"_L1) || op.startsWith("NOT"_L1);
+                if (isInequality && !inequalityField.isEmpty() && inequalityField != field)
+                    continue;
+                if (isInequality)
+                    inequalityField = field;
+                QJsonObject value = pool[random.bounded(int(pool.size()))];
+                if (field == "kind"_L1 && random.bounded(2))
+                    value = {{u"stringValue"_s, kinds[random.bounded(int(kinds.size()))]}};
+                if (field.endsWith(u'n') && random.bounded(2))
+                    value = {{u"integerValue"_s, QString::number(random.bounded(5))}};
+                if (op == "IN"_L1 || op == "NOT_IN"_L1)
+                    value = {
+                        {u"arrayValue"_s,
+                         QJsonObject{{u"values"_s,
+                                      QJsonArray{value, pool[random.bounded(int(pool.size()))]}}}}};
+                filters.append(fieldFilter(field, op, value));
+            }
+            if (filters.size() == 1)
+                structured.insert(u"where"_s, filters[0]);
+            else if (filters.size() > 1)
+                structured.insert(u"where"_s, QJsonObject{{u"compositeFilter"_s,
+                                                           QJsonObject{{u"op"_s, u"AND"_s},
+                                                                       {u"filters"_s, filters}}}});
+            QJsonArray orders;
+            const QStringList orderFields =
+                inequalityField.isEmpty()
+                    ? QStringList{u"v"_s, u"kind"_s, u"n"_s, u"__name__"_s, u"nested.n"_s}
+                    : QStringList{inequalityField};
+            const int orderCount = random.bounded(3);
+            for (int o = 0; o < orderCount; ++o) {
+                const QString field = o == 0 ? orderFields[random.bounded(int(orderFields.size()))]
+                                             : QStringList{u"n"_s, u"kind"_s}[random.bounded(2)];
+                orders.append(QJsonObject{
+                    {u"field"_s, fieldRef(field)},
+                    {u"direction"_s, random.bounded(2) ? u"DESCENDING"_s : u"ASCENDING"_s}});
+            }
+            if (!orders.isEmpty())
+                structured.insert(u"orderBy"_s, orders);
+            if (random.bounded(2))
+                structured.insert(u"limit"_s, random.bounded(1, 12));
+            if (random.bounded(5) == 0)
+                structured.insert(u"offset"_s, random.bounded(4));
+            if (!orders.isEmpty() && random.bounded(5) == 0) {
+                const QString field = orders[0]
+                                          .toObject()
+                                          .value("field"_L1)
+                                          .toObject()
+                                          .value("fieldPath"_L1)
+                                          .toString();
+                const QJsonObject value =
+                    field == "__name__"_L1
+                        ? QJsonObject{{u"referenceValue"_s,
+                                       m_services->documentName(
+                                           documents[random.bounded(int(documents.size()))].path)}}
+                        : pool[random.bounded(int(pool.size()))];
+                structured.insert(random.bounded(2) ? u"startAt"_s : u"endAt"_s,
+                                  QJsonObject{{u"values"_s, QJsonArray{value}},
+                                              {u"before"_s, bool(random.bounded(2))}});
+            }
+
+            QString error;
+            const QStringList expected = expectedIds(documents, structured, error);
+            const auto reply = query(structured);
+            const QByteArray shown = QJsonDocument(structured).toJson(QJsonDocument::Compact);
+            if (!error.isEmpty()) {
+                QVERIFY2(reply.status == 400, shown.constData());
+                continue;
+            }
+            QVERIFY2(reply.status == 200, QByteArray(shown + ' ' + reply.body).constData());
+            QVERIFY2(reply.queryIds() == expected,
+                     QByteArray(shown + "\n got " + reply.queryIds().join(u',').toUtf8() +
+                                "\n want " + expected.join(u',').toUtf8())
+                         .constData());
+        }
+    }
+
+    // A database written before the field keys existed gets them when opened.
+    void olderDatabasesAreIndexedOnOpen() {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(m_services->writeDocument(u"gyms/%1/items/i%2"_s.arg(gym).arg(i),
+                                              {{u"rank"_s, 10 - i}}));
+        m_services->services().stop();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+            db.setDatabaseName(m_services->services().databasePath());
+            QVERIFY(db.open());
+            QSqlQuery sql(db);
+            QVERIFY(sql.exec(u"DELETE FROM field_keys"_s));
+            QVERIFY(sql.exec(u"PRAGMA user_version = 0"_s));
+            sql.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"older"_s);
+        QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+        m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+        const auto reply = query(
+            QJsonObject{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}},
+                        {u"orderBy"_s, QJsonArray{QJsonObject{{u"field"_s, fieldRef(u"rank"_s)}}}},
+                        {u"limit"_s, 3}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.queryIds(), (QStringList{u"i4"_s, u"i3"_s, u"i2"_s}));
+    }
+
+    // The caller's rights are kept between requests, never past a change of their document.
+    void rightsFollowTheAdministratorDocument() {
+        const QUrl gymUrl = m_services->documentUrl(u"gyms/"_s + gym);
+        QCOMPARE(m_services->request("GET", gymUrl, QByteArray(), m_admin.idToken).status, 200);
+        QVERIFY(m_services->writeDocument(u"admins/"_s + m_admin.uid,
+                                          {{u"user_ID"_s, m_admin.uid},
+                                           {u"is_approved"_s, true},
+                                           {u"gym_subscriptions"_s, QJsonArray()}}));
+        QCOMPARE(m_services->request("GET", gymUrl, QByteArray(), m_admin.idToken).status, 403);
+        QCOMPARE(query(QJsonObject{
+                           {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}}})
+                     .status,
+                 403);
+        QVERIFY(m_services->writeDocument(
+            u"admins/"_s + m_admin.uid,
+            {{u"user_ID"_s, m_admin.uid},
+             {u"is_approved"_s, true},
+             {u"gym_subscriptions"_s, QJsonArray{QJsonObject{{u"name"_s, gym}}}}}));
+        QCOMPARE(m_services->request("GET", gymUrl, QByteArray(), m_admin.idToken).status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirestoreQueries)
+#include "tst_firestore_queries.moc"
