@@ -86,6 +86,22 @@ Outcome<QJsonArray> OptimisticTransaction::buildWrites(const ResourceNames &name
             return write.error();
         writes.append(*write);
     }
+    // A document only read still decides what was written (a price read for a sale): its
+    // version is checked at the commit too, so a change in between fails the commit instead of
+    // writing from a stale read.
+    for (auto read = m_reads.cbegin(); read != m_reads.cend(); ++read) {
+        if (guarded.contains(read.key()))
+            continue;
+        WriteSpec verify{WriteSpec::Kind::Verify, read.key(), {}, {}};
+        if (read->has_value())
+            verify.precondition.updateTime = **read;
+        else
+            verify.precondition.exists = false;
+        auto write = buildWrite(verify, names);
+        if (!write)
+            return write.error();
+        writes.append(*write);
+    }
     return writes;
 }
 

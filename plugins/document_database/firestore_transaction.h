@@ -17,8 +17,9 @@ namespace tavrix::plugins::firestore {
 
 /// One attempt of a transaction that works with an end user's ID token: documents are read
 /// plainly and their versions remembered; each written document carries a precondition on the
-/// version read (or on its absence), so the commit fails, and the attempt runs again, when another
-/// client changed it in between.
+/// version read (or on its absence), and each document read but not written a `verify` write with
+/// the same, so the commit fails, and the attempt runs again, when another client changed any of
+/// them in between.
 class OptimisticTransaction final : public platform::Transaction {
 public:
     explicit OptimisticTransaction(QPointer<FirestoreDocumentDatabase> database);

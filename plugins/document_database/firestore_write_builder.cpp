@@ -155,8 +155,10 @@ Outcome<QJsonObject> buildWrite(const WriteSpec &spec, const ResourceNames &name
 
     QJsonObject write;
     Precondition precondition = spec.precondition;
-    if (spec.kind == WriteSpec::Kind::Delete) {
-        write.insert(u"delete"_s, name);
+    if (spec.kind == WriteSpec::Kind::Delete || spec.kind == WriteSpec::Kind::Verify) {
+        if (spec.kind == WriteSpec::Kind::Verify && !precondition.isSet())
+            return invalidArgument(u"A verify write needs a precondition: "_s + spec.path);
+        write.insert(spec.kind == WriteSpec::Kind::Delete ? u"delete"_s : u"verify"_s, name);
         if (precondition.isSet())
             write.insert(u"currentDocument"_s, preconditionJson(precondition));
         return write;

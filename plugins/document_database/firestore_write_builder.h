@@ -23,6 +23,7 @@ struct WriteSpec {
         Merge,  ///< set only the fields named, recursively into maps
         Update, ///< keys are field paths; the document must exist
         Delete,
+        Verify, ///< change nothing; only the precondition is checked (a transaction's reads)
     };
     Kind kind = Kind::Set;
     QString path;
@@ -31,7 +32,8 @@ struct WriteSpec {
 };
 
 /// The commit `Write` for a change: `update` with its mask and transforms (server timestamps,
-/// increments), `delete`, or a lone `transform` when a merge or update names only markers. Fails
+/// increments), `delete`, `verify`, or a lone `transform` when a merge or update names only
+/// markers. Fails
 /// with "invalid-argument" for a bad path, a bad field path or a marker where none may stand.
 [[nodiscard]] platform::Outcome<QJsonObject> buildWrite(const WriteSpec &spec,
                                                         const ResourceNames &names);

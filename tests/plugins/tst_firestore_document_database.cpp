@@ -321,6 +321,67 @@ private Q_SLOTS:
         qInfo() << "bodies run for" << 2 * perWriter << "commits:" << runs;
     }
 
+    void transactionVerifiesWhatItOnlyRead_data() {
+        QTest::addColumn<bool>("existsBefore");
+        QTest::addColumn<QString>("otherClient");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<DocumentValue>("total");
+        // The sale reads the product's price and writes only the sale.
+        QTest::newRow("price unchanged") << true << u"nothing"_s << 1 << DocumentValue(qint64(200));
+        QTest::newRow("price changed")
+            << true << u"set price 150"_s << 2 << DocumentValue(qint64(300));
+        QTest::newRow("product removed") << true << u"remove"_s << 2 << DocumentValue(nullptr);
+        QTest::newRow("product created")
+            << false << u"set price 150"_s << 2 << DocumentValue(qint64(300));
+    }
+
+    void transactionVerifiesWhatItOnlyRead() {
+        QFETCH(bool, existsBefore);
+        QFETCH(QString, otherClient);
+        QFETCH(int, runs);
+        QFETCH(DocumentValue, total);
+        const QString product = docPath(u"priced-product"_s);
+        const QString sale = docPath(u"sale-of-two"_s);
+        QVERIFY(taskResult(db().remove(product)).hasValue());
+        QVERIFY(taskResult(db().remove(sale)).hasValue());
+        if (existsBefore)
+            QVERIFY(taskResult(db().set(product, {{u"price"_s, 100}})).hasValue());
+
+        int ran = 0;
+        auto *other = &otherDb();
+        // Named: GCC 12 destroys a temporary inside co_await twice.
+        const DocumentDatabase::TransactionBody sell =
+            [&ran, product, sale, other,
+             otherClient](Transaction &transaction) -> QCoro::Task<Outcome<void>> {
+            ++ran;
+            const auto snapshot = co_await transaction.get(product);
+            if (!snapshot)
+                co_return snapshot.error();
+            if (ran == 1 && otherClient == u"set price 150"_s) {
+                const DocumentData changed{{u"price"_s, 150}};
+                const auto written = co_await other->set(product, changed);
+                if (!written)
+                    co_return written.error();
+            } else if (ran == 1 && otherClient == u"remove"_s) {
+                const auto removed = co_await other->remove(product);
+                if (!removed)
+                    co_return removed.error();
+            }
+            const DocumentValue price = snapshot->data.value(u"price"_s);
+            transaction.set(sale,
+                            {{u"total"_s, snapshot->exists ? DocumentValue(price.toInteger() * 2)
+                                                           : DocumentValue(nullptr)}});
+            co_return Outcome<void>{};
+        };
+        const auto result = taskResult(db().runTransaction(sell));
+        QVERIFY2(result.hasValue(),
+                 qPrintable(result.hasValue() ? QString() : result.error().message));
+        QCOMPARE(ran, runs);
+        const DocumentSnapshot stored = read(sale);
+        QVERIFY(stored.exists);
+        QCOMPARE(stored.data.value(u"total"_s), total);
+    }
+
     void transactionFailuresCommitNothing() {
         const QString path = docPath(u"untouched"_s);
         QVERIFY(taskResult(db().set(path, {{u"v"_s, 1}})).hasValue());
