@@ -7,6 +7,8 @@ list(APPEND APP_SOURCES
     ${dir}/firebase_auth_interceptor.cpp
     ${dir}/http_logger_interceptor.h
     ${dir}/http_logger_interceptor.cpp
+    ${dir}/reply_result.h
+    ${dir}/reply_result.cpp
     ${dir}/tavrix_http_client.h
     ${dir}/tavrix_http_client.cpp
 )

@@ -13,6 +13,7 @@
 
 #include "core/network_requests/firebase_auth_interceptor.h"
 #include "core/network_requests/http_logger_interceptor.h"
+#include "core/network_requests/reply_result.h"
 #include "core/tavrix_configuration_params/tavrix_config_params.h"
 
 using namespace Qt::StringLiterals;
@@ -74,18 +75,6 @@ private:
 bool isIdempotent(const QByteArray &method) {
     static const QList<QByteArray> idempotent{"GET", "HEAD", "OPTIONS", "TRACE", "PUT", "DELETE"};
     return idempotent.contains(method.toUpper());
-}
-
-AppError::Kind kindOfStatus(int status) {
-    switch (status) {
-    case 401:
-    case 403:
-        return AppError::Kind::Denied;
-    case 404:
-        return AppError::Kind::NotFound;
-    default:
-        return AppError::Kind::Network;
-    }
 }
 
 } // namespace
@@ -164,40 +153,17 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
     if (!self)
         co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
 
-    // The error comes first: a reply aborted by the time-out is closed, and reading it would only
-    // earn a warning from Qt.
-    const QNetworkReply::NetworkError networkError = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    std::optional<AppError> failure;
-    QJsonValue data = QJsonValue::Null;
-    if (networkError == QNetworkReply::OperationCanceledError) {
-        // Qt reports an expired transfer time-out as a cancelled operation.
-        failure = AppError{
-            AppError::Kind::TimeOut, u"No answer within %1 ms"_s.arg(m_timeout.count()), 0, {}};
-    } else if (status == 0 ||
-               (status >= 200 && status <= 299 && networkError != QNetworkReply::NoError)) {
-        // A success status whose reply then broke off (the connection closed before the
-        // announced length or the last chunk) carries a partial body: that is a transport
-        // failure, not a success. Qt sets an error for the other statuses too, which the status
-        // check below reports.
-        failure = AppError{AppError::Kind::Network, reply->errorString(), 0, {}};
-    } else {
-        data = decodeBody(reply->readAll());
-        if (status < 200 || status > 299) {
-            failure = AppError{kindOfStatus(status),
-                               u"The request failed with status code %1"_s.arg(status),
-                               status,
-                               {}};
-        }
-    }
-
-    if (failure) {
+    const Result<int> answered = replyResult(*reply);
+    // An error page is handed to the interceptors too; a reply without a status holds nothing.
+    const bool hasBody = answered || answered.error().httpStatus != 0;
+    const QJsonValue data = hasBody ? decodeBody(reply->readAll()) : QJsonValue(QJsonValue::Null);
+    if (!answered) {
         for (const auto &interceptor : m_interceptors)
-            interceptor->onError(request, *failure, data);
-        co_return *failure;
+            interceptor->onError(request, answered.error(), data);
+        co_return answered.error();
     }
 
-    HttpResponse response{status, data};
+    HttpResponse response{answered.value(), data};
     for (const auto &interceptor : m_interceptors)
         interceptor->onResponse(request, response);
     co_return response;

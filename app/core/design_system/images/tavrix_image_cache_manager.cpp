@@ -15,6 +15,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "core/network_requests/reply_result.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -118,9 +120,9 @@ QCoro::Task<> TavrixImageCacheManager::download(QString key, QUrl address) {
     --m_active;
     m_inFlight.remove(key);
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const Result<int> answered = replyResult(*reply);
     QByteArray data;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+    if (answered)
         data = reply->read(maxPictureBytes + 1);
     QString format;
     if (!data.isEmpty() && data.size() <= maxPictureBytes) {
@@ -132,7 +134,7 @@ QCoro::Task<> TavrixImageCacheManager::download(QString key, QUrl address) {
     }
     if (format.isEmpty()) {
         qCInfo(lcImageCache) << "no picture at" << address.toDisplayString(QUrl::RemoveQuery)
-                             << "status" << status << reply->errorString();
+                             << (answered ? u"not a picture"_s : answered.error().message);
         Q_EMIT failed(key);
     } else {
         store(key, data, format);

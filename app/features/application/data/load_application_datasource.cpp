@@ -9,6 +9,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/common_datasources/get_user_data_source.h"
+#include "core/network_requests/reply_result.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/tavrix_configuration_params/tavrix_config_params.h"
 
@@ -73,17 +74,17 @@ QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
     if (alive.expired())
         co_return ConfigFileModel::defaults();
 
-    // Qt reports an expired transfer time-out as a cancelled operation, with nothing to read.
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        co_return useDefaults(u"no answer within %1 ms"_s.arg(m_settings.configTimeout.count()));
+    const Result<int> answered = replyResult(*reply);
+    // No answer (a time-out, a broken connection) leaves nothing worth reading.
+    if (!answered && answered.error().httpStatus == 0)
+        co_return useDefaults(answered.error().message);
     // The status is not looked at: any reply whose body is a JSON object goes on.
     const QByteArray body = reply->readAll();
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        co_return useDefaults(reply->error() != QNetworkReply::NoError && body.isEmpty()
-                                  ? reply->errorString()
-                                  : u"the reply is not a JSON object"_s);
+        co_return useDefaults(!answered && body.isEmpty() ? answered.error().message
+                                                          : u"the reply is not a JSON object"_s);
     }
     showLogsInfo(u"App config response: "_s + QString::fromUtf8(body));
     auto config = ConfigFileModel::fromJson(document.object());

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include "core/network_requests/reply_result.h"
 #include "tavrix/platform/service_settings.h"
 
 #ifdef Q_OS_WIN
@@ -195,24 +196,19 @@ QCoro::Task<Result<QString>> UpdateInstaller::downloadVerified(QString address,
                      });
     co_await reply.get();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError) {
+    const Result<int> answered = replyResult(*reply);
+    if (answered) {
         const QByteArray rest = reply->readAll();
         if (!*writeFailed && file->write(rest) != rest.size())
             *writeFailed = true;
     }
     file->close();
 
-    if (reply->error() == QNetworkReply::OperationCanceledError ||
-        reply->error() == QNetworkReply::TimeoutError)
-        co_return failure(AppError::Kind::TimeOut, u"the download of %1 timed out"_s.arg(address));
-    if (reply->error() != QNetworkReply::NoError && status == 0)
-        co_return failure(AppError::Kind::Network, reply->errorString());
-    if (status < 200 || status > 299)
-        co_return failure(AppError::Kind::Network,
-                          u"the download of %1 answered %2"_s.arg(address).arg(status), status);
-    if (reply->error() != QNetworkReply::NoError)
-        co_return failure(AppError::Kind::Network, reply->errorString(), status);
+    if (!answered) {
+        AppError failed = answered.error();
+        failed.message = u"the download of %1: %2"_s.arg(address, failed.message);
+        co_return failed;
+    }
     if (*writeFailed)
         co_return failure(AppError::Kind::Storage, u"cannot write %1"_s.arg(installerPath));
 

@@ -1,7 +1,5 @@
 #include "features/home/data/home_page_datasource.h"
 
-#include <stdexcept>
-
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/environment_manager/environment_manager.h"
@@ -13,13 +11,45 @@ TAVRIX_LOGGING_CATEGORY(lcHomePageDatasource, "tavrix.home.HomePageDatasource")
 
 namespace {
 
-/// The whole number written in `text` from `from`, `length` characters; throws when it is none.
-int numberAt(const QString &text, qsizetype from, qsizetype length) {
+/// The whole number written in `text` from `from`, `length` characters.
+Result<int> numberAt(const QString &text, qsizetype from, qsizetype length) {
     bool ok = false;
     const int value = text.mid(from, length).toInt(&ok);
     if (!ok)
-        throw std::runtime_error("not a time: " + text.toStdString());
+        return AppError::badData(u"not a time: "_s + text);
     return value;
+}
+
+/// Whether `entry` is a member still in the gym: in less than `minutes` ago and not out. An
+/// entry without a time in (null or empty) is not; a malformed one is an error.
+Result<bool> isPresent(const DocumentSnapshot &entry, const QDateTime &now, qint64 minutes) {
+    const auto timeIn = entry.data.constFind(u"time_in"_s);
+    if (timeIn == entry.data.cend())
+        return AppError::badData(u"an entry has no time_in"_s);
+    if (timeIn->isNull())
+        return false;
+    if (timeIn->kind() != DocumentValue::Kind::String)
+        return AppError::badData(u"time_in is not a text"_s);
+    const QString text = timeIn->toString();
+    if (text.isEmpty())
+        return false;
+    if (text.size() < 5)
+        return AppError::badData(u"not a time: "_s + text);
+    const Result<int> hour = numberAt(text, 0, 2);
+    if (!hour)
+        return hour.error();
+    const Result<int> minute = numberAt(text, 3, 2);
+    if (!minute)
+        return minute.error();
+    const QDateTime entered(now.date(), QTime(hour.value(), minute.value()));
+    if (!entered.isValid())
+        return AppError::badData(u"not a time: "_s + text);
+    if (entered.secsTo(now) / 60 >= minutes)
+        return false;
+    const auto timeOut = entry.data.constFind(u"time_out"_s);
+    if (timeOut == entry.data.cend())
+        return AppError::badData(u"an entry has no time_out"_s);
+    return timeOut->isNull();
 }
 
 } // namespace
@@ -52,10 +82,8 @@ QCoro::Task<Result<QuerySnapshot>> HomePageDatasource::readTodayCheckIns(QString
             AppError::Kind::BadData, u"\"%1\" does not name a gym document"_s.arg(gymName), 0, {}};
     }
     const Outcome<QuerySnapshot> read = co_await m_database->query(*query);
-    if (!read) {
-        co_return AppError{AppError::Kind::Network, read.error().message, read.error().httpStatus,
-                           read.error().code};
-    }
+    if (!read)
+        co_return AppError::fromPlatform(read.error());
     co_return read.value();
 }
 
@@ -82,37 +110,16 @@ int HomePageDatasource::loadActiveMembersData(const QuerySnapshot &snapshot) con
         return 0;
     }
     int count = 0;
-    try {
-        const QDateTime now = m_clock.now();
-        for (const DocumentSnapshot &entry : snapshot.documents) {
-            const auto timeIn = entry.data.constFind(u"time_in"_s);
-            if (timeIn == entry.data.cend())
-                throw std::runtime_error("an entry has no time_in");
-            if (timeIn->isNull())
-                continue;
-            if (timeIn->kind() != DocumentValue::Kind::String)
-                throw std::runtime_error("time_in is not a text");
-            const QString text = timeIn->toString();
-            if (text.isEmpty())
-                continue;
-            if (text.size() < 5)
-                throw std::runtime_error("not a time: " + text.toStdString());
-            const QDateTime entered(now.date(), QTime(numberAt(text, 0, 2), numberAt(text, 3, 2)));
-            if (!entered.isValid())
-                throw std::runtime_error("not a time: " + text.toStdString());
-            const qint64 minutes = entered.secsTo(now) / 60;
-            if (minutes < presentForMinutes) {
-                const auto timeOut = entry.data.constFind(u"time_out"_s);
-                if (timeOut == entry.data.cend())
-                    throw std::runtime_error("an entry has no time_out");
-                if (timeOut->isNull())
-                    ++count;
-            }
+    const QDateTime now = m_clock.now();
+    for (const DocumentSnapshot &entry : snapshot.documents) {
+        const Result<bool> present = isPresent(entry, now, presentForMinutes);
+        if (!present) {
+            // The count so far stands; the entries after a malformed one are not looked at.
+            showLogsInfo(u"Error processing check-in entries: "_s + present.error().message);
+            return count;
         }
-    } catch (const std::exception &error) {
-        showLogsInfo(u"Error processing check-in entries: "_s +
-                     QString::fromStdString(error.what()));
-        return count;
+        if (present.value())
+            ++count;
     }
     showLogsInfo(u"Update active members from collection -> "_s + QString::number(count));
     return count;

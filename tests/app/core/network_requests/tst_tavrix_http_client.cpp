@@ -1,6 +1,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,6 +11,7 @@
 
 #include "core/network_requests/firebase_auth_interceptor.h"
 #include "core/network_requests/http_logger_interceptor.h"
+#include "core/network_requests/reply_result.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "task_result.h"
 #include "tiny_http_server.h"
@@ -335,6 +338,69 @@ private Q_SLOTS:
         // The server answered (in part): nothing is sent again, whatever the method.
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests().first().method, method);
+    }
+
+    // Every reply read through `replyResult` (the backend client, the installer download, the
+    // configuration file, pictures) names its failure the same way.
+    void replyResultNamesEachOutcome_data() {
+        QTest::addColumn<QString>("serverDoes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("httpStatus");
+        QTest::newRow("whole answer") << u"reply"_s << 200 << true << 0 << 200;
+        QTest::newRow("created") << u"reply"_s << 201 << true << 0 << 201;
+        QTest::newRow("forbidden")
+            << u"reply"_s << 403 << false << int(AppError::Kind::Denied) << 403;
+        QTest::newRow("not found")
+            << u"reply"_s << 404 << false << int(AppError::Kind::NotFound) << 404;
+        QTest::newRow("server error")
+            << u"reply"_s << 503 << false << int(AppError::Kind::Network) << 503;
+        QTest::newRow("no answer")
+            << u"silent"_s << 0 << false << int(AppError::Kind::TimeOut) << 0;
+        QTest::newRow("connection dropped")
+            << u"drop"_s << 0 << false << int(AppError::Kind::Network) << 0;
+        QTest::newRow("success cut short")
+            << u"cut"_s << 200 << false << int(AppError::Kind::Network) << 0;
+    }
+
+    void replyResultNamesEachOutcome() {
+        QFETCH(QString, serverDoes);
+        QFETCH(int, status);
+        QFETCH(bool, ok);
+        QFETCH(int, kind);
+        QFETCH(int, httpStatus);
+
+        TinyHttpServer server;
+        const QByteArray body = R"({"data":[]})";
+        if (serverDoes == u"silent"_s)
+            server.setSilent(true);
+        else if (serverDoes == u"drop"_s)
+            server.setDropConnections(true);
+        else if (serverDoes == u"cut"_s)
+            server.setRawReply("HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + body);
+        else
+            server.setReply(status, body);
+
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(server.url().toString() + u"/file"_s));
+        request.setTransferTimeout(250);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+
+        const Result<int> answered = replyResult(*reply);
+        QCOMPARE(answered.hasValue(), ok);
+        if (ok) {
+            QCOMPARE(answered.value(), status);
+            QCOMPARE(reply->readAll(), body);
+            return;
+        }
+        QCOMPARE(int(answered.error().kind), kind);
+        QCOMPARE(answered.error().httpStatus, httpStatus);
+        QVERIFY(!answered.error().message.isEmpty());
+        if (serverDoes == u"silent"_s)
+            QCOMPARE(answered.error().message, u"No answer within 250 ms"_s);
     }
 
     void describesValuesAsTheLogShowsThem() {
