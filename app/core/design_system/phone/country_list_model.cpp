@@ -48,7 +48,7 @@ const QList<CountryListModel::Country> &CountryListModel::allCountries() {
             list.append(
                 {code, name, u'+' + QString::number(PhoneNumberHelper::callingCode(code)), flag});
         }
-        QCollator collator(QLocale(QLocale::English));
+        QCollator collator{QLocale(QLocale::English)};
         std::sort(list.begin(), list.end(), [&collator](const Country &a, const Country &b) {
             return collator.compare(a.name, b.name) < 0;
         });
