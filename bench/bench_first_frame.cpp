@@ -1,16 +1,18 @@
 // Time from process start to the first frame of the loading page, against a minimal Qt Quick
 // program that shows one rectangle, both started the same way in the same run, offscreen.
 //
-//     bench_first_frame [--runs N] [--program PATH]
+//     bench_first_frame [--runs N] [--program PATH] [--prepare-with PATH]
 //
 // Each round starts a fresh process of each kind and waits for its first-frame line on the
-// standard error; the median of the rounds is printed with the ratio. The application runs on a
-// home folder of its own (its local services' data is made by an untimed first start, as after
-// installation); a separate series starts it on an empty home each time.
+// standard error, which both print once a frame has been swapped; the median of the rounds is
+// printed with the ratio. The application runs on a home folder of its own, whose local services'
+// database is seeded by an untimed first start, as after installation; a separate series starts it
+// on an empty home each time.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -30,8 +32,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QByteArrayView minimalMarker = "minimal: first frame";
-// Logged by the loading controller once a frame with the loading page has been drawn.
+// Logged by the loading controller once a frame with the loading page has been swapped.
 constexpr QByteArrayView applicationMarker = "First frame of the loading page";
+// Logged by the host once the local services' seed is in.
+constexpr QByteArrayView servicesReadyMarker = "Local services ready";
+constexpr double targetRatio = 1.5;
 
 int runMinimal(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
@@ -56,9 +61,11 @@ int runMinimal(int argc, char *argv[]) {
     return QGuiApplication::exec();
 }
 
-/// Milliseconds from the start of `program` to `marker` on its standard error, or nothing.
-std::optional<double> timeToMarker(const QString &program, const QStringList &arguments,
-                                   const QProcessEnvironment &environment, QByteArrayView marker) {
+/// Milliseconds from the start of `program` to the last of `markers` on its standard error, or
+/// nothing. The program is then asked to end and waited for.
+std::optional<double> timeToMarkers(const QString &program, const QStringList &arguments,
+                                    const QProcessEnvironment &environment,
+                                    const QList<QByteArrayView> &markers) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -69,7 +76,9 @@ std::optional<double> timeToMarker(const QString &program, const QStringList &ar
     QEventLoop loop;
     QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
         seen += process.readAllStandardError();
-        if (!elapsed && seen.contains(marker)) {
+        const bool all = std::ranges::all_of(
+            markers, [&](QByteArrayView marker) { return seen.contains(marker); });
+        if (!elapsed && all) {
             elapsed = double(timer.nsecsElapsed()) / 1e6;
             loop.quit();
         }
@@ -83,12 +92,27 @@ std::optional<double> timeToMarker(const QString &program, const QStringList &ar
         QTextStream(stderr) << "no first frame from " << program << ":\n"
                             << QString::fromLocal8Bit(seen.right(4000)) << "\n";
     }
+    // Ended as a desktop session ends it, so its stores are written out in order.
     process.terminate();
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished(5000);
     }
     return elapsed;
+}
+
+std::optional<double> timeToMarker(const QString &program, const QStringList &arguments,
+                                   const QProcessEnvironment &environment, QByteArrayView marker) {
+    return timeToMarkers(program, arguments, environment, {marker});
+}
+
+/// The size in bytes of the files under `folder`.
+qint64 folderSize(const QString &folder) {
+    qint64 size = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        size += files.nextFileInfo().size();
+    return size;
 }
 
 QProcessEnvironment environmentWithHome(const QString &home) {
@@ -100,7 +124,8 @@ QProcessEnvironment environmentWithHome(const QString &home) {
     environment.insert(u"XDG_CACHE_HOME"_s, home + u"/.cache"_s);
     environment.insert(u"QT_LOGGING_RULES"_s,
                        u"*.debug=false;*.info=false;"
-                       "tavrix.application.load_application_controller.info=true"_s);
+                       "tavrix.application.load_application_controller.info=true;"
+                       "tavrix.host.EmbeddedLocalServices.info=true"_s);
     return environment;
 }
 
@@ -133,7 +158,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption runsOption(u"runs"_s, u"Rounds (default 7)."_s, u"N"_s, u"7"_s);
     const QCommandLineOption programOption(
         u"program"_s, u"The host program (default: tavrix_desktop of this build)."_s, u"PATH"_s);
-    parser.addOptions({runsOption, programOption});
+    const QCommandLineOption prepareOption(
+        u"prepare-with"_s,
+        u"The host program that makes the kept data (default: the one measured), so that an "
+        "older build is measured on the same data."_s,
+        u"PATH"_s);
+    parser.addOptions({runsOption, programOption, prepareOption});
     parser.process(app);
 
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -141,13 +171,23 @@ int main(int argc, char *argv[]) {
         parser.isSet(programOption)
             ? parser.value(programOption)
             : QDir(QCoreApplication::applicationDirPath()).filePath(u"../tavrix_desktop"_s);
+    const QString preparer = parser.isSet(prepareOption) ? parser.value(prepareOption) : program;
     const QString self = QCoreApplication::applicationFilePath();
 
     QTemporaryDir keptHome;
     const QProcessEnvironment kept = environmentWithHome(keptHome.path());
-    // Untimed: the first start makes the local services' data, as after installation.
-    if (!timeToMarker(program, {}, kept, applicationMarker))
+    // Untimed: the first start seeds the local services' database, as after installation, and
+    // ends only once the seed is in.
+    if (!timeToMarkers(preparer, {}, kept, {applicationMarker, servicesReadyMarker}))
         return 1;
+    // Where the host keeps them: the application-data folder of "Tavrix Admin" by "Tavrix".
+    const QString keptData =
+        keptHome.filePath(u".local/share/Tavrix/Tavrix Admin/local_services"_s);
+    const qint64 keptBytes = folderSize(keptData);
+    if (keptBytes == 0) {
+        QTextStream(stderr) << "the first start left no data in " << keptData << "\n";
+        return 1;
+    }
 
     QList<double> minimal;
     QList<double> application;
@@ -169,7 +209,8 @@ int main(int argc, char *argv[]) {
     const double applicationMedian = median(application);
     const double freshMedian = median(applicationFresh);
     QTextStream out(stdout);
-    out << "process start to first frame, offscreen, " << runs << " rounds (ms)\n";
+    out << "process start to first frame, offscreen, " << runs << " rounds (ms); kept data "
+        << QString::number(double(keptBytes) / 1024, 'f', 0) << " KiB\n";
     out << "  minimal Qt Quick rectangle:   median " << QString::number(minimalMedian, 'f', 1)
         << "  [" << list(minimal) << "]\n";
     out << "  loading page (kept data):     median " << QString::number(applicationMedian, 'f', 1)
@@ -177,7 +218,8 @@ int main(int argc, char *argv[]) {
     out << "  loading page (empty home):    median " << QString::number(freshMedian, 'f', 1)
         << "  [" << list(applicationFresh) << "]\n";
     out << "  ratio kept data / minimal:    "
-        << QString::number(applicationMedian / minimalMedian, 'f', 2) << " (target <= 2.00)\n";
+        << QString::number(applicationMedian / minimalMedian, 'f', 2)
+        << " (target <= " << QString::number(targetRatio, 'f', 2) << ")\n";
     out << "  ratio empty home / minimal:   "
         << QString::number(freshMedian / minimalMedian, 'f', 2) << "\n";
     return 0;

@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
 
-#include "local_services.h"
+#include "local_services_module/local_services_module.h"
 #include "tavrix/platform/service_settings.h"
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,9 @@ bool makePrivateFolder(const QString &path) {
 
 } // namespace
 
-EmbeddedLocalServices::EmbeddedLocalServices() = default;
+EmbeddedLocalServices::EmbeddedLocalServices(QString modulePath)
+    : m_modulePath(std::move(modulePath)) {
+}
 
 EmbeddedLocalServices::~EmbeddedLocalServices() {
     if (m_starter.joinable())
@@ -91,7 +94,22 @@ void EmbeddedLocalServices::start() {
         qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
         return;
     }
-    tavrix::local_services::LocalServicesOptions options;
+    // Loaded here, off the thread that draws the first frames.
+    QLibrary module(m_modulePath);
+    // Never unloaded: what it registered with Qt (its seed's resources, the SQL driver it
+    // loaded) stays until the process ends.
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto startServices =
+        module.load()
+            ? reinterpret_cast<StartLocalServices>(module.resolve(kStartLocalServicesName))
+            : nullptr;
+    if (startServices == nullptr) {
+        qCCritical(lcLocalServices).noquote()
+            << "Cannot load the local services:" << module.errorString();
+        return;
+    }
+
+    LocalServicesModuleOptions options;
     options.dataDir = dataFolder;
     // The application reads the same settings with the same fallbacks: both sides agree on the
     // project and on the remote configuration's token and project.
@@ -101,16 +119,17 @@ void EmbeddedLocalServices::start() {
     options.remoteConfigProjectId =
         settingOr(settings::kConfigFileProject, settings::local_defaults::kConfigFileProject);
 
-    auto services = std::make_unique<tavrix::local_services::LocalServices>(options);
     QString error;
-    const std::optional<QUrl> url = services->start(&error);
-    if (!url) {
+    std::unique_ptr<RunningLocalServices> services(startServices(
+        options, [] { qCInfo(lcLocalServices) << "Local services ready"; }, &error));
+    if (!services) {
         qCCritical(lcLocalServices).noquote() << "The local services did not start:" << error;
         return;
     }
     m_services = std::move(services);
     qCInfo(lcLocalServices).noquote()
-        << "Local services listening on" << url->toString() << "with their data in" << dataFolder;
+        << "Local services listening on" << m_services->baseUrl().toString() << "with their data in"
+        << dataFolder;
 }
 
 void EmbeddedLocalServices::exportAddresses() const {

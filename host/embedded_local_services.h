@@ -8,16 +8,15 @@
 #include <QPromise>
 #include <QString>
 
-namespace tavrix::local_services {
-class LocalServices;
-}
+class RunningLocalServices;
 
 /// The local services, run inside the host when the configuration names no hosted project: their
 /// data in the user's application-data folder, seeded with the demo gym on first use, their
 /// address handed to the application through the environment. They stop with this object.
 class EmbeddedLocalServices {
 public:
-    EmbeddedLocalServices();
+    /// Services run from the library at `modulePath` (local_services_module.h).
+    explicit EmbeddedLocalServices(QString modulePath);
     ~EmbeddedLocalServices();
     EmbeddedLocalServices(const EmbeddedLocalServices &) = delete;
     EmbeddedLocalServices &operator=(const EmbeddedLocalServices &) = delete;
@@ -40,7 +39,8 @@ private:
     void finishStart();
     void exportAddresses() const;
 
-    std::unique_ptr<tavrix::local_services::LocalServices> m_services;
+    QString m_modulePath;
+    std::unique_ptr<RunningLocalServices> m_services;
     std::thread m_starter;
     QPromise<void> m_started;
     // Context of the call that finishes the start on this thread: dropped with this object.

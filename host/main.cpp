@@ -33,7 +33,8 @@ int main(int argc, char *argv[]) {
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
 
-    EmbeddedLocalServices localServices;
+    EmbeddedLocalServices localServices(
+        ProjectDescriptor::resolve(project.localServicesLibraryPath));
     HostWindow window(project);
     // A desktop session's log-out (SIGTERM) and Ctrl+C end the program as closing the window
     // does: off screen at once, then the application and its stores shut down in order. Handed

@@ -14,6 +14,8 @@ struct ProjectDescriptor {
     QString assetsPath;
     QString icuDataPath;
     QString applicationLibraryPath;
+    /// The local services' library (local_services_module.h), without its platform's suffix.
+    QString localServicesLibraryPath;
     /// Empty: the application library's default entry point.
     std::string entrypoint;
     /// Handed to the application's entry point; UTF-8 texts, no program name.

@@ -135,10 +135,10 @@ void AppStartup::afterNextFrame(const QString &name, std::function<void()> step)
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
-    // Queued from the render thread, after the controller registry's own connection to the
-    // same frame: the controllers' ready steps run first.
+    // Once the frame is on screen; queued from the render thread, after the controller
+    // registry's own connection to the same frame: the controllers' ready steps run first.
     m_frameConnection =
-        connect(m_window, &QQuickWindow::afterRendering, this, &AppStartup::runPostFrameSteps,
+        connect(m_window, &QQuickWindow::frameSwapped, this, &AppStartup::runPostFrameSteps,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_window->update();
 }

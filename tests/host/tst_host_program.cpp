@@ -39,7 +39,9 @@ struct Installation {
         if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s) ||
             !QDir(dir.path()).mkpath(u"home"_s))
             return false;
-        if (!QFile::copy(QString::fromUtf8(TAVRIX_DESKTOP_PATH), program()))
+        if (!QFile::copy(QString::fromUtf8(TAVRIX_DESKTOP_PATH), program()) ||
+            !QFile::copy(QString::fromUtf8(TAVRIX_LOCAL_SERVICES_MODULE_PATH),
+                         dir.filePath(u"data/local_services.so"_s)))
             return false;
         switch (application) {
         case Application::None:
@@ -121,6 +123,12 @@ public:
     }
 
     void sendSignal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+
+    /// The files the process has mapped: the program, the libraries it loaded.
+    [[nodiscard]] QByteArray mappedFiles() const {
+        QFile maps(u"/proc/%1/maps"_s.arg(m_process.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    }
 
     Run waitForEnd(int timeoutMs = 60000) {
         Run result;
@@ -275,6 +283,39 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(database));
         QCOMPARE(modeOf(folder), 0700);
         QCOMPARE(modeOf(database), 0600);
+    }
+
+    // The HTTP server, SQL and cryptography libraries come with the local services only: a run
+    // against a hosted project never loads them, and the start of a local one loads them late.
+    void localServicesLibrariesLoadOnlyWithThem_data() {
+        QTest::addColumn<bool>("withHostedProject");
+        QTest::newRow("hosted project") << true;
+        QTest::newRow("local services") << false;
+    }
+
+    void localServicesLibrariesLoadOnlyWithThem() {
+        QFETCH(bool, withHostedProject);
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        QProcessEnvironment environment =
+            installation.environment(u"offscreen"_s, withHostedProject);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s); // the application stays open
+        environment.insert(u"QT_LOGGING_RULES"_s, u"tavrix.host.*.info=true"_s);
+        Program program;
+        program.start(installation.program(), {}, environment);
+        // The record is written by the entry point, once the window stands.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+        if (!withHostedProject)
+            QVERIFY2(program.waitForOutput("Local services ready"), program.output());
+        const QByteArray mapped = program.mappedFiles();
+        QVERIFY(mapped.contains("libQt6Quick"));
+        QCOMPARE(mapped.contains("libQt6HttpServer"), !withHostedProject);
+        QCOMPARE(mapped.contains("libQt6Sql"), !withHostedProject);
+        QCOMPARE(mapped.contains("/local_services.so"), !withHostedProject);
+        program.sendSignal(SIGTERM);
+        const Run result = program.waitForEnd();
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 0);
     }
 
     void servicesThatCannotStartStillLetTheApplicationRun() {
