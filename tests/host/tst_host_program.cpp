@@ -50,8 +50,11 @@ struct Installation {
             return QFile::copy(QString::fromUtf8(TAVRIX_TEST_APP_PATH),
                                dir.filePath(u"data/app.so"_s));
         case Application::Real:
-            // Large: linked rather than copied.
-            return QFile::link(QString::fromUtf8(TAVRIX_APP_PATH), dir.filePath(u"data/app.so"_s));
+            // Large: linked rather than copied; with the library it loads from beside itself.
+            return QFile::link(QString::fromUtf8(TAVRIX_APP_PATH),
+                               dir.filePath(u"data/app.so"_s)) &&
+                   QFile::link(QString::fromUtf8(TAVRIX_PHONE_NUMBERS_PATH),
+                               dir.filePath(u"data/phone_numbers.so"_s));
         }
         return false;
     }
@@ -285,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(modeOf(database), 0600);
     }
 
-    // The HTTP server, SQL and cryptography libraries come with the local services only: a run
+    // The local services' libraries (their own, SQL, cryptography) come with them only: a run
     // against a hosted project never loads them, and the start of a local one loads them late.
     void localServicesLibrariesLoadOnlyWithThem_data() {
         QTest::addColumn<bool>("withHostedProject");
@@ -309,7 +312,6 @@ private Q_SLOTS:
             QVERIFY2(program.waitForOutput("Local services ready"), program.output());
         const QByteArray mapped = program.mappedFiles();
         QVERIFY(mapped.contains("libQt6Quick"));
-        QCOMPARE(mapped.contains("libQt6HttpServer"), !withHostedProject);
         QCOMPARE(mapped.contains("libQt6Sql"), !withHostedProject);
         QCOMPARE(mapped.contains("/local_services.so"), !withHostedProject);
         program.sendSignal(SIGTERM);

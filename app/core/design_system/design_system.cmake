@@ -30,6 +30,8 @@ list(APPEND APP_SOURCES
     ${dir}/phone/phone_number_helper.cpp
     ${dir}/phone/country_list_model.h
     ${dir}/phone/country_list_model.cpp
+    ${dir}/phone/phone_numbers_library.h
+    ${dir}/phone/phone_numbers_library.cpp
     ${dir}/images/image_cache_policy.h
     ${dir}/images/image_cache_policy.cpp
     ${dir}/images/tavrix_image_cache_manager.h
@@ -115,5 +117,15 @@ list(APPEND APP_QML_TYPE_DIRS
     ${dir}/theme ${dir}/rules ${dir}/form ${dir}/phone ${dir}/images ${dir}/internal
     ${dir}/charts)
 
+# libphonenumber (with protobuf and abseil) sits in a library of its own beside the application's,
+# loaded at the first use of a phone number rather than with the application.
 find_library(PHONENUMBER_LIBRARY NAMES phonenumber REQUIRED)
-list(APPEND APP_LINK_LIBRARIES ${PHONENUMBER_LIBRARY} Qt6::Concurrent)
+add_library(tavrix_phone_numbers MODULE ${dir}/phone/phone_numbers_library.h
+                                        ${dir}/phone/phone_numbers_module.cpp)
+target_include_directories(tavrix_phone_numbers PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tavrix_phone_numbers PRIVATE ${PHONENUMBER_LIBRARY} Qt6::Core)
+set_target_properties(tavrix_phone_numbers PROPERTIES
+    PREFIX "" OUTPUT_NAME phone_numbers
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data)
+list(APPEND APP_LINK_LIBRARIES Qt6::Concurrent ${CMAKE_DL_LIBS})

@@ -1,15 +1,12 @@
 #include "core/design_system/phone/country_list_model.h"
 
-#include <set>
-
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
 #include <QUrl>
 
-#include <phonenumbers/phonenumberutil.h>
-
 #include "core/design_system/phone/phone_number_helper.h"
+#include "core/design_system/phone/phone_numbers_library.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +30,9 @@ CountryListModel::CountryListModel(QObject *parent)
 
 const QList<CountryListModel::Country> &CountryListModel::allCountries() {
     static const QList<Country> countries = [] {
-        std::set<std::string> regions;
-        i18n::phonenumbers::PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+        const PhoneNumbersLibrary *library = phoneNumbersLibrary();
+        const std::vector<std::string> regions =
+            library != nullptr ? library->supportedRegions() : std::vector<std::string>();
         QList<Country> list;
         for (const std::string &region : regions) {
             const QString code = QString::fromStdString(region);

@@ -1,11 +1,8 @@
 #include "core/design_system/phone/phone_number_helper.h"
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
+#include "core/design_system/phone/phone_numbers_library.h"
 
 using namespace Qt::StringLiterals;
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 QString digitsOf(const QString &text) {
@@ -31,22 +28,15 @@ PhoneNumberHelper::Parsed PhoneNumberHelper::parseInternational(const QString &t
         parsed.nationalNumber = digitsOf(trimmed);
         return parsed;
     }
-    const auto *util = PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    // "ZZ": the unknown region, so only a leading "+" and calling code decide the country.
-    if (util->Parse(trimmed.toStdString(), "ZZ", &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+    const PhoneNumbersLibrary *library = phoneNumbersLibrary();
+    PhoneNumbersLibrary::Parsed number;
+    if (library == nullptr || !library->parseInternational(trimmed.toStdString(), &number)) {
         parsed.nationalNumber = digitsOf(trimmed.mid(1));
         return parsed;
     }
-    std::string region;
-    util->GetRegionCodeForNumber(number, &region);
-    if (region.empty() || region == "ZZ")
-        util->GetRegionCodeForCountryCode(number.country_code(), &region);
-    parsed.regionCode = region == "ZZ" ? QString() : QString::fromStdString(region);
-    parsed.countryCode = number.country_code();
-    std::string national;
-    util->GetNationalSignificantNumber(number, &national);
-    parsed.nationalNumber = QString::fromStdString(national);
+    parsed.regionCode = QString::fromStdString(number.regionCode);
+    parsed.countryCode = number.countryCode;
+    parsed.nationalNumber = QString::fromStdString(number.nationalNumber);
     return parsed;
 }
 
@@ -57,21 +47,18 @@ PhoneNumberHelper::Check PhoneNumberHelper::checkNumber(const QString &regionCod
         return Check::Missing;
     if (regionCode.isEmpty())
         return Check::Invalid;
-    const auto *util = PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    if (util->Parse(digits.toStdString(), regionCode.toUpper().toStdString(), &number) !=
-        PhoneNumberUtil::NO_PARSING_ERROR)
-        return Check::Invalid;
-    return util->IsValidNumberForRegion(number, regionCode.toUpper().toStdString())
+    const PhoneNumbersLibrary *library = phoneNumbersLibrary();
+    return library != nullptr && library->isValidForRegion(digits.toStdString(),
+                                                           regionCode.toUpper().toStdString())
                ? Check::Valid
                : Check::Invalid;
 }
 
 int PhoneNumberHelper::callingCode(const QString &regionCode) {
-    if (regionCode.isEmpty())
+    const PhoneNumbersLibrary *library = phoneNumbersLibrary();
+    if (regionCode.isEmpty() || library == nullptr)
         return 0;
-    return PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(
-        regionCode.toUpper().toStdString());
+    return library->callingCode(regionCode.toUpper().toStdString());
 }
 
 QString PhoneNumberHelper::completeNumber(const QString &regionCode, const QString &national) {
