@@ -94,8 +94,14 @@ std::optional<QList<QStringList>> parseQueryPaths(const QStringList &texts, QStr
 }
 
 std::optional<qint64> parseInt(const QJsonValue &value) {
-    if (value.isDouble() && std::trunc(value.toDouble()) == value.toDouble())
-        return static_cast<qint64>(value.toDouble());
+    if (value.isDouble()) {
+        // 2^63 is exactly a double; a number at or beyond it has no 64-bit value to cast to.
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && number >= -9223372036854775808.0 &&
+            number < 9223372036854775808.0)
+            return static_cast<qint64>(number);
+        return std::nullopt;
+    }
     if (value.isString()) {
         bool ok = false;
         const qint64 n = value.toString().toLongLong(&ok);

@@ -15,11 +15,11 @@ namespace tavrix::local_services::firestore_value {
 
 namespace rest = platform::firestore_rest;
 
-namespace {
-
 bool isReservedName(const QString &name) {
     return name.size() >= 4 && name.startsWith("__"_L1) && name.endsWith("__"_L1);
 }
+
+namespace {
 
 std::optional<QString> checkFieldName(const QString &name) {
     if (name.isEmpty())

@@ -17,6 +17,9 @@ namespace firestore_value {
 /// Largest nesting of maps and arrays a document may hold.
 inline constexpr int maxDepth = 20;
 
+/// A field name of the form `__…__`, which only the service itself may use.
+bool isReservedName(const QString &name);
+
 /// Checks one value from a request and returns it normalized (integers as decimal text,
 /// timestamps in UTC with the stored microsecond precision). On failure returns nothing and
 /// sets `error` to the message the hosted service gives.

@@ -22,6 +22,13 @@ std::optional<DocumentWrite::FieldTransform> parseTransform(const QJsonValue &js
             u"Invalid field path in transform: %1"_s.arg(object.value("fieldPath"_L1).toString());
         return std::nullopt;
     }
+    // A transform creates the field it names: the names a document may not hold stay out.
+    for (const QString &segment : std::as_const(*path)) {
+        if (fv::isReservedName(segment)) {
+            error = u"Field name \"%1\" is reserved."_s.arg(segment);
+            return std::nullopt;
+        }
+    }
     transform.path = *path;
     using Op = DocumentWrite::FieldTransform::Op;
     if (object.contains("setToServerValue"_L1)) {

@@ -141,6 +141,16 @@ private Q_SLOTS:
             << QByteArray("POST") << u"runQuery"_s
             << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
                           "\"limit\": -1}}");
+        QTest::newRow("transform of a reserved field name")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+                          "[{\"fieldPath\": \"stock.__total__\", \"increment\": "
+                          "{\"integerValue\": \"1\"}}]}}"_s);
+        // Once a cast of a number no 64-bit integer holds (undefined behaviour).
+        QTest::newRow("query with an offset beyond 64 bits")
+            << QByteArray("POST") << u"runQuery"_s
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+                          "\"offset\": 1e300}}");
     }
     void badBodies() {
         QFETCH(QByteArray, verb);
