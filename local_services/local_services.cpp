@@ -281,4 +281,25 @@ QList<QJsonObject> LocalServices::pushOutbox() {
     });
 }
 
+QList<QJsonObject> LocalServices::emailOutbox() {
+    return onServer([&] {
+        QList<QJsonObject> rows;
+        if (!m_server)
+            return rows;
+        QSqlQuery query(m_server->storage().database());
+        query.exec(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
+                   " content_type, created_at FROM email_outbox ORDER BY id"_s);
+        while (query.next())
+            rows.append(QJsonObject{{u"senderUid"_s, query.value(0).toString()},
+                                    {u"bulkEmailId"_s, query.value(1).toString()},
+                                    {u"chunkIndex"_s, query.value(2).toInt()},
+                                    {u"recipient"_s, query.value(3).toString()},
+                                    {u"subject"_s, query.value(4).toString()},
+                                    {u"content"_s, query.value(5).toString()},
+                                    {u"contentType"_s, query.value(6).toString()},
+                                    {u"createdAt"_s, query.value(7).toDouble()}});
+        return rows;
+    });
+}
+
 } // namespace tavrix::local_services

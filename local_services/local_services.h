@@ -103,6 +103,9 @@ public:
     QList<QJsonObject> passwordResetOutbox();
     /// Rows of the push outbox: senderUid, gym, token, title, body, createdAt.
     QList<QJsonObject> pushOutbox();
+    /// Rows of the e-mail outbox, one per recipient: senderUid, bulkEmailId, chunkIndex,
+    /// recipient, subject, content, contentType, createdAt.
+    QList<QJsonObject> emailOutbox();
 
 Q_SIGNALS:
     /// The seed is in and every request is served.

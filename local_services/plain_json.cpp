@@ -17,7 +17,7 @@ namespace {
 std::optional<qint64> relativeTime(const QString &text, const QDateTime &now) {
     static const QRegularExpression nowPattern(u"^now(?:([+-])(\\d{1,6})(mo|[dhm]))?$"_s);
     static const QRegularExpression todayPattern(
-        u"^today(?:([+-])(\\d{1,6})(mo|d))? (\\d{2}):(\\d{2})$"_s);
+        u"^today(?:([+-])(\\d{1,6})(mo|d))?(?:([+-])(\\d{1,4})y)? (\\d{2}):(\\d{2})$"_s);
     if (const auto match = nowPattern.match(text); match.hasMatch()) {
         if (!match.hasCaptured(2))
             return now.toMSecsSinceEpoch() * 1000;
@@ -36,7 +36,11 @@ std::optional<qint64> relativeTime(const QString &text, const QDateTime &now) {
             const int amount = match.captured(2).toInt() * (match.captured(1) == "-"_L1 ? -1 : 1);
             date = match.captured(3) == "mo"_L1 ? date.addMonths(amount) : date.addDays(amount);
         }
-        const QTime time(match.captured(4).toInt(), match.captured(5).toInt());
+        // Years last, so that "today+30d-35y" is a birthday 30 days ahead, 35 years back.
+        if (match.hasCaptured(5))
+            date =
+                date.addYears(match.captured(5).toInt() * (match.captured(4) == "-"_L1 ? -1 : 1));
+        const QTime time(match.captured(6).toInt(), match.captured(7).toInt());
         if (!time.isValid())
             return std::nullopt;
         return QDateTime(date, time).toMSecsSinceEpoch() * 1000;

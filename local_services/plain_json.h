@@ -14,7 +14,8 @@ namespace tavrix::local_services {
 /// - `{"$double": 12}`: a double even when whole;
 /// - `{"$timestamp": "..."}`: RFC 3339, or relative to `now`: "now", "now-40d", "now+2h",
 ///   "now-30m", "now-2mo", "today 08:15", "today-1d 18:00", "today-3mo 09:00" (local time of day;
-///   a month offset keeps the day of the month, or the month's last day when it has fewer);
+///   a month offset keeps the day of the month, or the month's last day when it has fewer), and
+///   a year offset after it: "today+30d-35y 00:00" (29 February becomes 28 in other years);
 /// - `{"$clock": "now-20m"}`: the local time of day as "HH:mm" text (same relative forms);
 /// - `{"$key": "{month}"}`: a text with the placeholders of `expandPath` replaced.
 namespace plain_json {

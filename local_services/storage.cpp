@@ -78,6 +78,16 @@ const char *const schema[] = {
     " title TEXT NOT NULL,"
     " body TEXT NOT NULL,"
     " created_at INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS email_outbox ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " sender_uid TEXT NOT NULL,"
+    " bulk_email_id TEXT NOT NULL,"
+    " chunk_index INTEGER NOT NULL,"
+    " recipient TEXT NOT NULL,"
+    " subject TEXT NOT NULL,"
+    " content TEXT NOT NULL,"
+    " content_type TEXT NOT NULL,"
+    " created_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS remote_files ("
     " name TEXT PRIMARY KEY NOT NULL,"
     " content TEXT NOT NULL)",

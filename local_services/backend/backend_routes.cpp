@@ -5,6 +5,7 @@ namespace tavrix::local_services {
 void registerBackendRoutes(BackendService &backend) {
     registerNotificationRoutes(backend);
     registerHomeRoutes(backend);
+    registerMemberRoutes(backend);
 }
 
 } // namespace tavrix::local_services

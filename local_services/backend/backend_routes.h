@@ -11,5 +11,6 @@ void registerBackendRoutes(BackendService &backend);
 
 void registerNotificationRoutes(BackendService &backend);
 void registerHomeRoutes(BackendService &backend);
+void registerMemberRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

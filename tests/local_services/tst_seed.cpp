@@ -84,6 +84,10 @@ private Q_SLOTS:
             << u"today-1d 18:00"_s << QDateTime(QDate(2025, 3, 6), QTime(18, 0));
         QTest::newRow("a month before, at a time")
             << u"today-3mo 09:15"_s << QDateTime(QDate(2024, 12, 7), QTime(9, 15));
+        QTest::newRow("a birthday ahead, years back")
+            << u"today+30d-35y 00:00"_s << QDateTime(QDate(1990, 4, 6), QTime(0, 0));
+        QTest::newRow("years only")
+            << u"today-25y 08:00"_s << QDateTime(QDate(2000, 3, 7), QTime(8, 0));
     }
     void relativeTimestamps() {
         QFETCH(QString, text);

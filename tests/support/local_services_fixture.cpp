@@ -226,6 +226,10 @@ QByteArray LocalServicesFixture::rawExchange(const QByteArray &bytes) {
     return answer;
 }
 
+QList<QJsonObject> LocalServicesFixture::emailOutbox() {
+    return m_services->emailOutbox();
+}
+
 LocalServicesFixture::Response
 LocalServicesFixture::request(const QByteArray &verb, const QUrl &url, const QByteArray &body,
                               const QString &idToken,

@@ -114,6 +114,7 @@ public:
     std::optional<QJsonObject> plainDocument(const QString &path);
     QList<QJsonObject> passwordResetOutbox();
     QList<QJsonObject> pushOutbox();
+    QList<QJsonObject> emailOutbox();
 
     /// Stops the server and starts it again on the same data folder.
     bool restart();
