@@ -141,7 +141,8 @@ private Q_SLOTS:
 
         const auto other = m_services->request("GET", membersUrl(u"1002"_s), QByteArray(), m_owner);
         QCOMPARE(other.status, 200);
-        QCOMPARE(other.object().value("data"_L1).toArray().size(), 2);
+        // Two of the members seed and two of the home page's seed.
+        QCOMPARE(other.object().value("data"_L1).toArray().size(), 4);
     }
 
     // A member with two entries of one gym is listed once, from the last entry; values of the
