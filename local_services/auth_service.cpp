@@ -236,22 +236,24 @@ bool AuthService::setDisabled(const QString &uid, bool disabled) {
 }
 
 std::optional<Account> AuthService::accountByUid(const QString &uid) const {
-    QSqlQuery query(m_storage.database());
-    query.prepare(u"SELECT %1 FROM accounts WHERE uid = ?"_s.arg(QLatin1String(accountColumns)));
-    query.addBindValue(uid);
-    if (!query.exec() || !query.next())
+    // Every request with a token asks: a kept statement.
+    static const QString sql =
+        u"SELECT %1 FROM accounts WHERE uid = ?"_s.arg(QLatin1String(accountColumns));
+    const Storage::Statement query = m_storage.prepared(sql);
+    query->bindValue(0, uid);
+    if (!query->exec() || !query->next())
         return std::nullopt;
-    return readAccount(query);
+    return readAccount(*query);
 }
 
 std::optional<Account> AuthService::accountByEmail(const QString &email) const {
-    QSqlQuery query(m_storage.database());
-    query.prepare(u"SELECT %1 FROM accounts WHERE email = ? COLLATE NOCASE"_s.arg(
-        QLatin1String(accountColumns)));
-    query.addBindValue(email);
-    if (!query.exec() || !query.next())
+    static const QString sql = u"SELECT %1 FROM accounts WHERE email = ? COLLATE NOCASE"_s.arg(
+        QLatin1String(accountColumns));
+    const Storage::Statement query = m_storage.prepared(sql);
+    query->bindValue(0, email);
+    if (!query->exec() || !query->next())
         return std::nullopt;
-    return readAccount(query);
+    return readAccount(*query);
 }
 
 QString AuthService::issueIdToken(const Account &account, qint64 authTime) const {
@@ -281,47 +283,72 @@ QString AuthService::issueIdToken(const Account &account, qint64 authTime) const
     return QString::fromLatin1(signingInput + '.' + base64Url(signature));
 }
 
+namespace {
+constexpr qsizetype maxVerifiedTokens = 4096;
+} // namespace
+
 TokenCheck AuthService::verifyIdToken(const QByteArray &token) const {
-    const QList<QByteArray> parts = token.split('.');
-    if (parts.size() != 3 || m_key.isEmpty())
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    const auto headerBytes = fromBase64Url(parts[0]);
-    const auto payloadBytes = fromBase64Url(parts[1]);
-    const auto signature = fromBase64Url(parts[2]);
-    if (!headerBytes || !payloadBytes || !signature)
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    const QJsonObject header = QJsonDocument::fromJson(*headerBytes).object();
-    // Only our own algorithm: "none" and every other one are refused outright.
-    if (header.value("alg"_L1).toString() != "HS256"_L1 ||
-        header.value("kid"_L1).toString() != m_keyId)
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    const QByteArray expected = QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_key,
-                                                                 QCryptographicHash::Sha256);
-    if (!constantTimeEquals(expected, *signature))
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    const QJsonObject payload = QJsonDocument::fromJson(*payloadBytes).object();
-    const QString uid = payload.value("sub"_L1).toString();
-    if (payload.value("aud"_L1).toString() != m_settings.projectId ||
-        payload.value("iss"_L1).toString() !=
-            u"https://securetoken.google.com/"_s + m_settings.projectId ||
-        uid.isEmpty() || uid.size() > 128 || payload.value("user_id"_L1).toString() != uid)
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    const qint64 now = nowSeconds();
-    const auto exp = static_cast<qint64>(payload.value("exp"_L1).toDouble());
-    const auto iat = static_cast<qint64>(payload.value("iat"_L1).toDouble());
-    const auto authTime = static_cast<qint64>(payload.value("auth_time"_L1).toDouble());
-    if (iat > now + clockSkewSeconds || authTime > now + clockSkewSeconds)
-        return {u"INVALID_ID_TOKEN"_s, {}, {}};
-    if (exp <= now)
+    std::optional<VerifiedToken> verified;
+    {
+        std::lock_guard lock(m_verifiedMutex);
+        if (const auto it = m_verified.constFind(token); it != m_verified.constEnd())
+            verified = *it;
+    }
+    if (!verified) {
+        verified = verifySignedClaims(token);
+        if (!verified)
+            return {u"INVALID_ID_TOKEN"_s, {}, {}};
+        std::lock_guard lock(m_verifiedMutex);
+        if (m_verified.size() >= maxVerifiedTokens)
+            m_verified.clear();
+        m_verified.insert(token, *verified);
+    }
+    const QString &uid = verified->uid;
+    if (verified->expires <= nowSeconds())
         return {u"TOKEN_EXPIRED"_s, uid, {}};
     const auto account = accountByUid(uid);
     if (!account)
         return {u"USER_NOT_FOUND"_s, uid, {}};
     if (account->disabled)
         return {u"USER_DISABLED"_s, uid, {}};
-    if (authTime < account->validSinceSeconds)
+    if (verified->authTime < account->validSinceSeconds)
         return {u"TOKEN_EXPIRED"_s, uid, {}};
     return {QString(), uid, account->email};
+}
+
+std::optional<AuthService::VerifiedToken>
+AuthService::verifySignedClaims(const QByteArray &token) const {
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3 || m_key.isEmpty())
+        return std::nullopt;
+    const auto headerBytes = fromBase64Url(parts[0]);
+    const auto payloadBytes = fromBase64Url(parts[1]);
+    const auto signature = fromBase64Url(parts[2]);
+    if (!headerBytes || !payloadBytes || !signature)
+        return std::nullopt;
+    const QJsonObject header = QJsonDocument::fromJson(*headerBytes).object();
+    // Only our own algorithm: "none" and every other one are refused outright.
+    if (header.value("alg"_L1).toString() != "HS256"_L1 ||
+        header.value("kid"_L1).toString() != m_keyId)
+        return std::nullopt;
+    const QByteArray expected = QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], m_key,
+                                                                 QCryptographicHash::Sha256);
+    if (!constantTimeEquals(expected, *signature))
+        return std::nullopt;
+    const QJsonObject payload = QJsonDocument::fromJson(*payloadBytes).object();
+    const QString uid = payload.value("sub"_L1).toString();
+    if (payload.value("aud"_L1).toString() != m_settings.projectId ||
+        payload.value("iss"_L1).toString() !=
+            u"https://securetoken.google.com/"_s + m_settings.projectId ||
+        uid.isEmpty() || uid.size() > 128 || payload.value("user_id"_L1).toString() != uid)
+        return std::nullopt;
+    const qint64 now = nowSeconds();
+    const auto iat = static_cast<qint64>(payload.value("iat"_L1).toDouble());
+    const auto authTime = static_cast<qint64>(payload.value("auth_time"_L1).toDouble());
+    // Issued in the future: never valid, whatever the clock says later.
+    if (iat > now + clockSkewSeconds || authTime > now + clockSkewSeconds)
+        return std::nullopt;
+    return VerifiedToken{uid, static_cast<qint64>(payload.value("exp"_L1).toDouble()), authTime};
 }
 
 TokenCheck AuthService::verifyBearer(const HttpRequest &request) const {

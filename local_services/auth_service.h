@@ -87,6 +87,9 @@ private:
     HttpReply resetPassword(const QJsonObject &body);
     HttpReply refresh(const HttpRequest &request);
 
+    struct VerifiedToken;
+    /// The claims of a token whose signature and claims check out; nothing otherwise.
+    std::optional<VerifiedToken> verifySignedClaims(const QByteArray &token) const;
     QString hashPassword(const QString &password) const;
     static bool checkPassword(const QString &password, const QString &stored);
     QString issueRefreshToken(const QString &uid, qint64 authTime);
@@ -103,6 +106,15 @@ private:
     };
     std::mutex m_failuresMutex;
     QHash<QString, Failures> m_failures; // by lower-cased e-mail
+    /// Claims of tokens whose signature checked out, so that a token's next request skips
+    /// decoding and signing; expiry and the account are checked on every request.
+    struct VerifiedToken {
+        QString uid;
+        qint64 expires = 0;
+        qint64 authTime = 0;
+    };
+    mutable std::mutex m_verifiedMutex;
+    mutable QHash<QByteArray, VerifiedToken> m_verified;
 };
 
 /// The Identity Toolkit error body: 400 with the code in `message` and in `errors[0]`.

@@ -240,8 +240,7 @@ Storage::Statement::~Statement() {
 }
 
 Storage::Statement Storage::prepared(const QString &sql) const {
-    const QSqlDatabase db = database();
-    const QString name = db.connectionName();
+    const QString name = connectionName();
     std::shared_ptr<QSqlQuery> query;
     {
         std::lock_guard lock(m_namesMutex);
@@ -253,7 +252,7 @@ Storage::Statement Storage::prepared(const QString &sql) const {
     if (query && query.use_count() > 2)
         query.reset();
     if (!query) {
-        query = std::make_shared<QSqlQuery>(db);
+        query = std::make_shared<QSqlQuery>(database());
         query->setForwardOnly(true);
         if (!query->prepare(sql)) {
             qCCritical(lcStorage) << "cannot prepare" << sql << ":" << query->lastError().text();

@@ -324,6 +324,31 @@ private Q_SLOTS:
                  kind == "expired"_L1 ? u"TOKEN_EXPIRED"_s : u"INVALID_ID_TOKEN"_s);
     }
 
+    // A token that worked once is checked again on every request: its account and its expiry.
+    void aTokenInUseStopsWithItsAccountAndItsTime() {
+        LocalServicesFixture services({.useDemoSeed = false, .idTokenLifetimeSeconds = 2});
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        const auto other = services.createAdmin(u"other@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.isValid());
+        auto read = [&](const LocalServicesFixture::User &user) {
+            return services.request("GET", services.documentUrl(u"admins/"_s + user.uid),
+                                    QByteArray(), user.idToken);
+        };
+        QCOMPARE(read(admin).status, 200);
+        QCOMPARE(read(other).status, 200);
+        QVERIFY(services.services().setAccountDisabled(admin.uid, true));
+        QCOMPARE(read(admin).status, 401);
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() >
+                                     claims(other.idToken).value("exp"_L1).toInteger(),
+                                 5000);
+        QCOMPARE(read(other).status, 401);
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"lookup"_s),
+                              QJsonObject{{u"idToken"_s, other.idToken}})
+                     .errorMessage(),
+                 u"TOKEN_EXPIRED"_s);
+    }
+
     void signingKeyIsPrivate() {
         LocalServicesFixture services({.useDemoSeed = false});
         QVERIFY(services.isValid());
