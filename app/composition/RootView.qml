@@ -8,7 +8,7 @@ Rectangle {
     // The host puts the view into its window after creating it.
     readonly property QtObject hostWindow: root.Window.window
 
-    color: "#121212"
+    color: Theme.page
 
     Component.onCompleted: AppStartup.attachWindow(root.hostWindow)
     onHostWindowChanged: AppStartup.attachWindow(root.hostWindow)

@@ -17,7 +17,15 @@ void registerDashboard(ServiceRegistry &services, ControllerRegistry &controller
                 return {};
             return {loading->state()->isWindowsUpdate(), loading->state()->downloadUpdateUrl()};
         };
-        return std::make_unique<DashboardController>(offer, std::make_shared<UpdateInstaller>(),
-                                                     services.create<DashboardState>());
+        auto dashboard = std::make_unique<DashboardController>(
+            offer, std::make_shared<UpdateInstaller>(), services.create<DashboardState>());
+        // "Try again" loads the configuration anew: the update card follows the new offer.
+        if (const auto *loading = controllers.findIfCreated<LoadApplicationController>()) {
+            QObject::connect(loading->state(), &LoadApplicationState::isWindowsUpdateChanged,
+                             dashboard.get(), &DashboardController::updateOfferChanged);
+            QObject::connect(loading->state(), &LoadApplicationState::configFileChanged,
+                             dashboard.get(), &DashboardController::updateOfferChanged);
+        }
+        return dashboard;
     });
 }

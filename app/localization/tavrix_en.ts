@@ -198,6 +198,14 @@
         <source>No countries found</source>
         <translation>No countries found</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="options">
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

@@ -195,6 +195,14 @@
         <source>No countries found</source>
         <translation>Nem található ország</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Vissza</translation>
+    </message>
+    <message id="options">
+        <source>Options</source>
+        <translation>Lehetőségek</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

@@ -195,6 +195,14 @@
         <source>No countries found</source>
         <translation>Nu s-a găsit nicio țară</translation>
     </message>
+    <message id="back">
+        <source>Back</source>
+        <translation>Înapoi</translation>
+    </message>
+    <message id="options">
+        <source>Options</source>
+        <translation>Opțiuni</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

@@ -37,6 +37,27 @@ Item {
             }
         }
 
+        // A form taller than its share of the window, with its action at the bottom.
+        Component {
+            id: tallContent
+
+            Item {
+                property int presses: 0
+
+                implicitHeight: 400
+
+                TavrixPrimaryButton {
+                    objectName: "bottomAction"
+                    anchors.bottom: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 56
+                    label: "Continue"
+                    width: 180
+                    onTapRequested: parent.presses += 1
+                }
+            }
+        }
+
         Component {
             id: viewComponent
 
@@ -144,6 +165,58 @@ Item {
             verify(!opened.settled);
             dialog.close();
             tryVerify(() => opened.settled);
+        }
+
+        // A view asking for more height than its share gets it, up to the window less a margin;
+        // the rest scrolls with the wheel, behind a scroll bar, and its action can be pressed.
+        function test_contentThatDoesNotFitGrowsTheDialogThenScrolls_data(): var {
+            return [
+                {
+                    "tag": "fits once grown",
+                    "contentHeight": 400,
+                    "height": 400,
+                    "scrolls": false
+                },
+                {
+                    "tag": "taller than the window",
+                    "contentHeight": 900,
+                    "height": 600 - 48,
+                    "scrolls": true
+                }
+            ];
+        }
+
+        function test_contentThatDoesNotFitGrowsTheDialogThenScrolls(data: var): void {
+            let dialog = null;
+            TavrixDialogHandler.showDialogTavrix(root, tallContent, {
+                "heightMultiplier": 0.35,
+                "widthMultiplier": 0.3,
+                "opened": opened => {
+                    dialog = opened;
+                }
+            });
+            tryVerify(() => dialog !== null && dialog.opened);
+            const view = find(dialog.contentItem, candidate => candidate.presses !== undefined);
+            view.implicitHeight = data.contentHeight;
+            tryCompare(dialog, "height", data.height);
+            const area = find(dialog.contentItem, candidate => candidate.contentY !== undefined);
+            const bar = find(dialog.contentItem, candidate => candidate.policy !== undefined && candidate.size !== undefined);
+            compare(bar !== null && bar.visible, data.scrolls);
+
+            const action = find(dialog.contentItem, candidate => candidate.objectName === "bottomAction");
+            const below = () => action.mapToItem(dialog.contentItem, 0, action.height).y > dialog.height + 1;
+            for (let turn = 0; turn < 20 && below(); ++turn) {
+                const before = area.contentY;
+                mouseWheel(dialog.contentItem, dialog.width / 2, dialog.height / 2, 0, -120);
+                // The wheel's scroll is animated: wait until it has moved and come to rest.
+                tryVerify(() => area.contentY > before && !area.moving, 2000);
+            }
+            compare(area.contentY > 0, data.scrolls);
+            verify(action.mapToItem(dialog.contentItem, 0, action.height).y <= dialog.height + 1);
+            mouseClick(action);
+            compare(view.presses, 1);
+            dialog.close();
+            tryVerify(() => !dialog.visible);
         }
 
         function test_helperSettlesWhenTheViewInsideClosesTheDialog(): void {

@@ -25,7 +25,7 @@ Item {
         readonly property point toastPoint: Qt.point(700, 115)
         readonly property point warningPoint: Qt.point(700, 35)
         readonly property point toastOverDialogPoint: Qt.point(500, 115)
-        readonly property point warningOverDialogPoint: Qt.point(440, 93)
+        readonly property point warningOverDialogPoint: Qt.point(440, 84)
         // The dialog a test opened, closed after it.
         property var dialog: null
 
@@ -161,6 +161,24 @@ Item {
             tryVerify(() => !CustomSnackBar.hasPersistentToast);
             // Gone from the window, not only hidden.
             tryVerify(() => find(shown.layer, item => item.objectName === "persistentToast") === null);
+        }
+
+        // Every text of both toasts in the theme's family, as every other view.
+        function test_toastTextsUseTheThemesFont(): void {
+            const shown = raiseToasts();
+            for (const box of [shown.toast, shown.warning]) {
+                const texts = [];
+                const collect = item => {
+                    if (item.font !== undefined && item.text !== undefined && item.text.length > 0)
+                        texts.push(item);
+                    for (let i = 0; i < item.children.length; ++i)
+                        collect(item.children[i]);
+                };
+                collect(box);
+                verify(texts.length >= 2);
+                for (const text of texts)
+                    compare(text.font.family, Theme.fontFamily);
+            }
         }
 
         function test_aShortSwipeLeavesTheWarning(): void {

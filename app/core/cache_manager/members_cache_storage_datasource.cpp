@@ -87,8 +87,8 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::saveOrReplaceAll(QStrin
 
 QCoro::Task<QList<MemberCacheModel>>
 MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
-    auto work =
-        [box = memberBoxName(gymName)](const BoxTransaction &boxes) -> Result<DecodedMembers> {
+    auto work = [box = memberBoxName(gymName), key = lastFetchKey(gymName)](
+                    const BoxTransaction &boxes) -> Result<DecodedMembers> {
         auto entries = boxes.entries(box);
         if (!entries)
             return entries.error();
@@ -100,6 +100,12 @@ MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
                 result.members.append(std::move(member).value());
             else
                 result.failures.append(entry.key + u": "_s + member.error().message);
+        }
+        // A register missing a record is incomplete: forgetting its fetch time makes the gym
+        // stale, so the next look fetches it whole again.
+        if (!result.failures.isEmpty()) {
+            if (Result<void> forgotten = boxes.remove(fetchTimeBox.toString(), key); !forgotten)
+                return forgotten.error();
         }
         return result;
     };

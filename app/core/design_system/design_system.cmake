@@ -68,6 +68,7 @@ list(APPEND APP_QML_FILES
     ${dir}/dialogs/TavrixDialogHandler.qml
     ${dir}/dialogs/TavrixStandardDialog.qml
     ${dir}/dialogs/TavrixTextButton.qml
+    ${dir}/dialogs/TavrixScrollBar.qml
     ${dir}/dialogs/SimpleAlertDialogWithOneButton.qml
     ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
     ${dir}/dialogs/TavrixGenericErrorMessage.qml

@@ -1,11 +1,14 @@
 #include "core/network_requests/http_logger_interceptor.h"
 
 #include "core/json/json_codecs.h"
+#include "core/logger/logger_mixin.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-Q_LOGGING_CATEGORY(lcHttpTraffic, "tavrix.network.http")
+// Bodies carry members' names, e-mails and payments: silent in a release build, as every
+// category of ours.
+Q_LOGGING_CATEGORY(lcHttpTraffic, "tavrix.network.http", TAVRIX_LOG_DEFAULT_SEVERITY)
 
 using namespace Qt::StringLiterals;
 

@@ -19,6 +19,7 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/ProfileBodyPage.qml
     ${dir}/presentation/ProfileDetailsSection.qml
     ${dir}/presentation/ProfileSettingsSection.qml
+    ${dir}/presentation/SignOutConfirmation.qml
     ${dir}/presentation/ProfilePreferencesSection.qml
     ${dir}/presentation/ProfileGymSection.qml
     ${dir}/presentation/GymPickerContainer.qml

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -119,6 +121,35 @@ private Q_SLOTS:
             for (const auto &id : catalogue.ids)
                 QCOMPARE(catalogue.entries[id].translation, catalogue.entries[id].source);
         }
+    }
+
+    // Every id the code looks up is in the catalogue: a missing one would show as the raw id on
+    // screen. Ids are looked up by qsTrId/qtTrId or, through a text set, by `text("id")`.
+    void everyIdTheCodeLooksUpIsInTheCatalogue() {
+        const Catalogue english = readCatalogue(cataloguePath(u"en"_s));
+        QVERIFY2(english.error.isEmpty(), qPrintable(english.error));
+        static const QRegularExpression lookup(
+            uR"re((?:qsTrId|qtTrId|QT_TRID_NOOP|\btext)\(\s*"([a-z][a-z0-9_]*)"\s*\))re"_s);
+        QSet<QString> looked;
+        QDirIterator files(QStringLiteral(TAVRIX_APP_DIR),
+                           {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int read = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            ++read;
+            for (const auto &match : lookup.globalMatch(QString::fromUtf8(file.readAll())))
+                looked.insert(match.captured(1));
+        }
+        QVERIFY(read > 100);
+        QVERIFY(looked.size() > 50);
+
+        const QSet<QString> ids(english.ids.cbegin(), english.ids.cend());
+        QStringList unknown = (looked - ids).values();
+        unknown.sort();
+        QVERIFY2(unknown.isEmpty(),
+                 qPrintable(u"looked up but not in the catalogue: "_s + unknown.join(u", "_s)));
     }
 
     // The catalogues are compiled keyed by id; a build without -idbased would key them by the

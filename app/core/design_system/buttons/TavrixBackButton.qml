@@ -30,7 +30,8 @@ ToolButton {
     implicitWidth: 40
     implicitHeight: 40
     hoverEnabled: true
-    Accessible.name: "back"
+    //% "Back"
+    Accessible.name: qsTrId("back")
 
     onClicked: {
         root.backRequested();

@@ -6,6 +6,10 @@ import Tavrix
 // The kit's dialog frame: a box of the given fractions of the window's width and height, which
 // follows the window when it is resized. Escape and a tap outside close it; so does a view inside
 // calling `closeDialog()` on its frame or emitting a `closeRequested` signal.
+//
+// A view that gives its `implicitHeight` gets at least that height, as far as the window allows;
+// what still does not fit scrolls with the wheel and shows a scroll bar. A view without one fills
+// the box.
 Popup {
     id: root
 
@@ -19,8 +23,11 @@ Popup {
     focus: true
     anchors.centerIn: parent
     padding: 0
+    readonly property real windowHeight: root.parent ? root.parent.height : 0
+    readonly property real wantedHeight: (contentLoader.item as Item)?.implicitHeight ?? 0
+
     width: (root.parent ? root.parent.width : 0) * root.widthFraction
-    height: (root.parent ? root.parent.height : 0) * root.heightFraction
+    height: Math.min(Math.max(root.windowHeight * root.heightFraction, root.wantedHeight), root.windowHeight - 2 * Theme.spacingXxl)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     T.Overlay.modal: Rectangle {
@@ -28,11 +35,11 @@ Popup {
     }
 
     background: Rectangle {
-        radius: 16
+        radius: Theme.largeRadius
         color: Theme.card
     }
 
-    Item {
+    Flickable {
         id: frame
 
         function closeDialog(): void {
@@ -40,12 +47,19 @@ Popup {
         }
 
         anchors.fill: parent
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        contentHeight: contentLoader.height
+        contentWidth: width
+
+        ScrollBar.vertical: TavrixScrollBar {}
 
         Loader {
             id: contentLoader
 
-            anchors.fill: parent
+            height: Math.max(frame.height, root.wantedHeight)
             sourceComponent: root.content
+            width: frame.width
         }
         Connections {
             target: contentLoader.item

@@ -104,8 +104,11 @@ Item {
             rightPadding: 0
             background: Item {}
             cursorDelegate: Rectangle {
+                objectName: "textCursor"
                 width: 2
                 color: Theme.focusBorder
+                // Only the field being typed in shows its caret.
+                visible: parent.activeFocus
             }
             Accessible.name: root.label
             onTextEdited: root.takeText(line.text)
@@ -137,8 +140,10 @@ Item {
                 topPadding: 0
                 background: Item {}
                 cursorDelegate: Rectangle {
+                    objectName: "textCursor"
                     width: 2
                     color: Theme.focusBorder
+                    visible: parent.activeFocus
                 }
                 Accessible.name: root.label
                 onTextChanged: {
@@ -168,11 +173,12 @@ Item {
         Rectangle {
             id: labelPlate
 
+            objectName: "labelPlate"
             x: 14
             y: root.labelFloats ? -height / 2 : (root.multiline ? 12 : (frame.height - height) / 2)
             width: floatingLabel.implicitWidth + 8
             height: floatingLabel.implicitHeight
-            color: root.labelFloats ? Theme.page : "transparent"
+            color: root.labelFloats ? Theme.surfaceUnder(root) : "transparent"
             visible: root.label.length > 0
 
             Text {

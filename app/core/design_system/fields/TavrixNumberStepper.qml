@@ -56,7 +56,7 @@ Item {
                 regularExpression: /[+-]?[0-9]*/
             }
             background: Item {}
-            Accessible.name: "quantity"
+            Accessible.name: qsTrId("quantity")
             onTextEdited: root.edited(number.text)
         }
     }

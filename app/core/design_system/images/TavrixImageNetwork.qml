@@ -1,8 +1,8 @@
 import QtQuick
 import Tavrix
 
-// A picture from the network, drawn from the image cache. A shimmering box stands in its place
-// while it loads and when it can't be had.
+// A picture from the network, drawn from the image cache. A box stands in its place until it is
+// there: shimmering while it loads, still when there is none to load or it can't be had.
 Item {
     id: root
 
@@ -32,7 +32,9 @@ Item {
     }
 
     ShimmerBoxWidget {
+        objectName: "picturePlaceholder"
         anchors.fill: parent
+        animated: picture.status === CachedNetworkImage.Loading
         cornerRadius: root.clipRadius > 0 ? root.clipRadius : 12
         opacity: picture.status === CachedNetworkImage.Ready ? 0 : 1
         visible: opacity > 0

@@ -1,12 +1,15 @@
 import QtQuick
 import Tavrix
 
-// A placeholder shape over which a lighter band sweeps from left to right every 1.5 seconds.
+// A placeholder shape over which a lighter band sweeps from left to right every 1.5 seconds
+// while `animated`; still, it is the plain shape (a placeholder for something that is not
+// coming draws no frames).
 Rectangle {
     id: root
 
     property bool circle: false
     property real cornerRadius: 0
+    property bool animated: true
     // Where the band stands, from -1 (left of the shape) to 1 (right of it).
     property real sweep
 
@@ -15,7 +18,11 @@ Rectangle {
     radius: root.circle ? Math.min(width, height) / 2 : root.cornerRadius
     color: Theme.shimmerFill
 
-    gradient: Gradient {
+    gradient: root.animated ? band : null
+
+    Gradient {
+        id: band
+
         orientation: Gradient.Horizontal
 
         GradientStop {
@@ -45,6 +52,6 @@ Rectangle {
         to: 0.65
         duration: Theme.shimmerPeriodMs
         loops: Animation.Infinite
-        running: root.visible
+        running: root.visible && root.animated
     }
 }

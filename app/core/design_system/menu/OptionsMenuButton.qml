@@ -50,7 +50,8 @@ AbstractButton {
     implicitWidth: root.buttonSize
     implicitHeight: root.buttonSize
     hoverEnabled: true
-    Accessible.name: "options"
+    //% "Options"
+    Accessible.name: qsTrId("options")
 
     onClicked: root.openOptionBox()
 

@@ -14,6 +14,8 @@ Item {
     // Optional: the form in which the field registers under `name`.
     property TavrixFormKey form: null
     property string name: "phone"
+    // Whether the field takes part in its form (false while the field is not offered).
+    property bool included: true
 
     readonly property var initial: PhoneNumberHelper.parse(root.initialNumber)
     property string regionCode: root.initial.regionCode
@@ -56,9 +58,13 @@ Item {
         if (root.form)
             root.form.setFieldValue(root.name, root.completeNumber);
     }
+    onIncludedChanged: {
+        if (root.form)
+            root.form.setFieldIncluded(root.name, root.included);
+    }
     Component.onCompleted: {
         if (root.form)
-            root.form.registerField(root, root.name, root.validate, root.completeNumber, true);
+            root.form.registerField(root, root.name, root.validate, root.completeNumber, root.included);
     }
     Component.onDestruction: {
         if (root.form)
@@ -132,8 +138,10 @@ Item {
             inputMethodHints: Qt.ImhDialableCharactersOnly
             background: Item {}
             cursorDelegate: Rectangle {
+                objectName: "textCursor"
                 width: 2
                 color: Theme.focusBorder
+                visible: number.activeFocus
             }
             Accessible.name: root.label
             onTextEdited: {
@@ -148,7 +156,7 @@ Item {
             y: -height / 2
             width: floating.implicitWidth + 8
             height: floating.implicitHeight
-            color: Theme.page
+            color: Theme.surfaceUnder(root)
             visible: root.label.length > 0
 
             Text {

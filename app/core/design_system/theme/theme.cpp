@@ -1,5 +1,10 @@
 #include "core/design_system/theme/theme.h"
 
+#include <optional>
+
+#include <QJSValue>
+#include <QQuickItem>
+
 #include "core/design_system/theme/tavrix_styles.h"
 
 Theme::Theme(QObject *parent)
@@ -48,6 +53,27 @@ QColor Theme::fieldBorderColor(bool focused, bool hasError) const {
         .textFieldStandardDecoration({}, {})
         .border(focused, hasError)
         .color;
+}
+
+QColor Theme::surfaceUnder(const QQuickItem *item) const {
+    const auto opaqueFill = [](const QObject *candidate) -> std::optional<QColor> {
+        if (candidate == nullptr || !candidate->inherits("QQuickRectangle"))
+            return std::nullopt;
+        const QColor fill = candidate->property("color").value<QColor>();
+        // A gradient paints over the colour: no single colour to match.
+        const auto gradient = candidate->property("gradient").value<QJSValue>();
+        if (fill.alpha() != 255 || !(gradient.isUndefined() || gradient.isNull()))
+            return std::nullopt;
+        return fill;
+    };
+    for (const QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        if (const auto fill = opaqueFill(up))
+            return *fill;
+        // A control (a dialog's box, a pane) draws its background as a child of its own.
+        if (const auto fill = opaqueFill(up->property("background").value<QObject *>()))
+            return *fill;
+    }
+    return page();
 }
 
 QColor Theme::withAlpha(const QColor &color, int alpha) const {

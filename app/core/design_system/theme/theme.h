@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QtQmlIntegration>
 
+class QQuickItem;
+
 #include "core/design_system/theme/tavrix_box_decorations.h"
 #include "core/design_system/theme/themes.h"
 
@@ -201,6 +203,10 @@ public:
     Q_INVOKABLE [[nodiscard]] QColor fieldBorderColor(bool focused, bool hasError) const;
     /// The colour with an alpha of 0 to 255.
     Q_INVOKABLE [[nodiscard]] QColor withAlpha(const QColor &color, int alpha) const;
+    /// The colour of the surface `item` is drawn on: the first opaque rectangle or control
+    /// background among its ancestors, else the page's. A floating field label's plate takes it,
+    /// so that it hides the border without showing as a box of another colour.
+    Q_INVOKABLE [[nodiscard]] QColor surfaceUnder(const QQuickItem *item) const;
 
 private:
     [[nodiscard]] static QFont role(TextRole role);

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tavrix
 
 // Route "/": the splash on the page background while the application loads.
@@ -8,13 +9,14 @@ Rectangle {
     readonly property LoadApplicationController controller: Controllers.loadApplication
 
     objectName: "loadApplicationPage"
-    color: "#121212"
+    color: Theme.page
 
     Component.onCompleted: root.controller.onPageCreatedEvent()
 
+    // Kept while the next page slides in over this one: no empty frame between the two.
     Loader {
         anchors.fill: parent
-        active: root.controller.state.isLoading
+        active: root.controller.state.isLoading || root.StackView.status === StackView.Deactivating
         sourceComponent: SplashAnimationWidget {}
     }
 }

@@ -130,8 +130,10 @@ void LoadApplicationController::navigateWhenReady() {
     if (!m_isDataLoaded || !m_isSplashFinished || m_hasNavigated)
         return;
     m_hasNavigated = true;
-    m_state->setIsLoading(false);
+    // The next page is on its way before the splash is let go, so that the splash stays on
+    // screen until that page covers it.
     loadApplicationRoute(m_state->admin());
+    m_state->setIsLoading(false);
 }
 
 void LoadApplicationController::loadApplicationRoute(const std::optional<AdminModel> &admin) {

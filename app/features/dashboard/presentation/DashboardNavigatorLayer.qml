@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tavrix
 
 // Route "/dashboard": the pointer to the mobile application below 1024 logical pixels, the
-// waiting message while the administrator is not approved, else the menu above the pages.
+// waiting message while the administrator is not approved (with the way out, so that someone
+// else can sign in at a shared desk), else the menu above the pages.
 Rectangle {
     id: root
 
@@ -54,6 +55,23 @@ Rectangle {
             text: qsTrId("account_not_validated_yet")
             wrapMode: Text.WordWrap
         }
+
+        TavrixPrimaryButton {
+            objectName: "waitingLogOutButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredHeight: Theme.buttonHeight
+            Layout.preferredWidth: Theme.buttonWidth
+            kind: PrimaryButtonType.Unfocus
+            label: qsTrId("log_out")
+            onTapRequested: signOut.open()
+        }
+    }
+
+    // The profile's controller runs the sign-out; it is made only when the confirmation opens.
+    SignOutConfirmation {
+        id: signOut
+
+        controller: signOut.visible ? Controllers.profile : null
     }
 
     ColumnLayout {

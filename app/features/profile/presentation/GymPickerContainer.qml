@@ -65,8 +65,11 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
+        // The current gym's mark: it cannot be pressed, so it looks so.
         TavrixCheckBox {
+            objectName: "currentGymMark"
             checked: true
+            enabled: false
             visible: root.isSelected
         }
     }

@@ -101,7 +101,9 @@ Rectangle {
                 //% "Phone number"
                 label: qsTrId("phone_number")
                 name: "phone_number"
-                visible: root.admin.phoneNumber.length > 0
+                // Offered, and so checked, only when a number is stored.
+                included: root.admin.phoneNumber.length > 0
+                visible: included
                 onNumberChanged: number => {
                     root.phoneNumber = number;
                     root.edited();

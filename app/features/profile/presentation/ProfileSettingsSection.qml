@@ -71,27 +71,9 @@ Rectangle {
         }
     }
 
-    SimpleAlertDialogWithTwoButtons {
+    SignOutConfirmation {
         id: signOutDialog
 
-        objectName: "signOutDialog"
-        //% "Cancel"
-        cancelText: qsTrId("cancel")
-        //% "Confirm"
-        confirmText: qsTrId("confirm")
-        kind: ModalTypes.Warning
-        //% "Are you sure you want to log out?"
-        text: qsTrId("log_out_confirmation")
-        //% "Warning"
-        title: qsTrId("warning")
-        onConfirmTapped: root.controller.onSignOutEvent()
-    }
-
-    Connections {
-        function onCloseDialogRequested(): void {
-            signOutDialog.close();
-        }
-
-        target: root.controller
+        controller: root.controller
     }
 }

@@ -243,16 +243,26 @@ QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
     if (m_state->isChangingLanguage() || code == m_state->selectedLanguageCode())
         co_return;
     QPointer<ProfileController> self(this);
+    const QString previous = m_state->selectedLanguageCode();
     m_state->setIsChangingLanguage(true);
     m_state->setSelectedLanguageCode(code);
-    // The switch installs the texts for every view and replaces the registry's text set.
-    if (Result<> switched = injector().get<InterfaceLanguage>().switchTo(code); !switched)
+    // The switch installs the texts for every view and replaces the registry's text set. A
+    // language the interface did not take is neither shown as chosen nor stored.
+    if (Result<> switched = injector().get<InterfaceLanguage>().switchTo(code); !switched) {
         showLogsError(u"Language switch failed: "_s + switched.error().message);
+        m_state->setSelectedLanguageCode(previous);
+        m_state->setIsChangingLanguage(false);
+        co_return;
+    }
     const Result<> storedPreference = co_await m_preferences.setLocaleCode(code);
-    if (!storedPreference)
-        showLogsError(u"Language preference not stored: "_s + storedPreference.error().message);
     if (self == nullptr)
         co_return;
+    if (!storedPreference) {
+        showLogsError(u"Language preference not stored: "_s + storedPreference.error().message);
+        m_state->setIsChangingLanguage(false);
+        Q_EMIT languageLabelsChanged();
+        co_return;
+    }
     AdminModel admin = users().admin();
     admin.localeCode = code;
     users().setAdmin(std::move(admin));

@@ -339,9 +339,12 @@ private Q_SLOTS:
         QVERIFY(taskResult(
             m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
         putRaw(u"membersBox_Gym"_s, u"B"_s, "\x86\x04"_ba);
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"a cached member of Gym cannot be read.*B"_s));
         QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        // The register is incomplete: the gym is fetched again rather than served as it is.
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
     }
 
     void aFetchTimeThatIsNoDateTimeIsStale() {

@@ -7,9 +7,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "composition/app_main.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_navigator.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
@@ -184,6 +186,80 @@ bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
     return field->property("text").toString() == text;
 }
 
+// One notch of a mouse wheel (120 eighths of a degree a notch; negative scrolls down).
+void turnWheel(QQuickWindow *window, QPointF at, int notches) {
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+    (void)window->grabWindow();
+}
+
+QRectF sceneRect(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The nearest Flickable around `item`: the area it scrolls in.
+QQuickItem *viewport(QQuickItem *item) {
+    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable"))
+            return up;
+    }
+    return nullptr;
+}
+
+// What of `item`'s area a person can see: the window, cut by every ancestor that clips.
+QRectF visibleRect(QQuickWindow *window, QQuickItem *item) {
+    QRectF visible(0, 0, window->width(), window->height());
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->clip() || up == item)
+            visible &= sceneRect(up);
+    }
+    return visible;
+}
+
+// Turns the wheel over the area `item` scrolls in until all of it can be seen there, as a person
+// would before pressing it; false when the wheel does not bring it into view.
+bool wheelIntoView(QQuickWindow *window, QQuickItem *item) {
+    QQuickItem *area = viewport(item);
+    if (!area)
+        return false;
+    const auto inView = [window, item] {
+        (void)window->grabWindow();
+        return visibleRect(window, item) == sceneRect(item);
+    };
+    for (int turn = 0; turn < 20; ++turn) {
+        if (inView())
+            return true;
+        const QRectF around = visibleRect(window, area);
+        const qreal before = area->property("contentY").toReal();
+        turnWheel(window, around.center(),
+                  sceneRect(item).center().y() > around.center().y() ? -1 : 1);
+        // The wheel's scroll is animated: wait until it has moved and come to rest.
+        QTest::qWaitFor(
+            [window, area, before] {
+                (void)window->grabWindow();
+                return area->property("contentY").toReal() != before &&
+                       !area->property("moving").toBool();
+            },
+            2000);
+    }
+    return inView();
+}
+
+// A real press and release at the centre of `item`, whatever kind of item it is; false when a
+// person could not see that point of it (outside the window or clipped away).
+bool pressOn(QQuickWindow *window, QQuickItem *item) {
+    if (!item || !waitForIdlePages(window))
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!visibleRect(window, item).contains(centre))
+        return false;
+    sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    return true;
+}
+
 } // namespace
 
 /// The account shell through the real root view against the local services: sign-in and its
@@ -312,6 +388,27 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"logoBlock"_s));
     }
 
+    // Two fields typed in one after the other: only the one with the focus shows its caret, and
+    // the labels float on plates of the card's colour.
+    void onlyTheFieldBeingTypedInShowsItsCaret() {
+        QVERIFY(typeInto(window(), shownItem(window(), u"emailField"_s), u"a@example.com"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"passwordField"_s), u"x"_s));
+        settle();
+        QList<QQuickItem *> carets;
+        for (auto *item : allItems(window())) {
+            if (item->objectName() == u"textCursor"_s && isShown(window(), item))
+                carets.append(item);
+        }
+        QCOMPARE(carets.size(), 1);
+        QVERIFY(shownItem(window(), u"passwordField"_s)->isAncestorOf(carets.first()));
+        // The floating label's plate is of the sign-in card's colour, not a box of the page's.
+        for (auto *item : allItems(window())) {
+            if (item->objectName() == u"labelPlate"_s && isShown(window(), item) &&
+                shownItem(window(), u"emailField"_s)->isAncestorOf(item))
+                QCOMPARE(item->property("color").value<QColor>(), QColor(0x27, 0x32, 0x44));
+        }
+    }
+
     void wrongPasswordShowsTheErrorToast() {
         QVERIFY(signIn(LocalServicesFixture::demoEmail(), u"not-the-password"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Wrong password"_s), 10000);
@@ -345,6 +442,33 @@ private Q_SLOTS:
         QCOMPARE(m_app->services().passwordResetOutbox().size(), 1);
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
+    }
+
+    // At the default window the whole form fits in the reset dialog: the wheel moves nothing out
+    // of reach, and "Continue" is pressed with the mouse.
+    void resetDialogWorksWithTheMouseAtTheDefaultSize() {
+        resize(1280, 720);
+        screenshot(u"sign-in-1280"_s);
+        const qsizetype sent = m_app->services().passwordResetOutbox().size();
+        QVERIFY(pressOn(window(), shownItem(window(), u"pressHereLink"_s)));
+        QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
+        settle();
+        QQuickItem *box = viewport(shownItem(window(), u"continueButton"_s));
+        QVERIFY(box);
+        turnWheel(window(), sceneRect(box).center(), -3);
+        QVERIFY(wheelIntoView(window(), shownItem(window(), u"continueButton"_s)));
+        QVERIFY(wheelIntoView(window(), shownItem(window(), u"resetEmailField"_s)));
+        QVERIFY(typeInto(window(), shownItem(window(), u"resetEmailField"_s),
+                         LocalServicesFixture::demoEmail()));
+        auto *button = shownItem(window(), u"continueButton"_s);
+        QVERIFY(wheelIntoView(window(), button));
+        QVERIFY(pressOn(window(), button));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services().passwordResetOutbox().size(), sent + 1, 10000);
+        QTRY_VERIFY(shownText(window(), u"Check your email"_s));
+        screenshot(u"reset-dialog"_s);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
+        resize(1400, 900);
     }
 
     void demoSignInShowsTheMenuOfTheGym() {
@@ -455,6 +579,47 @@ private Q_SLOTS:
         screenshot(u"profile"_s);
     }
 
+    // "Update" writes only what changed. The stored phone number is changed behind the
+    // application's back first: a write of the unchanged phone would put the old one back.
+    void updateWritesOnlyTheChangedDetails() {
+        resize(1280, 720);
+        const QString path = u"admins/demo-owner"_s;
+        const QJsonObject stored = *m_app->services().plainDocument(path);
+        QJsonObject behind = stored;
+        behind[u"phone_number"_s] = u"+40700000001"_s;
+        QVERIFY(m_app->services().writeDocument(path, behind));
+
+        screenshot(u"profile-1280"_s);
+        QVERIFY(!shownItem(window(), u"updateProfileButton"_s));
+        auto *city = shownItem(window(), u"cityField"_s);
+        QVERIFY(wheelIntoView(window(), city));
+        QVERIFY(typeInto(window(), city, u"Turda"_s));
+        QTRY_VERIFY(anyItem(window(), u"updateProfileButton"_s)->isVisible());
+        auto *update = anyItem(window(), u"updateProfileButton"_s);
+        QVERIFY(wheelIntoView(window(), update));
+        QVERIFY(pressOn(window(), update));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services().plainDocument(path)->value(u"city"_s),
+                                  QJsonValue(u"Turda"_s), 10000);
+        const QJsonObject written = *m_app->services().plainDocument(path);
+        QCOMPARE(written.value(u"phone_number"_s), QJsonValue(u"+40700000001"_s));
+        QCOMPARE(written.value(u"name"_s), stored.value(u"name"_s));
+        QTRY_VERIFY(shownText(window(), u"Profile updated successfully"_s));
+        QTRY_VERIFY(!anyItem(window(), u"updateProfileButton"_s)->isVisible());
+
+        // The city back as it was, through the page again; then the phone behind its back.
+        QVERIFY(wheelIntoView(window(), city));
+        QVERIFY(typeInto(window(), city, u"Cluj-Napoca"_s));
+        QTRY_VERIFY(update->isVisible());
+        QVERIFY(wheelIntoView(window(), update));
+        QVERIFY(pressOn(window(), update));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services().plainDocument(path)->value(u"city"_s),
+                                  QJsonValue(u"Cluj-Napoca"_s), 10000);
+        QTRY_VERIFY(!update->isVisible());
+        QVERIFY(m_app->services().writeDocument(path, stored));
+        resize(1400, 900);
+    }
+
     void changingTheLanguageRetranslatesAtOnceAndIsKept() {
         auto &profile = controllerRegistry().find<ProfileController>();
         const QString romanian = profile.languageLabels().at(1);
@@ -553,6 +718,38 @@ private Q_SLOTS:
         QVERIFY(signOut());
     }
 
+    // Without a stored phone number (or city) the form has no phone field to check, and the
+    // name alone is written.
+    void updateWithoutAStoredPhoneSavesTheName() {
+        resize(1280, 720);
+        const auto admin = m_app->services().createAdmin(u"nophone@example.com"_s, {u"Gym C"_s});
+        QVERIFY(m_app->services().writeDocument(u"gyms/Gym C"_s, {{u"name"_s, u"Gym C"_s}}));
+        const QString path = u"admins/"_s + admin.uid;
+        QVERIFY(signIn(u"nophone@example.com"_s, u"secret-pw"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 10000);
+        screenshot(u"dashboard-1280"_s);
+        QVERIFY(openProfile());
+        QTRY_VERIFY(shownItem(window(), u"nameField"_s));
+        QVERIFY(!shownItem(window(), u"phoneField"_s));
+        QVERIFY(!shownItem(window(), u"cityField"_s));
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"nameField"_s), u"Nora Pop"_s));
+        auto *update = anyItem(window(), u"updateProfileButton"_s);
+        QTRY_VERIFY(update->isVisible());
+        QVERIFY(wheelIntoView(window(), update));
+        QVERIFY(pressOn(window(), update));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services().plainDocument(path)->value(u"name"_s),
+                                  QJsonValue(u"Nora Pop"_s), 10000);
+        const QJsonObject written = *m_app->services().plainDocument(path);
+        QVERIFY(!written.contains(u"city"_s));
+        QVERIFY(!written.contains(u"phone_number"_s));
+        QTRY_VERIFY(shownText(window(), u"Profile updated successfully"_s));
+        // The header shows the new name.
+        QTRY_VERIFY(shownText(window(), u"Nora Pop"_s));
+        QVERIFY(signOut());
+        resize(1400, 900);
+    }
+
     void pendingAdministratorSeesTheWaitingMessage() {
         QVERIFY(signIn(u"pending@tavrix.local"_s, LocalServicesFixture::demoPassword()));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -562,6 +759,28 @@ private Q_SLOTS:
         QCOMPARE(route(), u"/dashboard"_s);
         QVERIFY(!shownItem(window(), u"dashboardMenu"_s));
         QVERIFY(!shownItem(window(), u"pageArea"_s));
+        resize(1280, 720);
+        screenshot(u"waiting"_s);
+
+        // The way out, so that someone else can sign in at the same desk: the sign-out with its
+        // confirmation, whose "Cancel" changes nothing.
+        QVERIFY(pressOn(window(), shownItem(window(), u"waitingLogOutButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"Are you sure you want to log out?"_s));
+        screenshot(u"waiting-sign-out"_s);
+        auto *cancel = shownText(window(), u"Cancel"_s);
+        QVERIFY(cancel);
+        QCOMPARE(cancel->property("color").value<QColor>(), QColor(0xC5, 0xC6, 0xD0));
+        QVERIFY(pressOn(window(), cancel));
+        QTRY_VERIFY(!shownText(window(), u"Are you sure you want to log out?"_s));
+        QCOMPARE(route(), u"/dashboard"_s);
+
+        QVERIFY(pressOn(window(), shownItem(window(), u"waitingLogOutButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"Confirm"_s));
+        QVERIFY(pressOn(window(), shownText(window(), u"Confirm"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"authenticationView"_s), 10000);
+        QCOMPARE(route(), u"/authentication"_s);
+        QVERIFY(!PlatformPlugins::authentication()->currentUser());
+        resize(1400, 900);
     }
 };
 

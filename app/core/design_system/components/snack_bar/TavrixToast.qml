@@ -40,8 +40,7 @@ Item {
                     Layout.fillWidth: true
                     color: root.content.textColor.valid ? root.content.textColor : "#FFFFFF"
                     elide: Text.ElideRight
-                    font.bold: true
-                    font.pixelSize: 16
+                    font: Theme.font(16, Font.Bold)
                     text: root.content.title
                     textFormat: Text.PlainText
                 }
@@ -49,8 +48,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     color: root.content.textColor.valid ? root.content.textColor : "#FFFFFF"
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
+                    font: Theme.font(12, Font.DemiBold)
                     text: root.content.message
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
