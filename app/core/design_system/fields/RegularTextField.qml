@@ -24,6 +24,8 @@ Item {
     readonly property real frameWidth: root.maxWidth >= 0 ? Math.min(root.width, root.maxWidth) : root.width
     // Whether the field takes part in its form (false under an unchecked box).
     property bool included: true
+    // The colour behind the floating label: the surface the field is drawn on.
+    property color surfaceColor: Theme.page
     // An optional trailing element inside the field.
     property Component suffix: null
 
@@ -63,6 +65,8 @@ Item {
             root.form.setValidator(root.name, root.validator);
     }
     Component.onCompleted: {
+        // Read once everything around is made: before, a surface may still have its default colour.
+        root.surfaceColor = Theme.surfaceUnder(root);
         if (root.form)
             root.form.registerField(root, root.name, root.validator, root.text, root.included);
     }
@@ -178,7 +182,7 @@ Item {
             y: root.labelFloats ? -height / 2 : (root.multiline ? 12 : (frame.height - height) / 2)
             width: floatingLabel.implicitWidth + 8
             height: floatingLabel.implicitHeight
-            color: root.labelFloats ? Theme.surfaceUnder(root) : "transparent"
+            color: root.labelFloats ? root.surfaceColor : "transparent"
             visible: root.label.length > 0
 
             Text {

@@ -16,6 +16,8 @@ Item {
     property string name: "phone"
     // Whether the field takes part in its form (false while the field is not offered).
     property bool included: true
+    // The colour behind the floating label: the surface the field is drawn on.
+    property color surfaceColor: Theme.page
 
     readonly property var initial: PhoneNumberHelper.parse(root.initialNumber)
     property string regionCode: root.initial.regionCode
@@ -63,6 +65,8 @@ Item {
             root.form.setFieldIncluded(root.name, root.included);
     }
     Component.onCompleted: {
+        // Read once everything around is made: before, a surface may still have its default colour.
+        root.surfaceColor = Theme.surfaceUnder(root);
         if (root.form)
             root.form.registerField(root, root.name, root.validate, root.completeNumber, root.included);
     }
@@ -156,7 +160,7 @@ Item {
             y: -height / 2
             width: floating.implicitWidth + 8
             height: floating.implicitHeight
-            color: Theme.surfaceUnder(root)
+            color: root.surfaceColor
             visible: root.label.length > 0
 
             Text {
