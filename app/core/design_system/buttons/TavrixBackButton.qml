@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // Goes back. A caller that handles `backRequested` itself sets `navigatesBack` to false;
-// otherwise a tap also closes the enclosing dialog or pops the enclosing page.
+// otherwise a tap also closes the enclosing dialog or goes back from the enclosing page.
 ToolButton {
     id: root
 
@@ -20,7 +20,12 @@ ToolButton {
                 return;
             }
             if (item.StackView && item.StackView.view && item.StackView.index > 0) {
-                item.StackView.view.pop();
+                // The application's routes go back through the navigator, which keeps its route
+                // stack; a page's own inner stack pops by itself.
+                if (item.StackView.view.objectName === "rootNavigator")
+                    TavrixNavigator.back();
+                else
+                    item.StackView.view.pop();
                 return;
             }
             item = item.parent;

@@ -26,8 +26,6 @@ Rectangle {
             // Back through the navigator, so that its routes follow the page stack.
             TavrixBackButton {
                 objectName: "profileBackButton"
-                navigatesBack: false
-                onBackRequested: TavrixNavigator.back()
             }
 
             Item {
