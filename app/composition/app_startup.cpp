@@ -51,6 +51,26 @@ void AppStartup::preloadFirstViews() {
         m_preloads.append(new QQmlComponent(m_engine, view, QQmlComponent::Asynchronous, m_engine));
 }
 
+void AppStartup::preloadHandOverPages() {
+    if (m_engine == nullptr || !m_handOverPages.empty())
+        return;
+    for (const QString &route : {TavrixRoutes::authentication, TavrixRoutes::dashboard}) {
+        const auto page = TavrixRoutes::find(route);
+        if (!page)
+            continue;
+        auto *component =
+            new QQmlComponent(m_engine, page->page, QQmlComponent::Asynchronous, m_engine);
+        // Said now rather than when the page is asked for.
+        connect(component, &QQmlComponent::statusChanged, this,
+                [component](QQmlComponent::Status status) {
+                    if (status == QQmlComponent::Error)
+                        qCWarning(lcStartup).noquote()
+                            << "A page could not be prepared:" << component->errorString();
+                });
+        m_handOverPages.append(component);
+    }
+}
+
 void AppStartup::releasePreloads() {
     for (const QPointer<QQmlComponent> &preload : std::exchange(m_preloads, {}))
         delete preload.data();
@@ -119,6 +139,7 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine, QFuture<void> settingsReady) {
 
     // 6. The root view, whose first frame initialises the toast service.
     afterNextFrame(u"toastService"_s, [] { CustomSnackBar::instance().init(); });
+    afterNextFrame(u"handOverPages"_s, [this] { preloadHandOverPages(); });
     m_isStarted = true;
     Q_EMIT isStartedChanged();
     releasePreloads();
@@ -175,6 +196,8 @@ void AppStartup::reset() {
     m_postFrameSteps.clear();
     m_window = nullptr;
     releasePreloads();
+    for (const QPointer<QQmlComponent> &page : std::exchange(m_handOverPages, {}))
+        delete page.data();
     m_engine = nullptr;
     m_completedSteps.clear();
     m_postFrameObserver = {};

@@ -65,12 +65,17 @@ private:
     /// Has the engine's loader thread read and compile the views the root view shows first.
     void preloadFirstViews();
     void releasePreloads();
+    /// Has the loader thread compile the pages the splash hands over to (sign-in, dashboard) with
+    /// what they import, while the splash plays, so that the one shown then is only made.
+    void preloadHandOverPages();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQmlEngine> m_engine;
     /// Kept until the root view runs, so that what they loaded is still cached then. Owned by
     /// the engine, which may go first.
     QList<QPointer<QQmlComponent>> m_preloads;
+    /// Kept for the run, so that what they loaded stays cached until the splash ends.
+    QList<QPointer<QQmlComponent>> m_handOverPages;
     bool m_isStarted = false;
     QString m_failure;
     QStringList m_completedSteps;

@@ -139,10 +139,11 @@ private Q_SLOTS:
         // The loading page first, with its splash.
         QTRY_VERIFY_WITH_TIMEOUT(findItem(qml.window(), u"splashAnimationWidget"_s) != nullptr,
                                  10000);
-        QTRY_COMPARE_WITH_TIMEOUT(afterFirstFrame,
-                                  (QStringList{u"LoadApplicationController.onReady"_s,
-                                               u"toastService"_s, u"loadingPageTextSet"_s}),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            afterFirstFrame,
+            (QStringList{u"LoadApplicationController.onReady"_s, u"toastService"_s,
+                         u"handOverPages"_s, u"loadingPageTextSet"_s}),
+            10000);
 
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
     }
