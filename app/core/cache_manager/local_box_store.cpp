@@ -150,6 +150,12 @@ Result<QSqlDatabase> LocalBoxStore::connection() {
 
 Result<QSqlDatabase> LocalBoxStore::openConnection() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    // Members' personal data: readable by this user alone. The file is made 0600 before SQLite
+    // opens it, and SQLite gives its -wal and -shm files the database file's mode.
+    if (QFile file(m_filePath); !file.exists())
+        (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                        QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
     Result<QSqlDatabase> result = AppError::storage(u"not opened"_s);
     {
         QSqlDatabase database = QSqlDatabase::contains(m_connectionName)

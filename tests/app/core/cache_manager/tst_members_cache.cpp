@@ -384,6 +384,15 @@ private Q_SLOTS:
         QCOMPARE(injector().get<LocalBoxStore>().filePath(), LocalBoxStore::defaultFilePath());
         QVERIFY(LocalBoxStore::defaultFilePath().startsWith(home.path()));
         QVERIFY(QFile::exists(LocalBoxStore::defaultFilePath()));
+        // The file and its WAL files are readable by this user alone.
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QString file = LocalBoxStore::defaultFilePath();
+        for (const QString &path : QStringList{file, file + u"-wal"_s, file + u"-shm"_s}) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+            QVERIFY(QFile::permissions(path).testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        }
         resetRegistries();
     }
 
