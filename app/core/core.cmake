@@ -2,6 +2,8 @@ set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
     ${dir}/async/loading_scope.h
+    ${dir}/async/pending_writes.h
+    ${dir}/async/pending_writes.cpp
     ${dir}/async/start_task.h
     ${dir}/async/start_task.cpp
     ${dir}/dates/clock.h
@@ -20,6 +22,8 @@ list(APPEND APP_SOURCES
     ${dir}/dependency_injection/service_registry.cpp
     ${dir}/errors/app_error.h
     ${dir}/errors/result.h
+    ${dir}/errors/platform_app_error.h
+    ${dir}/errors/platform_app_error.cpp
     ${dir}/logger/logger_mixin.h
     ${dir}/logger/logger_mixin.cpp
     ${dir}/platform_plugins/platform_plugins.h

@@ -45,6 +45,8 @@ list(APPEND APP_SOURCES
 
 list(APPEND APP_QML_FILES
     ${dir}/buttons/TavrixPrimaryButton.qml
+    ${dir}/buttons/TavrixIconButton.qml
+    ${dir}/buttons/TavrixTileButton.qml
     ${dir}/buttons/TavrixInfoSelectableButton.qml
     ${dir}/buttons/MenuSelectableButton.qml
     ${dir}/buttons/PrimaryButtonWithIcon.qml
@@ -72,6 +74,7 @@ list(APPEND APP_QML_FILES
     ${dir}/dialogs/SimpleAlertDialogWithOneButton.qml
     ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
     ${dir}/dialogs/TavrixGenericErrorMessage.qml
+    ${dir}/cards/CardInfoColumn.qml
     ${dir}/cards/DescriptiveCard.qml
     ${dir}/cards/GymAccessHistoryCard.qml
     ${dir}/cards/PersonalDataCard.qml

@@ -49,6 +49,9 @@ inline constexpr SettingName kConfigFileProject{"TAVRIX_CONFIG_FILE_PROJECT",
 inline constexpr SettingName kLocalServicesUrl{"TAVRIX_LOCAL_SERVICES_URL", "localServices/url"};
 /// The publisher an update installer's code signature must name.
 inline constexpr SettingName kUpdatePublisher{"TAVRIX_UPDATE_PUBLISHER", "update/publisher"};
+/// The folder the cash-register bridge reads its receipt files from. On Windows it defaults to
+/// the bridge's own folder; elsewhere, unset means no receipt files.
+inline constexpr SettingName kReceiptFolder{"TAVRIX_RECEIPT_FOLDER", "cashRegister/receiptFolder"};
 
 /// What the application and the local services that the host starts agree on when no hosted
 /// project is named: the demo project and the remote configuration's token and project number.

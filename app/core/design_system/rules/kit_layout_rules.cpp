@@ -93,3 +93,11 @@ bool isDayWithin(QDate day, QDate first, QDate last) {
         return false;
     return true;
 }
+
+int cardGridColumns(qreal width) {
+    constexpr qreal gap = 16;
+    constexpr qreal cell = 280;
+    const qreal columns = std::floor((width + gap) / cell);
+    return std::isfinite(columns) && columns > 1 ? static_cast<int>(std::min<qreal>(columns, 64))
+                                                 : 1;
+}

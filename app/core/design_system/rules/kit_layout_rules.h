@@ -59,3 +59,7 @@ struct DayRange {
 
 /// Whether `day` may be picked between the bounds (an invalid bound is open).
 [[nodiscard]] bool isDayWithin(QDate day, QDate first, QDate last);
+
+/// The columns of a grid of cards at least 264 wide with 16 between them: the whole part of
+/// (width + 16) / 280, at least 1 (780 gives 2, 824 gives 3).
+[[nodiscard]] int cardGridColumns(qreal width);

@@ -51,3 +51,7 @@ QString KitRules::prettyDate(const QDateTime &date, bool withoutYear) const {
         return TransformDateController::shared().prettyDate(date, withoutYear);
     return QLocale().toString(date.date(), withoutYear ? u"d MMMM"_s : u"d MMMM yyyy"_s);
 }
+
+int KitRules::cardGridColumns(qreal width) const {
+    return ::cardGridColumns(width);
+}

@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE [[nodiscard]] bool isDayWithin(QDate day, QDate first, QDate last) const;
     /// Whether the stepper's minus button acts for a value.
     Q_INVOKABLE [[nodiscard]] bool canDecrement(int value) const { return value >= 1; }
+    /// Columns of a grid of cards (`cardGridColumns` of kit_layout_rules.h).
+    Q_INVOKABLE [[nodiscard]] int cardGridColumns(qreal width) const;
     /// The pretty date of the interface language (`TransformDateController`), or the locale's
     /// day and month when the dates service is not registered.
     Q_INVOKABLE [[nodiscard]] QString prettyDate(const QDateTime &date, bool withoutYear) const;

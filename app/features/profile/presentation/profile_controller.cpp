@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include "core/async/pending_writes.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -303,6 +304,9 @@ QCoro::Task<> ProfileController::signOut() {
     if (Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
         !cleared)
         showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
+    // Writes under way (a sale) finish first: the store refuses them once nobody is signed in.
+    if (!co_await PendingWrites::instance().settled(std::chrono::seconds(20)))
+        showLogsError(u"Signed out with writes still under way"_s);
     co_await repository.signOutFirebase();
     // The whole session ends: no stream, controller or administrator of this one survives into
     // the next sign-in, which may be another administrator's.

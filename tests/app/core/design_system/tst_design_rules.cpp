@@ -207,6 +207,24 @@ private Q_SLOTS:
         QCOMPARE(::avatarInitial(name), expected);
     }
 
+    void cardGridColumns_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("780: 2.84") << qreal(780) << 2;
+        QTest::newRow("824: 3") << qreal(824) << 3;
+        QTest::newRow("264: exactly one") << qreal(264) << 1;
+        QTest::newRow("544: exactly two") << qreal(544) << 2;
+        QTest::newRow("543: just under two") << qreal(543) << 1;
+        QTest::newRow("narrower than a card") << qreal(100) << 1;
+        QTest::newRow("nothing") << qreal(0) << 1;
+        QTest::newRow("negative") << qreal(-50) << 1;
+    }
+    void cardGridColumns() {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QCOMPARE(::cardGridColumns(width), columns);
+    }
+
     void monthSwapperPosition_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("current");
