@@ -21,6 +21,8 @@ list(APPEND APP_SOURCES
     ${dir}/register_logistics.cpp
     ${dir}/register_gym_details.cpp
     ${dir}/register_profile.cpp
+    ${dir}/register_inventory.cpp
+    ${dir}/register_point_of_sale.cpp
 )
 
 list(APPEND APP_QML_FILES

@@ -8,6 +8,8 @@
 #include "features/authentication/presentation/authentication_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/inventory/presentation/inventory_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 
 Controllers::Controllers(ControllerRegistry &registry, QObject *parent)
@@ -52,6 +54,12 @@ HomeController *Controllers::home() const {
 }
 ProfileController *Controllers::profile() const {
     return find<ProfileController>();
+}
+InventoryController *Controllers::inventory() const {
+    return find<InventoryController>();
+}
+PointOfSaleController *Controllers::pointOfSale() const {
+    return find<PointOfSaleController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

@@ -12,7 +12,9 @@
 class AuthenticationController;
 class DashboardController;
 class HomeController;
+class InventoryController;
 class LoadApplicationController;
+class PointOfSaleController;
 class ProfileController;
 class ResetPasswordController;
 class UserController;
@@ -21,6 +23,8 @@ Q_MOC_INCLUDE("features/application/presentation/load_application_controller.h")
 Q_MOC_INCLUDE("features/authentication/presentation/authentication_controller.h")
 Q_MOC_INCLUDE("features/dashboard/presentation/dashboard_controller.h")
 Q_MOC_INCLUDE("features/home/presentation/home_controller.h")
+Q_MOC_INCLUDE("features/inventory/presentation/inventory_controller.h")
+Q_MOC_INCLUDE("features/point_of_sale/presentation/point_of_sale_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
@@ -49,6 +53,8 @@ class Controllers : public QObject {
     Q_PROPERTY(DashboardController *dashboard READ dashboard NOTIFY dashboardChanged)
     Q_PROPERTY(HomeController *home READ home NOTIFY homeChanged)
     Q_PROPERTY(ProfileController *profile READ profile NOTIFY profileChanged)
+    Q_PROPERTY(InventoryController *inventory READ inventory NOTIFY inventoryChanged)
+    Q_PROPERTY(PointOfSaleController *pointOfSale READ pointOfSale NOTIFY pointOfSaleChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -63,6 +69,8 @@ public:
     [[nodiscard]] DashboardController *dashboard() const;
     [[nodiscard]] HomeController *home() const;
     [[nodiscard]] ProfileController *profile() const;
+    [[nodiscard]] InventoryController *inventory() const;
+    [[nodiscard]] PointOfSaleController *pointOfSale() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -72,6 +80,8 @@ Q_SIGNALS:
     void dashboardChanged();
     void homeChanged();
     void profileChanged();
+    void inventoryChanged();
+    void pointOfSaleChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

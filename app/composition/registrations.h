@@ -29,3 +29,6 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerInventory(ServiceRegistry &services, ControllerRegistry &controllers);
+/// After the inventory's: the point of sale reads and lowers the inventory's stock.
+void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -23,4 +23,6 @@ void TavrixDI::initDependencyInjection() {
     registerLogistics(services, controllers);
     registerGymDetails(services, controllers);
     registerProfile(services, controllers);
+    registerInventory(services, controllers);
+    registerPointOfSale(services, controllers);
 }

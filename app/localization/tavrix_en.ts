@@ -913,6 +913,10 @@ Please come back later.</translation>
         <source>each</source>
         <translation>each</translation>
     </message>
+    <message id="receipt_not_written_message">
+        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
+        <translation>The sale is stored, but its receipt could not be handed to the cash register.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>
@@ -937,6 +941,14 @@ Please come back later.</translation>
     <message id="low_stock">
         <source>Low stock</source>
         <translation>Low stock</translation>
+    </message>
+    <message id="inventory_product_name_hint">
+        <source>Pre-Workout - Fruit</source>
+        <translation>Pre-Workout - Fruit</translation>
+    </message>
+    <message id="inventory_product_price_hint">
+        <source>55</source>
+        <translation>55</translation>
     </message>
     <!-- Invoices -->
     <message id="digital_certificate">
@@ -1007,6 +1019,10 @@ Please come back later.</translation>
     <message id="discount_applied_after_period">
         <source>%1 applied after %2</source>
         <translation>%1 applied after %2</translation>
+    </message>
+    <message id="price_each">
+        <source>%1 each</source>
+        <translation>%1 each</translation>
     </message>
     <!-- One English text in every language -->
     <message id="sign_in_title">

@@ -909,6 +909,10 @@ Kérjük, térj vissza később.</translation>
         <source>each</source>
         <translation>db</translation>
     </message>
+    <message id="receipt_not_written_message">
+        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
+        <translation>Az eladás el van mentve, de a nyugtáját nem sikerült átadni a pénztárgépnek.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>
@@ -933,6 +937,14 @@ Kérjük, térj vissza később.</translation>
     <message id="low_stock">
         <source>Low stock</source>
         <translation>Alacsony készlet</translation>
+    </message>
+    <message id="inventory_product_name_hint">
+        <source>Pre-Workout - Fruit</source>
+        <translation>Edzés előtti ital - Gyümölcs</translation>
+    </message>
+    <message id="inventory_product_price_hint">
+        <source>55</source>
+        <translation>55</translation>
     </message>
     <!-- Invoices -->
     <message id="digital_certificate">
@@ -1003,6 +1015,10 @@ Kérjük, térj vissza később.</translation>
     <message id="discount_applied_after_period">
         <source>%1 applied after %2</source>
         <translation>%1 alkalmazva ezután: %2</translation>
+    </message>
+    <message id="price_each">
+        <source>%1 each</source>
+        <translation>%1 db</translation>
     </message>
     <!-- One English text in every language -->
     <message id="sign_in_title">

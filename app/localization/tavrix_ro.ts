@@ -909,6 +909,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>each</source>
         <translation>buc</translation>
     </message>
+    <message id="receipt_not_written_message">
+        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
+        <translation>Vânzarea a fost salvată, dar bonul ei nu a putut fi trimis casei de marcat.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>
@@ -933,6 +937,14 @@ Te rugăm să revii mai târziu.</translation>
     <message id="low_stock">
         <source>Low stock</source>
         <translation>Stoc redus</translation>
+    </message>
+    <message id="inventory_product_name_hint">
+        <source>Pre-Workout - Fruit</source>
+        <translation>Pre-Workout - Fructe</translation>
+    </message>
+    <message id="inventory_product_price_hint">
+        <source>55</source>
+        <translation>55</translation>
     </message>
     <!-- Invoices -->
     <message id="digital_certificate">
@@ -1003,6 +1015,10 @@ Te rugăm să revii mai târziu.</translation>
     <message id="discount_applied_after_period">
         <source>%1 applied after %2</source>
         <translation>%1 aplicat după %2</translation>
+    </message>
+    <message id="price_each">
+        <source>%1 each</source>
+        <translation>%1 buc</translation>
     </message>
     <!-- One English text in every language -->
     <message id="sign_in_title">

@@ -22,6 +22,4 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/pages/MembersPage.qml
     ${dir}/presentation/pages/SalesNavigationLayer.qml
     ${dir}/presentation/pages/InvoicesNavigationLayer.qml
-    ${dir}/presentation/pages/InventoryPage.qml
-    ${dir}/presentation/pages/PointOfSalePage.qml
 )

@@ -1,0 +1,64 @@
+#include <memory>
+
+#include "composition/registrations.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/point_of_sale/data/point_of_sale_datasource.h"
+#include "features/point_of_sale/data/point_of_sale_repository_impl.h"
+#include "features/point_of_sale/domain/get_inventory_use_case.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_state.h"
+#include "tavrix/platform/service_settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The folder of the cash-register bridge: the setting, else on Windows the bridge's own folder.
+QString receiptFolder() {
+    using tavrix::platform::ServiceSettings;
+    const QString folder = ServiceSettings::value(tavrix::platform::settings::kReceiptFolder);
+    if (!folder.isEmpty())
+        return folder;
+#ifdef Q_OS_WIN
+    return u"C:\\Data\\Tavrix_Admin\\Bonuri"_s;
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+// Needs the inventory's registration: the point of sale reads and lowers its stock.
+void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<PointOfSaleDatasource>([&services] {
+        return std::make_unique<PointOfSaleDatasource>(PlatformPlugins::documentDatabase(),
+                                                       services.get<TransformDateController>(),
+                                                       receiptFolder);
+    });
+    services.registerLazySingleton<PointOfSaleRepository>([&services] {
+        return std::make_unique<PointOfSaleRepositoryImpl>(services.get<PointOfSaleDatasource>());
+    });
+    services.registerLazySingleton<GetInventoryUseCase>([&services] {
+        return std::make_unique<GetInventoryUseCase>(services.get<InventoryRepository>());
+    });
+    services.registerFactory<PointOfSaleState>([] { return std::make_unique<PointOfSaleState>(); });
+    controllers.lazyPut<PointOfSaleController>([&services, &controllers] {
+        return std::make_unique<PointOfSaleController>(
+            PointOfSaleController::Parts{
+                .sales = services.get<PointOfSaleRepository>(),
+                .getInventory = services.get<GetInventoryUseCase>(),
+                .inventory = services.get<InventoryRepository>(),
+                .clock = services.get<Clock>(),
+                .home = &controllers.find<HomeController>(),
+                .users = &controllers.find<UserController>(),
+            },
+            services.create<PointOfSaleState>());
+    });
+}

@@ -1,0 +1,248 @@
+#include "features/inventory/data/inventory_datasource.h"
+
+#include <memory>
+
+#include "core/environment_manager/environment_manager.h"
+#include "core/errors/platform_app_error.h"
+#include "core/json/json_codecs.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+TAVRIX_LOGGING_CATEGORY(lcInventoryDatasource, "tavrix.inventory.InventoryDatasource")
+
+namespace {
+
+AppError noDatabase() {
+    return AppError{AppError::Kind::Network, u"no document database"_s, 0, {}};
+}
+
+AppError notADocument(const QString &what) {
+    return AppError::badData(u"\"%1\" names no inventory document"_s.arg(what));
+}
+
+/// What a sale takes out of each product, and what the transaction wrote or why it failed.
+struct StockPlan {
+    QList<QString> order;
+    QHash<QString, qint64> soldById;
+    QHash<QString, QString> paths;
+    QHash<QString, qint64> written;
+    std::optional<AppError> failure;
+};
+
+// The body of the stock transaction; it may run more than once, each run from what it reads.
+QCoro::Task<Outcome<void>> lowerStock(Transaction &transaction, std::shared_ptr<StockPlan> plan) {
+    plan->written.clear();
+    plan->failure.reset();
+    QList<DocumentSnapshot> snapshots;
+    for (const QString &id : std::as_const(plan->order)) {
+        const QString path = plan->paths.value(id);
+        auto snapshot = co_await transaction.get(path);
+        if (!snapshot)
+            co_return snapshot.error();
+        snapshots.append(std::move(snapshot).value());
+    }
+    for (qsizetype i = 0; i < plan->order.size(); ++i) {
+        const QString &id = plan->order.at(i);
+        if (!snapshots.at(i).exists) {
+            plan->failure = AppError::notFound(u"Inventory product %1 was not found"_s.arg(id));
+            co_return PlatformError{u"not-found"_s, plan->failure->message, 0};
+        }
+        const auto stock = JsonCodec<qint64>::read(snapshots.at(i).data.value(u"quantity"_s));
+        if (!stock) {
+            plan->failure = AppError::badData(
+                u"Inventory product %1 has no readable stock: %2"_s.arg(id, stock.error().message));
+            co_return PlatformError{u"invalid-argument"_s, plan->failure->message, 0};
+        }
+        plan->written.insert(id, std::max<qint64>(0, *stock - plan->soldById.value(id)));
+    }
+    for (const QString &id : std::as_const(plan->order)) {
+        const DocumentData fields{{u"quantity"_s, plan->written.value(id)}};
+        transaction.update(plan->paths.value(id), fields);
+    }
+    co_return Outcome<void>{};
+}
+
+} // namespace
+
+InventoryDatasource::InventoryDatasource(DocumentDatabase *database)
+    : LoggerMixin(lcInventoryDatasource())
+    , m_database(database) {
+}
+
+std::optional<QString> InventoryDatasource::inventoryCollection(const QString &gymName) {
+    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
+    if (!gym)
+        return std::nullopt;
+    return *gym + u"/inventory"_s;
+}
+
+std::optional<QString> InventoryDatasource::productDocument(const QString &gymName,
+                                                            const QString &productId) {
+    const auto collection = inventoryCollection(gymName);
+    if (!collection)
+        return std::nullopt;
+    return EnvironmentManager::documentPath(*collection, productId);
+}
+
+std::optional<AppError> InventoryDatasource::unusable(const QString &gymName) const {
+    if (m_database == nullptr)
+        return noDatabase();
+    if (gymName.isEmpty())
+        return AppError::badData(u"no gym"_s);
+    return std::nullopt;
+}
+
+QCoro::Task<Result<QList<InventoryProduct>>> InventoryDatasource::getInventory(QString gymName) {
+    if (auto error = unusable(gymName)) {
+        showLogsError(u"Failed to get inventory products\nWith error: "_s + error->message);
+        co_return *error;
+    }
+    const auto collection = inventoryCollection(gymName);
+    if (!collection) {
+        showLogsError(u"Failed to get inventory products\nWith error: "_s +
+                      notADocument(gymName).message);
+        co_return notADocument(gymName);
+    }
+    // Arguments of an awaited call are named first: GCC 12 destroys some temporaries of a
+    // co_await expression twice.
+    Query query;
+    query.collectionPath = *collection;
+    const Outcome<QuerySnapshot> read = co_await m_database->query(std::move(query));
+    if (!read) {
+        const AppError error = appErrorFrom(read.error());
+        showLogsError(u"Failed to get inventory products\nWith error: "_s + error.message);
+        co_return error;
+    }
+    QList<InventoryProduct> products;
+    products.reserve(read->documents.size());
+    for (const DocumentSnapshot &document : read->documents) {
+        // One broken document leaves the others readable: the desk still sells the rest.
+        auto product = InventoryProduct::fromDocument(document.data);
+        if (!product) {
+            showLogsError(u"Skipped inventory document "_s + document.path + u": "_s +
+                          product.error().message);
+            continue;
+        }
+        products.append(std::move(product).value());
+    }
+    showLogsInfo(
+        u"Loaded %1 inventory products successfully -- %2"_s.arg(products.size()).arg(gymName));
+    co_return products;
+}
+
+QCoro::Task<Result<>> InventoryDatasource::addToInventory(QString gymName,
+                                                          InventoryProduct product) {
+    const auto fail = [&](const AppError &error) {
+        showLogsError(u"Failed to add inventory product "_s + product.id + u"\nWith error: "_s +
+                      error.message);
+        return error;
+    };
+    if (auto error = unusable(gymName))
+        co_return fail(*error);
+    const auto path = productDocument(gymName, product.id);
+    if (!path)
+        co_return fail(notADocument(product.id));
+    DocumentData data = product.toDocument();
+    const Outcome<void> written = co_await m_database->set(*path, std::move(data));
+    if (!written)
+        co_return fail(appErrorFrom(written.error()));
+    showLogsInfo(u"Added inventory product "_s + product.id + u" successfully -- "_s + gymName);
+    co_return Result<>{};
+}
+
+QCoro::Task<Result<>> InventoryDatasource::updateProduct(QString gymName, QString productId,
+                                                         InventoryProductChanges changes) {
+    const auto fail = [&](const AppError &error) {
+        showLogsError(u"Failed to update inventory product "_s + productId + u"\nWith error: "_s +
+                      error.message);
+        return error;
+    };
+    if (auto error = unusable(gymName))
+        co_return fail(*error);
+    if (changes.isEmpty())
+        co_return fail(AppError::badData(u"nothing to update"_s));
+    const auto path = productDocument(gymName, productId);
+    if (!path)
+        co_return fail(notADocument(productId));
+    DocumentData fields;
+    if (changes.name)
+        fields.insert(u"name"_s, *changes.name);
+    if (changes.price)
+        fields.insert(u"price"_s, *changes.price);
+    if (changes.quantity)
+        fields.insert(u"quantity"_s, *changes.quantity);
+    if (changes.vatGroup)
+        fields.insert(u"vatGroup"_s, *changes.vatGroup);
+    // An update of a missing document fails: a product deleted meanwhile is not made again.
+    const Outcome<void> written = co_await m_database->update(*path, fields);
+    if (!written)
+        co_return fail(appErrorFrom(written.error()));
+    showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s + gymName);
+    co_return Result<>{};
+}
+
+QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QString productId) {
+    const auto fail = [&](const AppError &error) {
+        showLogsError(u"Failed to remove inventory product "_s + productId + u"\nWith error: "_s +
+                      error.message);
+        return error;
+    };
+    if (auto error = unusable(gymName))
+        co_return fail(*error);
+    const auto path = productDocument(gymName, productId);
+    if (!path)
+        co_return fail(notADocument(productId));
+    const Outcome<void> removed = co_await m_database->remove(*path);
+    if (!removed)
+        co_return fail(appErrorFrom(removed.error()));
+    showLogsInfo(u"Removed inventory product "_s + productId + u" successfully -- "_s + gymName);
+    co_return Result<>{};
+}
+
+QCoro::Task<Result<QHash<QString, qint64>>>
+InventoryDatasource::updateProductsStock(QString gymName, QList<StockDecrement> sold) {
+    const auto fail = [this](const AppError &error) {
+        showLogsError(u"Failed to update inventory products\nWith error: "_s + error.message);
+        return error;
+    };
+    if (auto error = unusable(gymName))
+        co_return fail(*error);
+
+    // One entry per product, in the order first sold, with its lines summed.
+    QList<QString> order;
+    QHash<QString, qint64> soldById;
+    QHash<QString, QString> paths;
+    for (const StockDecrement &line : sold) {
+        if (line.quantity <= 0)
+            continue;
+        const auto path = productDocument(gymName, line.productId);
+        if (!path)
+            co_return fail(notADocument(line.productId));
+        if (!soldById.contains(line.productId)) {
+            order.append(line.productId);
+            paths.insert(line.productId, *path);
+        }
+        soldById[line.productId] += line.quantity;
+    }
+    if (order.isEmpty()) {
+        showLogsInfo(u"No inventory product to update -- "_s + gymName);
+        co_return QHash<QString, qint64>{};
+    }
+
+    auto plan = std::make_shared<StockPlan>();
+    plan->order = order;
+    plan->soldById = soldById;
+    plan->paths = paths;
+    DocumentDatabase::TransactionBody body = [plan](Transaction &transaction) {
+        return lowerStock(transaction, plan);
+    };
+    const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
+    const auto &written = plan->written;
+    const auto &failure = plan->failure;
+    if (!committed)
+        co_return fail(failure.value_or(appErrorFrom(committed.error())));
+    showLogsInfo(
+        u"Updated %1 inventory product(s) successfully -- %2"_s.arg(order.size()).arg(gymName));
+    co_return written;
+}

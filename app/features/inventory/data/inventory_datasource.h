@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "core/common_models/inventory_product.h"
+#include "core/errors/result.h"
+#include "core/logger/logger_mixin.h"
+#include "features/inventory/domain/inventory_product_changes.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "tavrix/platform/document_database.h"
+
+/// Reads and writes the documents of a gym's inventory (gyms/<gym>/inventory/<id>) through the
+/// document database, and lowers the stock after a sale in one transaction.
+class InventoryDatasource : public LoggerMixin {
+public:
+    /// `database` may be null (no plug-in registered): every operation then fails.
+    explicit InventoryDatasource(tavrix::platform::DocumentDatabase *database);
+
+    /// "gyms/<gym>/inventory"; nothing for a gym name that names no document of "gyms".
+    [[nodiscard]] static std::optional<QString> inventoryCollection(const QString &gymName);
+    /// "gyms/<gym>/inventory/<id>"; nothing when either part names no single document.
+    [[nodiscard]] static std::optional<QString> productDocument(const QString &gymName,
+                                                                const QString &productId);
+
+    QCoro::Task<Result<QList<InventoryProduct>>> getInventory(QString gymName);
+    QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product);
+    QCoro::Task<Result<>> updateProduct(QString gymName, QString productId,
+                                        InventoryProductChanges changes);
+    QCoro::Task<Result<>> removeProduct(QString gymName, QString productId);
+    QCoro::Task<Result<QHash<QString, qint64>>> updateProductsStock(QString gymName,
+                                                                    QList<StockDecrement> sold);
+
+private:
+    [[nodiscard]] std::optional<AppError> unusable(const QString &gymName) const;
+
+    tavrix::platform::DocumentDatabase *m_database;
+};

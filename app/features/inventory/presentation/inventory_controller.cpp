@@ -1,0 +1,290 @@
+#include "features/inventory/presentation/inventory_controller.h"
+
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <qcoro/qcorotimer.h>
+
+#include "core/async/start_task.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/inventory/domain/inventory_rules.h"
+#include "features/inventory/presentation/inventory_page_rules.h"
+#include "localization/interface_language.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcInventoryController, "tavrix.inventory.InventoryController")
+
+namespace {
+
+const QString defaultCurrency = u"RON"_s;
+
+} // namespace
+
+InventoryController::InventoryController(InventoryRepository &repository,
+                                         std::unique_ptr<InventoryState> state,
+                                         HomeController *home, InterfaceLanguage *language,
+                                         QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcInventoryController())
+    , m_repository(repository)
+    , m_state(std::move(state))
+    , m_home(home) {
+    if (m_home)
+        connect(m_home->state(), &HomeState::gymChanged, this, &InventoryController::onGymChanged);
+    if (language) {
+        connect(language, &InterfaceLanguage::codeChanged, this,
+                &InventoryController::vatGroupLabelsChanged);
+    }
+}
+
+InventoryController::~InventoryController() = default;
+
+QList<QString> InventoryController::vatGroupLabels() const {
+    return InventoryPageRules::buildVatGroupOptions();
+}
+
+GymFullModel InventoryController::currentGym() const {
+    return m_home ? m_home->currentGym() : GymFullModel{};
+}
+
+QString InventoryController::currentGymName() const {
+    return currentGym().name.value_or(QString());
+}
+
+void InventoryController::onReady() {
+    onLoadInventoryEvent();
+}
+
+void InventoryController::onGymChanged() {
+    // Every snapshot of the gym document announces a change; only another gym starts afresh.
+    if (currentGymName() == m_loadedGym)
+        return;
+    startAfresh();
+    startTask(loadInventory(true), lcInventoryController(), u"onGymChanged"_s);
+}
+
+void InventoryController::startAfresh() {
+    m_state->setSelectedProduct(std::nullopt);
+    m_state->setEditProductVatGroup(InventoryRules::defaultVatGroup);
+    m_state->setAddProductQuantity(0);
+    m_state->setAddProductVatGroup(InventoryRules::defaultVatGroup);
+    m_state->setProducts({});
+    syncLowStockCounter();
+}
+
+void InventoryController::syncLowStockCounter() {
+    int low = 0;
+    for (const InventoryProduct &product : m_state->products())
+        low += InventoryRules::isLowStock(product.quantity) ? 1 : 0;
+    m_state->setLowStockCount(low);
+}
+
+QCoro::Task<> InventoryController::loadInventory(bool force) {
+    if (!force && !m_state->products().isEmpty()) {
+        syncLowStockCounter();
+        co_return;
+    }
+    QPointer<InventoryController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const QString gym = currentGymName();
+    m_loadedGym = gym;
+    InventoryRepository &repository = m_repository;
+    m_state->setIsLoading(true);
+    // A newer load owns the flag; an older one that ends meanwhile leaves it alone.
+    const auto loaded = qScopeGuard([self, generation] {
+        if (self && self->m_loadGeneration == generation)
+            self->m_state->setIsLoading(false);
+    });
+    const Result<QList<InventoryProduct>> products = co_await repository.getInventory(gym);
+    co_await QCoro::sleepFor(kLoadPause);
+    if (!self || generation != self->m_loadGeneration)
+        co_return;
+    // A failed read shows as an empty inventory; the data source has logged why.
+    m_state->setProducts(products ? *products : QList<InventoryProduct>{});
+    syncLowStockCounter();
+}
+
+QCoro::Task<bool> InventoryController::addProduct(QString name, double price) {
+    QPointer<InventoryController> self(this);
+    const GymFullModel gym = currentGym();
+    InventoryProduct product;
+    product.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    product.name = std::move(name);
+    product.price = price;
+    product.currency = gym.gymCurrency.value_or(defaultCurrency);
+    if (product.currency.isEmpty())
+        product.currency = defaultCurrency;
+    product.quantity = m_state->addProductQuantity();
+    product.vatGroup = m_state->addProductVatGroup();
+    const QString gymName = gym.name.value_or(QString());
+    const quint64 generation = m_loadGeneration;
+    InventoryRepository &repository = m_repository;
+
+    m_state->setIsAdding(true);
+    const auto added = qScopeGuard([self] {
+        if (self)
+            self->m_state->setIsAdding(false);
+    });
+    const Result<> stored = co_await repository.addToInventory(gymName, product);
+    if (!self || !stored)
+        co_return false;
+    // The list shown belongs to another gym now: the new product is not one of its products.
+    if (generation == m_loadGeneration) {
+        QList<InventoryProduct> products = m_state->products();
+        products.append(product);
+        m_state->setProducts(std::move(products));
+        syncLowStockCounter();
+    }
+    m_state->setAddProductQuantity(0);
+    m_state->setAddProductVatGroup(InventoryRules::defaultVatGroup);
+    Q_EMIT productAdded();
+    co_return true;
+}
+
+QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
+                                                   std::optional<QString> name,
+                                                   std::optional<double> price,
+                                                   std::optional<qint64> quantity,
+                                                   std::optional<qint64> vatGroup) {
+    const InventoryProductChanges changes =
+        InventoryProductChanges::between(product, std::move(name), price, quantity, vatGroup);
+    if (changes.isEmpty())
+        co_return false;
+    QPointer<InventoryController> self(this);
+    const QString gymName = currentGymName();
+    InventoryRepository &repository = m_repository;
+    m_state->setIsUpdating(true);
+    const auto updated = qScopeGuard([self] {
+        if (self)
+            self->m_state->setIsUpdating(false);
+    });
+    const Result<> stored = co_await repository.updateProduct(gymName, product.id, changes);
+    if (!self || !stored)
+        co_return false;
+    QList<InventoryProduct> products = m_state->products();
+    for (InventoryProduct &entry : products) {
+        if (entry.id == product.id) {
+            entry = changes.appliedTo(product);
+            break;
+        }
+    }
+    m_state->setProducts(std::move(products));
+    onClearSelectedProduct();
+    syncLowStockCounter();
+    Q_EMIT productUpdated();
+    co_return true;
+}
+
+QCoro::Task<bool> InventoryController::removeProduct(InventoryProduct product) {
+    QPointer<InventoryController> self(this);
+    const QString gymName = currentGymName();
+    InventoryRepository &repository = m_repository;
+    const Result<> removed = co_await repository.removeProduct(gymName, product.id);
+    if (!self || !removed)
+        co_return false;
+    QList<InventoryProduct> products = m_state->products();
+    products.removeIf([&product](const InventoryProduct &entry) { return entry.id == product.id; });
+    m_state->setProducts(std::move(products));
+    Q_EMIT productRemoved();
+    onClearSelectedProduct();
+    syncLowStockCounter();
+    co_return true;
+}
+
+void InventoryController::onLoadInventoryEvent() {
+    startTask(loadInventory(), lcInventoryController(), u"onLoadInventoryEvent"_s);
+}
+
+void InventoryController::onPageShownEvent() {
+    startAfresh();
+    startTask(loadInventory(true), lcInventoryController(), u"onPageShownEvent"_s);
+}
+
+void InventoryController::onAddProductEvent(const QString &name, const QString &priceText) {
+    const auto price = InventoryRules::priceFromText(priceText);
+    const QString trimmed = name.trimmed();
+    // The form has checked both; anything else is not a product.
+    if (!price || trimmed.isEmpty() || m_state->isAdding())
+        return;
+    startTask(
+        [](QPointer<InventoryController> self, QString productName,
+           double productPrice) -> QCoro::Task<> {
+            if (self)
+                (void)co_await self->addProduct(std::move(productName), productPrice);
+        }(this, trimmed, *price),
+        lcInventoryController(), u"onAddProductEvent"_s);
+}
+
+void InventoryController::onSetAddProductQuantity(int quantity) {
+    m_state->setAddProductQuantity(std::max(0, quantity));
+}
+
+void InventoryController::onAddProductQuantityIncrement() {
+    m_state->setAddProductQuantity(m_state->addProductQuantity() + 1);
+}
+
+void InventoryController::onAddProductQuantityDecrement() {
+    if (m_state->addProductQuantity() > 0)
+        m_state->setAddProductQuantity(m_state->addProductQuantity() - 1);
+}
+
+void InventoryController::onResetQuantityCounter() {
+    m_state->setAddProductQuantity(0);
+}
+
+void InventoryController::onSetAddProductVatGroup(int group) {
+    m_state->setAddProductVatGroup(group);
+}
+
+void InventoryController::onResetAddProductVatGroup() {
+    m_state->setAddProductVatGroup(InventoryRules::defaultVatGroup);
+}
+
+void InventoryController::onSelectProductEvent(const QString &productId) {
+    for (const InventoryProduct &product : m_state->products()) {
+        if (product.id == productId) {
+            m_state->setSelectedProduct(product);
+            m_state->setEditProductVatGroup(static_cast<int>(product.vatGroup));
+            return;
+        }
+    }
+}
+
+void InventoryController::onClearSelectedProduct() {
+    m_state->setSelectedProduct(std::nullopt);
+    m_state->setEditProductVatGroup(InventoryRules::defaultVatGroup);
+}
+
+void InventoryController::onSetEditProductVatGroup(int group) {
+    m_state->setEditProductVatGroup(group);
+}
+
+void InventoryController::onEditProductEvent(const QString &name, const QString &priceText,
+                                             int quantity) {
+    const auto &selected = m_state->selectedProduct();
+    const auto price = InventoryRules::priceFromText(priceText);
+    if (!selected || !price || name.trimmed().isEmpty() || m_state->isUpdating())
+        return;
+    startTask(
+        [](QPointer<InventoryController> self, InventoryProduct product, QString newName,
+           double newPrice, qint64 newQuantity, qint64 newVatGroup) -> QCoro::Task<> {
+            if (self)
+                (void)co_await self->editProduct(std::move(product), std::move(newName), newPrice,
+                                                 newQuantity, newVatGroup);
+        }(this, *selected, name.trimmed(), *price, std::max(0, quantity),
+                                                                    m_state->editProductVatGroup()),
+        lcInventoryController(), u"onEditProductEvent"_s);
+}
+
+void InventoryController::onRemoveProductEvent() {
+    const auto &selected = m_state->selectedProduct();
+    if (!selected)
+        return;
+    startTask(
+        [](QPointer<InventoryController> self, InventoryProduct product) -> QCoro::Task<> {
+            if (self)
+                (void)co_await self->removeProduct(std::move(product));
+        }(this, *selected),
+        lcInventoryController(), u"onRemoveProductEvent"_s);
+}

@@ -1,0 +1,187 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The cart panel: its title with the number of lines, the lines (or the empty-cart view), the
+// total and the three ways of payment. While any sale is being stored no payment button takes a
+// tap; the lines stay editable.
+Rectangle {
+    id: root
+
+    required property PointOfSaleController controller
+    readonly property PointOfSaleState sale: root.controller ? root.controller.state : null
+    readonly property int lineCount: root.sale ? root.sale.cart.count : 0
+
+    objectName: "posCart"
+    color: Theme.card
+    radius: Theme.cardRadius
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.text
+                font: Theme.headlineMedium
+                //% "Cart"
+                text: qsTrId("cart")
+            }
+
+            Rectangle {
+                objectName: "cartBadge"
+                color: Theme.raised
+                implicitHeight: 32
+                implicitWidth: Math.max(32, badgeText.implicitWidth + 16)
+                radius: Theme.menuRadius
+
+                Text {
+                    id: badgeText
+
+                    anchors.centerIn: parent
+                    color: Theme.text
+                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    text: String(root.lineCount)
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            color: Theme.thinBorder
+            implicitHeight: 1
+        }
+
+        // The empty cart: the cart icon, the title and the hint, centred.
+        Item {
+            objectName: "emptyCartView"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            visible: root.lineCount === 0
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 12
+                width: parent.width
+
+                TavrixIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    opacity: 0.35
+                    picture: TavrixIcons.cartIcon()
+                }
+
+                Text {
+                    color: Theme.text
+                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    horizontalAlignment: Text.AlignHCenter
+                    //% "Cart is empty"
+                    text: qsTrId("cart_is_empty")
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                }
+
+                Text {
+                    color: Theme.muted
+                    font: Theme.bodyMedium
+                    horizontalAlignment: Text.AlignHCenter
+                    //% "Add products to get started"
+                    text: qsTrId("add_products_to_get_started")
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+
+        ListView {
+            objectName: "cartLines"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            model: root.sale ? root.sale.cart : null
+            spacing: 12
+            visible: root.lineCount > 0
+
+            delegate: PointOfSaleCartLine {
+                controller: root.controller
+                width: ListView.view.width
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            color: Theme.thinBorder
+            implicitHeight: 1
+            visible: root.lineCount > 0
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: root.lineCount > 0
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.muted
+                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                //% "Total"
+                text: qsTrId("total").toUpperCase()
+            }
+
+            Text {
+                objectName: "cartTotal"
+                color: Theme.text
+                font: Theme.headlineMedium
+                text: root.sale ? root.sale.totalText : ""
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            columnSpacing: 12
+            columns: 2
+            rowSpacing: 12
+            visible: root.lineCount > 0
+
+            TavrixTileButton {
+                objectName: "payCash"
+                Layout.fillWidth: true
+                enabled: root.sale !== null && !root.sale.isAnySellLoading
+                //% "Cash"
+                label: qsTrId("cash")
+                loading: root.sale !== null && root.sale.isCashSellLoading
+                picture: TavrixIcons.cashIcon(28, 28)
+                onTapRequested: root.controller.onSellCashEvent()
+            }
+
+            TavrixTileButton {
+                objectName: "payCard"
+                Layout.fillWidth: true
+                enabled: root.sale !== null && !root.sale.isAnySellLoading
+                highlighted: true
+                //% "Card"
+                label: qsTrId("card")
+                loading: root.sale !== null && root.sale.isCardSellLoading
+                picture: TavrixIcons.cardIcon(28, 28)
+                onTapRequested: root.controller.onSellCardEvent()
+            }
+
+            TavrixTileButton {
+                objectName: "payOther"
+                Layout.columnSpan: 2
+                Layout.fillWidth: true
+                enabled: root.sale !== null && !root.sale.isAnySellLoading
+                //% "Other"
+                label: qsTrId("other")
+                loading: root.sale !== null && root.sale.isOtherSellLoading
+                picture: TavrixIcons.billIcon()
+                implicitHeight: 72
+                onTapRequested: root.controller.onSellOtherEvent()
+            }
+        }
+    }
+}

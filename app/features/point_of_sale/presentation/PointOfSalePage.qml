@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// Page 5 of the dashboard: the search field, the grid of the gym's plans and products and, on
+// the right, the cart with its total and the three ways of payment. Made at its first selection
+// and kept; each later showing starts with an empty search, an empty cart and the catalogue
+// read again.
+Rectangle {
+    id: root
+
+    readonly property PointOfSaleController controller: Controllers.pointOfSale
+    // Whether another page was shown since this one was; the next showing then starts afresh.
+    property bool wasHidden: false
+
+    objectName: "PointOfSalePage"
+    color: Theme.page
+
+    Connections {
+        function onPageIndexChanged(): void {
+            const dashboard = Controllers.dashboard;
+            const shown = dashboard !== null && dashboard.state.pageIndex === DashboardController.PointOfSale;
+            if (shown && root.wasHidden && root.controller) {
+                search.clear();
+                root.controller.onPageShownEvent();
+            }
+            root.wasHidden = !shown;
+        }
+
+        target: Controllers.dashboard ? Controllers.dashboard.state : null
+    }
+
+    Connections {
+        // The sale is stored but the cash register has no receipt of it: staff must know.
+        function onReceiptNotWritten(): void {
+            //% "Warning"
+            CustomSnackBar.generateCustomSnackBar(qsTrId("warning"),
+                //% "The sale is stored, but its receipt could not be handed to the cash register."
+                qsTrId("receipt_not_written_message"), SnackbarType.Warning);
+        }
+
+        target: root.controller
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 24
+
+        PointOfSaleSearchArea {
+            id: search
+
+            Layout.fillWidth: true
+            controller: root.controller
+        }
+
+        RowLayout {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            spacing: 24
+
+            PointOfSaleProductGrid {
+                Layout.fillHeight: true
+                Layout.fillWidth: true
+                controller: root.controller
+            }
+
+            PointOfSaleCart {
+                Layout.fillHeight: true
+                Layout.preferredWidth: 420
+                controller: root.controller
+            }
+        }
+    }
+}

@@ -1,0 +1,301 @@
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
+
+#include <QScopeGuard>
+#include <QUuid>
+
+#include "core/async/pending_writes.h"
+#include "core/async/start_task.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/point_of_sale/domain/point_of_sale_catalogue.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcPointOfSaleController, "tavrix.point_of_sale.PointOfSaleController")
+
+namespace {
+
+/// What a sale takes along: it owns everything it needs, so it runs to its end even when the
+/// controller that started it is gone.
+struct SaleJob {
+    PointOfSaleRepository *sales = nullptr;
+    InventoryRepository *inventory = nullptr;
+    QString gymName;
+    ProductSale sale;
+    QList<StockDecrement> sold;
+    bool hasCashRegister = false;
+    bool isVatRegistered = false;
+};
+
+struct SaleOutcome {
+    bool isStored = false;
+    /// The new stock by product id, when the stock was lowered.
+    std::optional<QHash<QString, qint64>> stock;
+    bool isReceiptMissing = false;
+};
+
+// Stores the sale with its month's counters; then lowers the stock and, for a cash or card sale
+// of a gym with a cash register, writes the receipt. What fails after the sale is stored is
+// only logged (by the data sources): the sale stands.
+QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
+    SaleOutcome outcome;
+    const Result<> stored = co_await job.sales->sellProduct(job.gymName, job.sale);
+    if (!stored)
+        co_return outcome;
+    outcome.isStored = true;
+    if (!job.sold.isEmpty()) {
+        Result<QHash<QString, qint64>> lowered =
+            co_await job.inventory->updateProductsStock(job.gymName, job.sold);
+        if (lowered)
+            outcome.stock = std::move(lowered).value();
+    }
+    if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
+        const Result<QString> receipt =
+            co_await job.sales->saveFiscalReceipt(job.isVatRegistered, job.sale);
+        // No receipt folder set is a choice of the set-up, not a lost receipt.
+        outcome.isReceiptMissing = !receipt && receipt.error().kind != AppError::Kind::NotFound;
+    }
+    co_return outcome;
+}
+
+} // namespace
+
+PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,
+                                             QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcPointOfSaleController())
+    , m_parts(parts)
+    , m_state(std::move(state))
+    , m_home(parts.home)
+    , m_users(parts.users) {
+    if (m_home) {
+        connect(m_home->state(), &HomeState::gymChanged, this,
+                &PointOfSaleController::onGymChanged);
+    }
+    m_state->setTotal(0.0, gymCurrency());
+}
+
+PointOfSaleController::~PointOfSaleController() = default;
+
+GymFullModel PointOfSaleController::currentGym() const {
+    return m_home ? m_home->currentGym() : GymFullModel{};
+}
+
+QString PointOfSaleController::gymCurrency() const {
+    const QString currency = currentGym().gymCurrency.value_or(QString());
+    return currency.isEmpty() ? PointOfSaleCatalogue::defaultCurrency : currency;
+}
+
+void PointOfSaleController::onReady() {
+    onLoadProductsEvent();
+}
+
+void PointOfSaleController::onGymChanged() {
+    // Every snapshot of the gym document announces a change; only another gym starts afresh.
+    if (currentGym().name.value_or(QString()) == m_loadedGym)
+        return;
+    startAfresh();
+    onLoadProductsEvent();
+}
+
+void PointOfSaleController::startAfresh() {
+    m_cart.clear();
+    m_state->setSearchText(QString());
+    syncCart();
+}
+
+QCoro::Task<> PointOfSaleController::loadProducts() {
+    QPointer<PointOfSaleController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const GymFullModel gym = currentGym();
+    const QString gymName = gym.name.value_or(QString());
+    m_loadedGym = gymName;
+    GetInventoryUseCase &getInventory = m_parts.getInventory;
+    m_state->setIsLoading(true);
+    const auto loaded = qScopeGuard([self, generation] {
+        if (self && self->m_loadGeneration == generation)
+            self->m_state->setIsLoading(false);
+    });
+    const Result<QList<InventoryProduct>> read = co_await getInventory.call(gymName);
+    if (!self || generation != self->m_loadGeneration)
+        co_return;
+    const QList<SubscriptionModel> plans =
+        gym.subscriptionTypes.value_or(QList<SubscriptionModel>{});
+    const QList<InventoryProduct> products = read ? *read : QList<InventoryProduct>{};
+    m_state->setSubscriptions(plans);
+    m_state->setInventoryProducts(products);
+    QString currency = gym.gymCurrency.value_or(QString());
+    m_state->setToSellProducts(PointOfSaleCatalogue::build(plans, products, currency));
+    syncFiltered();
+    syncCart();
+}
+
+bool PointOfSaleController::canIncrementSelectedProduct(const ToSellProduct &line) const {
+    return PointOfSaleCart::canIncrement(line, m_state->toSellProducts());
+}
+
+void PointOfSaleController::syncFiltered() {
+    QList<ToSellProduct> items =
+        PointOfSaleCatalogue::filtered(m_state->toSellProducts(), m_state->searchText());
+    QList<bool> selectable;
+    selectable.reserve(items.size());
+    for (const ToSellProduct &item : items)
+        selectable.append(m_cart.accepts(item));
+    m_state->setFilteredToSellProducts(std::move(items), std::move(selectable));
+}
+
+void PointOfSaleController::syncCart() {
+    QList<bool> canIncrement;
+    canIncrement.reserve(m_cart.size());
+    for (const ToSellProduct &line : m_cart.lines())
+        canIncrement.append(canIncrementSelectedProduct(line));
+    m_state->setSelectedProducts(m_cart.lines(), std::move(canIncrement));
+    m_state->setTotal(m_cart.total(), m_cart.currency(gymCurrency()));
+    // Which cards the cart takes follows the cart's currency.
+    syncFiltered();
+}
+
+void PointOfSaleController::syncLocalInventory(const QHash<QString, qint64> &stock) {
+    QList<InventoryProduct> products = m_state->inventoryProducts();
+    for (InventoryProduct &product : products) {
+        if (const auto it = stock.constFind(product.id); it != stock.cend())
+            product.quantity = *it;
+    }
+    m_state->setInventoryProducts(std::move(products));
+    QList<ToSellProduct> items = m_state->toSellProducts();
+    for (ToSellProduct &item : items) {
+        if (const auto it = stock.constFind(item.id); item.isProduct() && it != stock.cend())
+            item.quantity = *it;
+    }
+    m_state->setToSellProducts(std::move(items));
+    syncFiltered();
+}
+
+void PointOfSaleController::setSellLoadingState(bool value, ProductSalePaymentType paymentType) {
+    switch (paymentType) {
+    case ProductSalePaymentType::Cash:
+        m_state->setIsCashSellLoading(value);
+        break;
+    case ProductSalePaymentType::Card:
+        m_state->setIsCardSellLoading(value);
+        break;
+    case ProductSalePaymentType::Other:
+        m_state->setIsOtherSellLoading(value);
+        break;
+    }
+}
+
+QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paymentType) {
+    if (m_cart.isEmpty())
+        co_return false;
+    if (m_state->isAnySellLoading()) {
+        showLogsInfo(u"A sale is being stored: another one waits for it"_s);
+        co_return false;
+    }
+    const GymFullModel gym = currentGym();
+    const QString gymName = gym.name.value_or(QString());
+    if (gymName.isEmpty()) {
+        showLogsError(u"No gym to sell for: the sale is refused"_s);
+        co_return false;
+    }
+    QPointer<PointOfSaleController> self(this);
+    // Sign-out waits for the sale's writes, which the store refuses once nobody is signed in.
+    const PendingWrites::Guard pending = PendingWrites::instance().begin();
+
+    SaleJob job;
+    job.sales = &m_parts.sales;
+    job.inventory = &m_parts.inventory;
+    job.gymName = gymName;
+    const AdminModel admin = m_users ? m_users->admin() : AdminModel{};
+    job.sale = m_cart.toSale(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                             m_parts.clock.now(), paymentType, m_cart.currency(gymCurrency()),
+                             admin.user_ID.value_or(QString()), admin.name.value_or(QString()));
+    for (const ToSellProduct &line : m_cart.lines()) {
+        if (!line.isProduct())
+            continue;
+        const bool isKnown =
+            std::any_of(m_state->inventoryProducts().cbegin(), m_state->inventoryProducts().cend(),
+                        [&line](const InventoryProduct &product) { return product.id == line.id; });
+        if (isKnown)
+            job.sold.append({line.id, line.quantity});
+    }
+    job.hasCashRegister = gym.hasCashRegisterIntegration.value_or(false);
+    job.isVatRegistered = gym.isVatRegistered.value_or(false);
+
+    setSellLoadingState(true, paymentType);
+    const auto done = qScopeGuard([self, paymentType] {
+        if (self)
+            self->setSellLoadingState(false, paymentType);
+    });
+    const SaleOutcome outcome = co_await recordSale(std::move(job));
+    if (!self)
+        co_return outcome.isStored;
+    if (outcome.isStored) {
+        if (outcome.stock)
+            syncLocalInventory(*outcome.stock);
+        m_cart.clear();
+        syncCart();
+    }
+    if (outcome.isReceiptMissing)
+        Q_EMIT receiptNotWritten();
+    co_return outcome.isStored;
+}
+
+void PointOfSaleController::onLoadProductsEvent() {
+    startTask(loadProducts(), lcPointOfSaleController(), u"onLoadProducts"_s);
+}
+
+void PointOfSaleController::onPageShownEvent() {
+    startAfresh();
+    onLoadProductsEvent();
+}
+
+void PointOfSaleController::onSearchProduct(const QString &text) {
+    m_state->setSearchText(PointOfSaleCatalogue::searchKey(text));
+    syncFiltered();
+}
+
+void PointOfSaleController::onSelectProduct(int row) {
+    const QList<ToSellProduct> &items = m_state->filteredToSellProducts();
+    if (row < 0 || row >= items.size())
+        return;
+    if (m_cart.select(items.at(row), m_state->toSellProducts()))
+        syncCart();
+}
+
+void PointOfSaleController::onIncrementSelectedProduct(const QString &lineId) {
+    if (m_cart.increment(lineId, m_state->toSellProducts()))
+        syncCart();
+}
+
+void PointOfSaleController::onDecrementSelectedProduct(const QString &lineId) {
+    if (m_cart.decrement(lineId))
+        syncCart();
+}
+
+void PointOfSaleController::onRemoveSelectedProduct(const QString &lineId) {
+    if (m_cart.remove(lineId))
+        syncCart();
+}
+
+void PointOfSaleController::startSale(ProductSalePaymentType paymentType) {
+    startTask(
+        [](QPointer<PointOfSaleController> self, ProductSalePaymentType type) -> QCoro::Task<> {
+            if (self)
+                (void)co_await self->sellProduct(type);
+        }(this, paymentType),
+        lcPointOfSaleController(), u"onSellProduct"_s);
+}
+
+void PointOfSaleController::onSellCashEvent() {
+    startSale(ProductSalePaymentType::Cash);
+}
+
+void PointOfSaleController::onSellCardEvent() {
+    startSale(ProductSalePaymentType::Card);
+}
+
+void PointOfSaleController::onSellOtherEvent() {
+    startSale(ProductSalePaymentType::Other);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+
+#include "core/common_models/gym_full_model.h"
+#include "core/common_models/product_sale_payment_type.h"
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/point_of_sale/domain/get_inventory_use_case.h"
+#include "features/point_of_sale/domain/point_of_sale_cart.h"
+#include "features/point_of_sale/domain/point_of_sale_repository.h"
+#include "features/point_of_sale/presentation/point_of_sale_state.h"
+
+class Clock;
+class HomeController;
+class UserController;
+
+/// The point of sale: the current gym's plans and products to sell, the search of the grid, the
+/// cart and the sale in cash, by card or otherwise, with the month's counters, the stock and
+/// the cash-register receipt. The catalogue is read when the controller is ready, each time the
+/// page is shown again and for a new gym, and each of these starts with an empty cart.
+class PointOfSaleController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(PointOfSaleState *state READ state CONSTANT)
+
+public:
+    /// The parts the controller works with; the repositories and the clock outlive it, the two
+    /// controllers may go at any time (null: no gym, no administrator).
+    struct Parts {
+        PointOfSaleRepository &sales;
+        GetInventoryUseCase &getInventory;
+        InventoryRepository &inventory;
+        const Clock &clock;
+        HomeController *home = nullptr;
+        UserController *users = nullptr;
+    };
+
+    PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,
+                          QObject *parent = nullptr);
+    ~PointOfSaleController() override;
+
+    [[nodiscard]] PointOfSaleState *state() const { return m_state.get(); }
+
+    void onReady() override;
+
+    /// Reads the gym's plans and inventory and rebuilds the sellable items.
+    QCoro::Task<> loadProducts();
+    /// Sells the cart; true when the sale was stored. Refused (false) for an empty cart, while
+    /// another sale runs, and without a gym. A stored sale finishes its stock and receipt even
+    /// when the controller goes away meanwhile.
+    QCoro::Task<bool> sellProduct(ProductSalePaymentType paymentType);
+
+    [[nodiscard]] bool canIncrementSelectedProduct(const ToSellProduct &line) const;
+
+    Q_INVOKABLE void onLoadProductsEvent();
+    /// The page is on screen again: an empty cart and search, and the catalogue read anew.
+    Q_INVOKABLE void onPageShownEvent();
+    Q_INVOKABLE void onSearchProduct(const QString &text);
+    /// The item at `row` of the grid.
+    Q_INVOKABLE void onSelectProduct(int row);
+    Q_INVOKABLE void onIncrementSelectedProduct(const QString &lineId);
+    Q_INVOKABLE void onDecrementSelectedProduct(const QString &lineId);
+    Q_INVOKABLE void onRemoveSelectedProduct(const QString &lineId);
+    Q_INVOKABLE void onSellCashEvent();
+    Q_INVOKABLE void onSellCardEvent();
+    Q_INVOKABLE void onSellOtherEvent();
+
+Q_SIGNALS:
+    /// A stored cash or card sale whose receipt file could not be written: the cash register
+    /// has not printed it.
+    void receiptNotWritten();
+
+private:
+    [[nodiscard]] GymFullModel currentGym() const;
+    [[nodiscard]] QString gymCurrency() const;
+    void setSellLoadingState(bool value, ProductSalePaymentType paymentType);
+    void syncCart();
+    void syncFiltered();
+    void syncLocalInventory(const QHash<QString, qint64> &stock);
+    void startAfresh();
+    void onGymChanged();
+    void startSale(ProductSalePaymentType paymentType);
+
+    Parts m_parts;
+    std::unique_ptr<PointOfSaleState> m_state;
+    QPointer<HomeController> m_home;
+    QPointer<UserController> m_users;
+    PointOfSaleCart m_cart;
+    QString m_loadedGym;
+    quint64 m_loadGeneration = 0;
+};

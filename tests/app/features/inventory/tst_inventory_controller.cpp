@@ -1,0 +1,256 @@
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/inventory/presentation/inventory_controller.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "task_result.h"
+#include "temporary_home.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+QString productPath(const QString &id, const QString &gym = demoGym) {
+    return u"gyms/%1/inventory/%2"_s.arg(gym, id);
+}
+
+qsizetype indexOf(const QList<InventoryProduct> &products, const QString &id) {
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        if (products.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+/// The inventory's controller as the registration builds it, against the local services: the
+/// list with its low-stock count, adding, editing and removing, the add form's values, and a
+/// new read for another gym and another showing.
+class TestInventoryController : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+
+    HomeController &home() { return controllerRegistry().find<HomeController>(); }
+    InventoryController &inventory() { return controllerRegistry().find<InventoryController>(); }
+    InventoryState &state() { return *inventory().state(); }
+
+    std::optional<InventoryProduct> stored(const QString &id, const QString &gym = demoGym) {
+        const auto snapshot = taskResult(m_plugins->database().get(productPath(id, gym)));
+        if (!snapshot || !snapshot->exists)
+            return std::nullopt;
+        auto read = InventoryProduct::fromDocument(snapshot->data);
+        return read ? std::optional(*read) : std::nullopt;
+    }
+    bool followGym(const QString &gym) {
+        AdminModel admin = controllerRegistry().find<UserController>().admin();
+        admin.current_gym = gym;
+        controllerRegistry().find<UserController>().setAdmin(admin);
+        QCoro::waitFor(home().initStreams());
+        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
+    }
+    bool loaded() {
+        return QTest::qWaitFor(
+            [this] { return !state().isLoading() && !state().products().isEmpty(); }, 10000);
+    }
+    int lowStockInStore() {
+        Query all;
+        all.collectionPath = u"gyms/%1/inventory"_s.arg(demoGym);
+        const auto listed = taskResult(m_plugins->database().query(all));
+        int low = 0;
+        for (const auto &entry : listed->documents)
+            low += entry.data.value(u"quantity"_s).toInteger() < 10 ? 1 : 0;
+        return low;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = std::make_unique<PluginsFixture>(*m_services);
+        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
+                                  LocalServicesFixture::demoPassword()));
+        PlatformPlugins::setRegistry(&m_plugins->registry());
+        QVERIFY(QCoro::waitFor(initCache()).hasValue());
+        TavrixDI::instance().initDependencyInjection();
+        const auto admin = taskResult(
+            m_plugins->database().get(u"admins/"_s + LocalServicesFixture::demoAdminUid()));
+        controllerRegistry().find<UserController>().setAdmin(
+            AdminModel::fromDocument(admin->data).value());
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+    }
+
+    void init() {
+        QVERIFY(followGym(demoGym));
+        (void)inventory();
+        QVERIFY(loaded());
+    }
+
+    void cleanup() {
+        controllerRegistry().remove<InventoryController>();
+        QTRY_VERIFY(!controllerRegistry().isCreated<InventoryController>());
+    }
+
+    // The gym's products as stored, with the number below 10.
+    void loadsTheList() {
+        QCOMPARE(state().products().size(), 10);
+        QCOMPARE(state().productModel()->rowCount(), 10);
+        QCOMPARE(state().lowStockCount(), lowStockInStore());
+        QCOMPARE(state().lowStockCount(), 4); // the seed's 8, 3, 0 and 5
+        const auto shaker = state().products().at(indexOf(state().products(), u"prod-0004"_s));
+        QCOMPARE(shaker.vatGroup, 5); // stored without a group
+    }
+
+    void addProduct() {
+        inventory().onSetAddProductQuantity(-5);
+        QCOMPARE(state().addProductQuantity(), 0);
+        inventory().onAddProductQuantityDecrement();
+        QCOMPARE(state().addProductQuantity(), 0);
+        inventory().onAddProductQuantityIncrement();
+        inventory().onAddProductQuantityIncrement();
+        inventory().onSetAddProductVatGroup(2);
+        const int low = state().lowStockCount();
+        QSignalSpy added(&inventory(), &InventoryController::productAdded);
+        QVERIFY(QCoro::waitFor(inventory().addProduct(u"Chalk"_s, 15.5)));
+        QCOMPARE(added.count(), 1);
+        const InventoryProduct last = state().products().last();
+        QCOMPARE(last.name, u"Chalk"_s);
+        QCOMPARE(last.quantity, 2);
+        QCOMPARE(last.vatGroup, 2);
+        QCOMPARE(last.currency, u"RON"_s);
+        QCOMPARE(stored(last.id), last);
+        QCOMPARE(state().lowStockCount(), low + 1);
+        QCOMPARE(state().addProductQuantity(), 0);
+        QCOMPARE(state().addProductVatGroup(), 5);
+        QVERIFY(!state().isAdding());
+        QVERIFY(m_services->deleteDocument(productPath(last.id)));
+    }
+
+    // A store that refuses: the list, the quantity and the group stay as entered.
+    void failedAddKeepsTheForm() {
+        GymFullModel elsewhere = home().currentGym();
+        elsewhere.name = u"Elsewhere"_s;
+        home().state()->setGym(elsewhere);
+        QTRY_VERIFY(!state().isLoading());
+        inventory().onAddProductQuantityIncrement();
+        inventory().onSetAddProductVatGroup(1);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to add inventory product"_s));
+        QVERIFY(!QCoro::waitFor(inventory().addProduct(u"Chalk"_s, 15)));
+        QCOMPARE(state().addProductQuantity(), 1);
+        QCOMPARE(state().addProductVatGroup(), 1);
+        QVERIFY(!state().isAdding());
+        QVERIFY(state().products().isEmpty());
+    }
+
+    void editProduct() {
+        inventory().onSelectProductEvent(u"prod-0006"_s);
+        QVERIFY(state().hasSelectedProduct());
+        QCOMPARE(state().editProductVatGroup(), 1);
+        QCOMPARE(state().selectedProductPriceText(), u"89.9"_s);
+        const InventoryProduct before = *state().selectedProduct();
+
+        // Nothing differs: nothing is written and the flag never turns on.
+        QSignalSpy updating(&state(), &InventoryState::isUpdatingChanged);
+        QVERIFY(!QCoro::waitFor(
+            inventory().editProduct(before, before.name, 89.9, before.quantity, before.vatGroup)));
+        QCOMPARE(updating.count(), 0);
+        QVERIFY(state().hasSelectedProduct());
+
+        QSignalSpy updated(&inventory(), &InventoryController::productUpdated);
+        QVERIFY(QCoro::waitFor(
+            inventory().editProduct(before, std::nullopt, 95.0, std::nullopt, std::nullopt)));
+        QCOMPARE(updated.count(), 1);
+        InventoryProduct after = before;
+        after.price = 95.0;
+        QCOMPARE(stored(before.id), after);
+        QCOMPARE(state().products().at(indexOf(state().products(), before.id)), after);
+        QVERIFY(!state().hasSelectedProduct());
+        QCOMPARE(state().editProductVatGroup(), 5);
+
+        // Selecting again sets the group back to the stored one but keeps the selection.
+        inventory().onSelectProductEvent(before.id);
+        inventory().onSetEditProductVatGroup(2);
+        QSignalSpy selection(&state(), &InventoryState::selectedProductChanged);
+        inventory().onSelectProductEvent(before.id);
+        QCOMPARE(selection.count(), 0);
+        QCOMPARE(state().editProductVatGroup(), 1);
+        QVERIFY(m_services->writeDocument(productPath(before.id), before.toJson()));
+    }
+
+    // A product deleted by someone else: the edit fails and the list stays.
+    void editOfDeletedProductFails() {
+        const InventoryProduct gloves =
+            state().products().at(indexOf(state().products(), u"prod-0008"_s));
+        QVERIFY(m_services->deleteDocument(productPath(gloves.id)));
+        inventory().onSelectProductEvent(gloves.id);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"\"not-found\""_s));
+        QTest::ignoreMessage(
+            QtCriticalMsg, QRegularExpression(u"^Failed to update inventory product prod-0008"_s));
+        QVERIFY(!QCoro::waitFor(
+            inventory().editProduct(gloves, u"Gloves"_s, std::nullopt, std::nullopt, 2)));
+        QVERIFY(state().hasSelectedProduct());
+        QVERIFY(indexOf(state().products(), gloves.id) >= 0);
+        QVERIFY(!stored(gloves.id));
+        QVERIFY(m_services->writeDocument(productPath(gloves.id), gloves.toJson()));
+    }
+
+    void removeProduct() {
+        const InventoryProduct gel =
+            state().products().at(indexOf(state().products(), u"prod-0007"_s));
+        const int low = state().lowStockCount();
+        inventory().onSelectProductEvent(gel.id);
+        QSignalSpy removed(&inventory(), &InventoryController::productRemoved);
+        QVERIFY(QCoro::waitFor(inventory().removeProduct(gel)));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(indexOf(state().products(), gel.id), -1);
+        QVERIFY(!state().hasSelectedProduct());
+        QCOMPARE(state().lowStockCount(), low - 1);
+        QVERIFY(!stored(gel.id));
+        QVERIFY(m_services->writeDocument(productPath(gel.id), gel.toJson()));
+    }
+
+    // Another showing reads the store again and starts afresh; so does another gym.
+    void readsAgain() {
+        inventory().onSelectProductEvent(u"prod-0001"_s);
+        inventory().onAddProductQuantityIncrement();
+        InventoryProduct added = state().products().first();
+        added.id = u"from-another-desk"_s;
+        QVERIFY(m_services->writeDocument(productPath(added.id), added.toJson()));
+        inventory().onPageShownEvent();
+        QVERIFY(!state().hasSelectedProduct());
+        QCOMPARE(state().addProductQuantity(), 0);
+        QVERIFY(loaded());
+        QVERIFY(indexOf(state().products(), added.id) >= 0);
+        QVERIFY(m_services->deleteDocument(productPath(added.id)));
+
+        QVERIFY(followGym(u"Tavrix Studio Nord"_s));
+        QTRY_VERIFY(!state().isLoading());
+        QVERIFY(state().products().isEmpty());
+        QCOMPARE(state().lowStockCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInventoryController)
+#include "tst_inventory_controller.moc"

@@ -1,0 +1,223 @@
+#include <QTest>
+
+#include "features/inventory/data/inventory_datasource.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "task_result.h"
+#include "temporary_home.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+QString productPath(const QString &id, const QString &gym = demoGym) {
+    return u"gyms/%1/inventory/%2"_s.arg(gym, id);
+}
+
+InventoryProduct product(const QString &id, const QString &name, double price, qint64 stock,
+                         qint64 vatGroup = 5) {
+    InventoryProduct model;
+    model.id = id;
+    model.name = name;
+    model.currency = u"RON"_s;
+    model.price = price;
+    model.quantity = stock;
+    model.vatGroup = vatGroup;
+    return model;
+}
+
+} // namespace
+
+// The inventory's documents through the document database plug-in against the local services:
+// the listing, the whole write, the edit of a few fields, the removal and the stock transaction,
+// with two desks selling one product at the same time.
+class TestInventoryDatasource : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    std::unique_ptr<InventoryDatasource> m_datasource;
+
+    // The product as the store holds it, read by another client's plain read.
+    std::optional<InventoryProduct> stored(const QString &id) {
+        const auto snapshot = taskResult(m_plugins->database().get(productPath(id)));
+        if (!snapshot || !snapshot->exists)
+            return std::nullopt;
+        auto read = InventoryProduct::fromDocument(snapshot->data);
+        return read ? std::optional(*read) : std::nullopt;
+    }
+    bool store(const InventoryProduct &model) {
+        return m_services->writeDocument(productPath(model.id), model.toJson());
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<TemporaryHome>();
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = std::make_unique<PluginsFixture>(*m_services);
+        QVERIFY(m_plugins->isInitialized());
+        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
+                                  LocalServicesFixture::demoPassword()));
+        m_datasource = std::make_unique<InventoryDatasource>(&m_plugins->database());
+    }
+    void cleanup() {
+        m_datasource.reset();
+        if (m_plugins)
+            QVERIFY(m_plugins->signOutIfSignedIn());
+        m_plugins.reset();
+        m_services.reset();
+        m_home.reset();
+    }
+
+    // Every product of the gym; a document that is no product is left out, the others stay.
+    void listing() {
+        const auto before = taskResult(m_datasource->getInventory(demoGym));
+        QVERIFY(before);
+        QVERIFY(!before->isEmpty());
+        QVERIFY(m_services->writeDocument(productPath(u"broken"_s), {{u"id"_s, u"broken"_s},
+                                                                     {u"name"_s, u"No currency"_s},
+                                                                     {u"price"_s, 5},
+                                                                     {u"quantity"_s, 1}}));
+        QVERIFY(store(product(u"added"_s, u"Chalk"_s, 15, 20)));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Skipped inventory document .*/broken: "_s));
+        const auto after = taskResult(m_datasource->getInventory(demoGym));
+        QVERIFY(after);
+        QCOMPARE(after->size(), before->size() + 1);
+        QVERIFY(after->contains(product(u"added"_s, u"Chalk"_s, 15, 20)));
+        for (const auto &entry : *after)
+            QVERIFY(entry.id != u"broken"_s);
+    }
+
+    // A gym name that names no single gym, or a gym of another administrator, reads nothing.
+    void refusedGyms_data() {
+        QTest::addColumn<QString>("gym");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("empty") << QString() << int(AppError::Kind::BadData);
+        QTest::newRow("path") << u"Tavrix Demo Gym/inventory/x/other"_s
+                              << int(AppError::Kind::BadData);
+        QTest::newRow("not administered") << u"Someone Else's Gym"_s << int(AppError::Kind::Denied);
+    }
+    void refusedGyms() {
+        QFETCH(QString, gym);
+        QFETCH(int, kind);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Failed to get inventory"_s));
+        const auto read = taskResult(m_datasource->getInventory(gym));
+        QVERIFY(!read);
+        QCOMPARE(int(read.error().kind), kind);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to add inventory product x"_s));
+        if (kind == int(AppError::Kind::Denied))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"permission-denied"_s));
+        QVERIFY(!taskResult(m_datasource->addToInventory(gym, product(u"x"_s, u"X"_s, 1, 1))));
+    }
+
+    void addEditRemove() {
+        const InventoryProduct added = product(u"new-1"_s, u"Gloves"_s, 60, 5, 2);
+        QVERIFY(taskResult(m_datasource->addToInventory(demoGym, added)));
+        QCOMPARE(stored(u"new-1"_s), added);
+
+        InventoryProductChanges changes;
+        changes.price = 65.5;
+        QVERIFY(taskResult(m_datasource->updateProduct(demoGym, u"new-1"_s, changes)));
+        InventoryProduct edited = added;
+        edited.price = 65.5;
+        QCOMPARE(stored(u"new-1"_s), edited);
+
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to update inventory product new-1"_s));
+        QVERIFY(!taskResult(m_datasource->updateProduct(demoGym, u"new-1"_s, {})));
+
+        QVERIFY(taskResult(m_datasource->removeProduct(demoGym, u"new-1"_s)));
+        QCOMPARE(stored(u"new-1"_s), std::nullopt);
+
+        // An edit of a product deleted meanwhile does not make it again.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"\"not-found\""_s));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to update inventory product new-1"_s));
+        const auto missing = taskResult(m_datasource->updateProduct(demoGym, u"new-1"_s, changes));
+        QVERIFY(!missing);
+        QCOMPARE(missing.error().kind, AppError::Kind::NotFound);
+        QCOMPARE(stored(u"new-1"_s), std::nullopt);
+    }
+
+    // The lines of one product are summed and taken from the stock read in the transaction,
+    // never below 0; only "quantity" is written.
+    void stockLowered() {
+        QVERIFY(store(product(u"a"_s, u"A"_s, 5, 10)));
+        QVERIFY(store(product(u"b"_s, u"B"_s, 5, 2)));
+        const auto written = taskResult(
+            m_datasource->updateProductsStock(demoGym, {{u"a"_s, 3}, {u"b"_s, 5}, {u"a"_s, 2}}));
+        QVERIFY(written);
+        QCOMPARE(*written, (QHash<QString, qint64>{{u"a"_s, 5}, {u"b"_s, 0}}));
+        QCOMPARE(stored(u"a"_s), product(u"a"_s, u"A"_s, 5, 5));
+        QCOMPARE(stored(u"b"_s), product(u"b"_s, u"B"_s, 5, 0));
+
+        const auto nothing = taskResult(m_datasource->updateProductsStock(demoGym, {}));
+        QVERIFY(nothing);
+        QVERIFY(nothing->isEmpty());
+    }
+
+    // A product deleted after the catalogue was read fails the whole transaction: no stock of
+    // the sale changes.
+    void deletedProductChangesNoStock() {
+        QVERIFY(store(product(u"a"_s, u"A"_s, 5, 10)));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"Inventory product gone was not found"_s));
+        const auto written =
+            taskResult(m_datasource->updateProductsStock(demoGym, {{u"a"_s, 1}, {u"gone"_s, 1}}));
+        QVERIFY(!written);
+        QCOMPARE(written.error().kind, AppError::Kind::NotFound);
+        QCOMPARE(stored(u"a"_s)->quantity, 10);
+        QCOMPARE(stored(u"gone"_s), std::nullopt);
+    }
+
+    // Two desks sell the same product at once: each transaction lowers what it reads, so both
+    // sales count, and the stock stops at 0.
+    void twoDesksAtOnce_data() {
+        QTest::addColumn<qint64>("stock");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("second");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("both fit") << qint64(10) << qint64(3) << qint64(4) << qint64(3);
+        QTest::newRow("more than the stock") << qint64(5) << qint64(3) << qint64(4) << qint64(0);
+    }
+    void twoDesksAtOnce() {
+        QFETCH(qint64, stock);
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        QFETCH(qint64, expected);
+        QVERIFY(store(product(u"shared"_s, u"Bar"_s, 9.5, stock)));
+        PluginsFixture otherDesk(*m_services);
+        QVERIFY(otherDesk.signIn(LocalServicesFixture::demoEmail(),
+                                 LocalServicesFixture::demoPassword()));
+        InventoryDatasource other(&otherDesk.database());
+
+        std::optional<Result<QHash<QString, qint64>>> mine;
+        std::optional<Result<QHash<QString, qint64>>> theirs;
+        // GCC 12 miscompiles string literals inside coroutine lambdas: the lines come in.
+        auto run = [](InventoryDatasource &datasource, QList<StockDecrement> sold,
+                      std::optional<Result<QHash<QString, qint64>>> &out) -> QCoro::Task<> {
+            out.emplace(co_await datasource.updateProductsStock(demoGym, std::move(sold)));
+        };
+        auto mineTask = run(*m_datasource, {{u"shared"_s, first}}, mine);
+        auto theirsTask = run(other, {{u"shared"_s, second}}, theirs);
+        QTRY_VERIFY_WITH_TIMEOUT(mine && theirs, 10000);
+        QVERIFY(*mine);
+        QVERIFY(*theirs);
+        QCOMPARE(stored(u"shared"_s)->quantity, expected);
+        // The desk that committed last saw the other's sale.
+        const qint64 last =
+            std::min(mine->value().value(u"shared"_s), theirs->value().value(u"shared"_s));
+        QCOMPARE(last, expected);
+        QVERIFY(otherDesk.signOutIfSignedIn());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInventoryDatasource)
+#include "tst_inventory_datasource.moc"

@@ -1,0 +1,420 @@
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "composition/tavrix_di.h"
+#include "core/async/pending_writes.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "task_result.h"
+#include "temporary_home.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString studioNord = u"Tavrix Studio Nord"_s;
+// The month of the fixed clock: no sale of the seed lies in it.
+const QString monthKey = u"3_2025"_s;
+
+QString productPath(const QString &id) {
+    return u"gyms/%1/inventory/%2"_s.arg(demoGym, id);
+}
+
+QString monthPath() {
+    return u"gyms/%1/product_sales_statistics/%2"_s.arg(demoGym, monthKey);
+}
+
+InventoryProduct product(const QString &id, const QString &name, double price, qint64 stock,
+                         qint64 vatGroup = 5) {
+    InventoryProduct model;
+    model.id = id;
+    model.name = name;
+    model.currency = u"RON"_s;
+    model.price = price;
+    model.quantity = stock;
+    model.vatGroup = vatGroup;
+    return model;
+}
+
+int rowOf(const QList<ToSellProduct> &items, const QString &id) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+/// The point of sale's controller as the registration builds it, against the local services:
+/// the catalogue of the demo gym, the cart and its limits, and the sale with its counters, its
+/// stock transaction and its receipt, with the failures around them.
+class TestPointOfSaleController : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    FixedClock *m_clock = nullptr;
+    QString m_receipts;
+
+    HomeController &home() { return controllerRegistry().find<HomeController>(); }
+    PointOfSaleController &pos() { return controllerRegistry().find<PointOfSaleController>(); }
+    PointOfSaleState &state() { return *pos().state(); }
+
+    std::optional<DocumentData> stored(const QString &path) {
+        const auto snapshot = taskResult(m_plugins->database().get(path));
+        if (!snapshot || !snapshot->exists)
+            return std::nullopt;
+        return snapshot->data;
+    }
+    qint64 stock(const QString &id) {
+        const auto data = stored(productPath(id));
+        return data ? data->value(u"quantity"_s).toInteger() : -1;
+    }
+    bool store(const InventoryProduct &model) {
+        return m_services->writeDocument(productPath(model.id), model.toJson());
+    }
+    QStringList receipts() {
+        return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+    // The home controller follows the gym named by the administrator, as after a sign-in.
+    bool followGym(const QString &gym) {
+        AdminModel admin = controllerRegistry().find<UserController>().admin();
+        admin.current_gym = gym;
+        controllerRegistry().find<UserController>().setAdmin(admin);
+        QCoro::waitFor(home().initStreams());
+        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
+    }
+    bool catalogueLoaded() {
+        return QTest::qWaitFor(
+            [this] { return !state().isLoading() && !state().toSellProducts().isEmpty(); }, 10000);
+    }
+    void select(const QString &id) {
+        pos().onSelectProduct(rowOf(state().filteredToSellProducts(), id));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = std::make_unique<PluginsFixture>(*m_services);
+        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
+                                  LocalServicesFixture::demoPassword()));
+        PlatformPlugins::setRegistry(&m_plugins->registry());
+        m_receipts = m_home.filePath(u"Bonuri"_s);
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+        auto clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 15)));
+        m_clock = clock.get();
+        injector().registerSingleton<Clock>(std::move(clock));
+        QVERIFY(QCoro::waitFor(initCache()).hasValue());
+        TavrixDI::instance().initDependencyInjection();
+        const auto admin = stored(u"admins/"_s + LocalServicesFixture::demoAdminUid());
+        QVERIFY(admin);
+        controllerRegistry().find<UserController>().setAdmin(
+            AdminModel::fromDocument(*admin).value());
+        QVERIFY(followGym(demoGym));
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+        qunsetenv("TAVRIX_RECEIPT_FOLDER");
+    }
+
+    void init() {
+        QVERIFY(followGym(demoGym));
+        (void)pos();
+        QVERIFY(catalogueLoaded());
+    }
+
+    void cleanup() {
+        controllerRegistry().remove<PointOfSaleController>();
+        QTRY_VERIFY(!controllerRegistry().isCreated<PointOfSaleController>());
+    }
+
+    // The gym's plans first, in its order, then its products; the search picks by name.
+    void catalogueAndSearch() {
+        const QList<ToSellProduct> &items = state().toSellProducts();
+        const auto plans = home().currentGym().subscriptionTypes.value();
+        QCOMPARE(state().subscriptions().size(), plans.size());
+        QCOMPARE(items.size(), plans.size() + state().inventoryProducts().size());
+        for (qsizetype i = 0; i < plans.size(); ++i)
+            QCOMPARE(items.at(i).type, ToSellProductType::Subscription);
+        const int student = rowOf(items, u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a21"_s);
+        QVERIFY(student >= 0);
+        QCOMPARE(items.at(student).price, 150.5);
+        QCOMPARE(items.at(student).originalPrice, u"150,50 RON"_s);
+        const int free = rowOf(items, u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a22"_s);
+        QCOMPARE(items.at(free).originalPrice, u"0 RON"_s);
+        QVERIFY(rowOf(items, u"Day pass"_s) >= 0);
+        QCOMPARE(state().filteredToSellProducts(), items);
+        QCOMPARE(state().catalogueModel()->rowCount(), items.size());
+
+        pos().onSearchProduct(u"  BAR "_s);
+        QCOMPARE(state().searchText(), u"bar"_s);
+        QCOMPARE(state().filteredToSellProducts().size(), 1);
+        QCOMPARE(state().filteredToSellProducts().at(0).name, u"Protein bar"_s);
+        QCOMPARE(state().catalogueModel()->rowCount(), 1);
+        pos().onSearchProduct(u"zzz"_s);
+        QCOMPARE(state().catalogueModel()->rowCount(), 0);
+        pos().onSearchProduct(QString());
+        QCOMPARE(state().filteredToSellProducts(), items);
+    }
+
+    // The cart's lines, limits and total as the views read them.
+    void cart() {
+        QCOMPARE(state().total(), 0.0);
+        QCOMPARE(state().totalText(), u"0.0 RON"_s);
+        select(u"prod-0004"_s); // Shaker, 3 in stock
+        for (int i = 0; i < 3; ++i)
+            pos().onIncrementSelectedProduct(u"prod-0004"_s);
+        QCOMPARE(state().selectedProducts().at(0).quantity, 3);
+        select(u"prod-0007"_s); // sold out: joins with 1, no more
+        pos().onIncrementSelectedProduct(u"prod-0007"_s);
+        QCOMPARE(state().selectedProducts().at(1).quantity, 1);
+        select(u"Day pass"_s);
+        select(u"Day pass"_s);
+        const CartLineListModel &lines = *state().cartModel();
+        QCOMPARE(lines.rowCount(), 3);
+        const auto role = [&lines](int row, CartLineListModel::Role r) {
+            return lines.data(lines.index(row), r);
+        };
+        QCOMPARE(role(0, CartLineListModel::CanIncrementRole).toBool(), false);
+        QCOMPARE(role(0, CartLineListModel::CanDecrementRole).toBool(), true);
+        QCOMPARE(role(0, CartLineListModel::LineTotalTextRole).toString(), u"75.0 RON"_s);
+        QCOMPARE(role(1, CartLineListModel::CanDecrementRole).toBool(), false);
+        QCOMPARE(role(2, CartLineListModel::CanIncrementRole).toBool(), true);
+        QCOMPARE(role(2, CartLineListModel::UnitPriceTextRole).toString(), u"35 RON"_s);
+        QCOMPARE(state().total(), 75 + 6.5 + 70.0);
+        QCOMPARE(state().totalText(), u"151.5 RON"_s);
+
+        pos().onDecrementSelectedProduct(u"prod-0004"_s);
+        pos().onRemoveSelectedProduct(u"prod-0007"_s);
+        QCOMPARE(lines.rowCount(), 2);
+        QCOMPARE(state().total(), 50 + 70.0);
+    }
+
+    // Cash: the sale and the month's five counters in the store, the stock lowered there and in
+    // the lists, the receipt byte for byte, the cart emptied.
+    void cashSale() {
+        QVERIFY(store(product(u"prod-0001"_s, u"Protein bar"_s, 9.5, 34, 1)));
+        QVERIFY(store(product(u"prod-0008"_s, u"Lifting gloves"_s, 60, 5, 1)));
+        QCOMPARE(m_services->deleteDocument(monthPath()), true);
+        pos().onPageShownEvent();
+        QVERIFY(catalogueLoaded());
+        select(u"prod-0001"_s);
+        pos().onIncrementSelectedProduct(u"prod-0001"_s);
+        select(u"prod-0008"_s);
+        select(u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a21"_s);
+        const QStringList before = receipts();
+
+        QSignalSpy flags(&state(), &PointOfSaleState::sellLoadingChanged);
+        const bool sold = QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash));
+        QVERIFY(sold);
+        QCOMPARE(flags.count(), 2);
+        QVERIFY(!state().isAnySellLoading());
+        QVERIFY(state().selectedProducts().isEmpty());
+        QCOMPARE(state().total(), 0.0);
+
+        const auto month = stored(monthPath());
+        QVERIFY(month);
+        const double total = 2 * 9.5 + 60 + 150.5;
+        QCOMPARE(*month, (DocumentData{{u"monthKey"_s, monthKey},
+                                       {u"noOfSales"_s, qint64(1)},
+                                       {u"grossSales"_s, total},
+                                       {u"cashSales"_s, total},
+                                       {u"cardSales"_s, qint64(0)},
+                                       {u"otherSales"_s, qint64(0)}}));
+        const QList<QString> receiptsNow = receipts();
+        QCOMPARE(receiptsNow.size(), before.size() + 1);
+        QString name;
+        for (const QString &file : receiptsNow) {
+            if (!before.contains(file))
+                name = file;
+        }
+        const QString saleId = name.section(u'_', 1, 1);
+        const auto sale = stored(monthPath() + u"/statistics/"_s + saleId);
+        QVERIFY2(sale, qPrintable(name));
+        const ProductSale read = ProductSale::fromDocument(*sale).value();
+        QCOMPARE(read.total, total);
+        QCOMPARE(read.paymentType, ProductSalePaymentType::Cash);
+        QCOMPARE(read.soldByAdminId, LocalServicesFixture::demoAdminUid());
+        QCOMPARE(read.soldByAdminName, u"Andrei Popescu"_s);
+        QCOMPARE(read.createdAt->toQDateTime(), m_clock->now());
+        QCOMPARE(read.items.size(), 3);
+        QCOMPARE(read.items.at(0).lineTotal, 19.0);
+        QCOMPARE(read.items.at(2).type, ToSellProductType::Subscription);
+
+        QFile receipt(QDir(m_receipts).filePath(name));
+        QVERIFY(receipt.open(QIODevice::ReadOnly));
+        QCOMPARE(receipt.readAll(), QByteArray("S^Protein bar^950^2000^buc^1^1\r\n"
+                                               "S^Lifting gloves^6000^1000^buc^1^1\r\n"
+                                               "S^Student^15050^1000^buc^1^1\r\n"
+                                               "P^1^22950"));
+
+        QCOMPARE(stock(u"prod-0001"_s), 32);
+        QCOMPARE(stock(u"prod-0008"_s), 4);
+        const auto &items = state().toSellProducts();
+        QCOMPARE(items.at(rowOf(items, u"prod-0001"_s)).quantity, 32);
+        QCOMPARE(items.at(rowOf(items, u"prod-0008"_s)).quantity, 4);
+        for (const auto &entry : state().inventoryProducts()) {
+            if (entry.id == u"prod-0008"_s)
+                QCOMPARE(entry.quantity, 4);
+        }
+    }
+
+    // Paid otherwise: counted under "otherSales", no receipt.
+    void otherSaleWritesNoReceipt() {
+        const QStringList before = receipts();
+        const auto monthBefore = stored(monthPath()).value_or(DocumentData{});
+        select(u"Day pass"_s);
+        QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Other)));
+        QCOMPARE(receipts(), before);
+        const auto month = stored(monthPath());
+        QVERIFY(month);
+        QCOMPARE(month->value(u"otherSales"_s).toDouble() -
+                     monthBefore.value(u"otherSales"_s).toDouble(),
+                 35.0);
+    }
+
+    // A commit the store refuses: no counters, no sale, the cart kept, no receipt.
+    void failedCommitKeepsTheCart() {
+        QVERIFY(m_services->writeDocument(
+            u"gyms/Elsewhere"_s,
+            {{u"name"_s, u"Elsewhere"_s}, {u"hasCashRegisterIntegration"_s, true}}));
+        select(u"Day pass"_s);
+        GymFullModel elsewhere = home().currentGym();
+        elsewhere.name = u"Elsewhere"_s;
+        // The gym document names a gym the administrator does not manage.
+        QSignalSpy reloads(&state(), &PointOfSaleState::isLoadingChanged);
+        home().state()->setGym(elsewhere);
+        QTRY_VERIFY(reloads.count() >= 2);
+        QVERIFY(state().selectedProducts().isEmpty()); // another gym: a new cart
+        select(u"Day pass"_s);
+        const QStringList before = receipts();
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while storing product sale"_s));
+        QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash)));
+        QCOMPARE(state().selectedProducts().size(), 1);
+        QVERIFY(!state().isAnySellLoading());
+        QCOMPARE(receipts(), before);
+        QVERIFY(m_services->plainDocument(u"gyms/Elsewhere/product_sales_statistics/"_s +
+                                          monthKey) == std::nullopt);
+    }
+
+    // A product deleted after the catalogue was read: the sale is stored, no stock changes.
+    void productDeletedMeanwhile() {
+        QVERIFY(store(product(u"prod-0002"_s, u"Water 0.5 l"_s, 4, 120, 2)));
+        QVERIFY(store(product(u"short-lived"_s, u"Band"_s, 20, 3)));
+        pos().onPageShownEvent();
+        QVERIFY(catalogueLoaded());
+        select(u"prod-0002"_s);
+        select(u"short-lived"_s);
+        QVERIFY(m_services->deleteDocument(productPath(u"short-lived"_s)));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"Inventory product short-lived was not found"_s));
+        QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
+        QVERIFY(state().selectedProducts().isEmpty());
+        QCOMPARE(stock(u"prod-0002"_s), 120);
+        const auto &items = state().toSellProducts();
+        QCOMPARE(items.at(rowOf(items, u"prod-0002"_s)).quantity, 120);
+    }
+
+    // The receipt folder cannot be written: the sale stands, and the page is told.
+    void unwritableReceiptFolder() {
+        QFile blocker(m_home.filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_home.filePath(u"blocked/Bonuri"_s).toUtf8());
+        const auto restore =
+            qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
+        QSignalSpy missing(&pos(), &PointOfSaleController::receiptNotWritten);
+        select(u"Day pass"_s);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
+        QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
+        QCOMPARE(missing.count(), 1);
+        QVERIFY(state().selectedProducts().isEmpty());
+    }
+
+    // One sale at a time; none without a gym or without a cart.
+    void refusedSales() {
+        QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash)));
+        select(u"Day pass"_s);
+        bool first = false;
+        auto running = [](PointOfSaleController *controller, bool &out) -> QCoro::Task<> {
+            out = co_await controller->sellProduct(ProductSalePaymentType::Card);
+        }(&pos(), first);
+        QVERIFY(state().isCardSellLoading());
+        QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash)));
+        QVERIFY(!state().isCashSellLoading());
+        QTRY_VERIFY(!state().isAnySellLoading());
+        QVERIFY(first);
+
+        GymFullModel nameless = home().currentGym();
+        nameless.name.reset();
+        home().state()->setGym(nameless);
+        QTRY_VERIFY(!state().isLoading());
+        select(u"Day pass"_s);
+        QVERIFY(!state().selectedProducts().isEmpty());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^No gym to sell for"_s));
+        QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash)));
+    }
+
+    // The controller goes away while its sale is stored: the stock and the receipt still come.
+    void saleOutlivesItsController() {
+        QVERIFY(store(product(u"prod-0009"_s, u"Resistance band"_s, 35, 15, 1)));
+        pos().onPageShownEvent();
+        QVERIFY(catalogueLoaded());
+        select(u"prod-0009"_s);
+        const QStringList before = receipts();
+        QVERIFY(PendingWrites::instance().count() == 0);
+        pos().onSellCashEvent();
+        QCOMPARE(PendingWrites::instance().count(), 1);
+        controllerRegistry().remove<PointOfSaleController>();
+        QVERIFY(QCoro::waitFor(PendingWrites::instance().settled(std::chrono::seconds(10))));
+        QCOMPARE(stock(u"prod-0009"_s), 14);
+        QCOMPARE(receipts().size(), before.size() + 1);
+        QTRY_VERIFY(!controllerRegistry().isCreated<PointOfSaleController>());
+    }
+
+    // Another gym, or the page shown again: an empty cart and the catalogue read anew.
+    void freshCartForAnotherGymAndAnotherShowing() {
+        select(u"Day pass"_s);
+        QVERIFY(store(product(u"prod-0010"_s, u"Padlock"_s, 19.99, 7, 1)));
+        pos().onPageShownEvent();
+        QVERIFY(state().selectedProducts().isEmpty());
+        QVERIFY(catalogueLoaded());
+        const auto &items = state().toSellProducts();
+        QCOMPARE(items.at(rowOf(items, u"prod-0010"_s)).quantity, 7);
+
+        select(u"Day pass"_s);
+        QVERIFY(followGym(studioNord));
+        QVERIFY(state().selectedProducts().isEmpty());
+        QTRY_VERIFY(!state().isLoading());
+        QCOMPARE(state().inventoryProducts().size(), 0);
+        QCOMPARE(state().toSellProducts().size(),
+                 home().currentGym().subscriptionTypes.value().size());
+        QCOMPARE(state().totalCurrency(), u"EUR"_s);
+        QCOMPARE(state().toSellProducts().at(0).currency, u"EUR"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointOfSaleController)
+#include "tst_point_of_sale_controller.moc"

@@ -1,0 +1,233 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "features/point_of_sale/data/point_of_sale_datasource.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "task_result.h"
+#include "temporary_home.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+ProductSaleItem line(const QString &id, const QString &name, qint64 quantity, double unitPrice,
+                     qint64 vatGroup, ToSellProductType type = ToSellProductType::Product) {
+    ProductSaleItem item;
+    item.productId = id;
+    item.name = name;
+    item.type = type;
+    item.quantity = quantity;
+    item.unitPrice = unitPrice;
+    item.originalPrice = u"%1 RON"_s.arg(unitPrice);
+    item.lineTotal = unitPrice * static_cast<double>(quantity);
+    item.vatGroup = vatGroup;
+    return item;
+}
+
+ProductSale sale(const QString &saleId, ProductSalePaymentType paymentType, double total,
+                 const QDateTime &createdAt, QList<ProductSaleItem> items) {
+    ProductSale model;
+    model.saleId = saleId;
+    model.createdAt = DateTime::fromQDateTime(createdAt);
+    model.paymentType = paymentType;
+    model.total = total;
+    model.currency = u"RON"_s;
+    model.soldByAdminId = LocalServicesFixture::demoAdminUid();
+    model.soldByAdminName = u"Andrei Popescu"_s;
+    model.items = std::move(items);
+    return model;
+}
+
+} // namespace
+
+// The sale's store against the local services (the month's counters and the sale in one commit)
+// and the cash-register receipt written into a folder of a temporary home.
+class TestPointOfSaleDatasource : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<TransformDateController> m_dates;
+    QString m_receiptFolder;
+    std::unique_ptr<PointOfSaleDatasource> m_datasource;
+
+    std::optional<DocumentData> stored(const QString &path) {
+        const auto snapshot = taskResult(m_plugins->database().get(path));
+        if (!snapshot || !snapshot->exists)
+            return std::nullopt;
+        return snapshot->data;
+    }
+    QString monthPath(const QString &monthKey, const QString &gym = demoGym) {
+        return u"gyms/%1/product_sales_statistics/%2"_s.arg(gym, monthKey);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<TemporaryHome>();
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = std::make_unique<PluginsFixture>(*m_services);
+        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
+                                  LocalServicesFixture::demoPassword()));
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 0)));
+        m_dates = std::make_unique<TransformDateController>(*m_clock);
+        m_receiptFolder = m_home->filePath(u"Data/Tavrix_Admin/Bonuri"_s);
+        m_datasource = std::make_unique<PointOfSaleDatasource>(&m_plugins->database(), *m_dates,
+                                                               [this] { return m_receiptFolder; });
+    }
+    void cleanup() {
+        m_datasource.reset();
+        if (m_plugins)
+            QVERIFY(m_plugins->signOutIfSignedIn());
+        m_plugins.reset();
+        m_services.reset();
+        m_home.reset();
+    }
+
+    // The first sale of a month makes the month's document with all five counters; the next
+    // ones add to them. The sale's own month counts, not the day it is written on.
+    void salesAndTheirMonth() {
+        const QDateTime february(QDate(2025, 2, 28), QTime(23, 59, 59));
+        const ProductSale first = sale(u"sale-1"_s, ProductSalePaymentType::Cash, 25, february,
+                                       {line(u"prod-0004"_s, u"Shaker"_s, 1, 25, 5)});
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, first)));
+        QCOMPARE(stored(monthPath(u"3_2025"_s)), std::nullopt);
+        auto month = stored(monthPath(u"2_2025"_s));
+        QVERIFY(month);
+        QCOMPARE(*month, (DocumentData{{u"monthKey"_s, u"2_2025"_s},
+                                       {u"noOfSales"_s, qint64(1)},
+                                       {u"grossSales"_s, 25.0},
+                                       {u"cashSales"_s, 25.0},
+                                       {u"cardSales"_s, qint64(0)},
+                                       {u"otherSales"_s, qint64(0)}}));
+        const auto storedSale = stored(monthPath(u"2_2025"_s) + u"/statistics/sale-1"_s);
+        QVERIFY(storedSale);
+        QCOMPARE(ProductSale::fromDocument(*storedSale).value(), first);
+
+        const ProductSale second =
+            sale(u"sale-2"_s, ProductSalePaymentType::Other, 0.3, february.addSecs(-60),
+                 {line(u"plan"_s, u"Day pass"_s, 1, 0.3, 1, ToSellProductType::Subscription)});
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, second)));
+        month = stored(monthPath(u"2_2025"_s));
+        QCOMPARE(month->value(u"noOfSales"_s), DocumentValue(qint64(2)));
+        QCOMPARE(month->value(u"grossSales"_s), DocumentValue(25.3));
+        QCOMPARE(month->value(u"otherSales"_s), DocumentValue(0.3));
+        QCOMPARE(month->value(u"cashSales"_s), DocumentValue(25.0));
+    }
+
+    // A commit the store refuses stores neither the counters nor the sale.
+    void refusedSaleStoresNothing() {
+        const QString otherGym = u"Other Gym"_s;
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + otherGym, {{u"name"_s, otherGym}}));
+        const ProductSale refused =
+            sale(u"sale-9"_s, ProductSalePaymentType::Card, 9.5, m_clock->now(),
+                 {line(u"prod-0001"_s, u"Protein bar"_s, 1, 9.5, 1)});
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while storing product sale for gym "
+                                                "Other Gym\nError -> permission-denied"_s));
+        const auto stored = taskResult(m_datasource->sellProduct(otherGym, refused));
+        QVERIFY(!stored);
+        QCOMPARE(stored.error().kind, AppError::Kind::Denied);
+        QVERIFY(m_services->plainDocument(monthPath(u"3_2025"_s, otherGym)) == std::nullopt);
+        QVERIFY(m_services->plainDocument(monthPath(u"3_2025"_s, otherGym) +
+                                          u"/statistics/sale-9"_s) == std::nullopt);
+
+        QTest::ignoreMessage(
+            QtCriticalMsg,
+            QRegularExpression(u"^Error while storing product sale for gym \nError -> "_s));
+        QVERIFY(!taskResult(m_datasource->sellProduct(QString(), refused)));
+    }
+
+    // The file the bridge reads, byte for byte, under its name; no temporary file is left.
+    void receiptFile() {
+        ProductSale card =
+            sale(u"0b7f5e1c-4a43-4c1e-9d51-3f0e0c8a9b10"_s, ProductSalePaymentType::Card, 52.5,
+                 m_clock->now(),
+                 {line(u"prod-0001"_s, u"Protein^Bar\r\n"_s, 2, 12.5, 2),
+                  line(u"plan"_s, u"Student"_s, 1, 27.5, 1, ToSellProductType::Subscription)});
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const auto written = taskResult(m_datasource->saveFiscalReceipt(true, card));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(written);
+        const QString name = QFileInfo(*written).fileName();
+        QVERIFY2(name.startsWith(u"bon_"_s + card.saleId + u'_') && name.endsWith(u".txt"_s),
+                 qPrintable(name));
+        const qint64 millis = name.section(u'_', 2).chopped(4).toLongLong();
+        QVERIFY(millis >= before && millis <= after);
+        QFile file(*written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("S^Protein Bar^1250^2000^buc^2^1\r\nS^Student^2750^1000^buc^1^1\r\n"
+                            "P^2^5250"));
+        QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+        // Not VAT-registered: group 5; cash: way 1.
+        card.saleId = u"second-sale"_s;
+        card.paymentType = ProductSalePaymentType::Cash;
+        const auto cash = taskResult(m_datasource->saveFiscalReceipt(false, card));
+        QVERIFY(cash);
+        QFile second(*cash);
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(),
+                 QByteArray("S^Protein Bar^1250^2000^buc^5^1\r\nS^Student^2750^1000^buc^5^1\r\n"
+                            "P^1^5250"));
+    }
+
+    void receiptFailures() {
+        const ProductSale cash = sale(u"sale-3"_s, ProductSalePaymentType::Cash, 4, m_clock->now(),
+                                      {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        // No folder set: no receipt, and not a write that failed.
+        m_receiptFolder.clear();
+        const auto unset = taskResult(m_datasource->saveFiscalReceipt(true, cash));
+        QVERIFY(!unset);
+        QCOMPARE(unset.error().kind, AppError::Kind::NotFound);
+
+        // A folder nobody may write to.
+        m_receiptFolder = m_home->filePath(u"locked"_s);
+        QVERIFY(QDir().mkpath(m_receiptFolder));
+        QVERIFY(QFile::setPermissions(m_receiptFolder, QFile::ReadOwner | QFile::ExeOwner));
+        const bool isRoot = QFileInfo(m_receiptFolder).isWritable();
+        if (!isRoot) {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^Error while saving FiscalNet receipt for "
+                                                    "sale sale-3\nError -> "_s));
+            const auto locked = taskResult(m_datasource->saveFiscalReceipt(true, cash));
+            QVERIFY(!locked);
+            QCOMPARE(locked.error().kind, AppError::Kind::Storage);
+        }
+        QVERIFY(QFile::setPermissions(m_receiptFolder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        // A folder that is a file.
+        m_receiptFolder = m_home->filePath(u"not-a-folder"_s);
+        QFile blocker(m_receiptFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
+        QVERIFY(!taskResult(m_datasource->saveFiscalReceipt(true, cash)));
+
+        // An id that would name a path is refused.
+        m_receiptFolder = m_home->filePath(u"receipts"_s);
+        ProductSale escaping = cash;
+        escaping.saleId = u"../../escape"_s;
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
+        QVERIFY(!taskResult(m_datasource->saveFiscalReceipt(true, escaping)));
+        QVERIFY(!QFileInfo::exists(m_home->filePath(u"escape"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointOfSaleDatasource)
+#include "tst_point_of_sale_datasource.moc"

@@ -1,0 +1,278 @@
+// The document store operations that the inventory and the point of sale rely on, over HTTP in
+// the shapes the application sends them, with the refusals of callers who may not make them.
+
+#include "local_services_fixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString otherGym = u"Other Gym"_s;
+const QString monthKey = u"3_2025"_s;
+
+QJsonObject str(const QString &text) {
+    return {{u"stringValue"_s, text}};
+}
+
+QJsonObject integer(qint64 value) {
+    return {{u"integerValue"_s, QString::number(value)}};
+}
+
+QJsonObject real(double value) {
+    return {{u"doubleValue"_s, value}};
+}
+
+QString productPath(const QString &id) {
+    return u"gyms/%1/inventory/%2"_s.arg(demoGym, id);
+}
+
+QString monthPath(const QString &gym = demoGym) {
+    return u"gyms/%1/product_sales_statistics/%2"_s.arg(gym, monthKey);
+}
+
+QString salePath(const QString &saleId, const QString &gym = demoGym) {
+    return monthPath(gym) + u"/statistics/"_s + saleId;
+}
+
+QJsonObject productFields(const QString &id, const QString &name, double price, qint64 quantity) {
+    return {{u"id"_s, str(id)},
+            {u"name"_s, str(name)},
+            {u"currency"_s, str(u"RON"_s)},
+            {u"price"_s, real(price)},
+            {u"quantity"_s, integer(quantity)},
+            {u"vatGroup"_s, integer(5)}};
+}
+
+} // namespace
+
+class TestInventorySalesStore : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalServicesFixture> m_services;
+    QString m_token;
+    QString m_otherToken;
+    QString m_pendingToken;
+
+    LocalServicesFixture::Response send(const QByteArray &verb, const QString &path,
+                                        const QJsonObject &body = {}, const QString &query = {},
+                                        const QString &token = {}) {
+        QUrl url = m_services->documentUrl(path);
+        if (!query.isEmpty())
+            url.setQuery(query, QUrl::StrictMode);
+        const QString caller = token.isNull() ? m_token : token;
+        if (body.isEmpty())
+            return m_services->request(verb, url, QByteArray(), caller);
+        return m_services->request(verb, url, body, caller);
+    }
+    LocalServicesFixture::Response commit(const QJsonArray &writes, const QString &token = {},
+                                          const QString &transaction = {}) {
+        QJsonObject body{{u"writes"_s, writes}};
+        if (!transaction.isEmpty())
+            body.insert(u"transaction"_s, transaction);
+        return m_services->request("POST", m_services->documentUrl({}, u"commit"_s), body,
+                                   token.isNull() ? m_token : token);
+    }
+    QJsonObject fieldsOf(const QString &path) {
+        return send("GET", path).object().value("fields"_L1).toObject();
+    }
+
+    // The month's counters merged into the month document (created when missing) and the sale
+    // written whole, in one commit: what a sale stores.
+    QJsonArray saleWrites(const QString &gym, const QString &saleId, double total,
+                          const QString &paymentType) {
+        const auto amountFor = [&](const QString &type) {
+            return type == paymentType ? real(total) : integer(0);
+        };
+        const QJsonObject month{
+            {u"update"_s, QJsonObject{{u"name"_s, m_services->documentName(monthPath(gym))},
+                                      {u"fields"_s, QJsonObject{{u"monthKey"_s, str(monthKey)}}}}},
+            {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray{u"monthKey"_s}}}},
+            {u"updateTransforms"_s,
+             QJsonArray{
+                 QJsonObject{{u"fieldPath"_s, u"noOfSales"_s}, {u"increment"_s, integer(1)}},
+                 QJsonObject{{u"fieldPath"_s, u"grossSales"_s}, {u"increment"_s, real(total)}},
+                 QJsonObject{{u"fieldPath"_s, u"cashSales"_s},
+                             {u"increment"_s, amountFor(u"cash"_s)}},
+                 QJsonObject{{u"fieldPath"_s, u"cardSales"_s},
+                             {u"increment"_s, amountFor(u"card"_s)}},
+                 QJsonObject{{u"fieldPath"_s, u"otherSales"_s},
+                             {u"increment"_s, amountFor(u"other"_s)}},
+             }}};
+        const QJsonObject sale{
+            {u"update"_s,
+             QJsonObject{{u"name"_s, m_services->documentName(salePath(saleId, gym))},
+                         {u"fields"_s, QJsonObject{{u"saleId"_s, str(saleId)},
+                                                   {u"paymentType"_s, str(paymentType)},
+                                                   {u"total"_s, real(total)}}}}}};
+        return {month, sale};
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_token = m_services->idTokenFor(LocalServicesFixture::demoAdminUid());
+        m_pendingToken = m_services->idTokenFor(LocalServicesFixture::demoPendingAdminUid());
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + otherGym, {{u"name"_s, otherGym}}));
+        m_otherToken = m_services->createAdmin(u"other@example.com"_s, {otherGym}).idToken;
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+    }
+    void cleanup() { m_services.reset(); }
+
+    // The demo gym's products as the inventory lists them, and who may list them.
+    void listingTheInventory() {
+        const QString inventory = u"gyms/%1/inventory"_s.arg(demoGym);
+        const auto listed = send("GET", inventory);
+        QCOMPARE(listed.status, 200);
+        const QJsonArray documents = listed.object().value("documents"_L1).toArray();
+        QVERIFY2(documents.size() >= 8 && documents.size() <= 12,
+                 qPrintable(QString::number(documents.size())));
+        int low = 0;
+        int empty = 0;
+        int withoutGroup = 0;
+        for (const auto &document : documents) {
+            const QJsonObject fields = document.toObject().value("fields"_L1).toObject();
+            const qint64 quantity = fields.value("quantity"_L1)
+                                        .toObject()
+                                        .value("integerValue"_L1)
+                                        .toString()
+                                        .toLongLong();
+            low += quantity < 10 ? 1 : 0;
+            empty += quantity == 0 ? 1 : 0;
+            withoutGroup += fields.contains("vatGroup"_L1) ? 0 : 1;
+            QVERIFY(fields.contains("id"_L1) && fields.contains("currency"_L1));
+        }
+        QVERIFY(low >= 2);
+        QCOMPARE(empty, 1);
+        QCOMPARE(withoutGroup, 1);
+
+        QCOMPARE(send("GET", inventory, {}, {}, u""_s).status, 401);
+        QCOMPARE(send("GET", inventory, {}, {}, m_otherToken).status, 403);
+        QCOMPARE(send("GET", inventory, {}, {}, m_pendingToken).status, 403);
+    }
+
+    // A new product is written whole; writing it again replaces every field.
+    void settingAProductWhole() {
+        const QString path = productPath(u"new-product"_s);
+        QJsonObject fields = productFields(u"new-product"_s, u"Creatine"_s, 89.9, 12);
+        fields.insert(u"note"_s, str(u"dropped by the next whole write"_s));
+        QCOMPARE(send("PATCH", path, {{u"fields"_s, fields}}).status, 200);
+        QCOMPARE(fieldsOf(path), fields);
+
+        const QJsonObject replaced = productFields(u"new-product"_s, u"Creatine 300 g"_s, 95, 11);
+        QCOMPARE(send("PATCH", path, {{u"fields"_s, replaced}}).status, 200);
+        QCOMPARE(fieldsOf(path), replaced);
+
+        const auto refused = send("PATCH", path, {{u"fields"_s, fields}}, {}, m_otherToken);
+        QCOMPARE(refused.status, 403);
+        QCOMPARE(fieldsOf(path), replaced);
+    }
+
+    // An edit changes only the fields it names, and fails on a product deleted meanwhile.
+    void maskedUpdate() {
+        const QString path = productPath(u"edited"_s);
+        const QJsonObject stored = productFields(u"edited"_s, u"Gloves"_s, 60, 5);
+        QCOMPARE(send("PATCH", path, {{u"fields"_s, stored}}).status, 200);
+
+        const QString mask =
+            u"updateMask.fieldPaths=price&updateMask.fieldPaths=quantity&currentDocument.exists=true"_s;
+        const auto edited = send(
+            "PATCH", path,
+            {{u"fields"_s, QJsonObject{{u"price"_s, real(65.5)}, {u"quantity"_s, integer(7)}}}},
+            mask);
+        QCOMPARE(edited.status, 200);
+        QJsonObject expected = stored;
+        expected.insert(u"price"_s, real(65.5));
+        expected.insert(u"quantity"_s, integer(7));
+        QCOMPARE(fieldsOf(path), expected);
+
+        const QString ghost = productPath(u"deleted-meanwhile"_s);
+        const auto missing =
+            send("PATCH", ghost, {{u"fields"_s, QJsonObject{{u"price"_s, real(1)}}}}, mask);
+        QCOMPARE(missing.status, 404);
+        QCOMPARE(missing.errorStatus(), u"NOT_FOUND"_s);
+        QCOMPARE(send("GET", ghost).status, 404);
+    }
+
+    void deletingAProduct() {
+        const QString path = productPath(u"removed"_s);
+        QCOMPARE(send("PATCH", path, {{u"fields"_s, productFields(u"removed"_s, u"Band"_s, 20, 1)}})
+                     .status,
+                 200);
+        QCOMPARE(send("DELETE", path, {}, {}, m_otherToken).status, 403);
+        QCOMPARE(send("GET", path).status, 200);
+        QCOMPARE(send("DELETE", path).status, 200);
+        QCOMPARE(send("GET", path).status, 404);
+    }
+
+    // The month's counters (on a month without a document yet) and the sale in one commit; a
+    // second sale adds to the counters; a commit with a refused write stores neither part.
+    void saleAndMonthCountersInOneCommit() {
+        QCOMPARE(send("GET", monthPath()).status, 404);
+        QCOMPARE(commit(saleWrites(demoGym, u"sale-a"_s, 12.5, u"cash"_s)).status, 200);
+        QJsonObject month = fieldsOf(monthPath());
+        QCOMPARE(month.value("monthKey"_L1).toObject(), str(monthKey));
+        QCOMPARE(month.value("noOfSales"_L1).toObject(), integer(1));
+        QCOMPARE(month.value("grossSales"_L1).toObject(), real(12.5));
+        QCOMPARE(month.value("cashSales"_L1).toObject(), real(12.5));
+        QCOMPARE(month.value("cardSales"_L1).toObject(), integer(0));
+        QCOMPARE(month.value("otherSales"_L1).toObject(), integer(0));
+        QCOMPARE(fieldsOf(salePath(u"sale-a"_s)).value("total"_L1).toObject(), real(12.5));
+
+        QCOMPARE(commit(saleWrites(demoGym, u"sale-b"_s, 0.3, u"card"_s)).status, 200);
+        month = fieldsOf(monthPath());
+        QCOMPARE(month.value("noOfSales"_L1).toObject(), integer(2));
+        QCOMPARE(month.value("grossSales"_L1).toObject(), real(12.5 + 0.3));
+        QCOMPARE(month.value("cardSales"_L1).toObject(), real(0.3));
+        QCOMPARE(month.value("cashSales"_L1).toObject(), real(12.5));
+
+        // The sale would land in a gym the caller does not administer: nothing is written.
+        QJsonArray mixed = saleWrites(demoGym, u"sale-c"_s, 5, u"other"_s);
+        mixed[1] = saleWrites(otherGym, u"sale-c"_s, 5, u"other"_s)[1];
+        QCOMPARE(commit(mixed).status, 403);
+        QCOMPARE(fieldsOf(monthPath()), month);
+        QCOMPARE(send("GET", salePath(u"sale-c"_s)).status, 404);
+
+        QCOMPARE(commit(saleWrites(demoGym, u"sale-d"_s, 5, u"other"_s), u""_s).status, 401);
+        QCOMPARE(commit(saleWrites(demoGym, u"sale-d"_s, 5, u"other"_s), m_otherToken).status, 403);
+        QCOMPARE(fieldsOf(monthPath()), month);
+    }
+
+    // A stock read in a transaction and changed by another desk before the commit: ABORTED,
+    // and the other desk's value stays.
+    void transactionAbortsWhenAReadProductChanged() {
+        const QString path = productPath(u"contended"_s);
+        QCOMPARE(
+            send("PATCH", path, {{u"fields"_s, productFields(u"contended"_s, u"Bar"_s, 9, 10)}})
+                .status,
+            200);
+        const auto begin = m_services->request(
+            "POST", m_services->documentUrl({}, u"beginTransaction"_s), QJsonObject(), m_token);
+        QCOMPARE(begin.status, 200);
+        const QString transaction = begin.object().value("transaction"_L1).toString();
+        QCOMPARE(send("GET", path, {},
+                      u"transaction="_s + QString::fromLatin1(QUrl::toPercentEncoding(transaction)))
+                     .status,
+                 200);
+
+        QCOMPARE(send("PATCH", path, {{u"fields"_s, QJsonObject{{u"quantity"_s, integer(8)}}}},
+                      u"updateMask.fieldPaths=quantity"_s)
+                     .status,
+                 200);
+        const QJsonArray lowerStock{QJsonObject{
+            {u"update"_s, QJsonObject{{u"name"_s, m_services->documentName(path)},
+                                      {u"fields"_s, QJsonObject{{u"quantity"_s, integer(9)}}}}},
+            {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray{u"quantity"_s}}}}}};
+        const auto aborted = commit(lowerStock, {}, transaction);
+        QCOMPARE(aborted.status, 409);
+        QCOMPARE(aborted.errorStatus(), u"ABORTED"_s);
+        QCOMPARE(fieldsOf(path).value("quantity"_L1).toObject(), integer(8));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInventorySalesStore)
+#include "tst_inventory_sales_store.moc"
