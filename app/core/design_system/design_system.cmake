@@ -75,6 +75,7 @@ list(APPEND APP_QML_FILES
     ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
     ${dir}/dialogs/TavrixGenericErrorMessage.qml
     ${dir}/cards/CardInfoColumn.qml
+    ${dir}/cards/TavrixCardGrid.qml
     ${dir}/cards/DescriptiveCard.qml
     ${dir}/cards/GymAccessHistoryCard.qml
     ${dir}/cards/PersonalDataCard.qml

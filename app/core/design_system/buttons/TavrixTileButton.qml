@@ -11,6 +11,8 @@ AbstractButton {
     property tavrixIconPicture picture
     property bool loading: false
     property bool highlighted: false
+    // Every icon at one size, whatever size its picture has.
+    property real iconSize: 28
 
     signal tapRequested
 
@@ -62,7 +64,9 @@ AbstractButton {
 
         TavrixIcon {
             anchors.horizontalCenter: parent.horizontalCenter
+            height: root.iconSize
             picture: root.picture
+            width: root.iconSize
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

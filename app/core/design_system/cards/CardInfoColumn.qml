@@ -10,8 +10,7 @@ Column {
     property color valueColor: Theme.text
     property int horizontalAlignment: Text.AlignLeft
 
-    spacing: 4
-
+    spacing: Theme.spacingXs
     Text {
         anchors.left: root.horizontalAlignment === Text.AlignLeft ? parent.left : undefined
         anchors.right: root.horizontalAlignment === Text.AlignRight ? parent.right : undefined

@@ -7,7 +7,7 @@ import Tavrix
 Rectangle {
     id: root
 
-    required property InventoryController controller
+    readonly property InventoryController controller: Controllers.inventory
     readonly property InventoryState inventory: root.controller ? root.controller.state : null
 
     function reset(): void {
@@ -19,7 +19,7 @@ Rectangle {
 
     objectName: "addProductForm"
     color: Theme.card
-    implicitHeight: column.implicitHeight + 40
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     Component.onCompleted: {
@@ -46,11 +46,10 @@ Rectangle {
         id: column
 
         anchors.left: parent.left
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 12
-
+        spacing: Theme.spacingM
         Text {
             color: Theme.text
             font: Theme.headlineMedium
@@ -139,7 +138,7 @@ Rectangle {
             objectName: "addProductButton"
             Layout.preferredHeight: 52
             Layout.preferredWidth: 180
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacingS
             kind: PrimaryButtonType.Focus
             //% "Add product"
             label: qsTrId("add_product")

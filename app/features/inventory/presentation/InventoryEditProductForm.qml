@@ -8,7 +8,7 @@ import Tavrix
 Rectangle {
     id: root
 
-    required property InventoryController controller
+    readonly property InventoryController controller: Controllers.inventory
     readonly property InventoryState inventory: root.controller ? root.controller.state : null
     // The form's own stock, apart from the add form's.
     property int quantity: 0
@@ -25,7 +25,7 @@ Rectangle {
 
     objectName: "editProductForm"
     color: Theme.card
-    implicitHeight: column.implicitHeight + 40
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     Component.onCompleted: root.fill()
@@ -48,11 +48,10 @@ Rectangle {
         id: column
 
         anchors.left: parent.left
-        anchors.margins: 20
+        anchors.margins: Theme.cardPadding
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 12
-
+        spacing: Theme.spacingM
         RowLayout {
             Layout.fillWidth: true
 
@@ -151,9 +150,8 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 8
-            spacing: 12
-
+            Layout.topMargin: Theme.spacingS
+            spacing: Theme.spacingM
             TavrixPrimaryButton {
                 objectName: "cancelEditButton"
                 Layout.fillWidth: true

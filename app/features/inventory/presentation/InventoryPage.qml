@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tavrix
@@ -12,7 +11,11 @@ Rectangle {
 
     readonly property InventoryController controller: Controllers.inventory
     readonly property InventoryState inventory: root.controller ? root.controller.state : null
-    readonly property bool isWide: body.width >= 960
+    // The grid and the form side by side from this width on, the form below the grid under it.
+    readonly property real wideBreakpoint: 960
+    readonly property real formWidth: 380
+    readonly property real statCardWidth: 400
+    readonly property bool isWide: body.width >= root.wideBreakpoint
     // Whether another page was shown since this one was; the next showing then reads again.
     property bool wasHidden: false
 
@@ -35,11 +38,12 @@ Rectangle {
         id: body
 
         anchors.fill: parent
-        anchors.margins: 24
-
+        anchors.margins: Theme.spacingXxl
         InventoryPageShimmer {
             anchors.fill: parent
+            formWidth: root.formWidth
             isWide: root.isWide
+            statCardWidth: root.statCardWidth
             visible: root.inventory !== null && root.inventory.isLoading
         }
 
@@ -56,21 +60,20 @@ Rectangle {
             ColumnLayout {
                 id: content
 
-                spacing: 24
+                spacing: Theme.spacingXxl
                 width: scroller.width
                 height: root.isWide ? scroller.height : implicitHeight
 
                 Flow {
                     objectName: "inventoryStatsRow"
                     Layout.fillWidth: true
-                    spacing: 16
-
+                    spacing: Theme.spacingL
                     DescriptiveCard {
                         objectName: "totalProductsCard"
                         //% "Total products"
                         title: qsTrId("total_products").toUpperCase()
                         value: root.inventory ? String(root.inventory.products.count) : "0"
-                        width: Math.min(400, content.width)
+                        width: Math.min(root.statCardWidth, content.width)
                         icon: Component {
                             TavrixIcon {
                                 picture: TavrixIcons.shoppingCartFilled()
@@ -86,7 +89,7 @@ Rectangle {
                         value: root.inventory ? String(root.inventory.lowStockCount) : "0"
                         valueColor: Theme.warningOrange
                         visible: root.inventory !== null && root.inventory.lowStockCount > 0
-                        width: Math.min(400, content.width)
+                        width: Math.min(root.statCardWidth, content.width)
                         icon: Component {
                             TavrixIcon {
                                 picture: TavrixIcons.warningIcon(32, 32)
@@ -98,29 +101,42 @@ Rectangle {
                 GridLayout {
                     Layout.fillHeight: root.isWide
                     Layout.fillWidth: true
-                    columnSpacing: 24
+                    columnSpacing: Theme.spacingXxl
                     columns: root.isWide ? 2 : 1
-                    rowSpacing: 24
-
+                    rowSpacing: Theme.spacingXxl
                     InventoryProductGrid {
                         Layout.fillHeight: root.isWide
                         Layout.fillWidth: true
                         Layout.preferredHeight: root.isWide ? -1 : contentHeight
-                        Layout.minimumHeight: root.isWide ? 0 : 134
+                        Layout.minimumHeight: root.isWide ? 0 : cardHeight
                         controller: root.controller
                         interactive: root.isWide
                     }
 
-                    Loader {
-                        id: form
+                    Flickable {
+                        id: formArea
 
-                        objectName: "inventoryForm"
                         Layout.alignment: Qt.AlignTop | Qt.AlignLeft
                         Layout.fillHeight: root.isWide
-                        Layout.preferredWidth: 380
+                        Layout.preferredWidth: root.formWidth
                         Layout.preferredHeight: root.isWide ? -1 : form.implicitHeight
-                        // A new add form each time it is shown: blank, quantity 0, no VAT.
-                        sourceComponent: root.inventory && root.inventory.hasSelectedProduct ? editForm : addForm
+                        boundsBehavior: Flickable.StopAtBounds
+                        clip: true
+                        contentHeight: form.height
+                        contentWidth: formArea.width
+                        // Wide, a form taller than the page scrolls on its own; narrow, the
+                        // page scrolls with it.
+                        interactive: root.isWide && formArea.contentHeight > formArea.height
+
+                        Loader {
+                            id: form
+
+                            objectName: "inventoryForm"
+                            height: Math.max(formArea.height, form.implicitHeight)
+                            width: formArea.width
+                            // A new add form each time it is shown: blank, quantity 0, no VAT.
+                            sourceComponent: root.inventory && root.inventory.hasSelectedProduct ? editForm : addForm
+                        }
                     }
                 }
             }
@@ -130,16 +146,12 @@ Rectangle {
     Component {
         id: addForm
 
-        InventoryAddProductForm {
-            controller: root.controller
-        }
+        InventoryAddProductForm {}
     }
 
     Component {
         id: editForm
 
-        InventoryEditProductForm {
-            controller: root.controller
-        }
+        InventoryEditProductForm {}
     }
 }

@@ -9,24 +9,24 @@ Item {
     id: root
 
     property bool isWide: true
+    property real formWidth: 380
+    property real statCardWidth: 400
 
     objectName: "inventoryShimmer"
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 24
-
+        spacing: Theme.spacingXxl
         Flow {
             Layout.fillWidth: true
-            spacing: 16
-
+            spacing: Theme.spacingL
             Repeater {
                 model: 2
 
                 ShimmerBoxWidget {
                     boxHeight: 90
-                    boxWidth: Math.min(400, root.width)
-                    cornerRadius: 16
+                    boxWidth: Math.min(root.statCardWidth, root.width)
+                    cornerRadius: Theme.largeRadius
                 }
             }
         }
@@ -34,10 +34,9 @@ Item {
         GridLayout {
             Layout.fillHeight: true
             Layout.fillWidth: true
-            columnSpacing: 24
+            columnSpacing: Theme.spacingXxl
             columns: root.isWide ? 2 : 1
-            rowSpacing: 24
-
+            rowSpacing: Theme.spacingXxl
             Item {
                 id: cards
 
@@ -49,16 +48,15 @@ Item {
                 clip: true
 
                 Grid {
-                    columnSpacing: 16
+                    columnSpacing: Theme.spacingL
                     columns: cards.columns
-                    rowSpacing: 16
-
+                    rowSpacing: Theme.spacingL
                     Repeater {
                         model: cards.columns * 4
 
                         ShimmerBoxWidget {
                             boxHeight: 134
-                            boxWidth: (cards.width + 16) / cards.columns - 16
+                            boxWidth: (cards.width + Theme.spacingL) / cards.columns - Theme.spacingL
                         }
                     }
                 }
@@ -66,9 +64,8 @@ Item {
 
             Column {
                 Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: 380
-                spacing: 16
-
+                Layout.preferredWidth: root.formWidth
+                spacing: Theme.spacingL
                 ShimmerLineWidget {
                     height: 24
                     width: 180
@@ -78,8 +75,7 @@ Item {
                     model: 3
 
                     Column {
-                        spacing: 8
-
+                        spacing: Theme.spacingS
                         ShimmerLineWidget {
                             height: 12
                             width: 120
@@ -87,14 +83,14 @@ Item {
 
                         ShimmerBoxWidget {
                             boxHeight: 52
-                            boxWidth: 380
+                            boxWidth: root.formWidth
                         }
                     }
                 }
 
                 ShimmerBoxWidget {
                     boxHeight: 56
-                    boxWidth: 380
+                    boxWidth: root.formWidth
                 }
 
                 ShimmerBoxWidget {

@@ -31,11 +31,11 @@ Rectangle {
 
     Text {
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.spacingL
         anchors.right: mark.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.spacingS
         anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: Theme.spacingL
         color: Theme.text
         elide: Text.ElideRight
         font: Theme.font(Theme.bodyLarge.pixelSize, 700)
@@ -49,9 +49,9 @@ Rectangle {
         id: mark
 
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.spacingM
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.spacingM
         height: 24
         width: 24
 
@@ -71,9 +71,9 @@ Rectangle {
 
     CardInfoColumn {
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.spacingL
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.spacingL
         //% "Quantity"
         label: qsTrId("quantity")
         value: String(root.quantity)
@@ -82,9 +82,9 @@ Rectangle {
 
     CardInfoColumn {
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.spacingL
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.spacingL
         horizontalAlignment: Text.AlignRight
         //% "Price"
         label: qsTrId("price")

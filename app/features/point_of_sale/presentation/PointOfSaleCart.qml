@@ -19,9 +19,8 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 16
-
+        anchors.margins: Theme.cardPadding
+        spacing: Theme.spacingL
         RowLayout {
             Layout.fillWidth: true
 
@@ -66,7 +65,7 @@ Rectangle {
 
             Column {
                 anchors.centerIn: parent
-                spacing: 12
+                spacing: Theme.spacingM
                 width: parent.width
 
                 TavrixIcon {
@@ -104,7 +103,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: root.sale ? root.sale.cart : null
-            spacing: 12
+            spacing: Theme.spacingM
             visible: root.lineCount > 0
 
             delegate: PointOfSaleCartLine {
@@ -137,14 +136,15 @@ Rectangle {
                 color: Theme.text
                 font: Theme.headlineMedium
                 text: root.sale ? root.sale.totalText : ""
+                textFormat: Text.PlainText
             }
         }
 
         GridLayout {
             Layout.fillWidth: true
-            columnSpacing: 12
+            columnSpacing: Theme.spacingM
             columns: 2
-            rowSpacing: 12
+            rowSpacing: Theme.spacingM
             visible: root.lineCount > 0
 
             TavrixTileButton {

@@ -18,26 +18,23 @@ Rectangle {
 
     objectName: "cartLine:" + root.name
     color: Theme.raised
-    implicitHeight: layout.implicitHeight + 24
+    implicitHeight: layout.implicitHeight + 2 * Theme.spacingM
     radius: Theme.cardRadius
 
     ColumnLayout {
         id: layout
 
         anchors.left: parent.left
-        anchors.margins: 12
+        anchors.margins: Theme.spacingM
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: 8
-
+        spacing: Theme.spacingS
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
-
+            spacing: Theme.spacingS
             Column {
                 Layout.fillWidth: true
-                spacing: 2
-
+                spacing: Theme.spacingXxs
                 Text {
                     color: Theme.text
                     elide: Text.ElideRight
@@ -73,8 +70,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
-
+            spacing: Theme.spacingS
             TavrixIconButton {
                 objectName: "decrementLine"
                 accessibleName: "-"
@@ -111,6 +107,7 @@ Rectangle {
                 color: Theme.accentText
                 font: Theme.font(Theme.bodyLarge.pixelSize, 700)
                 text: root.lineTotalText
+                textFormat: Text.PlainText
             }
         }
     }

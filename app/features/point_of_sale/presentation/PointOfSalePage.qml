@@ -10,6 +10,7 @@ Rectangle {
     id: root
 
     readonly property PointOfSaleController controller: Controllers.pointOfSale
+    readonly property real cartWidth: 420
     // Whether another page was shown since this one was; the next showing then starts afresh.
     property bool wasHidden: false
 
@@ -44,9 +45,8 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 24
-
+        anchors.margins: Theme.spacingXxl
+        spacing: Theme.spacingXxl
         PointOfSaleSearchArea {
             id: search
 
@@ -57,8 +57,7 @@ Rectangle {
         RowLayout {
             Layout.fillHeight: true
             Layout.fillWidth: true
-            spacing: 24
-
+            spacing: Theme.spacingXxl
             PointOfSaleProductGrid {
                 Layout.fillHeight: true
                 Layout.fillWidth: true
@@ -67,7 +66,7 @@ Rectangle {
 
             PointOfSaleCart {
                 Layout.fillHeight: true
-                Layout.preferredWidth: 420
+                Layout.preferredWidth: root.cartWidth
                 controller: root.controller
             }
         }

@@ -37,7 +37,7 @@ Rectangle {
 
     Text {
         anchors.left: parent.left
-        anchors.margins: 16
+        anchors.margins: Theme.spacingL
         anchors.right: parent.right
         anchors.top: parent.top
         color: Theme.text
@@ -51,9 +51,9 @@ Rectangle {
 
     CardInfoColumn {
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.spacingL
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.spacingL
         //% "Quantity"
         label: qsTrId("quantity")
         value: String(root.quantity)
@@ -63,11 +63,11 @@ Rectangle {
 
     CardInfoColumn {
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.spacingL
         anchors.left: root.isProduct ? undefined : parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.spacingL
         anchors.right: root.isProduct ? parent.right : undefined
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.spacingL
         horizontalAlignment: root.isProduct ? Text.AlignRight : Text.AlignLeft
         //% "Price"
         label: qsTrId("price")
