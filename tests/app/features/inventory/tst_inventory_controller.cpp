@@ -10,6 +10,7 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
+#include "inventory_test_data.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
@@ -18,13 +19,11 @@
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
 
+using namespace InventoryTestData;
+
 namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
-
-QString productPath(const QString &id, const QString &gym = demoGym) {
-    return u"gyms/%1/inventory/%2"_s.arg(gym, id);
-}
 
 qsizetype indexOf(const QList<InventoryProduct> &products, const QString &id) {
     for (qsizetype i = 0; i < products.size(); ++i) {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "features/inventory/data/inventory_datasource.h"
+#include "inventory_test_data.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
@@ -8,25 +9,11 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace InventoryTestData;
+
 namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
-
-QString productPath(const QString &id, const QString &gym = demoGym) {
-    return u"gyms/%1/inventory/%2"_s.arg(gym, id);
-}
-
-InventoryProduct product(const QString &id, const QString &name, double price, qint64 stock,
-                         qint64 vatGroup = 5) {
-    InventoryProduct model;
-    model.id = id;
-    model.name = name;
-    model.currency = u"RON"_s;
-    model.price = price;
-    model.quantity = stock;
-    model.vatGroup = vatGroup;
-    return model;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "../inventory/inventory_test_data.h"
 #include "composition/tavrix_di.h"
 #include "core/async/pending_writes.h"
 #include "core/cache_manager/init_cache.h"
@@ -22,6 +23,8 @@
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
 
+using namespace InventoryTestData;
+
 namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
@@ -29,24 +32,8 @@ const QString studioNord = u"Tavrix Studio Nord"_s;
 // The month of the fixed clock: no sale of the seed lies in it.
 const QString monthKey = u"3_2025"_s;
 
-QString productPath(const QString &id) {
-    return u"gyms/%1/inventory/%2"_s.arg(demoGym, id);
-}
-
 QString monthPath() {
     return u"gyms/%1/product_sales_statistics/%2"_s.arg(demoGym, monthKey);
-}
-
-InventoryProduct product(const QString &id, const QString &name, double price, qint64 stock,
-                         qint64 vatGroup = 5) {
-    InventoryProduct model;
-    model.id = id;
-    model.name = name;
-    model.currency = u"RON"_s;
-    model.price = price;
-    model.quantity = stock;
-    model.vatGroup = vatGroup;
-    return model;
 }
 
 int rowOf(const QList<ToSellProduct> &items, const QString &id) {

@@ -1,6 +1,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "../inventory/inventory_test_data.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
 #include "features/point_of_sale/domain/entities/to_sell_product.h"
 #include "features/point_of_sale/domain/point_of_sale_cart.h"
@@ -12,6 +13,8 @@ Q_DECLARE_METATYPE(SubscriptionModel)
 Q_DECLARE_METATYPE(ToSellProduct)
 Q_DECLARE_METATYPE(ProductSaleItem)
 
+using namespace InventoryTestData;
+
 namespace {
 
 SubscriptionModel plan(std::optional<QString> title, std::optional<QString> price,
@@ -20,18 +23,6 @@ SubscriptionModel plan(std::optional<QString> title, std::optional<QString> pric
     model.title = std::move(title);
     model.price = std::move(price);
     model.subscriptionCode = std::move(code);
-    return model;
-}
-
-InventoryProduct product(const QString &id, const QString &name, double price, qint64 stock,
-                         qint64 vatGroup = 5, const QString &currency = u"RON"_s) {
-    InventoryProduct model;
-    model.id = id;
-    model.name = name;
-    model.currency = currency;
-    model.price = price;
-    model.quantity = stock;
-    model.vatGroup = vatGroup;
     return model;
 }
 

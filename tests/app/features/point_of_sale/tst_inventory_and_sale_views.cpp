@@ -1,0 +1,374 @@
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "../inventory/inventory_test_data.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "features/inventory/presentation/inventory_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
+#include "features/profile/presentation/profile_controller.h"
+#include "local_services_fixture.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+using namespace InventoryTestData;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+// The month the application counts a sale made now in.
+QString monthPath() {
+    const QDate today = QDate::currentDate();
+    return u"gyms/%1/product_sales_statistics/%2_%3"_s.arg(demoGym)
+        .arg(today.month())
+        .arg(today.year());
+}
+
+// A number of a plain document, which writes a whole real as {"$double": n}.
+double numberOf(const QJsonValue &value) {
+    return value.isObject() ? value.toObject().value(u"$double"_s).toDouble() : value.toDouble();
+}
+
+// The value of a text shown inside an item of that name.
+QString shownValue(QQuickWindow *window, const QString &objectName) {
+    QQuickItem *item = shownItem(window, objectName);
+    return item ? shownTextsIn(window, item).join(u" | "_s) : QString();
+}
+
+// The child of a kit stepper that is its minus ("-") or plus ("+") button.
+QQuickItem *stepperButton(QQuickItem *stepper, const QString &label) {
+    if (!stepper)
+        return nullptr;
+    for (auto *child : stepper->childItems()) {
+        if (child->property("label").toString() == label)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+/// The inventory page and the point of sale through the real root view against the local
+/// services, driven with the mouse and the keyboard at 1280 × 720: a product added, edited and
+/// removed with the store and the figures following; at the desk a search, a plan and a product
+/// in the cart up to the stock, a cash sale with its documents, counters, stock and receipt
+/// file, and a sale paid otherwise without a receipt.
+class TestInventoryAndSaleViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+    QQuickItem *m_root = nullptr;
+    QString m_receipts;
+    QString m_screenshots;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+
+    void screenshot(const QString &name) {
+        QVERIFY(waitForIdlePages(window()));
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    bool openPage(int index, const QString &objectName) {
+        const QString entry = u"menuEntry%1"_s.arg(index);
+        // The menu offers the page once the gym's document says it has inventory and sales.
+        return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 10000) &&
+               click(window(), shownItem(window(), entry)) &&
+               QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 10000);
+    }
+
+    QJsonObject stored(const QString &path) {
+        return m_app->services().plainDocument(path).value_or(QJsonObject{});
+    }
+
+    QStringList receipts() const {
+        return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+
+    // Types into the number field of a kit stepper: a click into it, all selected, the digits.
+    bool typeIntoStepper(QQuickItem *stepper, const QString &digits) {
+        if (!stepper || !click(window(), stepper))
+            return false;
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_Delete);
+        for (const QChar digit : digits)
+            QTest::keyClick(window(), digit.toLatin1());
+        return true;
+    }
+
+    // Turns the mouse wheel over `area` until an item of that name is shown, as a person scrolls
+    // down a grid to a card.
+    bool scrollUntilShown(QQuickItem *area, const QString &objectName) {
+        if (!area)
+            return false;
+        const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+        // Down first, then back up.
+        for (int turn = 0; turn < 40; ++turn) {
+            const int steps = turn < 20 ? -120 : 120;
+            (void)window()->grabWindow();
+            if (QQuickItem *item = shownItem(window(), objectName)) {
+                const QRectF inArea = area->mapRectFromItem(item, item->boundingRect());
+                if (QRectF(0, 0, area->width(), area->height()).contains(inArea))
+                    return true;
+            }
+            QWheelEvent wheel(centre, window()->mapToGlobal(centre), QPoint(), QPoint(0, steps),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Flickable reads the speed of the wheel from the events' times.
+            static quint64 time = 5000000;
+            time += 200;
+            wheel.setTimestamp(time);
+            QCoreApplication::sendEvent(window(), &wheel);
+            // The view glides to its new place.
+            QQuickItem *view = area->inherits("QQuickFlickable") ? area : nullptr;
+            for (auto *child : area->childItems()) {
+                if (!view && child->inherits("QQuickFlickable"))
+                    view = child;
+            }
+            if (view)
+                QTest::qWaitFor(
+                    [&] {
+                        (void)window()->grabWindow();
+                        return !view->property("moving").toBool();
+                    },
+                    2000);
+        }
+        return false;
+    }
+
+    bool showCard(const QString &name) {
+        return scrollUntilShown(shownItem(window(), u"posGrid"_s), u"posCard:"_s + name);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_home = std::make_unique<TemporaryHome>();
+        m_receipts = m_home->filePath(u"Bonuri"_s);
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
+        m_root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
+                         LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+    }
+
+    void cleanup() {
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+    }
+
+    void cleanupTestCase() {
+        m_app->stop();
+        m_app.reset();
+        m_home.reset();
+        qunsetenv("TAVRIX_RECEIPT_FOLDER");
+    }
+
+    void inventoryAddEditRemove() {
+        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 10000);
+        // Ten products, four of them below 10 in stock.
+        QCOMPARE(shownValue(window(), u"totalProductsCard"_s), u"TOTAL PRODUCTS | 10"_s);
+        QCOMPARE(shownValue(window(), u"lowStockCard"_s), u"LOW STOCK | 4"_s);
+        QVERIFY(shownItem(window(), u"addProductForm"_s));
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductName"_s), u"Chalk"_s));
+        // A price with a comma is refused by the form and stores nothing.
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductPrice"_s), u"12,5"_s));
+        QVERIFY(click(window(), shownItem(window(), u"addProductButton"_s)));
+        QTRY_VERIFY(
+            shownText(window(), u"You should follow these examples-> 100 RON or 25.5 RON"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductPrice"_s), u"12.5"_s));
+        QTRY_VERIFY(
+            !shownText(window(), u"You should follow these examples-> 100 RON or 25.5 RON"_s));
+        auto *stepper = shownItem(window(), u"addProductQuantity"_s);
+        QVERIFY(click(window(), stepperButton(stepper, u"+"_s)));
+        QVERIFY(click(window(), stepperButton(stepper, u"+"_s)));
+        QTRY_COMPARE(stepper->property("text").toString(), u"2"_s);
+        screenshot(u"inventory-add-form"_s);
+        QVERIFY(click(window(), shownItem(window(), u"addProductButton"_s)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownValue(window(), u"totalProductsCard"_s),
+                                  u"TOTAL PRODUCTS | 11"_s, 10000);
+        QVERIFY(
+            scrollUntilShown(shownItem(window(), u"inventoryGrid"_s), u"inventoryCard:Chalk"_s));
+        const auto &products = controllerRegistry().find<InventoryController>().state()->products();
+        const InventoryProduct added = products.last();
+        QCOMPARE(added.name, u"Chalk"_s);
+        QJsonObject document = stored(productPath(added.id));
+        QCOMPARE(document.value(u"name"_s).toString(), u"Chalk"_s);
+        QCOMPARE(numberOf(document.value(u"price"_s)), 12.5);
+        QCOMPARE(document.value(u"quantity"_s).toInteger(), 2);
+        QCOMPARE(document.value(u"vatGroup"_s).toInteger(), 5);
+        QCOMPARE(document.value(u"currency"_s).toString(), u"RON"_s);
+        QCOMPARE(shownValue(window(), u"lowStockCard"_s), u"LOW STOCK | 5"_s);
+        // The add form is blank again.
+        QTRY_COMPARE(shownProperty(window(), u"addProductName"_s, "text").toString(), QString());
+        QCOMPARE(stepper->property("text").toString(), u"0"_s);
+
+        // Edit: a new price and a stock of 20, which is no longer low.
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Chalk"_s)));
+        QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
+        QCOMPARE(shownProperty(window(), u"editProductPrice"_s, "text").toString(), u"12.5"_s);
+        QVERIFY(typeInto(window(), shownItem(window(), u"editProductPrice"_s), u"14"_s));
+        QVERIFY(typeIntoStepper(shownItem(window(), u"editProductQuantity"_s), u"20"_s));
+        screenshot(u"inventory-edit-form"_s);
+        QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductForm"_s), 10000);
+        document = stored(productPath(added.id));
+        QCOMPARE(numberOf(document.value(u"price"_s)), 14.0);
+        QCOMPARE(document.value(u"quantity"_s).toInteger(), 20);
+        QCOMPARE(document.value(u"name"_s).toString(), u"Chalk"_s);
+        QCOMPARE(shownValue(window(), u"lowStockCard"_s), u"LOW STOCK | 4"_s);
+
+        // Removal, after the question.
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Chalk"_s)));
+        QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
+        QVERIFY(click(window(), shownItem(window(), u"removeProductButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"Are you sure you want to delete this product?"_s));
+        screenshot(u"inventory-remove-dialog"_s);
+        QQuickItem *confirm = nullptr;
+        for (auto *item : allItems(window())) {
+            if (isShown(window(), item) && item->property("text").toString() == u"Remove"_s)
+                confirm = item; // the dialog's, last in the scene
+        }
+        QVERIFY(click(window(), confirm));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"inventoryCard:Chalk"_s), 10000);
+        QTRY_VERIFY(!shownText(window(), u"Are you sure you want to delete this product?"_s));
+        QVERIFY(!m_app->services().plainDocument(productPath(added.id)));
+        QVERIFY(shownItem(window(), u"addProductForm"_s));
+        QCOMPARE(shownValue(window(), u"totalProductsCard"_s), u"TOTAL PRODUCTS | 10"_s);
+    }
+
+    void pointOfSaleCashAndOther() {
+        QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
+        QVERIFY(shownItem(window(), u"emptyCartView"_s));
+        QVERIFY(shownText(window(), u"Cart is empty"_s));
+        screenshot(u"pos-empty-cart"_s);
+
+        // The search looks at the name alone, in any case.
+        QVERIFY(typeInto(window(), shownItem(window(), u"posSearchField"_s), u"HAK"_s));
+        QTRY_VERIFY(!shownItem(window(), u"posCard:Protein bar"_s));
+        QVERIFY(shownItem(window(), u"posCard:Shaker"_s));
+        QCOMPARE(shownItem(window(), u"posGrid"_s)->property("count").toInt(), 1);
+        QVERIFY(typeInto(window(), shownItem(window(), u"posSearchField"_s), u"nothing like it"_s));
+        QTRY_VERIFY(shownItem(window(), u"posGridEmptyText"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"posSearchField"_s), QString()));
+        QTRY_VERIFY(shownItem(window(), u"posCard:Student"_s));
+
+        // A plan priced "150,50 RON" and the shaker, of which 3 are in stock.
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QVERIFY(showCard(u"Shaker"_s));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(click(window(), shownItem(window(), u"posCard:Shaker"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Shaker"_s));
+        auto *shaker = shownItem(window(), u"cartLine:Shaker"_s);
+        QTRY_COMPARE(shownItemIn(window(), shaker, u"lineQuantity"_s)->property("text").toString(),
+                     u"3"_s);
+        QVERIFY(!shownItemIn(window(), shaker, u"incrementLine"_s)->isEnabled());
+        QCOMPARE(shownItemIn(window(), shaker, u"lineTotal"_s)->property("text").toString(),
+                 u"75.0 RON"_s);
+        auto *student = shownItem(window(), u"cartLine:Student"_s);
+        QVERIFY(shownItemIn(window(), student, u"incrementLine"_s)->isEnabled());
+        QVERIFY(!shownItemIn(window(), student, u"decrementLine"_s)->isEnabled());
+        QCOMPARE(shownValue(window(), u"cartBadge"_s), u"2"_s);
+        QCOMPARE(shownProperty(window(), u"cartTotal"_s, "text").toString(), u"225.5 RON"_s);
+        screenshot(u"pos-full-cart"_s);
+
+        const QJsonObject monthBefore = stored(monthPath());
+        QVERIFY(receipts().isEmpty());
+        QVERIFY(click(window(), shownItem(window(), u"payCash"_s)));
+        // The sale runs: its button shows progress and none of the three takes a tap.
+        auto &sale = *controllerRegistry().find<PointOfSaleController>().state();
+        QVERIFY(sale.isCashSellLoading());
+        QVERIFY(!shownItem(window(), u"payCard"_s)->isEnabled());
+        screenshot(u"pos-sale-running"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+        QTRY_VERIFY(!sale.isAnySellLoading());
+        QTRY_COMPARE(receipts().size(), 1);
+        const QString receipt = receipts().constFirst();
+        const QString saleId = receipt.section(u'_', 1, 1);
+        QFile file(QDir(m_receipts).filePath(receipt));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("S^Student^15050^1000^buc^1^1\r\n"
+                                            "S^Shaker^2500^3000^buc^5^1\r\n"
+                                            "P^1^22550"));
+
+        const QJsonObject saleDocument = stored(monthPath() + u"/statistics/"_s + saleId);
+        QCOMPARE(saleDocument.value(u"paymentType"_s).toString(), u"cash"_s);
+        QCOMPARE(numberOf(saleDocument.value(u"total"_s)), 225.5);
+        QCOMPARE(saleDocument.value(u"currency"_s).toString(), u"RON"_s);
+        QCOMPARE(saleDocument.value(u"soldByAdminId"_s).toString(),
+                 LocalServicesFixture::demoAdminUid());
+        QCOMPARE(saleDocument.value(u"items"_s).toArray().size(), 2);
+        const QJsonObject month = stored(monthPath());
+        const auto grew = [&](const QString &field) {
+            return numberOf(month.value(field)) - numberOf(monthBefore.value(field));
+        };
+        QCOMPARE(grew(u"noOfSales"_s), 1.0);
+        QCOMPARE(grew(u"grossSales"_s), 225.5);
+        QCOMPARE(grew(u"cashSales"_s), 225.5);
+        QCOMPARE(grew(u"cardSales"_s), 0.0);
+        QCOMPARE(grew(u"otherSales"_s), 0.0);
+
+        // The stock is lowered in the store and on the card.
+        QCOMPARE(stored(productPath(u"prod-0004"_s)).value(u"quantity"_s).toInteger(), 0);
+        QTRY_VERIFY(
+            shownTextsIn(window(), shownItem(window(), u"posCard:Shaker"_s)).contains(u"0"_s));
+
+        // Paid otherwise: stored and counted, no receipt.
+        QVERIFY(showCard(u"Protein bar"_s));
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Protein bar"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Protein bar"_s));
+        QVERIFY(click(window(), shownItem(window(), u"payOther"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+        QTRY_COMPARE(numberOf(stored(monthPath()).value(u"otherSales"_s)) -
+                         numberOf(monthBefore.value(u"otherSales"_s)),
+                     9.5);
+        QCOMPARE(stored(productPath(u"prod-0001"_s)).value(u"quantity"_s).toInteger(), 33);
+        QCOMPARE(receipts().size(), 1);
+    }
+
+    // Signing out the moment a sale starts: the sign-out waits, and the sale's documents, stock
+    // and receipt are all written.
+    void signOutMidSale() {
+        QVERIFY(showCard(u"Water 0.5 l"_s));
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Water 0.5 l"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Water 0.5 l"_s));
+        const qint64 stockBefore =
+            stored(productPath(u"prod-0002"_s)).value(u"quantity"_s).toInteger();
+        const QJsonObject monthBefore = stored(monthPath());
+        const qsizetype receiptsBefore = receipts().size();
+        QVERIFY(click(window(), shownItem(window(), u"payCard"_s)));
+        QVERIFY(controllerRegistry().find<PointOfSaleController>().state()->isCardSellLoading());
+        controllerRegistry().find<ProfileController>().onSignOutEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"authenticationView"_s), 20000);
+        QCOMPARE(stored(productPath(u"prod-0002"_s)).value(u"quantity"_s).toInteger(),
+                 stockBefore - 1);
+        QCOMPARE(numberOf(stored(monthPath()).value(u"cardSales"_s)) -
+                     numberOf(monthBefore.value(u"cardSales"_s)),
+                 4.0);
+        QCOMPARE(receipts().size(), receiptsBefore + 1);
+    }
+};
+
+QTEST_MAIN(TestInventoryAndSaleViews)
+#include "tst_inventory_and_sale_views.moc"
