@@ -13,6 +13,7 @@
 #include "core/network_requests/http_logger_interceptor.h"
 #include "core/network_requests/reply_result.h"
 #include "core/network_requests/tavrix_http_client.h"
+#include "log_capture.h"
 #include "task_result.h"
 #include "tiny_http_server.h"
 
@@ -46,26 +47,6 @@ public:
     std::unique_ptr<tavrix::platform::Subscription> idTokenChanges(UserListener) override {
         return nullptr;
     }
-};
-
-// Collects what the HTTP log writes.
-class LogCapture {
-public:
-    LogCapture() {
-        s_entries.clear();
-        QLoggingCategory::setFilterRules(u"tavrix.network.http.debug=true"_s);
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
-                if (qstrcmp(context.category, "tavrix.network.http") == 0)
-                    s_entries.append(message);
-            });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    [[nodiscard]] const QStringList &entries() const { return s_entries; }
-
-private:
-    static inline QStringList s_entries;
-    QtMessageHandler m_previous = nullptr;
 };
 
 std::unique_ptr<TavrixHttpClient> backendClient(const QUrl &base, TokenSource &auth,
@@ -108,7 +89,7 @@ private Q_SLOTS:
             auth.user = AuthUser{u"uid-1"_s, u"a@b.c"_s, true};
         if (tokenFails)
             auth.token = PlatformError{u"user-token-expired"_s, u"TOKEN_EXPIRED"_s, 400};
-        LogCapture log;
+        LogCapture log("tavrix.network.http");
         auto client = backendClient(server.url(), auth);
 
         const auto result = taskResult(client->post(u"/gym/v1/tavrix/members"_s, "{}"));
@@ -126,7 +107,7 @@ private Q_SLOTS:
         TokenSource auth;
         auth.user = AuthUser{u"uid-1"_s, u"a@b.c"_s, true};
         auth.token = u"secret-id-token"_s;
-        LogCapture log;
+        LogCapture log("tavrix.network.http");
         auto client = backendClient(server.url(), auth);
 
         HttpRequest request;
@@ -196,7 +177,7 @@ private Q_SLOTS:
         TokenSource auth;
         auth.user = AuthUser{u"uid-1"_s, {}, true};
         auth.token = u"tok"_s;
-        LogCapture log;
+        LogCapture log("tavrix.network.http");
         auto client = backendClient(server.url(), auth, 300ms);
 
         QUrlQuery query;
@@ -310,7 +291,7 @@ private Q_SLOTS:
         TokenSource auth;
         auth.user = AuthUser{u"uid-1"_s, {}, true};
         auth.token = u"tok"_s;
-        LogCapture log;
+        LogCapture log("tavrix.network.http");
         auto client = backendClient(server.url(), auth, 5s);
 
         HttpRequest request;

@@ -23,6 +23,7 @@
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
+#include "view_driver.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -31,160 +32,6 @@ namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
 const QString studioNord = u"Tavrix Studio Nord"_s;
-
-// Every warning of Qt and of the QML engine while the application runs. Our own categories
-// ("tavrix.*") log the expected failures (a refused sign-in) and are not QML warnings.
-QStringList s_warnings;
-QtMessageHandler s_previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    const QString category = QString::fromLatin1(context.category ? context.category : "");
-    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
-        !category.startsWith(u"tavrix."_s))
-        s_warnings.append(u"[%1] %2"_s.arg(category, message));
-    if (s_previousHandler)
-        s_previousHandler(type, context, message);
-}
-
-void collectItems(QQuickItem *item, QList<QQuickItem *> &items) {
-    items.append(item);
-    for (auto *child : item->childItems())
-        collectItems(child, items);
-}
-
-QList<QQuickItem *> allItems(QQuickWindow *window) {
-    QList<QQuickItem *> items;
-    collectItems(window->contentItem(), items);
-    return items;
-}
-
-// What a person can see: visible with all its ancestors, of some size, inside the window.
-bool isShown(QQuickWindow *window, QQuickItem *item) {
-    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0 || item->opacity() <= 0)
-        return false;
-    const QRectF inScene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return inScene.intersects(QRectF(0, 0, window->width(), window->height()));
-}
-
-QQuickItem *shownItem(QQuickWindow *window, const QString &objectName) {
-    for (auto *item : allItems(window)) {
-        if (item->objectName() == objectName && isShown(window, item))
-            return item;
-    }
-    return nullptr;
-}
-
-// A property of a shown item; invalid while no such item is shown (views are rebuilt as data
-// arrives, so an item can be missing for a moment).
-QVariant shownProperty(QQuickWindow *window, const QString &objectName, const char *property) {
-    auto *item = shownItem(window, objectName);
-    return item ? item->property(property) : QVariant();
-}
-
-QQuickItem *anyItem(QQuickWindow *window, const QString &objectName) {
-    for (auto *item : allItems(window)) {
-        if (item->objectName() == objectName)
-            return item;
-    }
-    return nullptr;
-}
-
-QStringList shownTexts(QQuickWindow *window) {
-    QStringList texts;
-    for (auto *item : allItems(window)) {
-        if (!isShown(window, item))
-            continue;
-        const QVariant text = item->property("text");
-        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
-            texts.append(text.toString());
-    }
-    return texts;
-}
-
-QQuickItem *shownText(QQuickWindow *window, const QString &text) {
-    for (auto *item : allItems(window)) {
-        if (isShown(window, item) && item->property("text").toString() == text)
-            return item;
-    }
-    return nullptr;
-}
-
-QStringList missingTexts(QQuickWindow *window, const QStringList &expected) {
-    const QStringList shown = shownTexts(window);
-    QStringList missing;
-    for (const auto &text : expected) {
-        if (!shown.contains(text))
-            missing.append(text);
-    }
-    return missing;
-}
-
-QStringList presentTexts(QQuickWindow *window, const QStringList &unexpected) {
-    const QStringList shown = shownTexts(window);
-    QStringList present;
-    for (const auto &text : unexpected) {
-        if (shown.contains(text))
-            present.append(text);
-    }
-    return present;
-}
-
-// Mouse events with the time of the keyboard's events: QTest's own mouse clock of Qt 6.4 runs
-// apart from it, and Qt Quick then drops some presses as stale.
-void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position,
-               Qt::MouseButtons buttons) {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    QMouseEvent event(type, position, position, window->mapToGlobal(position),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    event.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000000);
-    QCoreApplication::sendEvent(window, &event);
-}
-
-// A page stack in the middle of a transition takes no input; its animations run with the frames,
-// which an offscreen window draws only when asked.
-bool waitForIdlePages(QQuickWindow *window) {
-    return QTest::qWaitFor(
-        [window] {
-            (void)window->grabWindow();
-            for (auto *item : allItems(window)) {
-                if (item->inherits("QQuickStackView") && item->property("busy").toBool())
-                    return false;
-            }
-            return true;
-        },
-        5000);
-}
-
-// Taps an item. A button of the controls is told it was clicked, as its pointer handling would:
-// offscreen, Qt 6.4 drops the first press after a page push now and then, which a person at a
-// real screen never sees. Anything else gets real mouse events.
-bool click(QQuickWindow *window, QQuickItem *item) {
-    if (!item || !waitForIdlePages(window))
-        return false;
-    for (QQuickItem *button = item; button; button = button->parentItem()) {
-        if (button->inherits("QQuickAbstractButton"))
-            return button->isEnabled() && QMetaObject::invokeMethod(button, "clicked");
-    }
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton);
-    sendMouse(window, QEvent::MouseButtonPress, centre, Qt::LeftButton);
-    sendMouse(window, QEvent::MouseButtonRelease, centre, Qt::NoButton);
-    return true;
-}
-
-// Types into a kit text field as a person would: a click into it, everything selected, the text.
-bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
-    if (!field || !click(window, field))
-        return false;
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_Delete);
-    for (const QChar character : text)
-        QTest::keyClick(window, character.toLatin1());
-    return field->property("text").toString() == text;
-}
 
 // One notch of a mouse wheel (120 eighths of a degree a notch; negative scrolls down).
 void turnWheel(QQuickWindow *window, QPointF at, int notches) {
@@ -296,12 +143,7 @@ private:
     }
 
     bool signIn(const QString &email, const QString &password) {
-        if (!QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                             10000))
-            return false;
-        return typeInto(window(), shownItem(window(), u"emailField"_s), email) &&
-               typeInto(window(), shownItem(window(), u"passwordField"_s), password) &&
-               click(window(), shownItem(window(), u"signInButton"_s));
+        return signInAs(window(), email, password);
     }
 
     // Opens the list of a kit drop-down, as a tap on its box does.
@@ -317,22 +159,8 @@ private:
         return false;
     }
 
-    bool openProfile() {
-        return click(window(), shownItem(window(), u"gymAvatar"_s)) &&
-               QTest::qWaitFor([this] { return shownItem(window(), u"profilePage"_s); }, 10000);
-    }
-
-    bool signOut() {
-        if (!shownItem(window(), u"profilePage"_s) && !openProfile())
-            return false;
-        if (!click(window(), shownItem(window(), u"logOutButton"_s)))
-            return false;
-        if (!QTest::qWaitFor([this] { return shownText(window(), u"Confirm"_s); }, 5000))
-            return false;
-        return click(window(), shownText(window(), u"Confirm"_s)) &&
-               QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                               10000);
-    }
+    bool openProfile() { return ::openProfile(window()); }
+    bool signOut() { return ::signOut(window()); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -341,7 +169,7 @@ private Q_SLOTS:
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
 
-        s_previousHandler = qInstallMessageHandler(recordWarnings);
+        qt_warnings::start();
         m_root = qobject_cast<QQuickItem *>(m_app->start(1400, 900));
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
         QVERIFY(QTest::qWaitForWindowExposed(window()));
@@ -351,12 +179,13 @@ private Q_SLOTS:
 
     void cleanup() {
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
-        QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(u'\n')));
+        QVERIFY2(qt_warnings::recorded().isEmpty(),
+                 qPrintable(qt_warnings::recorded().join(u'\n')));
     }
 
     void cleanupTestCase() {
         m_app->stop();
-        qInstallMessageHandler(s_previousHandler);
+        qt_warnings::stop();
         m_app.reset();
         m_home.reset();
     }
