@@ -10,6 +10,8 @@
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
+#include "features/logistics/presentation/gym_access_history_controller.h"
+#include "features/logistics/presentation/logistics_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 
 Controllers::Controllers(ControllerRegistry &registry, QObject *parent)
@@ -51,6 +53,12 @@ DashboardController *Controllers::dashboard() const {
 }
 HomeController *Controllers::home() const {
     return find<HomeController>();
+}
+LogisticsController *Controllers::logistics() const {
+    return find<LogisticsController>();
+}
+GymAccessHistoryController *Controllers::gymAccessHistory() const {
+    return find<GymAccessHistoryController>();
 }
 ProfileController *Controllers::profile() const {
     return find<ProfileController>();

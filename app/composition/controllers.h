@@ -11,10 +11,12 @@
 
 class AuthenticationController;
 class DashboardController;
+class GymAccessHistoryController;
 class HomeController;
 class InventoryController;
 class LoadApplicationController;
 class PointOfSaleController;
+class LogisticsController;
 class ProfileController;
 class ResetPasswordController;
 class UserController;
@@ -25,6 +27,8 @@ Q_MOC_INCLUDE("features/dashboard/presentation/dashboard_controller.h")
 Q_MOC_INCLUDE("features/home/presentation/home_controller.h")
 Q_MOC_INCLUDE("features/inventory/presentation/inventory_controller.h")
 Q_MOC_INCLUDE("features/point_of_sale/presentation/point_of_sale_controller.h")
+Q_MOC_INCLUDE("features/logistics/presentation/gym_access_history_controller.h")
+Q_MOC_INCLUDE("features/logistics/presentation/logistics_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
@@ -52,6 +56,9 @@ class Controllers : public QObject {
         ResetPasswordController *resetPassword READ resetPassword NOTIFY resetPasswordChanged)
     Q_PROPERTY(DashboardController *dashboard READ dashboard NOTIFY dashboardChanged)
     Q_PROPERTY(HomeController *home READ home NOTIFY homeChanged)
+    Q_PROPERTY(LogisticsController *logistics READ logistics NOTIFY logisticsChanged)
+    Q_PROPERTY(GymAccessHistoryController *gymAccessHistory READ gymAccessHistory NOTIFY
+                   gymAccessHistoryChanged)
     Q_PROPERTY(ProfileController *profile READ profile NOTIFY profileChanged)
     Q_PROPERTY(InventoryController *inventory READ inventory NOTIFY inventoryChanged)
     Q_PROPERTY(PointOfSaleController *pointOfSale READ pointOfSale NOTIFY pointOfSaleChanged)
@@ -68,6 +75,8 @@ public:
     [[nodiscard]] ResetPasswordController *resetPassword() const;
     [[nodiscard]] DashboardController *dashboard() const;
     [[nodiscard]] HomeController *home() const;
+    [[nodiscard]] LogisticsController *logistics() const;
+    [[nodiscard]] GymAccessHistoryController *gymAccessHistory() const;
     [[nodiscard]] ProfileController *profile() const;
     [[nodiscard]] InventoryController *inventory() const;
     [[nodiscard]] PointOfSaleController *pointOfSale() const;
@@ -79,6 +88,8 @@ Q_SIGNALS:
     void resetPasswordChanged();
     void dashboardChanged();
     void homeChanged();
+    void logisticsChanged();
+    void gymAccessHistoryChanged();
     void profileChanged();
     void inventoryChanged();
     void pointOfSaleChanged();

@@ -1,10 +1,12 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/data/home_page_datasource.h"
 #include "features/home/data/home_page_repository_impl.h"
@@ -13,16 +15,20 @@
 
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<HomePageDatasource>([&services] {
-        return std::make_unique<HomePageDatasource>(PlatformPlugins::documentDatabase(),
-                                                    services.get<Clock>(),
-                                                    services.get<TransformDateController>());
+        return std::make_unique<HomePageDatasource>(
+            PlatformPlugins::documentDatabase(), &services.get<TavrixHttpClient>(),
+            services.get<Clock>(), services.get<TransformDateController>());
     });
     services.registerLazySingleton<HomePageRepository>([&services] {
         return std::make_unique<HomePageRepositoryImpl>(services.get<HomePageDatasource>());
     });
     services.registerFactory<HomeState>([] { return std::make_unique<HomeState>(); });
     controllers.lazyPut<HomeController>([&services] {
-        return std::make_unique<HomeController>(services.get<HomePageRepository>(),
-                                                services.create<HomeState>());
+        return std::make_unique<HomeController>(
+            services.get<HomePageRepository>(),
+            [&services]() -> MembersCacheStorageDatasource & {
+                return services.get<MembersCacheStorageDatasource>();
+            },
+            services.get<TransformDateController>(), services.create<HomeState>());
     });
 }

@@ -1,8 +1,14 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/logistics/data/gym_history_datasource.h"
+#include "features/logistics/data/gym_history_repository_impl.h"
+#include "features/logistics/presentation/gym_access_history_controller.h"
+#include "features/logistics/presentation/gym_access_history_state.h"
 #include "features/logistics/presentation/logistics_controller.h"
 #include "features/logistics/presentation/logistics_state.h"
 
@@ -10,5 +16,18 @@ void registerLogistics(ServiceRegistry &services, ControllerRegistry &controller
     services.registerFactory<LogisticsState>([] { return std::make_unique<LogisticsState>(); });
     controllers.lazyPut<LogisticsController>([&services] {
         return std::make_unique<LogisticsController>(services.create<LogisticsState>());
+    });
+
+    services.registerLazySingleton<GymHistoryDatasource>(
+        [] { return std::make_unique<GymHistoryDatasource>(PlatformPlugins::documentDatabase()); });
+    services.registerLazySingleton<GymHistoryRepository>([&services] {
+        return std::make_unique<GymHistoryRepositoryImpl>(services.get<GymHistoryDatasource>());
+    });
+    services.registerFactory<GymAccessHistoryState>(
+        [] { return std::make_unique<GymAccessHistoryState>(); });
+    controllers.lazyPut<GymAccessHistoryController>([&services] {
+        return std::make_unique<GymAccessHistoryController>(
+            services.get<GymHistoryRepository>(), services.get<TransformDateController>(),
+            services.create<GymAccessHistoryState>());
     });
 }

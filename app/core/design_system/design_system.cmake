@@ -77,6 +77,7 @@ list(APPEND APP_QML_FILES
     ${dir}/cards/CardInfoColumn.qml
     ${dir}/cards/TavrixCardGrid.qml
     ${dir}/cards/DescriptiveCard.qml
+    ${dir}/cards/GradientCard.qml
     ${dir}/cards/GymAccessHistoryCard.qml
     ${dir}/cards/PersonalDataCard.qml
     ${dir}/cards/PrimaryAvatar.qml

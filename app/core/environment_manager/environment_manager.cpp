@@ -13,3 +13,12 @@ std::optional<QString> EnvironmentManager::documentPath(const QString &collectio
         return std::nullopt;
     return collection + u'/' + id;
 }
+
+std::optional<QString> EnvironmentManager::checkInsCollection(const QString &gymName,
+                                                              const QString &dayKey) const {
+    const auto gym = gymDocument(gymName);
+    const auto day = documentPath(u"check_in"_s, dayKey);
+    if (!gym || !day)
+        return std::nullopt;
+    return *gym + u'/' + *day + u"/gym_access_entries"_s;
+}

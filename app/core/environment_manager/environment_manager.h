@@ -28,4 +28,8 @@ public:
     [[nodiscard]] std::optional<QString> userDocument(const QString &id) const {
         return documentPath(getUserCollection(), id);
     }
+    /// The check-ins of a gym on one day: "gyms/<gym>/check_in/<day key>/gym_access_entries".
+    /// Absent when the gym or the day key does not name one document.
+    [[nodiscard]] std::optional<QString> checkInsCollection(const QString &gymName,
+                                                            const QString &dayKey) const;
 };

@@ -14,4 +14,8 @@ list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)
 
 list(APPEND APP_QML_FILES
     ${dir}/presentation/HomeContent.qml
+    ${dir}/presentation/HomeLeftPanel.qml
+    ${dir}/presentation/HomeLeftPanelShimmer.qml
+    ${dir}/presentation/HomeAddMemberCard.qml
+    ${dir}/presentation/HomePanePlaceholder.qml
 )

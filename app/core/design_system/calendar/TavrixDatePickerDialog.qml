@@ -58,7 +58,8 @@ Popup {
                 anchors.left: parent.left
                 anchors.leftMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
-                text: Qt.locale().toString(root.pickedDate, "ddd, d MMM yyyy")
+                // Qt 6.4 has no QML Locale.toString of a date: the Date formats itself.
+                text: root.pickedDate.toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy")
                 font: Theme.font(18, 700)
                 color: Theme.text
             }

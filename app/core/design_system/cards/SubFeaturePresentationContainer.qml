@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
 
-// The framed panel that hosts a sub-feature: the loading view while loading, else the content in
-// a box of aspect ratio 3.1 within the space.
+// The framed panel that hosts a sub-feature: the loading view while loading, else the content
+// filling the panel.
 Item {
     id: root
 
@@ -33,23 +33,20 @@ Item {
         radius: 12
         color: Theme.card
 
+        // A loading view of the caller's fills the panel; the default spinner stands centred.
         Loader {
-            anchors.centerIn: parent
+            anchors.centerIn: root.loadingView !== null ? undefined : parent
+            anchors.fill: root.loadingView !== null ? parent : undefined
             active: root.loading
             sourceComponent: root.loadingView !== null ? root.loadingView : spinner
         }
-        Item {
-            // Keeps the content at width:height = 3.1 inside the panel.
-            anchors.centerIn: parent
-            width: Math.min(panel.width, panel.height * 3.1)
-            height: width / 3.1
+        // The content fills the panel: the panel's height is always set, and a fixed width to
+        // height ratio would squeeze a list into a strip.
+        Loader {
+            anchors.fill: parent
+            sourceComponent: root.content
+            active: !root.loading && root.content !== null
             visible: !root.loading
-
-            Loader {
-                anchors.fill: parent
-                sourceComponent: root.content
-                active: !root.loading && root.content !== null
-            }
         }
     }
 

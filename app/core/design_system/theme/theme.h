@@ -96,6 +96,12 @@ class Theme : public QObject {
     Q_PROPERTY(qreal buttonWidth READ buttonWidth CONSTANT)
     Q_PROPERTY(qreal buttonHeight READ buttonHeight CONSTANT)
     Q_PROPERTY(qreal menuBarHeight READ menuBarHeight CONSTANT)
+    Q_PROPERTY(qreal iconSize READ iconSize CONSTANT)
+    Q_PROPERTY(qreal fieldHeight READ fieldHeight CONSTANT)
+    Q_PROPERTY(qreal tileHeight READ tileHeight CONSTANT)
+    Q_PROPERTY(qreal listCardHeight READ listCardHeight CONSTANT)
+    Q_PROPERTY(qreal sidePanelWidth READ sidePanelWidth CONSTANT)
+    Q_PROPERTY(qreal paneMaxWidth READ paneMaxWidth CONSTANT)
     Q_PROPERTY(int fadeOutMs READ fadeOutMs CONSTANT)
     Q_PROPERTY(int fadeInMs READ fadeInMs CONSTANT)
     Q_PROPERTY(int shimmerPeriodMs READ shimmerPeriodMs CONSTANT)
@@ -190,6 +196,16 @@ public:
     [[nodiscard]] qreal buttonHeight() const { return 56; }
     /// The dashboard's menu row.
     [[nodiscard]] qreal menuBarHeight() const { return 80; }
+    [[nodiscard]] qreal iconSize() const { return 24; }
+    /// A text field's frame.
+    [[nodiscard]] qreal fieldHeight() const { return 56; }
+    /// A selectable tile (`TavrixInfoSelectableButton`) with a title only.
+    [[nodiscard]] qreal tileHeight() const { return 64; }
+    /// A card of a list (a check-in, a member).
+    [[nodiscard]] qreal listCardHeight() const { return 108; }
+    /// The fixed column beside a page's panes (the home page's left column).
+    [[nodiscard]] qreal sidePanelWidth() const { return 450; }
+    [[nodiscard]] qreal paneMaxWidth() const { return 900; }
     [[nodiscard]] int fadeOutMs() const { return 1000; }
     [[nodiscard]] int fadeInMs() const { return 500; }
     [[nodiscard]] int shimmerPeriodMs() const { return 1500; }

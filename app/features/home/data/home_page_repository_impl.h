@@ -8,13 +8,14 @@ public:
     explicit HomePageRepositoryImpl(HomePageDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<Result<tavrix::platform::QuerySnapshot>>
-    readTodayCheckIns(QString gymName) override {
-        return m_datasource.readTodayCheckIns(std::move(gymName));
+    [[nodiscard]] QString todayKey() const override { return m_datasource.todayKey(); }
+    QCoro::Task<Result<tavrix::platform::QuerySnapshot>> readCheckIns(QString gymName,
+                                                                      QString dayKey) override {
+        return m_datasource.readCheckIns(std::move(gymName), std::move(dayKey));
     }
     [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>
-    watchTodayCheckIns(const QString &gymName, QueryListener listener) override {
-        return m_datasource.watchTodayCheckIns(gymName, std::move(listener));
+    watchCheckIns(const QString &gymName, const QString &dayKey, QueryListener listener) override {
+        return m_datasource.watchCheckIns(gymName, dayKey, std::move(listener));
     }
     [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>
     watchGym(const QString &gymName, DocumentListener listener) override {
@@ -23,6 +24,10 @@ public:
     [[nodiscard]] int
     loadActiveMembersData(const tavrix::platform::QuerySnapshot &snapshot) override {
         return m_datasource.loadActiveMembersData(snapshot);
+    }
+    QCoro::Task<ApiGenericResponseV1<BecomeMemberResponseModel>>
+    addGymMemberWithEmail(QString gymCode, QString email) override {
+        return m_datasource.addGymMemberWithEmail(std::move(gymCode), std::move(email));
     }
 
 private:

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include "core/common_models/api_generic_response_v1.h"
 #include "core/errors/result.h"
+#include "features/members/domain/entities/become_member_response_model.h"
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/subscription.h"
 
-/// The home page's access to the current gym: its document and today's check-ins, read once or
-/// followed live, and the count of members present.
+/// The home page's access to the current gym: its document and a day's check-ins, read once or
+/// followed live, the count of members present, and the invitation of new members.
 class HomePageRepository {
 public:
     using QueryListener = tavrix::platform::DocumentDatabase::QueryListener;
@@ -19,18 +20,24 @@ public:
 
     virtual ~HomePageRepository() = default;
 
-    /// Today's check-ins of `gymName`, newest first.
-    virtual QCoro::Task<Result<tavrix::platform::QuerySnapshot>>
-    readTodayCheckIns(QString gymName) = 0;
-    /// Follows today's check-ins of `gymName` (the day taken now); null when no database is
-    /// reachable.
+    /// Today's day key, which names the day's document of check-ins.
+    [[nodiscard]] virtual QString todayKey() const = 0;
+    /// The check-ins of `gymName` on the day `dayKey`, newest first.
+    virtual QCoro::Task<Result<tavrix::platform::QuerySnapshot>> readCheckIns(QString gymName,
+                                                                              QString dayKey) = 0;
+    /// Follows the check-ins of `gymName` on the day `dayKey`; null when nothing can be followed.
     [[nodiscard]] virtual std::unique_ptr<tavrix::platform::Subscription>
-    watchTodayCheckIns(const QString &gymName, QueryListener listener) = 0;
-    /// Follows the document of `gymName`; null when no database is reachable.
+    watchCheckIns(const QString &gymName, const QString &dayKey, QueryListener listener) = 0;
+    /// Follows the document of `gymName`; null when nothing can be followed.
     [[nodiscard]] virtual std::unique_ptr<tavrix::platform::Subscription>
     watchGym(const QString &gymName, DocumentListener listener) = 0;
 
     /// Members who checked in less than 75 minutes ago and have not left.
     [[nodiscard]] virtual int
     loadActiveMembersData(const tavrix::platform::QuerySnapshot &snapshot) = 0;
+
+    /// Invites the user registered with `email` to the gym of the enrolment code `gymCode`;
+    /// `success` false (and no data) when that failed.
+    virtual QCoro::Task<ApiGenericResponseV1<BecomeMemberResponseModel>>
+    addGymMemberWithEmail(QString gymCode, QString email) = 0;
 };

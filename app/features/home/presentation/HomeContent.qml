@@ -2,34 +2,117 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrix
 
-// Page 0 of the dashboard. Until the home page's panels arrive it names the gym it follows.
+// Page 0 of the dashboard: the members present, the panel buttons and the invitation on the
+// left; the news, the subscription plans or the access history by day in the middle; today's
+// check-ins on the right. Placeholders stand for all three until the home streams have started.
 Rectangle {
     id: root
 
     readonly property HomeController controller: Controllers.home
+    readonly property bool isLoading: root.controller.state.isLoading
+    readonly property int selectedDetails: root.controller.state.selectedDetails
 
     objectName: "homeContent"
     color: Theme.page
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: Theme.spacingM
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.pagePadding
+        spacing: Theme.sectionSpacing
 
-        Text {
-            objectName: "homeGymName"
-            Layout.alignment: Qt.AlignHCenter
-            color: Theme.text
-            font: Theme.headlineLarge
-            text: root.controller.state.gym.name
-            textFormat: Text.PlainText
+        Loader {
+            objectName: "homeLeftColumn"
+            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
+            Layout.preferredWidth: Theme.sidePanelWidth
+            sourceComponent: root.isLoading ? leftPlaceholder : leftPanel
         }
 
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            color: Theme.muted
-            font: Theme.bodyLarge
-            //% "Active members in the last hour"
-            text: qsTrId("active_members_in_last_hour") + ": " + root.controller.state.activeMembers
+        Loader {
+            objectName: "homeMiddleColumn"
+            Layout.alignment: Qt.AlignTop
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.maximumWidth: Theme.paneMaxWidth
+            // The middle and the right column share the width the left one leaves.
+            Layout.preferredWidth: Theme.paneMaxWidth
+            sourceComponent: {
+                if (root.selectedDetails === 2)
+                    return root.isLoading ? accessHistoryPlaceholder : accessHistory;
+                if (root.selectedDetails === 1)
+                    return root.isLoading ? panePlaceholder : plansPane;
+                return root.isLoading ? panePlaceholder : newsPane;
+            }
+        }
+
+        SubFeaturePresentationContainer {
+            objectName: "homeRightColumn"
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            Layout.maximumWidth: Theme.paneMaxWidth
+            Layout.preferredWidth: Theme.paneMaxWidth
+            loading: root.isLoading
+            content: Component {
+                LogisticsPage {}
+            }
+            loadingView: Component {
+                LogisticsPageShimmer {}
+            }
+        }
+    }
+
+    Component {
+        id: leftPanel
+
+        HomeLeftPanel {}
+    }
+
+    Component {
+        id: leftPlaceholder
+
+        HomeLeftPanelShimmer {}
+    }
+
+    Component {
+        id: accessHistory
+
+        AccessHistoryPage {}
+    }
+
+    Component {
+        id: accessHistoryPlaceholder
+
+        AccessHistoryPageShimmer {}
+    }
+
+    // The news feed and the subscription plans come with their own pages; until then their panes
+    // name what they will show.
+    Component {
+        id: newsPane
+
+        HomePanePlaceholder {
+            objectName: "newsPane"
+            //% "News"
+            title: qsTrId("news")
+        }
+    }
+
+    Component {
+        id: plansPane
+
+        HomePanePlaceholder {
+            objectName: "plansPane"
+            //% "Subscriptions"
+            title: qsTrId("subscriptions")
+        }
+    }
+
+    Component {
+        id: panePlaceholder
+
+        ShimmerBoxWidget {
+            objectName: "homePanePlaceholder"
+            cornerRadius: Theme.cardRadius
         }
     }
 }

@@ -1,32 +1,65 @@
 #include "features/home/presentation/home_controller.h"
 
 #include <QDateTime>
-#include <QPointer>
 
+#include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
+#include "core/cache_manager/member_cache_model.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/home/domain/home_page_repository.h"
 #include "features/logistics/presentation/logistics_controller.h"
+#include "localization/app_localizations.h"
+#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
 
 TAVRIX_LOGGING_CATEGORY(lcHomeController, "tavrix.home.HomeController")
 
-HomeController::HomeController(HomePageRepository &repository, std::unique_ptr<HomeState> state,
-                               QObject *parent)
+namespace {
+
+/// A new member owes the first payment from the day before the invitation.
+constexpr qint64 newMemberDueSecondsBefore = 24 * 60 * 60;
+
+} // namespace
+
+HomeController::HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
+                               const TransformDateController &dates,
+                               std::unique_ptr<HomeState> state, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcHomeController())
     , m_repository(repository)
-    , m_state(std::move(state)) {
+    , m_memberCache(std::move(memberCache))
+    , m_dates(dates)
+    , m_state(std::move(state))
+    , m_users(&controllerRegistry().find<UserController>()) {
     m_tick.setInterval(kTick);
     connect(&m_tick, &QTimer::timeout, this, &HomeController::onTick);
+    connect(m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);
     // The logistics panel's controller exists from here on: every check-in goes to it.
-    (void)controllerRegistry().find<LogisticsController>();
+    (void)logistics();
+    updateTodayText();
+    if (injector().isRegistered<InterfaceLanguage>()) {
+        connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
+                &HomeController::updateTodayText);
+    }
+}
+
+void HomeController::updateTodayText() {
+    m_state->setTodayText(m_dates.prettyDate(m_dates.clock().today()));
 }
 
 HomeController::~HomeController() = default;
+
+LogisticsController &HomeController::logistics() const {
+    return controllerRegistry().find<LogisticsController>();
+}
 
 void HomeController::onReady() {
     startTask(initStreams(), lcHomeController(), u"initStreams"_s);
@@ -34,19 +67,18 @@ void HomeController::onReady() {
 
 void HomeController::onClose() {
     ++m_generation;
-    m_tick.stop();
-    m_checkInSubscription.reset();
+    stopCheckIns();
     m_gymSubscription.reset();
     m_followedGym.clear();
 }
 
 QCoro::Task<> HomeController::initStreams(bool isForceCancelAllStreams) {
-    const AdminModel admin = controllerRegistry().find<UserController>().admin();
-    co_await callActualStreams(admin.current_gym.value_or(QString()), isForceCancelAllStreams);
+    const QString gymName = m_users != nullptr ? m_users->currentGym() : QString();
+    co_await callActualStreams(gymName, isForceCancelAllStreams);
 }
 
 QCoro::Task<> HomeController::changeDetailsSelection(int index) {
-    m_state->setSelectedDetailsIndex(index);
+    m_state->setSelectedDetails(index);
     co_return;
 }
 
@@ -56,11 +88,7 @@ void HomeController::onChangeDetailsSelectionEvent(int index) {
 
 QCoro::Task<> HomeController::cancelCheckInSubscription() {
     ++m_generation;
-    m_tick.stop();
-    m_latestCheckIns.reset();
-    m_hasTicked = false;
-    // The plug-in delivers nothing once the handle is destroyed.
-    m_checkInSubscription.reset();
+    stopCheckIns();
     m_followedGym.clear();
     co_return;
 }
@@ -72,6 +100,15 @@ QCoro::Task<> HomeController::cancelGymSubscription() {
     co_return;
 }
 
+void HomeController::stopCheckIns() {
+    m_tick.stop();
+    m_latestCheckIns.reset();
+    m_hasTicked = false;
+    // The plug-in delivers nothing once the handle is destroyed.
+    m_checkInSubscription.reset();
+    m_followedDay.clear();
+}
+
 QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCancelAllStreams) {
     Q_UNUSED(isForceCancelAllStreams)
     // Old streams go first, so no snapshot of the previous gym arrives after this point.
@@ -81,29 +118,16 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
 
     if (gymName.isEmpty()) {
         showLogsError(u"No current gym: nothing to follow"_s);
+        m_state->setActiveMembersCount(0);
+        logistics().updateListOfToday({});
+        m_state->setIsLoading(false);
         co_return;
     }
 
     QPointer<HomeController> self(this);
-    const Result<QuerySnapshot> first = co_await m_repository.readTodayCheckIns(gymName);
-    // A newer set-up or a sign-out has come meanwhile: it owns the streams now.
-    if (self == nullptr || generation != m_generation)
+    const bool opened = co_await startCheckIns(gymName, generation);
+    if (self == nullptr || !opened)
         co_return;
-    if (first) {
-        m_state->setActiveMembers(m_repository.loadActiveMembersData(first.value()));
-        controllerRegistry().find<LogisticsController>().updateListOfToday(first.value());
-    } else {
-        // The live stream below recovers once the database answers again.
-        showLogsError(u"Error while reading today's check-ins of "_s + gymName + u": "_s +
-                      first.error().message);
-    }
-
-    m_checkInSubscription =
-        m_repository.watchTodayCheckIns(gymName, [self](const Outcome<QuerySnapshot> &snapshot) {
-            if (self != nullptr)
-                self->onCheckInSnapshot(snapshot);
-        });
-    m_tick.start();
     showLogsInfo(u"Activated active members stream\n"_s +
                  QDateTime::currentDateTime().toString(Qt::ISODate));
 
@@ -112,9 +136,55 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
             if (self != nullptr)
                 self->onGymSnapshot(snapshot);
         });
+    if (m_gymSubscription == nullptr)
+        showLogsError(u"Cannot follow the gym document of "_s + gymName);
     m_followedGym = gymName;
     m_state->setIsLoading(false);
     Q_EMIT streamsStarted(gymName);
+}
+
+QCoro::Task<bool> HomeController::startCheckIns(QString gymName, quint64 generation) {
+    QPointer<HomeController> self(this);
+    // The day is taken once: the read and the stream name the same day's document.
+    const QString dayKey = m_repository.todayKey();
+    const Result<QuerySnapshot> first = co_await m_repository.readCheckIns(gymName, dayKey);
+    // A newer set-up or a sign-out has come meanwhile: it owns the streams now.
+    if (self == nullptr || generation != m_generation)
+        co_return false;
+    if (first) {
+        emitCheckIns(first.value());
+    } else {
+        // Counted as a day without check-ins; the live stream below recovers once the database
+        // answers again.
+        showLogsError(u"Error while reading the check-ins of "_s + gymName + u" on "_s + dayKey +
+                      u": "_s + first.error().message);
+        emitCheckIns(QuerySnapshot{});
+    }
+
+    m_followedDay = dayKey;
+    m_checkInSubscription =
+        m_repository.watchCheckIns(gymName, dayKey, [self](const Outcome<QuerySnapshot> &snapshot) {
+            if (self != nullptr)
+                self->onCheckInSnapshot(snapshot);
+        });
+    if (m_checkInSubscription == nullptr)
+        showLogsError(u"Cannot follow the check-ins of "_s + gymName + u" on "_s + dayKey);
+    // The tick runs even without a stream: it still notices the next day.
+    m_hasTicked = false;
+    m_tick.start();
+    co_return true;
+}
+
+QCoro::Task<> HomeController::rollOverDay() {
+    const QString gymName = m_followedGym;
+    ++m_generation;
+    stopCheckIns();
+    const quint64 generation = m_generation;
+    QPointer<HomeController> self(this);
+    if (co_await startCheckIns(gymName, generation) && self != nullptr) {
+        showLogsInfo(u"A new day: following the check-ins of "_s + m_followedDay);
+        Q_EMIT dayRolledOver(m_followedDay);
+    }
 }
 
 void HomeController::onCheckInSnapshot(const Outcome<QuerySnapshot> &snapshot) {
@@ -124,18 +194,26 @@ void HomeController::onCheckInSnapshot(const Outcome<QuerySnapshot> &snapshot) {
     }
     m_latestCheckIns = snapshot.value();
     if (m_hasTicked)
-        emitCheckIns();
+        emitCheckIns(*m_latestCheckIns);
 }
 
 void HomeController::onTick() {
+    // The query names the day it was made on: after midnight it would go on showing yesterday.
+    if (!m_followedGym.isEmpty() && !m_followedDay.isEmpty() &&
+        m_repository.todayKey() != m_followedDay) {
+        startTask(rollOverDay(), lcHomeController(), u"rollOverDay"_s);
+        return;
+    }
     m_hasTicked = true;
     if (m_latestCheckIns)
-        emitCheckIns();
+        emitCheckIns(*m_latestCheckIns);
 }
 
-void HomeController::emitCheckIns() {
-    controllerRegistry().find<LogisticsController>().updateListOfToday(*m_latestCheckIns);
-    m_state->setActiveMembers(m_repository.loadActiveMembersData(*m_latestCheckIns));
+void HomeController::emitCheckIns(const QuerySnapshot &snapshot) {
+    // The date card is drawn again with the count: it turns to the next day by itself.
+    updateTodayText();
+    logistics().updateListOfToday(snapshot);
+    m_state->setActiveMembersCount(m_repository.loadActiveMembersData(snapshot));
 }
 
 void HomeController::onGymSnapshot(const Outcome<DocumentSnapshot> &snapshot) {
@@ -143,8 +221,10 @@ void HomeController::onGymSnapshot(const Outcome<DocumentSnapshot> &snapshot) {
         showLogsError(u"Gym stream error: "_s + snapshot.error().message);
         return;
     }
-    if (!snapshot.value().exists)
+    if (!snapshot.value().exists) {
+        showLogsInfo(u"No gym document "_s + snapshot.value().path + u"; the last one is kept"_s);
         return;
+    }
     Result<GymFullModel> gym = GymFullModel::fromDocument(snapshot.value().data);
     if (!gym) {
         showLogsError(u"Unreadable gym document "_s + snapshot.value().path + u": "_s +
@@ -152,4 +232,74 @@ void HomeController::onGymSnapshot(const Outcome<DocumentSnapshot> &snapshot) {
         return;
     }
     m_state->setGym(std::move(gym).value());
+}
+
+void HomeController::onAdminChanged() {
+    if (m_users == nullptr)
+        return;
+    const bool isSignedIn = !m_users->userId().isEmpty();
+    if (!isSignedIn && !m_isWaitingForSignIn) {
+        // Nothing of this session may show in the next one, which may be another
+        // administrator's.
+        m_isWaitingForSignIn = true;
+        ++m_generation;
+        stopCheckIns();
+        m_gymSubscription.reset();
+        m_followedGym.clear();
+        m_state->reset();
+        logistics().updateListOfToday({});
+    } else if (isSignedIn && m_isWaitingForSignIn) {
+        m_isWaitingForSignIn = false;
+        startTask(initStreams(), lcHomeController(), u"initStreams"_s);
+    }
+}
+
+void HomeController::onEmailEditedEvent(const QString &email) {
+    m_state->setEmail(email);
+}
+
+QCoro::Task<> HomeController::addMemberEvent() {
+    if (m_state->isAddingMember())
+        co_return;
+    QPointer<HomeController> self(this);
+    LoadingScope adding(m_state.get(), &HomeState::setIsAddingMember);
+    const QString gymCode = currentGym().gymEnrolmentCode.value_or(QString());
+    const QString gymName = currentGym().name.value_or(QString());
+    const QString email = m_state->email();
+
+    const auto reply = co_await m_repository.addGymMemberWithEmail(gymCode, email);
+    if (self == nullptr)
+        co_return;
+    if (!reply.success || !reply.data) {
+        if (reply.success)
+            showLogsError(u"The invitation of "_s + email + u" was answered without data"_s);
+        m_state->setEmail(QString());
+        co_return;
+    }
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    if (reply.data->alreadyRegistered) {
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.warning(), texts.userAlreadyRegistered(), SnackbarType::Info);
+        co_return;
+    }
+
+    MemberCacheModel member;
+    member.id = reply.data->userId.value_or(QString());
+    member.name = reply.data->userName.value_or(QString());
+    member.email = email;
+    member.dateOfBirth = reply.data->dateOfBirth;
+    member.subscriptionTypeName = u"Standard"_s;
+    member.nextPayment =
+        DateTime::fromQDateTime(m_dates.clock().now().addSecs(-newMemberDueSecondsBefore));
+    // A failed write is logged by the cache; the member is in the gym all the same.
+    (void)co_await m_memberCache().upsertMember(gymName, member);
+    if (self == nullptr)
+        co_return;
+    CustomSnackBar::instance().generateCustomSnackBar(
+        texts.greatText(), texts.userSubscribedToGym(), SnackbarType::Success);
+    m_state->setEmail(QString());
+}
+
+void HomeController::onAddMemberEvent() {
+    startTask(addMemberEvent(), lcHomeController(), u"addMemberEvent"_s);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -15,10 +17,16 @@
 #include "tavrix/platform/subscription.h"
 
 class HomePageRepository;
+class LogisticsController;
+class MembersCacheStorageDatasource;
+class TransformDateController;
+class UserController;
 
 /// The keeper of the current gym: once ready it follows the gym document and today's check-ins
 /// of the administrator's `current_gym`, and recounts the members present on every check-in
-/// snapshot and every 10-second tick. A change of gym sets both up again; sign-out cancels them.
+/// snapshot and every 10-second tick. A change of gym sets both up again; a tick on a new day
+/// follows the new day's check-ins; sign-out cancels both and empties the state, and the next
+/// sign-in starts them again. It also invites new members by e-mail.
 class HomeController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -28,22 +36,37 @@ class HomeController : public Controller, public LoggerMixin {
 public:
     static constexpr std::chrono::milliseconds kTick{10000};
 
-    HomeController(HomePageRepository &repository, std::unique_ptr<HomeState> state,
+    /// Gives the member cache, which takes the members invited here; asked at each invitation.
+    using MemberCacheSource = std::function<MembersCacheStorageDatasource &()>;
+
+    /// `dates` gives today's date and "now".
+    HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
+                   const TransformDateController &dates, std::unique_ptr<HomeState> state,
                    QObject *parent = nullptr);
     ~HomeController() override;
 
     [[nodiscard]] HomeState *state() const { return m_state.get(); }
+    /// The current gym's live document, which every feature reads as the current gym.
     [[nodiscard]] const GymFullModel &currentGym() const { return m_state->gym(); }
 
     void onReady() override;
     void onClose() override;
 
     /// Sets both subscriptions up for the shared administrator's `current_gym`, cancelling the
-    /// old ones first. When set-ups overlap, the last one started wins.
+    /// old ones first. When set-ups overlap, the last one started wins and the older one opens
+    /// nothing. A first read that fails counts as no check-ins; the loading flag is cleared in
+    /// every case, also when there is no current gym (then nothing is opened).
     QCoro::Task<> initStreams(bool isForceCancelAllStreams = false);
 
     QCoro::Task<> changeDetailsSelection(int index);
     Q_INVOKABLE void onChangeDetailsSelectionEvent(int index);
+
+    /// The invitation card's field changed.
+    Q_INVOKABLE void onEmailEditedEvent(const QString &email);
+    /// Invites the address of the invitation card to the current gym; a new member is put into
+    /// the gym's member cache. Runs once at a time, with `isAddingMember` set.
+    QCoro::Task<> addMemberEvent();
+    Q_INVOKABLE void onAddMemberEvent();
 
     /// Stops today's check-ins (and their tick) or the gym document; also ends a set-up still
     /// under way, so nothing is opened after a sign-out.
@@ -54,6 +77,8 @@ public:
     [[nodiscard]] bool hasGymSubscription() const { return m_gymSubscription != nullptr; }
     /// The gym whose streams are open; empty when none are.
     [[nodiscard]] QString followedGym() const { return m_followedGym; }
+    /// The day key of the check-ins followed; empty when none are.
+    [[nodiscard]] QString followedDay() const { return m_followedDay; }
 
     /// A shorter tick for tests.
     void setTickInterval(std::chrono::milliseconds interval) { m_tick.setInterval(interval); }
@@ -61,21 +86,36 @@ public:
 Q_SIGNALS:
     /// A set-up finished: both subscriptions of `gymName` are open.
     void streamsStarted(const QString &gymName);
+    /// A tick on a new day followed the check-ins of `dayKey` instead of the old day's.
+    void dayRolledOver(const QString &dayKey);
 
 private:
     QCoro::Task<> callActualStreams(QString gymName, bool isForceCancelAllStreams);
+    /// Reads and follows the check-ins of today for `gymName`; false when a newer set-up or a
+    /// cancellation came while it read (it then opened nothing).
+    QCoro::Task<bool> startCheckIns(QString gymName, quint64 generation);
+    void stopCheckIns();
+    QCoro::Task<> rollOverDay();
     void onCheckInSnapshot(const tavrix::platform::Outcome<tavrix::platform::QuerySnapshot> &);
     void onTick();
-    void emitCheckIns();
+    void emitCheckIns(const tavrix::platform::QuerySnapshot &snapshot);
     void onGymSnapshot(const tavrix::platform::Outcome<tavrix::platform::DocumentSnapshot> &);
+    void onAdminChanged();
+    void updateTodayText();
+    [[nodiscard]] LogisticsController &logistics() const;
 
     HomePageRepository &m_repository;
+    MemberCacheSource m_memberCache;
+    const TransformDateController &m_dates;
     std::unique_ptr<HomeState> m_state;
+    QPointer<UserController> m_users;
     std::unique_ptr<tavrix::platform::Subscription> m_checkInSubscription;
     std::unique_ptr<tavrix::platform::Subscription> m_gymSubscription;
     QTimer m_tick;
     std::optional<tavrix::platform::QuerySnapshot> m_latestCheckIns;
     bool m_hasTicked = false;
+    bool m_isWaitingForSignIn = false;
     quint64 m_generation = 0;
     QString m_followedGym;
+    QString m_followedDay;
 };

@@ -7,33 +7,40 @@
 #include "core/common_models/gym_full_model.h"
 
 /// The observable state of the home page: the members present, the current gym's live document,
-/// the loading flag, the invitation's flag and the middle panel shown.
+/// the loading flag, the invitation's address and flag, and the middle panel shown.
 class HomeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the service registry")
     // Announced on every count, also an unchanged one: the count follows the clock.
-    Q_PROPERTY(int activeMembers READ activeMembers NOTIFY activeMembersChanged)
+    Q_PROPERTY(int activeMembersCount READ activeMembersCount NOTIFY activeMembersCountChanged)
     // Announced on every snapshot of the gym document.
     Q_PROPERTY(GymFullModel gym READ gym NOTIFY gymChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool isAdding READ isAdding NOTIFY isAddingChanged)
-    Q_PROPERTY(
-        int selectedDetailsIndex READ selectedDetailsIndex NOTIFY selectedDetailsIndexChanged)
+    Q_PROPERTY(bool isAddingMember READ isAddingMember NOTIFY isAddingMemberChanged)
+    /// The invitation card's address, as typed.
+    Q_PROPERTY(QString email READ email NOTIFY emailChanged)
+    /// Today's date in the interface language, for the date card.
+    Q_PROPERTY(QString todayText READ todayText NOTIFY todayTextChanged)
+    /// The middle column: 0 the news, 1 the subscription plans, 2 the access history by day.
+    Q_PROPERTY(int selectedDetails READ selectedDetails NOTIFY selectedDetailsChanged)
 
 public:
     using QObject::QObject;
 
-    [[nodiscard]] int activeMembers() const { return m_activeMembers; }
+    [[nodiscard]] int activeMembersCount() const { return m_activeMembersCount; }
+    /// The current gym's live document: empty until its first snapshot.
     [[nodiscard]] const GymFullModel &gym() const { return m_gym; }
     [[nodiscard]] QString gymName() const { return m_gym.nameOrEmpty(); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
-    [[nodiscard]] bool isAdding() const { return m_isAdding; }
-    [[nodiscard]] int selectedDetailsIndex() const { return m_selectedDetailsIndex; }
+    [[nodiscard]] bool isAddingMember() const { return m_isAddingMember; }
+    [[nodiscard]] QString email() const { return m_email; }
+    [[nodiscard]] int selectedDetails() const { return m_selectedDetails; }
+    [[nodiscard]] QString todayText() const { return m_todayText; }
 
-    void setActiveMembers(int count) {
-        m_activeMembers = count;
-        Q_EMIT activeMembersChanged();
+    void setActiveMembersCount(int count) {
+        m_activeMembersCount = count;
+        Q_EMIT activeMembersCountChanged();
     }
     void setGym(GymFullModel gym) {
         m_gym = std::move(gym);
@@ -45,30 +52,56 @@ public:
         m_isLoading = value;
         Q_EMIT isLoadingChanged();
     }
-    void setIsAdding(bool value) {
-        if (m_isAdding == value)
+    void setIsAddingMember(bool value) {
+        if (m_isAddingMember == value)
             return;
-        m_isAdding = value;
-        Q_EMIT isAddingChanged();
+        m_isAddingMember = value;
+        Q_EMIT isAddingMemberChanged();
     }
-    void setSelectedDetailsIndex(int index) {
-        if (m_selectedDetailsIndex == index)
+    void setEmail(QString email) {
+        if (m_email == email)
             return;
-        m_selectedDetailsIndex = index;
-        Q_EMIT selectedDetailsIndexChanged();
+        m_email = std::move(email);
+        Q_EMIT emailChanged();
+    }
+    void setTodayText(QString text) {
+        if (m_todayText == text)
+            return;
+        m_todayText = std::move(text);
+        Q_EMIT todayTextChanged();
+    }
+    void setSelectedDetails(int index) {
+        if (m_selectedDetails == index)
+            return;
+        m_selectedDetails = index;
+        Q_EMIT selectedDetailsChanged();
+    }
+
+    /// Back to the values of a new state, as after a sign-out.
+    void reset() {
+        setActiveMembersCount(0);
+        setGym(GymFullModel{});
+        setIsLoading(true);
+        setIsAddingMember(false);
+        setEmail(QString());
+        setSelectedDetails(0);
     }
 
 Q_SIGNALS:
-    void activeMembersChanged();
+    void activeMembersCountChanged();
     void gymChanged();
     void isLoadingChanged();
-    void isAddingChanged();
-    void selectedDetailsIndexChanged();
+    void isAddingMemberChanged();
+    void emailChanged();
+    void selectedDetailsChanged();
+    void todayTextChanged();
 
 private:
-    int m_activeMembers = 0;
+    int m_activeMembersCount = 0;
     GymFullModel m_gym;
     bool m_isLoading = true;
-    bool m_isAdding = false;
-    int m_selectedDetailsIndex = 0;
+    bool m_isAddingMember = false;
+    QString m_email;
+    int m_selectedDetails = 0;
+    QString m_todayText;
 };

@@ -1,5 +1,9 @@
 #include "features/logistics/presentation/logistics_controller.h"
 
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcLogisticsController, "tavrix.logistics.LogisticsController")
@@ -8,6 +12,13 @@ LogisticsController::LogisticsController(std::unique_ptr<LogisticsState> state, 
     : Controller(parent)
     , LoggerMixin(lcLogisticsController())
     , m_state(std::move(state)) {
+    // The restrictions follow the administrator: another gym, or another administrator.
+    connect(&controllerRegistry().find<UserController>(), &UserController::adminChanged, this,
+            &LogisticsController::blockCheckInViewChanged);
+}
+
+bool LogisticsController::blockCheckInView() const {
+    return AdminRestrictionController::instance().currentRestrictions().blockCheckInView;
 }
 
 void LogisticsController::updateListOfToday(const tavrix::platform::QuerySnapshot &snapshot) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/dependency_injection/controller.h"
@@ -9,22 +10,32 @@
 #include "features/logistics/presentation/logistics_state.h"
 #include "tavrix/platform/document_database.h"
 
+class UserController;
+
 /// Keeps the list of today's check-ins that the home page's logistics panel shows; the home
-/// controller hands it every check-in snapshot.
+/// controller hands it every check-in snapshot. Tells the panel whether the administrator may
+/// see it at all.
 class LogisticsController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through the controller registry")
     Q_PROPERTY(LogisticsState *state READ state CONSTANT)
+    /// The administrator's restriction for the current gym; set as well when the administrator
+    /// has no entry for it.
+    Q_PROPERTY(bool blockCheckInView READ blockCheckInView NOTIFY blockCheckInViewChanged)
 
 public:
     explicit LogisticsController(std::unique_ptr<LogisticsState> state, QObject *parent = nullptr);
 
     [[nodiscard]] LogisticsState *state() const { return m_state.get(); }
+    [[nodiscard]] bool blockCheckInView() const;
 
     /// One record per document in the snapshot's order; a document that cannot be read is left
     /// out (and logged).
     void updateListOfToday(const tavrix::platform::QuerySnapshot &snapshot);
+
+Q_SIGNALS:
+    void blockCheckInViewChanged();
 
 private:
     std::unique_ptr<LogisticsState> m_state;

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(home.followedGym(), studioNord);
         QTRY_COMPARE(home.state()->gymName(), studioNord);
         QTRY_COMPARE(controllerRegistry().find<DashboardController>().state()->pageIndex(), 0);
-        QCOMPARE(home.state()->selectedDetailsIndex(), 0);
+        QCOMPARE(home.state()->selectedDetails(), 0);
         QCOMPARE(profile.state()->selectedGym().value(u"name"_s).toString(), studioNord);
         QVERIFY(!profile.state()->isChangingGym());
         // The gym already current changes nothing.

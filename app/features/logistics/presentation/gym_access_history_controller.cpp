@@ -1,0 +1,98 @@
+#include "features/logistics/presentation/gym_access_history_controller.h"
+
+#include "core/async/start_task.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "features/logistics/domain/gym_history_repository.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcGymAccessHistoryController, "tavrix.logistics.GymAccessHistoryController")
+
+GymAccessHistoryController::GymAccessHistoryController(GymHistoryRepository &repository,
+                                                       const TransformDateController &dates,
+                                                       std::unique_ptr<GymAccessHistoryState> state,
+                                                       QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcGymAccessHistoryController())
+    , m_repository(repository)
+    , m_dates(dates)
+    , m_state(std::move(state))
+    , m_users(&controllerRegistry().find<UserController>()) {
+    m_gym = currentGym();
+    connect(m_users, &UserController::adminChanged, this,
+            &GymAccessHistoryController::onAdminChanged);
+}
+
+GymAccessHistoryController::~GymAccessHistoryController() = default;
+
+QDate GymAccessHistoryController::lastDay() const {
+    return m_dates.clock().today();
+}
+
+QString GymAccessHistoryController::currentGym() const {
+    return m_users != nullptr ? m_users->currentGym() : QString();
+}
+
+void GymAccessHistoryController::onAdminChanged() {
+    if (currentGym() == m_gym)
+        return;
+    // Another gym: the day read belongs to the old one, and so would a read still under way.
+    m_gym = currentGym();
+    ++m_generation;
+    m_state->setIsLoading(false);
+    m_state->setSelectedDayKey(QString());
+    m_state->setDateText(QString());
+    m_state->setSearchText(QString());
+    m_state->setDayCheckIns({});
+    m_state->setShownCheckIns({});
+}
+
+QCoro::Task<> GymAccessHistoryController::onSelectDay(QDate day) {
+    if (!day.isValid() || day < firstDay() || day > lastDay())
+        co_return;
+    m_state->setDateText(m_dates.prettyDate(day));
+    m_state->setSelectedDayKey(TransformDateController::getGivenDateTransformed(day));
+    co_await getGymAccessDataForDate();
+}
+
+void GymAccessHistoryController::onSelectDayEvent(const QDateTime &day) {
+    startTask(onSelectDay(day.toLocalTime().date()), lcGymAccessHistoryController(),
+              u"onSelectDay"_s);
+}
+
+QCoro::Task<> GymAccessHistoryController::getGymAccessDataForDate() {
+    const quint64 generation = ++m_generation;
+    QPointer<GymAccessHistoryController> self(this);
+    m_state->setIsLoading(true);
+    m_state->setDayCheckIns({});
+    m_state->setShownCheckIns({});
+    QList<CheckedInModel> entries =
+        co_await m_repository.getGymHistoryForGivenDate(m_state->selectedDayKey(), m_gym);
+    // A later day (or another gym) was chosen meanwhile: the list must be that one's.
+    if (self == nullptr || generation != m_generation)
+        co_return;
+    m_state->setShownCheckIns(matching(entries, m_state->searchText()));
+    m_state->setDayCheckIns(std::move(entries));
+    m_state->setIsLoading(false);
+}
+
+void GymAccessHistoryController::searchMember(const QString &text) {
+    m_state->setSearchText(text);
+    m_state->setShownCheckIns(matching(m_state->dayCheckIns(), text));
+}
+
+QList<CheckedInModel> GymAccessHistoryController::matching(const QList<CheckedInModel> &entries,
+                                                           const QString &text) {
+    if (text.isEmpty())
+        return entries;
+    const QString wanted = text.toLower();
+    QList<CheckedInModel> shown;
+    for (const CheckedInModel &entry : entries) {
+        if (entry.name.value_or(QString()).toLower().contains(wanted))
+            shown.append(entry);
+    }
+    return shown;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/logistics/presentation/gym_access_history_state.h"
+
+class GymHistoryRepository;
+class TransformDateController;
+class UserController;
+
+/// The access history by day of the administrator's current gym: a day chosen in the calendar is
+/// read once and searched by name. A newer day wins over one still being read, the search is
+/// applied again to every day read, and a change of gym forgets the day.
+class GymAccessHistoryController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(GymAccessHistoryState *state READ state CONSTANT)
+    /// The first day the calendar offers, 1 January 2010, at local midnight (a date handed to
+    /// QML as a QDate would turn into UTC midnight, the day before in the west).
+    Q_PROPERTY(QDateTime firstSelectableDay READ firstSelectableDay CONSTANT)
+
+public:
+    GymAccessHistoryController(GymHistoryRepository &repository,
+                               const TransformDateController &dates,
+                               std::unique_ptr<GymAccessHistoryState> state,
+                               QObject *parent = nullptr);
+    ~GymAccessHistoryController() override;
+
+    [[nodiscard]] GymAccessHistoryState *state() const { return m_state.get(); }
+    [[nodiscard]] static QDate firstDay() { return {2010, 1, 1}; }
+    /// Today by the application's clock, read at each call.
+    [[nodiscard]] QDate lastDay() const;
+    [[nodiscard]] static QDateTime firstSelectableDay() { return firstDay().startOfDay(); }
+    /// The last day the calendar offers: today, at local midnight.
+    [[nodiscard]] Q_INVOKABLE QDateTime lastSelectableDay() const { return lastDay().startOfDay(); }
+
+    /// A day picked in the calendar: the date field shows it and its entries are read. A date
+    /// outside the calendar's range is ignored.
+    QCoro::Task<> onSelectDay(QDate day);
+    /// The calendar's day: the local date of `day`.
+    Q_INVOKABLE void onSelectDayEvent(const QDateTime &day);
+    /// Shows the entries of the day whose name contains `text`, letter case aside; all of them
+    /// for an empty text. The text is not trimmed.
+    Q_INVOKABLE void searchMember(const QString &text);
+
+    /// The entries of `entries` whose name (empty when absent) contains `text`, both lower-cased.
+    [[nodiscard]] static QList<CheckedInModel> matching(const QList<CheckedInModel> &entries,
+                                                        const QString &text);
+
+private:
+    QCoro::Task<> getGymAccessDataForDate();
+    void onAdminChanged();
+    [[nodiscard]] QString currentGym() const;
+
+    GymHistoryRepository &m_repository;
+    const TransformDateController &m_dates;
+    std::unique_ptr<GymAccessHistoryState> m_state;
+    QPointer<UserController> m_users;
+    /// The gym whose day the state shows.
+    QString m_gym;
+    quint64 m_generation = 0;
+};
