@@ -493,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(m_app->services().plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
                  QJsonValue(studioNord));
         QTRY_COMPARE(dashboard.state()->pageIndex(), 0);
-        QCOMPARE(home.state()->selectedDetailsIndex(), 0);
+        QCOMPARE(home.state()->selectedDetails(), 0);
         // The new gym first and marked.
         QTRY_VERIFY(shownProperty(window(), u"gym:"_s + studioNord, "isSelected").toBool());
         auto *newGym = shownItem(window(), u"gym:"_s + studioNord);
