@@ -9,9 +9,9 @@
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
-#include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/logistics/presentation/gym_access_history_controller.h"
 #include "features/logistics/presentation/logistics_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 
 Controllers::Controllers(ControllerRegistry &registry, QObject *parent)
