@@ -245,59 +245,66 @@ std::optional<QJsonObject> LocalServices::plainDocument(const QString &path) {
 }
 
 QList<QJsonObject> LocalServices::passwordResetOutbox() {
-    return onServer([&] {
-        QList<QJsonObject> rows;
-        if (!m_server)
-            return rows;
-        QSqlQuery query(m_server->storage().database());
-        query.exec(u"SELECT email, oob_code, link, locale, created_at FROM password_reset_outbox"
-                   " ORDER BY id"_s);
-        while (query.next())
-            rows.append(QJsonObject{{u"email"_s, query.value(0).toString()},
-                                    {u"oobCode"_s, query.value(1).toString()},
-                                    {u"link"_s, query.value(2).toString()},
-                                    {u"locale"_s, query.value(3).toString()},
-                                    {u"createdAt"_s, query.value(4).toDouble()}});
-        return rows;
-    });
+    return outboxRows(u"SELECT email, oob_code, link, locale, created_at FROM password_reset_outbox"
+                      " ORDER BY id"_s,
+                      {{u"email"_s, Text},
+                       {u"oobCode"_s, Text},
+                       {u"link"_s, Text},
+                       {u"locale"_s, Text},
+                       {u"createdAt"_s, Number}});
 }
 
 QList<QJsonObject> LocalServices::pushOutbox() {
-    return onServer([&] {
-        QList<QJsonObject> rows;
-        if (!m_server)
-            return rows;
-        QSqlQuery query(m_server->storage().database());
-        query.exec(u"SELECT sender_uid, gym, token, title, body, created_at FROM push_outbox"
-                   " ORDER BY id"_s);
-        while (query.next())
-            rows.append(QJsonObject{{u"senderUid"_s, query.value(0).toString()},
-                                    {u"gym"_s, query.value(1).toString()},
-                                    {u"token"_s, query.value(2).toString()},
-                                    {u"title"_s, query.value(3).toString()},
-                                    {u"body"_s, query.value(4).toString()},
-                                    {u"createdAt"_s, query.value(5).toDouble()}});
-        return rows;
-    });
+    return outboxRows(u"SELECT sender_uid, gym, token, title, body, created_at FROM push_outbox"
+                      " ORDER BY id"_s,
+                      {{u"senderUid"_s, Text},
+                       {u"gym"_s, Text},
+                       {u"token"_s, Text},
+                       {u"title"_s, Text},
+                       {u"body"_s, Text},
+                       {u"createdAt"_s, Number}});
 }
 
 QList<QJsonObject> LocalServices::emailOutbox() {
+    return outboxRows(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
+                      " content_type, created_at FROM email_outbox ORDER BY id"_s,
+                      {{u"senderUid"_s, Text},
+                       {u"bulkEmailId"_s, Text},
+                       {u"chunkIndex"_s, Integer},
+                       {u"recipient"_s, Text},
+                       {u"subject"_s, Text},
+                       {u"content"_s, Text},
+                       {u"contentType"_s, Text},
+                       {u"createdAt"_s, Number}});
+}
+
+QList<QJsonObject>
+LocalServices::outboxRows(const QString &sql,
+                          const QList<std::pair<QString, OutboxValue>> &columns) {
     return onServer([&] {
         QList<QJsonObject> rows;
         if (!m_server)
             return rows;
         QSqlQuery query(m_server->storage().database());
-        query.exec(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
-                   " content_type, created_at FROM email_outbox ORDER BY id"_s);
-        while (query.next())
-            rows.append(QJsonObject{{u"senderUid"_s, query.value(0).toString()},
-                                    {u"bulkEmailId"_s, query.value(1).toString()},
-                                    {u"chunkIndex"_s, query.value(2).toInt()},
-                                    {u"recipient"_s, query.value(3).toString()},
-                                    {u"subject"_s, query.value(4).toString()},
-                                    {u"content"_s, query.value(5).toString()},
-                                    {u"contentType"_s, query.value(6).toString()},
-                                    {u"createdAt"_s, query.value(7).toDouble()}});
+        query.exec(sql);
+        while (query.next()) {
+            QJsonObject row;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const QVariant value = query.value(int(i));
+                switch (columns.at(i).second) {
+                case Text:
+                    row.insert(columns.at(i).first, value.toString());
+                    break;
+                case Integer:
+                    row.insert(columns.at(i).first, value.toInt());
+                    break;
+                case Number:
+                    row.insert(columns.at(i).first, value.toDouble());
+                    break;
+                }
+            }
+            rows.append(row);
+        }
         return rows;
     });
 }

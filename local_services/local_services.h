@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QThread;
 
@@ -115,6 +116,12 @@ Q_SIGNALS:
 private:
     template <typename F>
     auto onServer(F function);
+
+    /// How an outbox column reads into its JSON row.
+    enum OutboxValue { Text, Integer, Number };
+    /// The rows of one outbox query, each column under its key.
+    QList<QJsonObject> outboxRows(const QString &sql,
+                                  const QList<std::pair<QString, OutboxValue>> &columns);
 
     LocalServicesOptions m_options;
     QUrl m_baseUrl;
