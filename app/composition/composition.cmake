@@ -23,6 +23,7 @@ list(APPEND APP_SOURCES
     ${dir}/register_profile.cpp
     ${dir}/register_inventory.cpp
     ${dir}/register_point_of_sale.cpp
+    ${dir}/register_sales.cpp
 )
 
 list(APPEND APP_QML_FILES

@@ -32,3 +32,5 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
 void registerInventory(ServiceRegistry &services, ControllerRegistry &controllers);
 /// After the inventory's: the point of sale reads and lowers the inventory's stock.
 void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The monthly sales reports.
+void registerSales(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -25,4 +25,5 @@ void TavrixDI::initDependencyInjection() {
     registerProfile(services, controllers);
     registerInventory(services, controllers);
     registerPointOfSale(services, controllers);
+    registerSales(services, controllers);
 }
