@@ -118,6 +118,8 @@ void EmbeddedLocalServices::start() {
         settingOr(settings::kConfigFileToken, settings::local_defaults::kConfigFileToken);
     options.remoteConfigProjectId =
         settingOr(settings::kConfigFileProject, settings::local_defaults::kConfigFileProject);
+    options.anafClientId =
+        settingOr(settings::kAnafClientId, settings::local_defaults::kAnafClientId);
 
     QString error;
     std::unique_ptr<RunningLocalServices> services(startServices(

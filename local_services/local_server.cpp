@@ -1,6 +1,7 @@
 #include "local_server.h"
 
 #include "backend/backend_routes.h"
+#include "invoices_stand_in.h"
 #include "seed_reader.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ Q_LOGGING_CATEGORY(lcServer, "tavrix.local_services.local_server")
 
 constexpr auto databaseFileName = "local_services.sqlite";
 
-enum class Area { Firestore, Identity, Backend, RemoteConfig, Root, Other };
+enum class Area { Firestore, Identity, Backend, RemoteConfig, Files, AnafStandIn, Root, Other };
 
 Area areaOf(const QString &firstSegment) {
     if (firstSegment == "v1"_L1)
@@ -34,6 +35,10 @@ Area areaOf(const QString &firstSegment) {
         return Area::Backend;
     if (firstSegment == "api"_L1)
         return Area::RemoteConfig;
+    if (firstSegment == "files"_L1)
+        return Area::Files;
+    if (firstSegment == "anaf-oauth2"_L1)
+        return Area::AnafStandIn;
     if (firstSegment.isEmpty())
         return Area::Root;
     return Area::Other;
@@ -122,13 +127,14 @@ std::optional<quint16> LocalServer::open(QString &error) {
         error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_options.port);
         return std::nullopt;
     }
-    m_auth.setPublicBaseUrl(u"http://127.0.0.1:%1"_s.arg(port));
+    m_origin = u"http://127.0.0.1:%1"_s.arg(port);
+    m_auth.setPublicBaseUrl(m_origin);
     return port;
 }
 
 bool LocalServer::applySeed(QString &error) {
     if (!m_storage.isEmpty())
-        return true;
+        return invoices_stand_in::rebaseFileAddresses(m_storage, m_origin, error);
     QStringList files =
         m_options.seedFile.isEmpty() ? seed::builtInFiles() : QStringList{m_options.seedFile};
     files += m_options.seedFragments;
@@ -169,7 +175,7 @@ bool LocalServer::applySeed(QString &error) {
         return false;
     }
     qCDebug(lcServer) << "applied the seed" << files;
-    return true;
+    return invoices_stand_in::rebaseFileAddresses(m_storage, m_origin, error);
 }
 
 HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
@@ -239,6 +245,10 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
         return m_backend.handle(request);
     case Area::RemoteConfig:
         return remoteConfiguration(request);
+    case Area::Files:
+        return invoices_stand_in::invoicePdf(request, m_storage);
+    case Area::AnafStandIn:
+        return invoices_stand_in::authorize(request, m_storage, m_options.anafClientId, m_origin);
     case Area::Root:
         return HttpReply::json(
             QJsonObject{{u"localServices"_s,

@@ -48,6 +48,8 @@ private:
     HttpReply remoteConfiguration(const HttpRequest &request);
 
     LocalServicesOptions m_options;
+    /// "http://127.0.0.1:PORT" once listening.
+    QString m_origin;
     Storage m_storage;
     AuthService m_auth;
     AccessRules m_rules;

@@ -33,6 +33,9 @@ struct LocalServicesOptions {
     QString remoteConfigToken;
     /// The numeric project id of the remote configuration's repository.
     QString remoteConfigProjectId = QStringLiteral("1");
+    /// The OAuth client id that the stand-in for ANAF's authorisation page accepts (the
+    /// application's local default).
+    QString anafClientId = QStringLiteral("local-anaf-client");
     /// PBKDF2-HMAC-SHA256 rounds for new password hashes (tests lower it to stay fast).
     int passwordHashIterations = 600000;
     bool emailEnumerationProtection = false;

@@ -34,6 +34,7 @@ tavrix_start_local_services(const LocalServicesModuleOptions &options,
     serviceOptions.projectId = options.projectId;
     serviceOptions.remoteConfigToken = options.remoteConfigToken;
     serviceOptions.remoteConfigProjectId = options.remoteConfigProjectId;
+    serviceOptions.anafClientId = options.anafClientId;
     auto running = std::make_unique<ModuleLocalServices>(std::move(serviceOptions));
     // Connected before they start, so the moment the seed is in is never missed.
     if (onReady) {

@@ -16,6 +16,8 @@ struct LocalServicesModuleOptions {
     QString projectId;
     QString remoteConfigToken;
     QString remoteConfigProjectId;
+    /// The OAuth client id that the stand-in for ANAF's authorisation page accepts.
+    QString anafClientId;
 };
 
 /// Services that listen; they stop when deleted, on the thread the object belongs to.

@@ -6,6 +6,7 @@ void registerBackendRoutes(BackendService &backend) {
     registerNotificationRoutes(backend);
     registerHomeRoutes(backend);
     registerMemberRoutes(backend);
+    registerInvoiceRoutes(backend);
 }
 
 } // namespace tavrix::local_services

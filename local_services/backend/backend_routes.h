@@ -12,5 +12,6 @@ void registerBackendRoutes(BackendService &backend);
 void registerNotificationRoutes(BackendService &backend);
 void registerHomeRoutes(BackendService &backend);
 void registerMemberRoutes(BackendService &backend);
+void registerInvoiceRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

@@ -69,7 +69,9 @@ TavrixConfigParams TavrixConfigParams::production() {
         .configFileAccessToken =
             setting(settings::kConfigFileToken,
                     localOr(QString::fromLatin1(settings::local_defaults::kConfigFileToken))),
-        .anafClientId = setting(settings::kAnafClientId, localOr(u"local-anaf-client"_s)),
+        .anafClientId =
+            setting(settings::kAnafClientId,
+                    localOr(QString::fromLatin1(settings::local_defaults::kAnafClientId))),
     };
 }
 

@@ -60,6 +60,8 @@ namespace local_defaults {
 inline constexpr const char *kProjectId = "demo-tavrix";
 inline constexpr const char *kConfigFileToken = "local-token";
 inline constexpr const char *kConfigFileProject = "1";
+/// The OAuth client id that the local stand-in for ANAF's authorisation page accepts.
+inline constexpr const char *kAnafClientId = "local-anaf-client";
 } // namespace local_defaults
 
 } // namespace settings

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "service_exchange.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrix::local_services {
+
+class Storage;
+
+/// What the local services put in place of the outside parties of the invoices: the invoices'
+/// PDF files (which the backend keeps in file storage) and ANAF's authorisation page.
+namespace invoices_stand_in {
+
+/// The backend's address to which ANAF sends the administrator back, below the services' base.
+inline constexpr auto anafOAuthPath = "/backend/gym/v1/tavrix/anaf-oauth";
+/// How long an authorisation request, and a code issued for it, may be answered.
+inline constexpr qint64 requestLifetimeSeconds = 15 * 60;
+
+/// A short HTML page for the browser: the title as heading above the message.
+[[nodiscard]] HttpReply htmlPage(int status, const QString &title, const QString &message);
+
+/// A one-page PDF (PDF 1.4, Helvetica) with one line of text per entry. Characters outside
+/// Latin-1 are shown as "?".
+[[nodiscard]] QByteArray makePdf(const QStringList &lines);
+
+/// GET /files/invoices/{gym}/{month key}/{invoice}.pdf: the invoice's PDF, made from its
+/// document gyms/{gym}/invoices/{month key}/invoices/{invoice}; 404 when there is none. Like a
+/// storage download address, it needs no token.
+[[nodiscard]] HttpReply invoicePdf(const HttpRequest &request, const Storage &storage);
+
+/// GET /anaf-oauth2/v1/authorize: stands in for ANAF's authorisation page. It checks the client
+/// id, the response type "code" and the state, and sends the browser (302) with a new code and
+/// the state to the redirect address, which must be these services' own anaf-oauth address
+/// (`ownOrigin` + `anafOAuthPath`) — never anywhere else. Refusals are 400 with a short page.
+[[nodiscard]] HttpReply authorize(const HttpRequest &request, Storage &storage,
+                                  const QString &clientId, const QString &ownOrigin);
+
+/// Takes the code issued for `state`: true once, for a code that this stand-in issued for that
+/// state within `requestLifetimeSeconds`.
+[[nodiscard]] bool takeCode(Storage &storage, const QString &code, const QString &state);
+
+/// The invoices keep absolute addresses of their files. The seed gives them relative to the
+/// services ("/files/..."), and the services may listen on another port at the next start:
+/// both become addresses of `origin` ("http://127.0.0.1:PORT"). Other addresses stay.
+bool rebaseFileAddresses(Storage &storage, const QString &origin, QString &error);
+
+} // namespace invoices_stand_in
+} // namespace tavrix::local_services
