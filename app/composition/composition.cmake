@@ -24,6 +24,7 @@ list(APPEND APP_SOURCES
     ${dir}/register_inventory.cpp
     ${dir}/register_point_of_sale.cpp
     ${dir}/register_sales.cpp
+    ${dir}/register_invoices.cpp
 )
 
 list(APPEND APP_QML_FILES

@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
+#include "features/invoices/presentation/invoices_controller.h"
 #include "features/logistics/presentation/gym_access_history_controller.h"
 #include "features/logistics/presentation/logistics_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
@@ -68,6 +69,9 @@ InventoryController *Controllers::inventory() const {
 }
 PointOfSaleController *Controllers::pointOfSale() const {
     return find<PointOfSaleController>();
+}
+InvoicesController *Controllers::invoices() const {
+    return find<InvoicesController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

@@ -14,6 +14,7 @@ class DashboardController;
 class GymAccessHistoryController;
 class HomeController;
 class InventoryController;
+class InvoicesController;
 class LoadApplicationController;
 class PointOfSaleController;
 class LogisticsController;
@@ -29,6 +30,7 @@ Q_MOC_INCLUDE("features/inventory/presentation/inventory_controller.h")
 Q_MOC_INCLUDE("features/point_of_sale/presentation/point_of_sale_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/gym_access_history_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/logistics_controller.h")
+Q_MOC_INCLUDE("features/invoices/presentation/invoices_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
@@ -62,6 +64,7 @@ class Controllers : public QObject {
     Q_PROPERTY(ProfileController *profile READ profile NOTIFY profileChanged)
     Q_PROPERTY(InventoryController *inventory READ inventory NOTIFY inventoryChanged)
     Q_PROPERTY(PointOfSaleController *pointOfSale READ pointOfSale NOTIFY pointOfSaleChanged)
+    Q_PROPERTY(InvoicesController *invoices READ invoices NOTIFY invoicesChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -80,6 +83,7 @@ public:
     [[nodiscard]] ProfileController *profile() const;
     [[nodiscard]] InventoryController *inventory() const;
     [[nodiscard]] PointOfSaleController *pointOfSale() const;
+    [[nodiscard]] InvoicesController *invoices() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -93,6 +97,7 @@ Q_SIGNALS:
     void profileChanged();
     void inventoryChanged();
     void pointOfSaleChanged();
+    void invoicesChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

@@ -34,3 +34,4 @@ void registerInventory(ServiceRegistry &services, ControllerRegistry &controller
 void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controllers);
 /// The monthly sales reports.
 void registerSales(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers);

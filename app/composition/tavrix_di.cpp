@@ -26,4 +26,5 @@ void TavrixDI::initDependencyInjection() {
     registerInventory(services, controllers);
     registerPointOfSale(services, controllers);
     registerSales(services, controllers);
+    registerInvoices(services, controllers);
 }

@@ -1007,6 +1007,22 @@ Te rugăm să revii mai târziu.</translation>
         <source>Are you sure you want to cancel downloading the selected invoices?</source>
         <translation>Ești sigur că vrei să anulezi descărcarea facturilor selectate?</translation>
     </message>
+    <message id="anaf_index_value">
+        <source>ANAF index - %1</source>
+        <translation>ANAF index - %1</translation>
+    </message>
+    <message id="invoice_sent_to_spv_on">
+        <source>%1 - Invoice sent to SPV</source>
+        <translation>%1 - Factura a fost trimisă în SPV</translation>
+    </message>
+    <message id="invoices_selected_count">
+        <source>%1 invoices selected</source>
+        <translation>%1 facturi selectate</translation>
+    </message>
+    <message id="choose_invoices_folder">
+        <source>Choose a folder for the invoices</source>
+        <translation>Alegeți un folder pentru facturi</translation>
+    </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
     <message id="apply_discount_of">
         <source>Apply discount of %1</source>

@@ -142,7 +142,8 @@ private Q_SLOTS:
         for (const auto &document : reply.object().value("documents"_L1).toArray())
             ids.append(document.toObject().value("name"_L1).toString().section(u'/', -1));
         ids.sort();
-        QStringList expected{monthKey(0), monthKey(1), monthKey(12), monthKey(13), u"summary"_s};
+        QStringList expected{monthKey(0),  monthKey(1),  monthKey(2),
+                             monthKey(12), monthKey(13), u"summary"_s};
         expected.sort();
         QCOMPARE(ids, expected);
     }

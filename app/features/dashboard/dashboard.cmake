@@ -21,5 +21,4 @@ list(APPEND APP_QML_FILES
     # Pages of features still to come; each feature replaces its own.
     ${dir}/presentation/pages/MembersPage.qml
     ${dir}/presentation/pages/SalesNavigationLayer.qml
-    ${dir}/presentation/pages/InvoicesNavigationLayer.qml
 )

@@ -1,0 +1,132 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The month's invoices: the month selector, the day filter and the multi-selection above the
+// cards, which scroll with the column.
+Item {
+    id: root
+
+    required property InvoicesController controller
+    readonly property InvoicesState invoices: root.controller.state
+    readonly property bool showsSelectionControls: !root.invoices.isDownloadingMultiple
+
+    ListView {
+        id: list
+
+        objectName: "invoiceList"
+        anchors.fill: parent
+        clip: true
+        spacing: Theme.spacingM
+        model: root.invoices.displayedInvoices
+
+        header: Column {
+            width: list.width
+            spacing: Theme.spacingM
+            bottomPadding: Theme.spacingM
+
+            InvoiceMonthSelector {
+                controller: root.controller
+            }
+
+            RowLayout {
+                width: parent.width
+                spacing: Theme.spacingS
+
+                TavrixCheckBox {
+                    objectName: "dayFilterCheckBox"
+                    checked: root.invoices.isFilterByDays
+                    //% "Filter sales by days"
+                    label: qsTrId("filter_sales_by_days")
+                    visible: !root.invoices.isSelectionMode
+                    onToggleRequested: value => root.controller.onCheckBoxTap(value)
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                TavrixTextButton {
+                    objectName: "selectOrCancelButton"
+                    label: root.invoices.isSelectionMode
+                           //% "Cancel"
+                           ? qsTrId("cancel")
+                           //% "Select"
+                           : qsTrId("select")
+                    textColor: root.invoices.isSelectionMode ? Theme.dangerText : Theme.focusButton
+                    visible: root.showsSelectionControls
+                    onTapRequested: {
+                        if (root.invoices.isSelectionMode && root.invoices.selectedInvoiceCount > 0)
+                            cancelDialog.open();
+                        else
+                            root.controller.onCancelSelection(false);
+                    }
+                }
+            }
+
+            RowLayout {
+                objectName: "selectionBar"
+                width: parent.width
+                visible: root.invoices.isSelectionMode && root.showsSelectionControls
+
+                Text {
+                    Layout.fillWidth: true
+                    color: Theme.text
+                    font: Theme.font(Theme.bodyMedium.pixelSize, Font.Bold)
+                    //% "%1 invoices selected"
+                    text: qsTrId("invoices_selected_count").arg(root.invoices.selectedInvoiceCount)
+                }
+
+                TavrixIconButton {
+                    objectName: "downloadSelectedButton"
+                    picture: TavrixIcons.downloadIcon()
+                    //% "Download PDF"
+                    accessibleName: qsTrId("download_pdf")
+                    onTapRequested: root.controller.onTapDownloadMultiple()
+                }
+            }
+
+            TavrixDropDown {
+                objectName: "dayDropDown"
+                width: parent.width
+                leftPadding: 0
+                rightPadding: 0
+                items: root.invoices.daysOfMonth
+                selected: root.invoices.selectedDay
+                visible: root.invoices.isFilterByDays && !root.invoices.isSelectionMode
+                onSelectRequested: value => root.controller.onTapDropdownSelectedDay(value)
+            }
+        }
+
+        delegate: InvoiceCard {
+            width: list.width
+            controller: root.controller
+            isSelectionMode: root.invoices.isSelectionMode
+        }
+    }
+
+    SimpleAlertDialogWithTwoButtons {
+        id: cancelDialog
+
+        objectName: "cancelSelectionDialog"
+        //% "Cancel"
+        cancelText: qsTrId("cancel")
+        //% "Confirm"
+        confirmText: qsTrId("confirm")
+        kind: ModalTypes.Info
+        //% "Are you sure you want to cancel downloading the selected invoices?"
+        text: qsTrId("cancel_invoice_download_confirmation")
+        //% "Warning"
+        title: qsTrId("warning")
+        onConfirmTapped: root.controller.onCancelSelection(true)
+    }
+
+    Connections {
+        function onCloseDialogRequested(): void {
+            cancelDialog.close();
+        }
+
+        target: root.controller
+    }
+}

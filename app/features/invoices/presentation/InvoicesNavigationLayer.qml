@@ -1,0 +1,147 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tavrix
+
+// Page 3 of the dashboard: the gym's invoices by month with their preview, and the ANAF
+// certificate. Kept once made; the controller reads again whenever the page is shown.
+Rectangle {
+    id: root
+
+    readonly property InvoicesController controller: Controllers.invoices
+    readonly property InvoicesState invoices: root.controller.state
+    readonly property real windowHeight: root.Window.window ? root.Window.window.height : 720
+    readonly property bool hasMonths: root.invoices.monthsWithInvoices.length > 0
+    // The list and the preview fill the window's height less the header and the margins.
+    readonly property real bodyHeight: root.windowHeight - 220
+    readonly property real listWidth: 400
+    readonly property real previewWidth: 560
+    readonly property real certificateButtonWidth: 256
+    readonly property real noInvoicesFontSize: 26
+
+    objectName: "InvoicesNavigationLayer"
+    color: Theme.page
+
+    onVisibleChanged: root.controller.onPageVisibilityEvent(root.visible)
+    Component.onCompleted: root.controller.onPageVisibilityEvent(root.visible)
+
+    Loader {
+        anchors.fill: parent
+        active: root.invoices.isLoading
+        visible: active
+
+        sourceComponent: InvoicesPageShimmer {}
+    }
+
+    ScrollView {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+        visible: !root.invoices.isLoading
+
+        ColumnLayout {
+            width: scroller.availableWidth
+            spacing: Theme.spacingXxl
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.pagePadding
+                Layout.rightMargin: Theme.pagePadding
+                Layout.topMargin: Theme.spacingXxl
+
+                Text {
+                    Layout.fillWidth: true
+                    color: Theme.text
+                    font: Theme.headlineLarge
+                    //% "Invoices"
+                    text: qsTrId("invoices")
+                }
+
+                PrimaryButtonWithIcon {
+                    objectName: "certificateButton"
+                    Layout.preferredHeight: Theme.buttonHeight
+                    Layout.preferredWidth: root.certificateButtonWidth
+                    //% "Digital Certificate"
+                    title: qsTrId("digital_certificate")
+                    subtitle: root.invoices.certificateConnected
+                              //% "Connected"
+                              ? qsTrId("connected")
+                              //% "Not connected"
+                              : qsTrId("not_connected")
+                    subtitleColor: Theme.focusButton
+                    onTapRequested: root.controller.onAuthorizeCertificate()
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.pagePadding
+                Layout.rightMargin: Theme.pagePadding
+                spacing: Theme.spacingXxl
+                visible: root.hasMonths
+
+                InvoicesList {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredHeight: root.bodyHeight
+                    Layout.preferredWidth: root.listWidth
+                    controller: root.controller
+                }
+
+                SubFeaturePresentationContainer {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredHeight: root.bodyHeight
+                    Layout.preferredWidth: root.previewWidth
+                    panelHeight: root.bodyHeight
+                    panelWidth: root.previewWidth
+
+                    content: InvoicePreview {
+                        controller: root.controller
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: root.bodyHeight
+                visible: !root.hasMonths
+
+                Text {
+                    objectName: "noInvoicesText"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 2 * Theme.pagePadding)
+                    color: Theme.text
+                    font: Theme.font(root.noInvoicesFontSize, Font.Bold)
+                    horizontalAlignment: Text.AlignHCenter
+                    //% "Currently you don't have any invoices. Please come back later"
+                    text: qsTrId("no_invoices")
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+    }
+
+    // The folder for the PDFs: asked for by the controller, answered here.
+    FolderDialog {
+        id: folderDialog
+
+        //% "Choose a folder for the invoices"
+        title: qsTrId("choose_invoices_folder")
+        onAccepted: FolderPickerDialog.onFolderChosenEvent(folderDialog.selectedFolder)
+        onRejected: FolderPickerDialog.onPickCancelledEvent()
+    }
+
+    Connections {
+        function onPickRequested(): void {
+            folderDialog.open();
+        }
+
+        target: FolderPickerDialog
+    }
+}

@@ -1,0 +1,482 @@
+#include "features/invoices/presentation/invoices_controller.h"
+
+#include <algorithm>
+
+#include <QFile>
+
+#include "core/async/start_task.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/invoices/domain/anaf_connection_repository.h"
+#include "features/invoices/domain/invoice_file_names.h"
+#include "features/invoices/domain/invoice_month_rules.h"
+#include "features/invoices/domain/invoices_repository.h"
+#include "localization/interface_language.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcInvoicesController, "tavrix.invoices.InvoicesController")
+
+namespace {
+
+const TransformDateController &dates() {
+    return TransformDateController::shared();
+}
+
+/// The local calendar day of an invoice; today when it has no date.
+QDate dayOf(const InvoiceEntry &entry) {
+    return entry.invoice.date ? entry.invoice.date->toLocal().date() : dates().clock().today();
+}
+
+InvoicePreviewView viewOf(const PreviewSelection &selection) {
+    InvoicePreviewView view;
+    view.index = selection.index;
+    if (!selection.invoice)
+        return view;
+    const InvoiceModel &invoice = *selection.invoice;
+    view.hasDocument = invoice.documentUrl.has_value();
+    view.isSentToSpv = invoice.spvUpdatedAt && invoice.spvUploadIndex && invoice.documentUrl;
+    view.canSendToSpv = !view.isSentToSpv && invoice.xmlDocumentUrl && invoice.documentUrl &&
+                        !invoice.spvUploadIndex;
+    view.spvUploadIndex = invoice.spvUploadIndex.value_or(QString());
+    if (invoice.spvUpdatedAt)
+        view.spvUpdatedLabel = dates().prettyDate(invoice.spvUpdatedAt->toLocal().date());
+    return view;
+}
+
+} // namespace
+
+InvoicesController::InvoicesController(InvoicesRepository &repository,
+                                       AnafConnectionRepository &anafRepository,
+                                       std::unique_ptr<InvoicesState> state, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcInvoicesController())
+    , m_repository(repository)
+    , m_anafRepository(anafRepository)
+    , m_state(std::move(state))
+    , m_users(&controllerRegistry().find<UserController>())
+    , m_home(&controllerRegistry().find<HomeController>()) {
+    connect(m_users, &UserController::adminChanged, this, &InvoicesController::onAdminChanged);
+    connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this, [this] {
+        m_state->displayedInvoices()->refreshDateLabels();
+        const int day = int(m_state->daysOfMonth().indexOf(m_state->selectedDay()));
+        updateListOfDaysByMonth();
+        if (day >= 0 && day < m_state->daysOfMonth().size())
+            m_state->setSelectedDay(m_state->daysOfMonth().at(day));
+        setPreview(m_state->previewSelection());
+    });
+}
+
+InvoicesController::~InvoicesController() = default;
+
+void InvoicesController::onInit() {
+    m_state->setIsLoading(true);
+}
+
+void InvoicesController::onClose() {
+    ++m_loadGeneration;
+    ++m_monthGeneration;
+    ++m_previewGeneration;
+    removePreviewFile(m_previewFile);
+    m_previewFolder.reset();
+}
+
+QString InvoicesController::currentGym() const {
+    return m_users ? m_users->currentGym() : QString();
+}
+
+QString InvoicesController::invoiceSeries() const {
+    return m_home ? m_home->currentGym().invoicesSeries.value_or(QString()) : QString();
+}
+
+QString InvoicesController::companyRegistrationCode() const {
+    return m_home ? m_home->currentGym().gymCompanyUniqueRegistrationCode.value_or(QString())
+                  : QString();
+}
+
+// Loading ------------------------------------------------------------------------------------
+
+void InvoicesController::onPageVisibilityEvent(bool shown) {
+    m_isShown = shown;
+    if (!shown)
+        return;
+    if (!m_hasLoaded || m_loadedGym != currentGym())
+        startTask(adminInvoicesInitState(), lcInvoicesController(), u"adminInvoicesInitState"_s);
+    else if (!m_state->isLoading())
+        startTask(refresh(), lcInvoicesController(), u"refresh"_s);
+}
+
+void InvoicesController::onAdminChanged() {
+    if (!m_hasLoaded || m_loadedGym == currentGym())
+        return;
+    dropHeldData();
+    if (m_isShown)
+        startTask(adminInvoicesInitState(), lcInvoicesController(), u"adminInvoicesInitState"_s);
+}
+
+void InvoicesController::dropHeldData() {
+    ++m_loadGeneration;
+    ++m_monthGeneration;
+    m_hasLoaded = false;
+    m_state->setIsLoading(true);
+    m_monthEntries.clear();
+    m_displayedRows.clear();
+    m_entriesMonth.clear();
+    m_days.clear();
+    m_state->displayedInvoices()->setEntries({});
+    m_state->setMonthsWithInvoices({});
+    m_state->setDaysOfMonth({});
+    m_state->setSelectedDay({});
+    m_state->setSelectedMonth({});
+    m_state->setIsFilterByDays(false);
+    m_state->setIsSelectionMode(false);
+    m_state->setSelectedInvoices({});
+    m_state->setCertificateConnected(false);
+    m_state->setIsMonthListExpanded(false);
+    setPreview({});
+}
+
+QCoro::Task<> InvoicesController::adminInvoicesInitState() {
+    QPointer<InvoicesController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const QString gym = currentGym();
+    m_loadedGym = gym;
+    m_hasLoaded = true;
+    m_state->setIsLoading(true);
+    m_state->setIsSelectionMode(false);
+    m_state->setSelectedInvoices({});
+    co_await loadMonths(generation, false);
+    if (self == nullptr || generation != m_loadGeneration)
+        co_return;
+    const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
+    if (self == nullptr || generation != m_loadGeneration)
+        co_return;
+    m_state->setCertificateConnected(connected);
+    m_state->setIsFilterByDays(false);
+    m_state->setIsLoading(false);
+}
+
+QCoro::Task<> InvoicesController::refresh() {
+    QPointer<InvoicesController> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    const QString gym = m_loadedGym;
+    co_await loadMonths(generation, true);
+    if (self == nullptr || generation != m_loadGeneration)
+        co_return;
+    const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
+    if (self == nullptr || generation != m_loadGeneration)
+        co_return;
+    m_state->setCertificateConnected(connected);
+}
+
+QCoro::Task<> InvoicesController::loadMonths(quint64 generation, bool keepSelectedMonth) {
+    QPointer<InvoicesController> self(this);
+    const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_loadedGym);
+    if (self == nullptr || generation != m_loadGeneration)
+        co_return;
+    const QStringList months = invoice_month_rules::monthsNewestFirst(ids);
+    const QString kept = m_state->selectedMonth();
+    const QString month = keepSelectedMonth && months.contains(kept)
+                              ? kept
+                              : invoice_month_rules::initialMonth(months, dates().clock().today());
+    m_state->setMonthsWithInvoices(months);
+    m_state->setSelectedMonth(month);
+    if (months.isEmpty()) {
+        setMonthEntries(month, {});
+        co_return;
+    }
+    m_state->setIsFilterByDays(false);
+    co_await populateMonthInvoiceList(month);
+}
+
+QCoro::Task<> InvoicesController::populateMonthInvoiceList(QString monthKey) {
+    QPointer<InvoicesController> self(this);
+    const quint64 generation = ++m_monthGeneration;
+    QList<InvoiceEntry> entries = co_await m_repository.fetchInvoicesByMonth(m_loadedGym, monthKey);
+    // A newer month asked for meanwhile wins, whichever reply comes last.
+    if (self == nullptr || generation != m_monthGeneration)
+        co_return;
+    setMonthEntries(monthKey, std::move(entries));
+}
+
+void InvoicesController::setMonthEntries(const QString &monthKey, QList<InvoiceEntry> entries) {
+    const QList<SelectedInvoice> &selected = m_state->selectedInvoices();
+    for (InvoiceEntry &entry : entries)
+        entry.isSelected = selected.contains(SelectedInvoice::of(entry.invoice, monthKey));
+    m_entriesMonth = monthKey;
+    m_monthEntries = std::move(entries);
+    showAllOfMonth();
+    updateListOfDaysByMonth();
+    m_state->setSelectedDay(m_state->daysOfMonth().value(0));
+}
+
+void InvoicesController::showAllOfMonth() {
+    m_displayedRows.clear();
+    for (int row = 0; row < m_monthEntries.size(); ++row)
+        m_displayedRows.append(row);
+    m_state->displayedInvoices()->setEntries(m_monthEntries);
+}
+
+void InvoicesController::updateListOfDaysByMonth() {
+    QList<QDate> days;
+    for (const InvoiceEntry &entry : m_monthEntries) {
+        const QDate day = dayOf(entry);
+        if (!days.contains(day))
+            days.append(day);
+    }
+    std::sort(days.begin(), days.end());
+    m_days = days;
+    QStringList labels;
+    for (const QDate &day : days) {
+        const QString label = dates().prettyDate(day, true);
+        if (!labels.contains(label))
+            labels.append(label);
+    }
+    m_state->setDaysOfMonth(labels);
+}
+
+// Month and day ------------------------------------------------------------------------------
+
+void InvoicesController::onTapDropdownSelectedMonth(const QString &monthKey) {
+    if (!m_state->monthsWithInvoices().contains(monthKey))
+        return;
+    startTask(selectMonth(monthKey), lcInvoicesController(), u"onTapDropdownSelectedMonth"_s);
+}
+
+QCoro::Task<> InvoicesController::selectMonth(QString monthKey) {
+    QPointer<InvoicesController> self(this);
+    const quint64 generation = m_monthGeneration + 1;
+    m_state->setSelectedMonth(monthKey);
+    m_state->setIsFilterByDays(false);
+    co_await populateMonthInvoiceList(monthKey);
+    if (self == nullptr || generation != m_monthGeneration)
+        co_return;
+    m_state->setIsMonthListExpanded(false);
+}
+
+void InvoicesController::onToggleMonthListEvent(bool expanded) {
+    m_state->setIsMonthListExpanded(expanded);
+}
+
+void InvoicesController::onCheckBoxTap(bool value) {
+    m_state->setIsFilterByDays(value);
+    if (!value)
+        showAllOfMonth();
+}
+
+void InvoicesController::onTapDropdownSelectedDay(const QString &day) {
+    const QStringList labels = m_state->daysOfMonth();
+    if (!labels.contains(day))
+        return;
+    m_state->setSelectedDay(day);
+    m_displayedRows.clear();
+    QList<InvoiceEntry> shown;
+    for (int row = 0; row < m_monthEntries.size(); ++row) {
+        if (dates().prettyDate(dayOf(m_monthEntries.at(row)), true) == day) {
+            m_displayedRows.append(row);
+            shown.append(m_monthEntries.at(row));
+        }
+    }
+    m_state->displayedInvoices()->setEntries(std::move(shown));
+}
+
+// Preview ------------------------------------------------------------------------------------
+
+void InvoicesController::onSelectInvoice(int index) {
+    if (index < 0 || index >= m_displayedRows.size())
+        return;
+    const InvoiceModel &invoice = m_state->displayedInvoices()->at(index).invoice;
+    const PreviewSelection &current = m_state->previewSelection();
+    if (current.index == index && current.invoice == invoice) {
+        setPreview({});
+        return;
+    }
+    setPreview({index, invoice, m_entriesMonth});
+}
+
+void InvoicesController::setPreview(PreviewSelection selection) {
+    const QString address =
+        selection.invoice ? selection.invoice->documentUrl.value_or(QString()) : QString();
+    const bool hasDocument = selection.invoice && selection.invoice->documentUrl;
+    m_state->setPreviewSelection(selection, viewOf(selection));
+    if (hasDocument && address == m_previewAddress)
+        return;
+    m_previewAddress = hasDocument ? address : QString();
+    const quint64 generation = ++m_previewGeneration;
+    const QString previous = m_previewFile;
+    m_previewFile.clear();
+    if (!hasDocument) {
+        m_state->setPreviewPdf(InvoicesState::PdfStatus::None, {});
+        removePreviewFile(previous);
+        return;
+    }
+    m_state->setPreviewPdf(InvoicesState::PdfStatus::Loading, {});
+    removePreviewFile(previous);
+    startTask(fetchPreviewPdf(address, generation), lcInvoicesController(), u"fetchPreviewPdf"_s);
+}
+
+QCoro::Task<> InvoicesController::fetchPreviewPdf(QString address, quint64 generation) {
+    QPointer<InvoicesController> self(this);
+    if (!m_previewFolder)
+        m_previewFolder = std::make_unique<QTemporaryDir>();
+    if (!m_previewFolder->isValid()) {
+        m_state->setPreviewPdf(InvoicesState::PdfStatus::Failed, {});
+        co_return;
+    }
+    const Result<QString> file =
+        co_await m_repository.fetchPdfToFolder(address, m_previewFolder->path());
+    if (self == nullptr || generation != m_previewGeneration) {
+        if (file)
+            QFile::remove(file.value());
+        co_return;
+    }
+    if (!file) {
+        m_state->setPreviewPdf(InvoicesState::PdfStatus::Failed, {});
+        co_return;
+    }
+    m_previewFile = file.value();
+    m_state->setPreviewPdf(InvoicesState::PdfStatus::Ready, QUrl::fromLocalFile(m_previewFile));
+}
+
+void InvoicesController::removePreviewFile(const QString &path) {
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+// Multi-selection ----------------------------------------------------------------------------
+
+void InvoicesController::updateEntry(int monthRow, InvoiceEntry entry) {
+    if (monthRow < 0 || monthRow >= m_monthEntries.size())
+        return;
+    m_monthEntries[monthRow] = entry;
+    const int shownRow = int(m_displayedRows.indexOf(monthRow));
+    if (shownRow >= 0)
+        m_state->displayedInvoices()->replace(shownRow, std::move(entry));
+}
+
+void InvoicesController::onTapInvoiceSelect(int index) {
+    if (!m_state->isSelectionMode() || index < 0 || index >= m_displayedRows.size())
+        return;
+    const int monthRow = m_displayedRows.at(index);
+    InvoiceEntry entry = m_monthEntries.at(monthRow);
+    const SelectedInvoice pair = SelectedInvoice::of(entry.invoice, m_entriesMonth);
+    QList<SelectedInvoice> selected = m_state->selectedInvoices();
+    if (entry.isSelected)
+        selected.removeOne(pair);
+    else
+        selected.append(pair);
+    m_state->setSelectedInvoices(std::move(selected));
+    entry.isSelected = !entry.isSelected;
+    updateEntry(monthRow, std::move(entry));
+}
+
+void InvoicesController::onCancelSelection(bool isCalledOnConfirmAction) {
+    m_state->setIsSelectionMode(!m_state->isSelectionMode());
+    if (!m_state->selectedInvoices().isEmpty()) {
+        for (int row = 0; row < m_monthEntries.size(); ++row) {
+            if (m_monthEntries.at(row).isSelected) {
+                InvoiceEntry entry = m_monthEntries.at(row);
+                entry.isSelected = false;
+                updateEntry(row, std::move(entry));
+            }
+        }
+        m_state->setSelectedInvoices({});
+    }
+    if (isCalledOnConfirmAction)
+        Q_EMIT closeDialogRequested();
+}
+
+// Downloads ----------------------------------------------------------------------------------
+
+void InvoicesController::onDownloadPDF(int index) {
+    if (index < 0 || index >= m_displayedRows.size())
+        return;
+    startTask(downloadPdf(index), lcInvoicesController(), u"onDownloadPDF"_s);
+}
+
+QCoro::Task<> InvoicesController::downloadPdf(int index) {
+    const InvoiceModel invoice = m_state->displayedInvoices()->at(index).invoice;
+    const QString name = invoice_file_names::invoicePdfBaseName(
+        invoiceSeries(), m_entriesMonth, invoice.clientName.value_or(QString()));
+    // The outcome is logged by the data source; the page shows nothing of it.
+    co_await m_repository.downloadPdf(name, invoice.documentUrl.value_or(QString()));
+}
+
+void InvoicesController::onTapDownloadMultiple() {
+    if (m_state->isDownloadingMultiple() || !m_state->isSelectionMode())
+        return;
+    startTask(downloadMultiple(), lcInvoicesController(), u"onTapDownloadMultiple"_s);
+}
+
+QCoro::Task<> InvoicesController::downloadMultiple() {
+    QPointer<InvoicesController> self(this);
+    const quint64 generation = m_loadGeneration;
+    m_state->setIsDownloadingMultiple(true);
+    const bool saved =
+        co_await m_repository.downloadMultiplePdfs(invoiceSeries(), m_state->selectedInvoices());
+    if (self == nullptr)
+        co_return;
+    m_state->setIsDownloadingMultiple(false);
+    // A change of gym meanwhile has already cleared the selection.
+    if (saved && generation == m_loadGeneration && m_state->isSelectionMode())
+        onCancelSelection();
+}
+
+// ANAF ---------------------------------------------------------------------------------------
+
+void InvoicesController::onAuthorizeCertificate() {
+    if (m_state->isAuthorizingCertificate())
+        return;
+    startTask(authorizeCertificate(), lcInvoicesController(), u"onAuthorizeCertificate"_s);
+}
+
+QCoro::Task<> InvoicesController::authorizeCertificate() {
+    QPointer<InvoicesController> self(this);
+    m_state->setIsAuthorizingCertificate(true);
+    // The state read at the load stays: the page reads it again when next shown.
+    co_await m_anafRepository.authenticateCertificate(currentGym());
+    if (self != nullptr)
+        m_state->setIsAuthorizingCertificate(false);
+}
+
+void InvoicesController::sendInvoiceToSpv() {
+    if (m_state->isSendingToSpv() || !m_state->previewSelection().invoice)
+        return;
+    startTask(sendToSpv(), lcInvoicesController(), u"sendInvoiceToSpv"_s);
+}
+
+QCoro::Task<> InvoicesController::sendToSpv() {
+    QPointer<InvoicesController> self(this);
+    const PreviewSelection preview = m_state->previewSelection();
+    if (!preview.invoice)
+        co_return;
+    m_state->setIsSendingToSpv(true);
+    const InvoiceModel &invoice = *preview.invoice;
+    SendInvoiceToSpvRequest request;
+    request.invoiceId = invoice.invoiceId.value_or(QString());
+    request.gymName = currentGym();
+    request.gymCompanyUniqueRegistrationCode = companyRegistrationCode();
+    request.xmlDocumentUrl = invoice.xmlDocumentUrl.value_or(QString());
+    request.monthKey = preview.monthKey;
+    const std::optional<InvoiceModel> sent =
+        co_await m_anafRepository.sendInvoiceToSpv(std::move(request));
+    if (self == nullptr)
+        co_return;
+    m_state->setIsSendingToSpv(false);
+    if (!sent || !sent->invoiceId || sent->invoiceId->isEmpty())
+        co_return;
+    // By id, not by position: the list may have changed while the request ran.
+    if (m_entriesMonth == preview.monthKey) {
+        for (int row = 0; row < m_monthEntries.size(); ++row) {
+            if (m_monthEntries.at(row).invoice.invoiceId == sent->invoiceId)
+                updateEntry(row, InvoiceEntry{*sent, m_monthEntries.at(row).isSelected});
+        }
+    }
+    const PreviewSelection now = m_state->previewSelection();
+    if (now.invoice && now.invoice->invoiceId == sent->invoiceId &&
+        now.monthKey == preview.monthKey)
+        setPreview({now.index, *sent, now.monthKey});
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/invoices/presentation/invoices_state.h"
+
+class AnafConnectionRepository;
+class HomeController;
+class InvoicesRepository;
+class UserController;
+
+/// The invoices page: the gym's months and the chosen month's invoices, the day filter, the
+/// preview with its PDF, the multi-selection and the PDF downloads, the ANAF certificate and the
+/// sending of an invoice to SPV.
+///
+/// The page is kept once made: it loads when first shown, reads again quietly when shown again,
+/// and after a change of gym drops what it holds and loads the new gym's when next shown.
+class InvoicesController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(InvoicesState *state READ state CONSTANT)
+
+public:
+    InvoicesController(InvoicesRepository &repository, AnafConnectionRepository &anafRepository,
+                       std::unique_ptr<InvoicesState> state, QObject *parent = nullptr);
+    ~InvoicesController() override;
+
+    [[nodiscard]] InvoicesState *state() const { return m_state.get(); }
+
+    void onInit() override;
+    void onClose() override;
+
+    /// The page became visible (`shown`) or was hidden.
+    Q_INVOKABLE void onPageVisibilityEvent(bool shown);
+
+    Q_INVOKABLE void onTapDropdownSelectedMonth(const QString &monthKey);
+    Q_INVOKABLE void onToggleMonthListEvent(bool expanded);
+    Q_INVOKABLE void onCheckBoxTap(bool value);
+    Q_INVOKABLE void onTapDropdownSelectedDay(const QString &day);
+    Q_INVOKABLE void onSelectInvoice(int index);
+    Q_INVOKABLE void onTapInvoiceSelect(int index);
+    Q_INVOKABLE void onCancelSelection(bool isCalledOnConfirmAction = false);
+    Q_INVOKABLE void onDownloadPDF(int index);
+    Q_INVOKABLE void onTapDownloadMultiple();
+    Q_INVOKABLE void onAuthorizeCertificate();
+    Q_INVOKABLE void sendInvoiceToSpv();
+
+    /// The steps behind the event operations, for tests that await them.
+    QCoro::Task<> adminInvoicesInitState();
+    QCoro::Task<> refresh();
+    QCoro::Task<> selectMonth(QString monthKey);
+    QCoro::Task<> downloadPdf(int index);
+    QCoro::Task<> downloadMultiple();
+    QCoro::Task<> authorizeCertificate();
+    QCoro::Task<> sendToSpv();
+
+Q_SIGNALS:
+    /// The view closes the confirmation dialog it opened.
+    void closeDialogRequested();
+
+private:
+    [[nodiscard]] QString currentGym() const;
+    [[nodiscard]] QString invoiceSeries() const;
+    [[nodiscard]] QString companyRegistrationCode() const;
+
+    QCoro::Task<> loadMonths(quint64 generation, bool keepSelectedMonth);
+    QCoro::Task<> populateMonthInvoiceList(QString monthKey);
+    void setMonthEntries(const QString &monthKey, QList<InvoiceEntry> entries);
+    void updateListOfDaysByMonth();
+    void showAllOfMonth();
+    void updateEntry(int monthRow, InvoiceEntry entry);
+    void setPreview(PreviewSelection selection);
+    void dropHeldData();
+    void onAdminChanged();
+    QCoro::Task<> fetchPreviewPdf(QString address, quint64 generation);
+    void removePreviewFile(const QString &path);
+
+    InvoicesRepository &m_repository;
+    AnafConnectionRepository &m_anafRepository;
+    std::unique_ptr<InvoicesState> m_state;
+    QPointer<UserController> m_users;
+    QPointer<HomeController> m_home;
+
+    // The month's invoices (all of them) and which of them the list shows, by position.
+    QList<InvoiceEntry> m_monthEntries;
+    QList<int> m_displayedRows;
+    // The month the entries belong to (the shown month may be loading already).
+    QString m_entriesMonth;
+    QList<QDate> m_days;
+
+    QString m_loadedGym;
+    bool m_hasLoaded = false;
+    bool m_isShown = false;
+    quint64 m_loadGeneration = 0;
+    quint64 m_monthGeneration = 0;
+
+    std::unique_ptr<QTemporaryDir> m_previewFolder;
+    QString m_previewFile;
+    QString m_previewAddress;
+    quint64 m_previewGeneration = 0;
+};
