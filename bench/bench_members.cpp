@@ -1,58 +1,116 @@
+// The member register at a hundred thousand members: loading it from the member cache with its
+// statistics, and one keystroke of the search up to the list model's update. Each figure is
+// printed beside its baseline, measured in the same run, and the goal.
+//
+//   bench_members [-count N]
+//
+// Run from a Release build; the figures are the median of several runs.
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_models/api_response_list_v1.h"
-#include "core/common_models/member_model.h"
 #include "core/dates/clock.h"
+#include "features/members/data/get_members_datasource.h"
+#include "features/members/data/members_local_datasource.h"
+#include "features/members/data/members_local_repository_impl.h"
+#include "features/members/presentation/all_members_controller_state.h"
+#include "features/members/presentation/member_list_model.h"
+#include "features/members/presentation/prepared_register.h"
 #include "task_result.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int memberCount = 10'000;
+constexpr int defaultCount = 100'000;
+constexpr double loadGoalMs = 300;
+constexpr double keystrokeGoalMs = 5;
 
-// The body of the backend's member-list reply for a gym of `count` members.
-QByteArray membersReply(int count) {
-    QJsonArray rows;
+const QStringList firstNames{u"Andrei"_s,   u"Maria"_s, u"Ioana"_s,  u"Alexandru"_s, u"Elena"_s,
+                             u"Mihai"_s,    u"Ana"_s,   u"Bogdan"_s, u"Cristina"_s,  u"Dan"_s,
+                             u"Gabriela"_s, u"Radu"_s,  u"Anna"_s,   u"Péter"_s,     u"Zsófia"_s,
+                             u"Gábor"_s,    u"Laura"_s, u"Victor"_s, u"Sorin"_s,     u"Bianca"_s,
+                             u"Florin"_s,   u"Oana"_s,  u"Paul"_s,   u"Ștefan"_s};
+const QStringList lastNames{u"Popescu"_s, u"Ionescu"_s,  u"Pop"_s,    u"Stan"_s,    u"Dumitru"_s,
+                            u"Rusu"_s,    u"Moldovan"_s, u"Tudor"_s,  u"Leap"_s,    u"Kovács"_s,
+                            u"Nagy"_s,    u"Tóth"_s,     u"Szabó"_s,  u"Vlad"_s,    u"Matei"_s,
+                            u"Dobre"_s,   u"Enache"_s,   u"Nistor"_s, u"Iliescu"_s, u"Georgescu"_s,
+                            u"Miller"_s,  u"Marin"_s,    u"Stoica"_s, u"Ene"_s};
+
+// A gym's members as the backend lists them: varied names, birthdays, plans and next payments
+// around today.
+QList<MemberModel> generatedMembers(int count, QDate today) {
+    QList<MemberModel> members;
+    members.reserve(count);
     for (int i = 0; i < count; ++i) {
-        QJsonObject row{{u"id"_s, u"uid-%1-%2"_s.arg(i).arg(i * 7919 % 10007)},
-                        {u"name"_s, u"Member number %1"_s.arg(i)},
-                        {u"email"_s, u"member%1@example.com"_s.arg(i)},
-                        {u"date_of_birth"_s, u"19%1-%2-%3T00:00:00.000Z"_s.arg(50 + i % 50)
-                                                 .arg(1 + i % 12, 2, 10, QChar(u'0'))
-                                                 .arg(1 + i % 28, 2, 10, QChar(u'0'))}};
+        MemberModel member;
+        member.id = u"uid-%1"_s.arg(i * 7919 % 1'000'003, 7, 10, QChar(u'0'));
+        member.name = firstNames.at(i % firstNames.size()) + u' ' +
+                      lastNames.at((i / firstNames.size()) % lastNames.size()) +
+                      (i % 3 == 0 ? u" %1"_s.arg(i) : QString());
+        member.email = u"member%1@example.com"_s.arg(i);
+        const QDate born = QDate(1950 + i % 55, 1, 1).addDays(i % 365);
+        member.date_of_birth = *DateTime::fromParts(false, born.year(), born.month(), born.day());
         if (i % 10 != 0) {
-            row.insert(
-                u"subscription"_s,
-                QJsonObject{{u"subscriptionTypeName"_s, u"Plan %1"_s.arg(i % 6)},
-                            {u"next_payment"_s, u"2025-%1-%2"_s.arg(1 + i % 12, 2, 10, QChar(u'0'))
-                                                    .arg(1 + i % 28, 2, 10, QChar(u'0'))}});
-        } else {
-            row.insert(u"subscription"_s, QJsonValue::Null);
+            SubscriptionMiniModel subscription;
+            subscription.subscriptionTypeName = u"Plan %1"_s.arg(i % 7);
+            const QDate due = today.addDays(i % 120 - 40);
+            subscription.next_payment =
+                *DateTime::fromParts(false, due.year(), due.month(), due.day());
+            member.subscription = subscription;
         }
-        rows.append(row);
+        members.append(std::move(member));
     }
+    return members;
+}
+
+QByteArray membersReply(const QList<MemberModel> &members) {
+    QJsonArray rows;
+    for (const MemberModel &member : members)
+        rows.append(member.toJson());
     return QJsonDocument(QJsonObject{{u"success"_s, true}, {u"data"_s, rows}})
         .toJson(QJsonDocument::Compact);
 }
 
-QList<MemberModel> decodeMembers(const QByteArray &body) {
-    const auto reply = ApiResponseListV1::fromJson(QJsonDocument::fromJson(body).object());
-    QList<MemberModel> members;
-    if (!reply || !reply->data)
-        return members;
-    members.reserve(reply->data->size());
-    for (const QJsonObject &row : *reply->data) {
-        if (auto member = MemberModel::fromJson(row))
-            members.append(std::move(member).value());
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The median time of `runs` calls of `work`, in milliseconds.
+double timed(int runs, const std::function<void()> &work) {
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(timer.nsecsElapsed() / 1e6);
     }
-    return members;
+    return median(times);
+}
+
+void report(const char *what, double ms, const char *baseline, double baselineMs, double goalMs) {
+    std::printf("%-44s %9.2f ms   baseline (%s) %9.2f ms   ratio %6.2f   goal <= %.0f ms: %s\n",
+                what, ms, baseline, baselineMs, ms / baselineMs, goalMs,
+                ms <= goalMs ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+void inform(const char *what, double ms) {
+    std::printf("%-44s %9.2f ms\n", what, ms);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -60,60 +118,129 @@ QList<MemberModel> decodeMembers(const QByteArray &body) {
 class BenchMembers : public QObject {
     Q_OBJECT
 
+private:
+    int m_count = defaultCount;
+    FixedClock m_clock{QDateTime(QDate(2025, 6, 1), QTime(10, 0))};
+    QList<MemberModel> m_members;
+
 private Q_SLOTS:
-    void initTestCase() { qputenv("TZ", "Europe/Bucharest"); }
-
-    // Parsing the reply text and reading every row into a record, as the member register does.
-    void decodeTenThousandRows() {
-        const QByteArray body = membersReply(memberCount);
-        QList<MemberModel> members;
-        QBENCHMARK {
-            members = decodeMembers(body);
-        }
-        QCOMPARE(members.size(), memberCount);
+    void initTestCase() {
+        qputenv("TZ", "Europe/Bucharest");
+        bool isNumber = false;
+        const int count = qEnvironmentVariableIntValue("BENCH_MEMBERS", &isNumber);
+        if (isNumber && count > 0)
+            m_count = count;
+        m_members = generatedMembers(m_count, m_clock.today());
+        std::printf("%d members\n", m_count);
     }
 
-    // Replacing a gym's whole cached list and reading it back, on a real SQLite file.
-    void saveAndReadTenThousandMembers() {
+    // From the disk to a register shown: the cache read, the rows again, the search index, the
+    // statistics and the state's models. Baseline: the same rows read from the same SQLite file
+    // with a plain query.
+    void loadFromTheCacheWithStatistics() {
         QTemporaryDir dir;
-        LocalBoxStore store(dir.filePath(u"boxes.sqlite"_s));
-        SystemClock clock;
-        MembersCacheStorageDatasource cache(store, clock);
+        const QString file = dir.filePath(u"boxes.sqlite"_s);
+        LocalBoxStore store(file);
         QVERIFY(taskResult(store.open()));
-        const QList<MemberModel> members = decodeMembers(membersReply(memberCount));
+        MembersCacheStorageDatasource cache(store, m_clock);
+        QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members)));
+        const MembersLocalDatasource rules(m_clock);
+        const MembersLocalRepositoryImpl repository(rules);
 
-        QList<MemberCacheModel> cached;
-        QBENCHMARK {
-            QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, members)));
-            cached = taskResult(cache.getCachedMembers(u"Gym"_s));
-        }
-        QCOMPARE(cached.size(), memberCount);
+        QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plain"_s);
+        plain.setDatabaseName(file);
+        QVERIFY(plain.open());
+        qsizetype plainRows = 0;
+        const double baseline = timed(5, [&] {
+            QSqlQuery query(plain);
+            query.setForwardOnly(true);
+            query.prepare(u"SELECT key, value FROM boxes WHERE box = ? ORDER BY key"_s);
+            query.addBindValue(MembersCacheStorageDatasource::memberBoxName(u"Gym"_s));
+            query.exec();
+            QList<std::pair<QString, QByteArray>> rows;
+            while (query.next())
+                rows.append({query.value(0).toString(), query.value(1).toByteArray()});
+            plainRows = rows.size();
+        });
+        QCOMPARE(plainRows, m_count);
+
+        AllMembersControllerState state;
+        qsizetype shown = 0;
+        const double load = timed(5, [&] {
+            const QList<MemberCacheModel> cached = taskResult(cache.getCachedMembers(u"Gym"_s));
+            PreparedRegister prepared = PreparedRegister::fromCache(cached, repository);
+            state.setMembers(std::move(prepared.members), std::move(prepared.index));
+            state.setStatistics(std::move(prepared.statistics));
+            shown = state.filteredMembersModel()->rowCount();
+        });
+        QCOMPARE(shown, m_count);
+        QVERIFY(!state.expiredMembers().isEmpty());
+        report("load from the cache + statistics", load, "plain SQLite read", baseline, loadGoalMs);
+
+        inform("  of which the statistics alone",
+               timed(5, [&] { (void)computeMembersStatistics(m_members, repository); }));
+        QSqlDatabase::removeDatabase(u"plain"_s);
     }
 
-    void saveTenThousandMembers() {
+    // Typing and then deleting a name in the search field, one keystroke at a time, each up to
+    // the list model's update. Baseline: a case-insensitive "contains" over every name.
+    void searchKeystroke() {
+        MemberListModel model;
+        model.setMembers(m_members);
+        const QString typed = u"ana pop"_s;
+        QStringList queries;
+        for (qsizetype length = 1; length <= typed.size(); ++length)
+            queries.append(typed.left(length));
+        for (qsizetype length = typed.size() - 1; length >= 0; --length)
+            queries.append(typed.left(length));
+
+        QList<double> keystrokes;
+        double slowest = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString &query : std::as_const(queries)) {
+                QElapsedTimer timer;
+                timer.start();
+                model.setQuery(query);
+                const double ms = timer.nsecsElapsed() / 1e6;
+                keystrokes.append(ms);
+                slowest = std::max(slowest, ms);
+            }
+        }
+        QCOMPARE(model.count(), m_count);
+
+        QList<double> plain;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString &query : std::as_const(queries)) {
+                QElapsedTimer timer;
+                timer.start();
+                QList<qsizetype> rows;
+                for (qsizetype i = 0; i < m_members.size(); ++i) {
+                    if (m_members.at(i).name.value_or(QString()).contains(query,
+                                                                          Qt::CaseInsensitive))
+                        rows.append(i);
+                }
+                plain.append(timer.nsecsElapsed() / 1e6);
+            }
+        }
+        report("search keystroke to the model's update", median(keystrokes),
+               "case-insensitive contains", median(plain), keystrokeGoalMs);
+        inform("  slowest keystroke", slowest);
+    }
+
+    // For the record, off the visible path: reading the backend's reply and writing the cache.
+    void fetchPathOffTheUiThread() {
+        const QByteArray reply = membersReply(m_members);
+        qsizetype rows = 0;
+        inform("decode the backend's reply (worker thread)",
+               timed(3, [&] { rows = GetMembersDatasource::decodeMembers(reply)->size(); }));
+        QCOMPARE(rows, m_count);
+
         QTemporaryDir dir;
         LocalBoxStore store(dir.filePath(u"boxes.sqlite"_s));
-        SystemClock clock;
-        MembersCacheStorageDatasource cache(store, clock);
-        const QList<MemberModel> members = decodeMembers(membersReply(memberCount));
         QVERIFY(taskResult(store.open()));
-        QBENCHMARK {
-            QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, members)));
-        }
-    }
-
-    void readTenThousandMembers() {
-        QTemporaryDir dir;
-        LocalBoxStore store(dir.filePath(u"boxes.sqlite"_s));
-        SystemClock clock;
-        MembersCacheStorageDatasource cache(store, clock);
-        QVERIFY(
-            taskResult(cache.saveOrReplaceAll(u"Gym"_s, decodeMembers(membersReply(memberCount)))));
-        QList<MemberCacheModel> cached;
-        QBENCHMARK {
-            cached = taskResult(cache.getCachedMembers(u"Gym"_s));
-        }
-        QCOMPARE(cached.size(), memberCount);
+        MembersCacheStorageDatasource cache(store, m_clock);
+        inform("write the cache (store thread)",
+               timed(3, [&] { QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members))); }));
     }
 };
 

@@ -265,6 +265,10 @@ QList<QJsonObject> LocalServices::pushOutbox() {
                        {u"createdAt"_s, Number}});
 }
 
+int LocalServices::backendCallCount(const QString &path) {
+    return onServer([&] { return m_server ? m_server->backend().callCount(path) : 0; });
+}
+
 QList<QJsonObject> LocalServices::emailOutbox() {
     return outboxRows(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
                       " content_type, created_at FROM email_outbox ORDER BY id"_s,

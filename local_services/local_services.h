@@ -110,6 +110,8 @@ public:
     /// Rows of the e-mail outbox, one per recipient: senderUid, bulkEmailId, chunkIndex,
     /// recipient, subject, content, contentType, createdAt.
     QList<QJsonObject> emailOutbox();
+    /// How many requests the backend endpoint at `path` has been asked ("/gym/v1/tavrix/members").
+    int backendCallCount(const QString &path);
 
 Q_SIGNALS:
     /// The seed is in and every request is served.

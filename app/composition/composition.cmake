@@ -18,6 +18,7 @@ list(APPEND APP_SOURCES
     ${dir}/register_authentication.cpp
     ${dir}/register_dashboard.cpp
     ${dir}/register_home.cpp
+    ${dir}/register_members.cpp
     ${dir}/register_logistics.cpp
     ${dir}/register_gym_details.cpp
     ${dir}/register_profile.cpp

@@ -12,6 +12,7 @@
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/logistics/presentation/gym_access_history_controller.h"
 #include "features/logistics/presentation/logistics_controller.h"
+#include "features/members/presentation/all_members_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 
@@ -72,6 +73,9 @@ PointOfSaleController *Controllers::pointOfSale() const {
 }
 InvoicesController *Controllers::invoices() const {
     return find<InvoicesController>();
+}
+AllMembersController *Controllers::allMembers() const {
+    return find<AllMembersController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

@@ -9,6 +9,7 @@
 
 #include "core/dependency_injection/controller_registry.h"
 
+class AllMembersController;
 class AuthenticationController;
 class DashboardController;
 class GymAccessHistoryController;
@@ -31,6 +32,7 @@ Q_MOC_INCLUDE("features/point_of_sale/presentation/point_of_sale_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/gym_access_history_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/logistics_controller.h")
 Q_MOC_INCLUDE("features/invoices/presentation/invoices_controller.h")
+Q_MOC_INCLUDE("features/members/presentation/all_members_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
@@ -65,6 +67,7 @@ class Controllers : public QObject {
     Q_PROPERTY(InventoryController *inventory READ inventory NOTIFY inventoryChanged)
     Q_PROPERTY(PointOfSaleController *pointOfSale READ pointOfSale NOTIFY pointOfSaleChanged)
     Q_PROPERTY(InvoicesController *invoices READ invoices NOTIFY invoicesChanged)
+    Q_PROPERTY(AllMembersController *allMembers READ allMembers NOTIFY allMembersChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -84,6 +87,7 @@ public:
     [[nodiscard]] InventoryController *inventory() const;
     [[nodiscard]] PointOfSaleController *pointOfSale() const;
     [[nodiscard]] InvoicesController *invoices() const;
+    [[nodiscard]] AllMembersController *allMembers() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -98,6 +102,7 @@ Q_SIGNALS:
     void inventoryChanged();
     void pointOfSaleChanged();
     void invoicesChanged();
+    void allMembersChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

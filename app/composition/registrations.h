@@ -26,6 +26,7 @@ void registerOfflineWarning(ServiceRegistry &services, ControllerRegistry &contr
 void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerDashboard(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -20,6 +20,7 @@ void TavrixDI::initDependencyInjection() {
     registerAuthentication(services, controllers);
     registerDashboard(services, controllers);
     registerHome(services, controllers);
+    registerMembers(services, controllers);
     registerLogistics(services, controllers);
     registerGymDetails(services, controllers);
     registerProfile(services, controllers);

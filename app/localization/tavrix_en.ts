@@ -713,6 +713,10 @@ Please update after it's expired.</translation>
         <source>There are no upcoming birthdays to display right now.</source>
         <translation>There are no upcoming birthdays to display right now.</translation>
     </message>
+    <message id="members_count">
+        <source>%1 Members</source>
+        <translation>%1 Members</translation>
+    </message>
     <!-- A member's gym access -->
     <message id="gym_access_description">
         <source>Use this section to check in the member and manage session adjustments when needed.</source>

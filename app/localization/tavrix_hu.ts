@@ -709,6 +709,10 @@ Kérjük, frissítsd lejárat után.</translation>
         <source>There are no upcoming birthdays to display right now.</source>
         <translation>Jelenleg nincs megjeleníthető közelgő születésnap.</translation>
     </message>
+    <message id="members_count">
+        <source>%1 Members</source>
+        <translation>%1 Tagok</translation>
+    </message>
     <!-- A member's gym access -->
     <message id="gym_access_description">
         <source>Use this section to check in the member and manage session adjustments when needed.</source>

@@ -709,6 +709,10 @@ Te rugăm să actualizezi după expirare.</translation>
         <source>There are no upcoming birthdays to display right now.</source>
         <translation>Nu există zile de naștere viitoare de afișat momentan.</translation>
     </message>
+    <message id="members_count">
+        <source>%1 Members</source>
+        <translation>%1 Membri</translation>
+    </message>
     <!-- A member's gym access -->
     <message id="gym_access_description">
         <source>Use this section to check in the member and manage session adjustments when needed.</source>

@@ -66,6 +66,7 @@ HttpReply BackendService::handle(const HttpRequest &request) {
     const Route *route = find(request.segments.mid(1), values);
     if (!route)
         return backend::refuse(404, u"Not found"_s);
+    ++m_callCounts[u'/' + request.segments.mid(1).join(u'/')];
     const auto endpoint = route->methods.constFind(request.method);
     if (endpoint == route->methods.constEnd())
         return backend::refuse(405, u"Method not allowed"_s);

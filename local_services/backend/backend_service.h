@@ -39,6 +39,10 @@ public:
     /// `request.segments` start with the base path segment.
     HttpReply handle(const HttpRequest &request);
 
+    /// How many requests an endpoint has been asked ("/gym/v1/tavrix/members"), refused ones
+    /// included; for tests that check whether the application called it.
+    [[nodiscard]] int callCount(const QString &path) const { return m_callCounts.value(path); }
+
 private:
     struct Endpoint {
         Handler handler;
@@ -55,6 +59,7 @@ private:
     const AccessRules &m_rules;
     FirestoreService &m_firestore;
     QList<Route> m_routes;
+    QHash<QString, int> m_callCounts;
 };
 
 } // namespace tavrix::local_services

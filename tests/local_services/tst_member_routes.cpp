@@ -99,8 +99,10 @@ private Q_SLOTS:
     // Every member with an entry of the code, each row of exact types, so that one value of
     // another kind cannot empty the application's register.
     void membersOfTheGym() {
+        const int calls = m_services->backendCallCount(membersPath);
         const auto reply = m_services->request("GET", membersUrl(u"1001"_s), QByteArray(), m_owner);
         QCOMPARE(reply.status, 200);
+        QCOMPARE(m_services->backendCallCount(membersPath), calls + 1);
         QCOMPARE(reply.object().value("success"_L1), QJsonValue(true));
         const QJsonArray rows = reply.object().value("data"_L1).toArray();
         QCOMPARE(rows.size(), 20);

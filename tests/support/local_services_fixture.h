@@ -115,6 +115,7 @@ public:
     QList<QJsonObject> passwordResetOutbox();
     QList<QJsonObject> pushOutbox();
     QList<QJsonObject> emailOutbox();
+    int backendCallCount(const QString &path) { return m_services->backendCallCount(path); }
 
     /// Stops the server and starts it again on the same data folder.
     bool restart();

@@ -18,6 +18,9 @@ struct HttpRequest {
     QList<QPair<QString, QString>> headers;
     /// The body as the caller encoded it (JSON text as a rule); empty for none.
     QByteArray body;
+    /// Hands a successful reply's body over as it came (`HttpResponse::rawBody`) instead of
+    /// decoding it here, on the UI thread: for a large reply that its caller decodes elsewhere.
+    bool keepsBodyRaw = false;
 
     /// The full address: `url` with `query`.
     [[nodiscard]] QUrl fullUrl() const {
@@ -48,5 +51,8 @@ struct HttpRequest {
 struct HttpResponse {
     int statusCode = 0;
     /// The body decoded from JSON; a body that is no JSON stays text, an empty one is null.
+    /// Null when the request kept the body raw.
     QJsonValue data;
+    /// The body as it came, when the request asked for it (`HttpRequest::keepsBodyRaw`).
+    QByteArray rawBody;
 };

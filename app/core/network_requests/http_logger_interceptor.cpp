@@ -53,7 +53,12 @@ QString HttpLoggerInterceptor::requestEntry(const HttpRequest &request) {
 QString HttpLoggerInterceptor::responseEntry(const HttpRequest &request,
                                              const HttpResponse &response) {
     return u"    ✅ RESPONSE\n    ["_s + QString::number(response.statusCode) + u"] "_s +
-           request.fullUrl().toString() + u"\n    Data: "_s + describe(response.data) + u"\n    "_s;
+           request.fullUrl().toString() + u"\n    Data: "_s +
+           (response.rawBody.isEmpty()
+                ? describe(response.data)
+                // A raw body is a large reply: its size, not its text, goes to the log.
+                : u"(%1 bytes, read by the caller)"_s.arg(response.rawBody.size())) +
+           u"\n    "_s;
 }
 
 QString HttpLoggerInterceptor::errorEntry(const HttpRequest &request, const AppError &error,

@@ -154,8 +154,11 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
         co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
 
     const Result<int> answered = replyResult(*reply);
+    // A large reply its caller decodes elsewhere is handed over as it came.
+    const bool keepsRaw = answered && request.keepsBodyRaw;
+    QByteArray rawBody = keepsRaw ? reply->readAll() : QByteArray();
     // An error page is handed to the interceptors too; a reply without a status holds nothing.
-    const bool hasBody = answered || answered.error().httpStatus != 0;
+    const bool hasBody = !keepsRaw && (answered || answered.error().httpStatus != 0);
     const QJsonValue data = hasBody ? decodeBody(reply->readAll()) : QJsonValue(QJsonValue::Null);
     if (!answered) {
         for (const auto &interceptor : m_interceptors)
@@ -163,7 +166,7 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
         co_return answered.error();
     }
 
-    HttpResponse response{answered.value(), data};
+    HttpResponse response{answered.value(), data, std::move(rawBody)};
     for (const auto &interceptor : m_interceptors)
         interceptor->onResponse(request, response);
     co_return response;

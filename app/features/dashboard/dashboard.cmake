@@ -19,6 +19,5 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/DashboardNavigatorMenu.qml
     ${dir}/presentation/DashboardUpdateCard.qml
     # Pages of features still to come; each feature replaces its own.
-    ${dir}/presentation/pages/MembersPage.qml
     ${dir}/presentation/pages/SalesNavigationLayer.qml
 )

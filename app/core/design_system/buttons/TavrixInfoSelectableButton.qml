@@ -54,6 +54,7 @@ AbstractButton {
             Text {
                 width: parent.width
                 text: root.title
+                textFormat: Text.PlainText
                 font: Theme.font(Theme.displayMedium.pixelSize, 700)
                 color: root.titleColor
                 elide: Text.ElideRight
@@ -62,6 +63,7 @@ AbstractButton {
             Text {
                 width: parent.width
                 text: root.subtitle
+                textFormat: Text.PlainText
                 font: Theme.titleSmall
                 color: root.secondaryColor
                 elide: Text.ElideRight

@@ -67,6 +67,9 @@ GradientBox {
             color: root.titleColor
             elide: Text.ElideRight
             maximumLineCount: 1
+            // A long title in a narrow card gets smaller before it is cut short.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.bodySmall.pixelSize
         }
         Text {
             width: parent.width

@@ -18,6 +18,9 @@ Item {
     property bool obscure: false
     property bool readOnly: false
     property int maxLines: 1
+    // A multi-line field that takes the height it is given, up to `maxLines` lines (at least
+    // one), instead of always `maxLines`.
+    property bool fillsHeight: false
     // Negative: unbounded.
     property real maxWidth: -1
 
@@ -36,6 +39,8 @@ Item {
     readonly property bool inputFocused: root.input.activeFocus
     readonly property bool labelFloats: root.inputFocused || root.text.length > 0
     readonly property real lineHeight: 20
+    readonly property real errorSpace: root.hasError ? errorLabel.implicitHeight + 6 : 0
+    readonly property real fullFrameHeight: root.maxLines * root.lineHeight + 32
 
     signal edited(string text)
     signal submitted(string text)
@@ -49,7 +54,7 @@ Item {
     }
 
     implicitWidth: root.maxWidth >= 0 ? Math.min(root.maxWidth, 320) : 320
-    implicitHeight: frame.height + (root.hasError ? errorLabel.implicitHeight + 6 : 0)
+    implicitHeight: (root.multiline && root.fillsHeight ? root.lineHeight + 32 : frame.height) + root.errorSpace
     Accessible.name: root.label.length > 0 ? root.label : root.hint
 
     onTextChanged: {
@@ -79,7 +84,7 @@ Item {
         id: frame
 
         width: root.frameWidth
-        height: root.multiline ? root.maxLines * root.lineHeight + 32 : 56
+        height: !root.multiline ? 56 : root.fillsHeight ? Math.max(root.lineHeight + 32, Math.min(root.fullFrameHeight, root.height - root.errorSpace)) : root.fullFrameHeight
         radius: Theme.fieldRadius
         color: "transparent"
         border.width: Theme.borderWidth

@@ -197,6 +197,42 @@ private Q_SLOTS:
         QVERIFY2(entry.endsWith(u"\n    Data: "_s + dataText + u"\n    "_s), qPrintable(entry));
     }
 
+    // A large reply asked for raw comes back as its bytes, undecoded, and the log names its size
+    // only; a failure is decoded as always.
+    void rawBodyIsHandedOverUndecoded() {
+        TinyHttpServer server;
+        const QByteArray body = R"({"success": true, "data": [{"id": "a"}]})";
+        server.setReply(200, body);
+        TokenSource auth;
+        auth.user = AuthUser{u"uid-1"_s, {}, true};
+        auth.token = u"tok"_s;
+        LogCapture log("tavrix.network.http");
+        auto client = backendClient(server.url(), auth);
+
+        HttpRequest request;
+        request.url = QUrl(u"/gym/v1/tavrix/members"_s);
+        request.keepsBodyRaw = true;
+        const auto reply = taskResult(client->send(request));
+        QVERIFY(reply.hasValue());
+        QCOMPARE(reply->rawBody, body);
+        QVERIFY(reply->data.isNull());
+        QCOMPARE(log.entries().size(), 2);
+        QVERIFY2(log.entries().at(1).contains(
+                     u"Data: (%1 bytes, read by the caller)"_s.arg(body.size())),
+                 qPrintable(log.entries().at(1)));
+
+        TinyHttpServer failing;
+        failing.setReply(500, R"({"error":"boom"})");
+        TokenSource failingAuth;
+        failingAuth.user = auth.user;
+        failingAuth.token = u"tok"_s;
+        auto failingClient = backendClient(failing.url(), failingAuth);
+        const auto failed = taskResult(failingClient->send(request));
+        QVERIFY(!failed.hasValue());
+        QCOMPARE(failed.error().httpStatus, 500);
+        QVERIFY(log.entries().last().contains(u"Data: {error: boom}"_s));
+    }
+
     // A request without an answer fails with the time-out error, and reading the abandoned reply
     // must not make Qt complain: any warning fails this test.
     void timeOutIsReportedCleanly() {

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The statistics mode: the count cards above the tabbed panel and the quick summary, side by
+// side on a wide page and one above the other on a narrower one.
+Item {
+    id: root
+
+    readonly property AllMembersController controller: Controllers.allMembers
+    readonly property AllMembersControllerState membersState: root.controller.state
+    readonly property bool isSideBySide: MembersLayout.isStatisticsSideBySide(panels.width)
+    readonly property real dashboardHeight: root.isSideBySide ? panels.height : MembersLayout.stackedDashboardHeight(panels.height)
+
+    // Each showing recomputes the lists against the clock.
+    Component.onCompleted: root.controller.onLoadMembersStatisticsEvent()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: MembersLayout.cardsGap
+
+        MemberStatisticsCardsRow {
+            Layout.fillWidth: true
+            membersState: root.membersState
+        }
+
+        Flickable {
+            id: panels
+
+            objectName: "statisticsPanels"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            clip: true
+            contentWidth: width
+            contentHeight: root.isSideBySide ? height : dashboard.height + MembersLayout.panelGap + summary.height
+            interactive: !root.isSideBySide
+            boundsBehavior: Flickable.StopAtBounds
+
+            MemberStatisticsDashboardPanel {
+                id: dashboard
+
+                objectName: "statisticsDashboard"
+                width: root.isSideBySide ? MembersLayout.dashboardPanelWidth(panels.width) : panels.width
+                height: root.dashboardHeight
+                controller: root.controller
+            }
+            MemberStatisticsQuickSummary {
+                id: summary
+
+                x: root.isSideBySide ? dashboard.width + MembersLayout.panelGap : 0
+                y: root.isSideBySide ? 0 : dashboard.height + MembersLayout.panelGap
+                width: root.isSideBySide ? MembersLayout.summaryWidth(panels.width) : panels.width
+                height: root.isSideBySide ? panels.height : implicitHeight
+                membersState: root.membersState
+            }
+        }
+    }
+}

@@ -1,0 +1,80 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// The list panel: its title, the number of members, the search by name and the members found.
+Item {
+    id: root
+
+    required property AllMembersController controller
+
+    readonly property AllMembersControllerState membersState: root.controller ? root.controller.state : null
+
+    // A member's row was chosen; the selected member's panels answer it.
+    signal memberTapRequested(string memberId)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: MembersLayout.itemGap
+
+        Text {
+            Layout.fillWidth: true
+            color: Theme.text
+            font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+            //% "Members list"
+            text: qsTrId("members_list")
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "membersCount"
+            Layout.fillWidth: true
+            color: Theme.muted
+            font: Theme.bodyMedium
+            //% "%1 Members"
+            text: qsTrId("members_count").arg(root.membersState ? root.membersState.membersCount : 0)
+            visible: root.controller !== null && !root.controller.isStatisticsBlocked
+        }
+        MembersSearchField {
+            Layout.fillWidth: true
+            controller: root.controller
+        }
+        Item {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+
+            ListView {
+                id: rows
+
+                objectName: "memberRows"
+                anchors.fill: parent
+                clip: true
+                spacing: MembersLayout.rowGap
+                model: root.membersState ? root.membersState.filteredMembers : null
+                boundsBehavior: Flickable.StopAtBounds
+
+                delegate: TavrixInfoSelectableButton {
+                    id: row
+
+                    required property string memberId
+                    required property string name
+                    required property string email
+
+                    width: rows.width
+                    title: row.name
+                    subtitle: row.email
+                    onTapRequested: root.memberTapRequested(row.memberId)
+                }
+            }
+            Text {
+                objectName: "noMembers"
+                anchors.centerIn: parent
+                color: Theme.muted
+                font: Theme.bodyLarge
+                //% "Cannot find members"
+                text: qsTrId("cannot_find_members")
+                visible: rows.count === 0
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// Page 1 of the dashboard: the member register of the current gym, as its list or its
+// statistics, below the buttons that switch between them and reload it.
+Rectangle {
+    id: root
+
+    readonly property AllMembersController controller: Controllers.allMembers
+    readonly property AllMembersControllerState membersState: root.controller ? root.controller.state : null
+    readonly property bool isLoading: root.membersState !== null && root.membersState.isLoading
+    readonly property int pageIndex: root.membersState ? root.membersState.pageIndex : 0
+
+    // The page is kept while other pages show: it tells the controller when it is seen.
+    function reportShown(): void {
+        if (!root.controller)
+            return;
+        if (root.visible)
+            root.controller.onPageShownEvent();
+        else
+            root.controller.onPageHiddenEvent();
+    }
+
+    objectName: "MembersPage"
+    color: Theme.page
+
+    onVisibleChanged: root.reportShown()
+    Component.onCompleted: root.reportShown()
+
+    MembersPageShimmer {
+        objectName: "membersShimmer"
+        anchors.fill: parent
+        anchors.margins: MembersLayout.pagePadding
+        visible: root.isLoading
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: MembersLayout.pagePadding
+        spacing: MembersLayout.panelGap
+        visible: !root.isLoading && root.controller !== null
+
+        RowLayout {
+            spacing: MembersLayout.cardGap
+
+            TavrixPrimaryButton {
+                objectName: "membersListButton"
+                Layout.preferredWidth: MembersLayout.tabButtonWidth
+                Layout.preferredHeight: MembersLayout.buttonHeight
+                kind: root.pageIndex === 0 ? PrimaryButtonType.Focus : PrimaryButtonType.Unfocus
+                //% "Members list"
+                label: qsTrId("members_list")
+                onTapRequested: root.controller.onSwitchMemberPagesEvent(0)
+            }
+            TavrixPrimaryButton {
+                objectName: "statisticsButton"
+                Layout.preferredWidth: MembersLayout.tabButtonWidth
+                Layout.preferredHeight: MembersLayout.buttonHeight
+                kind: root.pageIndex === 1 ? PrimaryButtonType.Focus : PrimaryButtonType.Unfocus
+                //% "Statistics"
+                label: qsTrId("statistics")
+                visible: root.controller !== null && !root.controller.isStatisticsBlocked && root.membersState.membersCount > 0
+                onTapRequested: root.controller.onSwitchMemberPagesEvent(1)
+            }
+            TavrixPrimaryButton {
+                objectName: "refreshButton"
+                Layout.preferredWidth: MembersLayout.tabButtonWidth
+                Layout.preferredHeight: MembersLayout.buttonHeight
+                kind: PrimaryButtonType.Unfocus
+                iconFile: "refresh.svg"
+                //% "Refresh"
+                label: qsTrId("refresh")
+                onTapRequested: root.controller.onGetMembersEvent(true)
+            }
+        }
+
+        MembersContent {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            controller: root.controller
+            visible: root.pageIndex === 0
+        }
+
+        // Made anew at each switch to the statistics, which recomputes them against the clock.
+        // By its file: Qt 6.4's Loader cannot make a component bound to this file.
+        Loader {
+            objectName: "statisticsLoader"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            active: root.pageIndex === 1 && root.controller !== null
+            visible: active
+            source: "qrc:/Tavrix/MemberStatisticsContent.qml"
+        }
+    }
+}

@@ -1,0 +1,404 @@
+#include "features/members/presentation/all_members_controller.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QPointer>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_models/gym_full_model.h"
+#include "core/dates/clock.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/domain/get_members_repository.h"
+#include "features/members/domain/members_local_repository.h"
+#include "features/members/domain/send_email_repository.h"
+#include "features/members/presentation/prepared_register.h"
+#include "localization/app_localizations.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcAllMembersController, "tavrix.members.AllMembersController")
+
+namespace {
+
+// A pause that ends further away than this is looked at again after this long: a timer holds at
+// most about 24 days.
+constexpr qint64 maxCooldownWaitMs = 24LL * 60 * 60 * 1000;
+
+QStringList distinctEmails(const QList<MemberModel> &members) {
+    QStringList emails;
+    QSet<QString> seen;
+    for (const MemberModel &member : members) {
+        const QString email = member.email.value_or(QString()).trimmed();
+        if (email.isEmpty() || seen.contains(email))
+            continue;
+        seen.insert(email);
+        emails.append(email);
+    }
+    return emails;
+}
+
+} // namespace
+
+/// A register ready to be shown and the load it belongs to.
+struct AllMembersController::Prepared {
+    quint64 generation = 0;
+    PreparedRegister data;
+};
+
+/// Counts the loads that run: `isLoading` holds while any does, whichever way each ends.
+class AllMembersController::RunningLoad {
+public:
+    explicit RunningLoad(AllMembersController *controller)
+        : m_controller(controller) {
+        ++controller->m_runningLoads;
+        controller->m_state->setIsLoading(true);
+    }
+    ~RunningLoad() {
+        if (m_controller && --m_controller->m_runningLoads == 0)
+            m_controller->m_state->setIsLoading(false);
+    }
+    RunningLoad(const RunningLoad &) = delete;
+    RunningLoad &operator=(const RunningLoad &) = delete;
+
+private:
+    QPointer<AllMembersController> m_controller;
+};
+
+AllMembersController::AllMembersController(
+    GetMembersRepository &getMembers, MembersLocalRepository &membersLocal,
+    SendEmailRepository &sendEmail, std::unique_ptr<AllMembersControllerState> state,
+    MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
+    const AdminRestrictionController &restrictions, const Clock &clock, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcAllMembersController())
+    , m_getMembers(getMembers)
+    , m_membersLocal(membersLocal)
+    , m_sendEmail(sendEmail)
+    , m_state(std::move(state))
+    , m_cache(cache)
+    , m_controllers(controllers)
+    , m_restrictions(restrictions)
+    , m_clock(clock) {
+    m_cooldownTimer.setSingleShot(true);
+    connect(&m_cooldownTimer, &QTimer::timeout, this, [this] {
+        Q_EMIT canSendBulkEmailToInactiveMembersChanged();
+        armCooldownTimer();
+    });
+}
+
+AllMembersController::~AllMembersController() = default;
+
+void AllMembersController::onInit() {
+    followHomeController();
+    // The home controller may be made again (after a sign-out); follow the new one.
+    connect(&m_controllers, &ControllerRegistry::controllerCreated, this,
+            [this](const QString &className) {
+                if (className == QLatin1StringView(HomeController::staticMetaObject.className()))
+                    followHomeController();
+            });
+    if (m_controllers.isRegistered<UserController>()) {
+        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
+                &AllMembersController::isStatisticsBlockedChanged);
+    }
+    m_followedGymName = currentGymName();
+}
+
+void AllMembersController::onReady() {
+    onGetMembersEvent(false);
+}
+
+void AllMembersController::followHomeController() {
+    disconnect(m_gymConnection);
+    if (!m_controllers.isRegistered<HomeController>())
+        return;
+    m_gymConnection = connect(m_controllers.find<HomeController>().state(), &HomeState::gymChanged,
+                              this, &AllMembersController::onGymChanged);
+}
+
+GymFullModel AllMembersController::currentGym() const {
+    if (!m_controllers.isRegistered<HomeController>())
+        return {};
+    return m_controllers.find<HomeController>().currentGym();
+}
+
+QString AllMembersController::currentGymName() const {
+    return currentGym().name.value_or(QString());
+}
+
+bool AllMembersController::isStatisticsBlocked() const {
+    return m_restrictions.currentRestrictions().blockStatistics;
+}
+
+void AllMembersController::onGymChanged() {
+    const QString name = currentGymName();
+    if (name != m_followedGymName) {
+        m_followedGymName = name;
+        Q_EMIT currentGymNameChanged();
+    }
+    Q_EMIT canSendBulkEmailToInactiveMembersChanged();
+    armCooldownTimer();
+    if (!m_registerGym || *m_registerGym == name)
+        return;
+    // Another gym: the register held is not this gym's. Loads still running are dropped.
+    showLogsInfo(
+        u"The gym changed to \"%1\"; its members are read when the page is shown"_s.arg(name));
+    ++m_loadGeneration;
+    ++m_statisticsGeneration;
+    m_registerGym.reset();
+    replaceMembers({});
+    setStatistics({});
+    if (m_isPageShown)
+        onGetMembersEvent(false);
+}
+
+void AllMembersController::onPageShownEvent() {
+    m_isPageShown = true;
+    Q_EMIT canSendBulkEmailToInactiveMembersChanged();
+    armCooldownTimer();
+    // A register dropped for a change of gym is read again now; the first load is the ready
+    // step's.
+    if (!m_registerGym && m_loadGeneration > 0)
+        onGetMembersEvent(false);
+}
+
+void AllMembersController::onPageHiddenEvent() {
+    m_isPageShown = false;
+}
+
+void AllMembersController::onGetMembersEvent(bool isCalledOnRefresh) {
+    startTask(getMembers(isCalledOnRefresh), lcAllMembersController(), u"getMembers"_s);
+}
+
+QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
+    QPointer<AllMembersController> self(this);
+    RunningLoad running(this);
+    const quint64 generation = ++m_loadGeneration;
+    const GymFullModel gym = currentGym();
+    const qint64 gymCode = gym.code.value_or(0);
+    const QString gymName = gym.name.value_or(QString());
+    m_registerGym = gymName;
+
+    const bool isStale = co_await m_cache.shouldRefresh(gymName);
+    if (!self)
+        co_return;
+    if (gymName.isEmpty() || isStale || isCalledOnRefresh) {
+        co_await loadFromBackend(generation, gymCode, gymName);
+        co_return;
+    }
+
+    QList<MemberCacheModel> cached = co_await m_cache.getCachedMembers(gymName);
+    if (!self)
+        co_return;
+    if (cached.isEmpty()) {
+        co_await loadFromBackend(generation, gymCode, gymName);
+        co_return;
+    }
+    const MembersLocalRepository &rules = m_membersLocal;
+    // Named: GCC 12 mishandles temporaries with captures inside a co_await expression.
+    auto prepare = [cached = std::move(cached), &rules] {
+        return PreparedRegister::fromCache(cached, rules);
+    };
+    QFuture<PreparedRegister> future = QtConcurrent::run(std::move(prepare));
+    PreparedRegister prepared = co_await future;
+    if (!self)
+        co_return;
+    showLogsInfo(
+        u"%1 members of \"%2\" read from the cache"_s.arg(prepared.members.size()).arg(gymName));
+    apply({generation, std::move(prepared)});
+}
+
+QCoro::Task<> AllMembersController::loadFromBackend(quint64 generation, qint64 gymCode,
+                                                    QString gymName) {
+    QPointer<AllMembersController> self(this);
+    Result<QList<MemberModel>> fetched = co_await m_getMembers.getUsersData(gymCode);
+    if (!self)
+        co_return;
+    const bool isFetched = fetched.hasValue();
+    QList<MemberModel> rows = isFetched ? std::move(fetched).value() : QList<MemberModel>();
+    const MembersLocalRepository &rules = m_membersLocal;
+    auto prepare = [rows, &rules] { return PreparedRegister::fromRows(rows, rules); };
+    QFuture<PreparedRegister> future = QtConcurrent::run(std::move(prepare));
+    PreparedRegister prepared = co_await future;
+    if (!self)
+        co_return;
+    const bool isNewest = generation == m_loadGeneration;
+    apply({generation, std::move(prepared)});
+    // The cache is written once the register shows; after a failure it keeps what it had.
+    if (isFetched && isNewest) {
+        auto save = [](MembersCacheStorageDatasource &cache, QString gym,
+                       QList<MemberModel> members) -> QCoro::Task<> {
+            // A failure is logged by the cache; the register shown stays as it is.
+            co_await cache.saveOrReplaceAll(std::move(gym), std::move(members));
+        };
+        startTask(save(m_cache, gymName, std::move(rows)), lcAllMembersController(),
+                  u"saving the members"_s);
+    }
+}
+
+void AllMembersController::apply(Prepared prepared) {
+    if (prepared.generation != m_loadGeneration) {
+        showLogsInfo(u"An older load of the members finished late and is dropped"_s);
+        return;
+    }
+    ++m_statisticsGeneration;
+    m_state->setMembers(std::move(prepared.data.members), std::move(prepared.data.index));
+    setStatistics(std::move(prepared.data.statistics));
+    Q_EMIT membersLoaded();
+}
+
+void AllMembersController::setStatistics(MembersStatistics statistics) {
+    m_inactiveEmails = distinctEmails(statistics.expiredMembers);
+    m_state->setStatistics(std::move(statistics));
+    Q_EMIT canSendBulkEmailToInactiveMembersChanged();
+    armCooldownTimer();
+}
+
+void AllMembersController::replaceMembers(QList<MemberModel> members) {
+    m_state->setMembers(std::move(members));
+}
+
+void AllMembersController::onLoadMembersStatisticsEvent() {
+    startTask(loadMembersStatisticsEvent(), lcAllMembersController(),
+              u"loadMembersStatisticsEvent"_s);
+}
+
+QCoro::Task<> AllMembersController::loadMembersStatisticsEvent() {
+    QPointer<AllMembersController> self(this);
+    const quint64 generation = ++m_statisticsGeneration;
+    const MembersLocalRepository &rules = m_membersLocal;
+    auto compute = [members = m_state->members(), &rules] {
+        return computeMembersStatistics(members, rules);
+    };
+    QFuture<MembersStatistics> future = QtConcurrent::run(std::move(compute));
+    MembersStatistics statistics = co_await future;
+    if (!self || generation != m_statisticsGeneration)
+        co_return;
+    setStatistics(std::move(statistics));
+}
+
+void AllMembersController::switchMemberPages(int index) {
+    if (index == 0 || index == 1)
+        m_state->setPageIndex(index);
+}
+
+void AllMembersController::onSwitchMemberPagesEvent(int index) {
+    switchMemberPages(index);
+}
+
+void AllMembersController::searchMemberEvent(const QString &query) {
+    m_state->setSearchText(query);
+}
+
+void AllMembersController::onSearchMemberEvent(const QString &query) {
+    searchMemberEvent(query);
+}
+
+void AllMembersController::onSelectStatisticsTabEvent(int index) {
+    if (index >= AllMembersControllerState::Statistics &&
+        index <= AllMembersControllerState::Inactive)
+        m_state->setStatisticsTabIndex(index);
+}
+
+void AllMembersController::loadMembersAfterUpdatePaymentEvent(
+    const QString &memberId, const SubscriptionMiniModel &subscription) {
+    QList<MemberModel> members = m_state->members();
+    for (MemberModel &member : members) {
+        if (member.id == memberId)
+            member.subscription = subscription;
+    }
+    replaceMembers(std::move(members));
+    onLoadMembersStatisticsEvent();
+}
+
+void AllMembersController::onUpdateMembersAfterDeleteEvent(const QString &memberId) {
+    QList<MemberModel> members = m_state->members();
+    members.removeIf([&memberId](const MemberModel &member) { return member.id == memberId; });
+    replaceMembers(std::move(members));
+    onLoadMembersStatisticsEvent();
+}
+
+bool AllMembersController::canSendBulkEmailToInactiveMembers() const {
+    if (m_state->expiredMembers().isEmpty() || m_inactiveEmails.isEmpty())
+        return false;
+    const auto countdown = currentGym().sendEmailCountdown;
+    if (!countdown)
+        return true;
+    return countdown->microsecondsSinceEpoch <=
+           DateTime::fromQDateTime(m_clock.now()).microsecondsSinceEpoch;
+}
+
+void AllMembersController::armCooldownTimer() {
+    m_cooldownTimer.stop();
+    const auto countdown = currentGym().sendEmailCountdown;
+    if (!countdown)
+        return;
+    const qint64 left = countdown->millisecondsSinceEpoch() - m_clock.now().toMSecsSinceEpoch();
+    if (left < 0)
+        return;
+    m_cooldownTimer.start(static_cast<int>(std::min(left + 1, maxCooldownWaitMs)));
+}
+
+void AllMembersController::onSendBulkEmailEvent(const QString &content, const QString &subject) {
+    auto send = [](QPointer<AllMembersController> self, QString content,
+                   QString subject) -> QCoro::Task<> {
+        const bool sent =
+            co_await self->sendBulkEmailToInactiveMembers(std::move(content), std::move(subject));
+        if (sent && self)
+            Q_EMIT self->bulkEmailSent();
+    };
+    startTask(send(this, content, subject), lcAllMembersController(),
+              u"sendBulkEmailToInactiveMembers"_s);
+}
+
+QCoro::Task<bool> AllMembersController::sendBulkEmailToInactiveMembers(QString content,
+                                                                       QString subject) {
+    if (m_state->isSendingEmail())
+        co_return false;
+    QPointer<AllMembersController> self(this);
+    const QStringList addresses = inactiveMembersEmailList();
+    // The pause belongs to the gym whose members were written to.
+    const QString gymName = currentGymName();
+    LoadingScope sending(m_state.get(), &AllMembersControllerState::setIsSendingEmail);
+    bool isSent = false;
+    try {
+        const SendBulkEmailsResponse reply =
+            co_await m_sendEmail.sendBulkEmails(std::move(content), addresses, std::move(subject));
+        if (!self)
+            co_return false;
+        if (reply.success) {
+            co_await m_sendEmail.updateCooldown(gymName);
+            isSent = true;
+        }
+    } catch (const std::exception &error) {
+        showLogsError(u"Sending the bulk e-mail failed: "_s + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return isSent;
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    if (isSent) {
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.successText(), texts.sendEmailSuccessMessage(), SnackbarType::Success);
+    } else {
+        CustomSnackBar::instance().generateCustomSnackBar(
+            texts.somethingWentWrong(), texts.sendEmailErrorMessage(), SnackbarType::Error);
+    }
+    co_return isSent;
+}
+
+QList<InsightSpan> AllMembersController::insightWords(const QString &templateText,
+                                                      const QString &title,
+                                                      const QString &percentageText) const {
+    return ::insightWords(tokenizeInsightTemplate(percentageText, title, templateText));
+}

@@ -1,0 +1,34 @@
+#include "features/members/presentation/members_layout.h"
+
+#include <algorithm>
+
+qreal MembersLayout::contentPanelHeight(qreal available) {
+    return std::max<qreal>(available - 40, 300);
+}
+
+qreal MembersLayout::shimmerPanelHeight(qreal available) {
+    return std::max<qreal>(available - 90, 300);
+}
+
+bool MembersLayout::isStatisticsSideBySide(qreal width) {
+    return width >= 1280;
+}
+
+qreal MembersLayout::summaryWidth(qreal width) {
+    return std::min<qreal>(0.32 * width, 500);
+}
+
+qreal MembersLayout::dashboardPanelWidth(qreal width) {
+    return std::max<qreal>(0, std::min<qreal>(width - summaryWidth(width) - panelGap(), 900));
+}
+
+qreal MembersLayout::stackedDashboardHeight(qreal height) {
+    return std::max<qreal>(0.72 * height, 500);
+}
+
+qreal MembersLayout::cardWidth(qreal width, int count) {
+    if (count <= 0)
+        return 0;
+    const qreal shared = (width - cardGap() * (count - 1)) / count;
+    return std::clamp<qreal>(shared, 0, maxCardWidth());
+}

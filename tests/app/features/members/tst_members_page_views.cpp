@@ -1,0 +1,300 @@
+// The members page through the real root view at 1280 × 720 against the local services: the
+// list and its count, the search, the refresh, the statistics with their tabs and chart, the
+// bulk e-mail, and the cache read by the next start — without a single QML warning.
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "core/dependency_injection/controller_registry.h"
+#include "features/members/presentation/all_members_controller.h"
+#include "local_services_fixture.h"
+#include "qml_test_engine.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString membersPath = u"/gym/v1/tavrix/members"_s;
+const QString demoGym = LocalServicesFixture::demoGym();
+
+} // namespace
+
+class TestMembersPageViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+    QString m_screenshots;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+    LocalServicesFixture &services() { return m_app->services(); }
+    AllMembersController &controller() { return controllerRegistry().find<AllMembersController>(); }
+
+    void screenshot(const QString &name) {
+        QVERIFY(waitForIdlePages(window()));
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    bool start() {
+        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        if (!root || !QTest::qWaitForWindowExposed(window()))
+            return false;
+        window()->requestActivate();
+        return QTest::qWaitForWindowActive(window());
+    }
+
+    // The first start compiles the sign-in page: it is given longer to show.
+    bool signIn() {
+        return QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
+                               20000) &&
+               signInAs(window(), LocalServicesFixture::demoEmail(),
+                        LocalServicesFixture::demoPassword());
+    }
+
+    // The page shows its list once the register is in.
+    bool openMembers() {
+        // The menu is made again when the gym's document arrives: its entries are taken after.
+        if (!QTest::qWaitFor(
+                [this] {
+                    return shownProperty(window(), u"menuGymName"_s, "text").toString() ==
+                               demoGym &&
+                           shownItem(window(), u"menuEntry1"_s);
+                },
+                20000) ||
+            !waitForIdlePages(window()) || !click(window(), shownItem(window(), u"menuEntry1"_s)))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return shownItem(window(), u"memberRows"_s) &&
+                       !shownItem(window(), u"membersShimmer"_s);
+            },
+            10000);
+    }
+
+    int shownRows() { return shownProperty(window(), u"memberRows"_s, "count").toInt(); }
+
+    // Whether the item lies wholly inside the window.
+    bool isFullyShown(const QString &objectName) {
+        auto *item = shownItem(window(), objectName);
+        if (!item)
+            return false;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRectF(0, 0, window()->width(), window()->height()).contains(box);
+    }
+
+    // Whether the chart's ring is drawn: near the outer edge of its first section the card's
+    // colour gives way to the section's (the chart moves its sections in when it is shown).
+    bool isChartDrawn() {
+        auto *chart = shownItem(window(), u"membersChart"_s);
+        if (!chart)
+            return false;
+        const int sections =
+            chart->property("series").value<QObject *>()->property("count").toInt();
+        const qreal outer = chart->property("outerRadius").toReal();
+        if (sections == 0 || outer <= 0)
+            return false;
+        const qreal angle = M_PI / sections;
+        const QPointF centre = chart->mapToScene(QPointF(chart->width() / 2, chart->height() / 2));
+        const QPointF point = centre + QPointF(std::sin(angle), -std::cos(angle)) * (outer - 8);
+        const QImage image = window()->grabWindow();
+        return QColor(image.pixel(point.toPoint())) != QColor(0x273244);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
+        qt_warnings::start();
+        QVERIFY2(start(), qPrintable(m_app->qml().warningText()));
+    }
+
+    void cleanup() {
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(qt_warnings::recorded().isEmpty(),
+                 qPrintable(qt_warnings::recorded().join(u'\n')));
+    }
+
+    void cleanupTestCase() {
+        m_app->stop();
+        qt_warnings::stop();
+        m_app.reset();
+        m_home.reset();
+    }
+
+    void listAndCountAfterSignIn() {
+        QVERIFY(signIn());
+        const int calls = services().backendCallCount(membersPath);
+        QVERIFY(openMembers());
+        QTRY_COMPARE(shownRows(), 20);
+        QCOMPARE(services().backendCallCount(membersPath), calls + 1);
+        QVERIFY(shownText(window(), u"20 Members"_s));
+        QVERIFY(shownText(window(), u"Members list"_s));
+        QVERIFY(shownItem(window(), u"statisticsButton"_s));
+        // Rows show the name over the e-mail; a member without a name has an empty title.
+        QVERIFY(shownText(window(), u"Maria Ionescu"_s));
+        QVERIFY(shownText(window(), u"maria.ionescu@example.com"_s));
+        screenshot(u"members-list"_s);
+    }
+
+    void searchNarrowsTheRows() {
+        QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), u"an"_s));
+        QTRY_COMPARE(shownRows(), 7);
+        QCOMPARE(controller().state()->searchText(), u"an"_s);
+        QStringList names;
+        for (const MemberModel &member : controller().state()->filteredMembers())
+            names.append(member.name.value_or(QString()));
+        QCOMPARE(names, (QStringList{u"Alexandru Pop"_s, u"Kovács Anna"_s, u"Mihai Stan"_s,
+                                     u"Andreea Rusu"_s, u"Dan Moldovan"_s, u"Ioana Tudor"_s,
+                                     u"Anca Dobre"_s}));
+        // The count is of every member, not of those found.
+        QVERIFY(shownText(window(), u"20 Members"_s));
+        screenshot(u"members-search"_s);
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), u"zz"_s));
+        QTRY_VERIFY(shownText(window(), u"Cannot find members"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), QString()));
+        QTRY_COMPARE(shownRows(), 20);
+    }
+
+    void refreshReadsTheBackend() {
+        const int calls = services().backendCallCount(membersPath);
+        QVERIFY(click(window(), shownItem(window(), u"refreshButton"_s)));
+        QTRY_COMPARE(services().backendCallCount(membersPath), calls + 1);
+        QTRY_VERIFY(!shownItem(window(), u"membersShimmer"_s));
+        QTRY_COMPARE(shownRows(), 20);
+    }
+
+    void statisticsTabs() {
+        QVERIFY(click(window(), shownItem(window(), u"statisticsButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"statisticsTab0"_s));
+        QVERIFY(!shownItem(window(), u"memberRows"_s));
+        const AllMembersControllerState &state = *controller().state();
+        QTRY_VERIFY(shownItem(window(), u"membersChart"_s));
+        QCOMPARE(shownProperty(window(), u"activeCard"_s, "value").toString(),
+                 QString::number(state.activeMembers().size()));
+        QCOMPARE(shownProperty(window(), u"inactiveCard"_s, "value").toString(), u"6"_s);
+        // Below a width of 1280 the quick summary stands under the panel, further down.
+        QCOMPARE(anyItem(window(), u"summaryMembers"_s)->property("count").toInt(), 20);
+        QCOMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
+                 u"Statistics"_s);
+        // One section per subscription type of the active members, titled with its share.
+        auto *chart = shownItem(window(), u"membersChart"_s);
+        auto *series = chart->property("series").value<QObject *>();
+        QVERIFY(series);
+        QCOMPARE(series->property("count").toInt(), state.chartSlices().size());
+        QVERIFY(state.chartSlices().size() >= 4);
+        QVERIFY(shownText(window(), u"Chart details"_s));
+        QTRY_VERIFY(isChartDrawn());
+        screenshot(u"statistics-chart"_s);
+        // The wheel scrolls the chart's panel to the legend and the insight below the chart.
+        auto *panels = shownItem(window(), u"statisticsPanels"_s);
+        auto *preview = shownItem(window(), u"statisticsPreviewScroll"_s);
+        const QPointF besideChart = preview->mapToScene(QPointF(10, 10));
+        QWheelEvent wheel(besideChart, window()->mapToGlobal(besideChart), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window(), &wheel);
+        QTRY_VERIFY(preview->property("contentY").toReal() > 0);
+        // For a look at the whole of the legend and the insight: the panel's bottom in view,
+        // its content at its end; then the quick summary below the panel.
+        QTRY_VERIFY(!preview->property("moving").toBool());
+        auto *dashboard = shownItem(window(), u"statisticsDashboard"_s);
+        panels->setProperty("contentY", dashboard->height() - panels->height());
+        preview->setProperty("contentY",
+                             preview->property("contentHeight").toReal() - preview->height());
+        QVERIFY(isFullyShown(u"chartInsight"_s));
+        screenshot(u"statistics-legend"_s);
+        panels->setProperty("contentY",
+                            panels->property("contentHeight").toReal() - panels->height());
+        QVERIFY(isFullyShown(u"summaryBirthdays"_s));
+        screenshot(u"statistics-summary"_s);
+        panels->setProperty("contentY", 0);
+        QVERIFY(shownText(window(), u"It "_s));
+
+        QVERIFY(click(window(), shownItem(window(), u"statisticsTab1"_s)));
+        QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
+                     u"Expiring subscriptions"_s);
+        QTRY_VERIFY(shownText(window(), u"Andreea Rusu"_s)); // due today
+        QVERIFY(!shownText(window(), u"Ioana Tudor"_s));     // due in 8 days
+        screenshot(u"statistics-expiring"_s);
+
+        QVERIFY(click(window(), shownItem(window(), u"statisticsTab2"_s)));
+        QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
+                     u"Upcoming birthdays"_s);
+        screenshot(u"statistics-birthdays"_s);
+
+        QVERIFY(click(window(), shownItem(window(), u"statisticsTab3"_s)));
+        QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
+                     u"Inactive members"_s);
+        QTRY_VERIFY(shownText(window(), u"Mihai Stan"_s));
+        QVERIFY(shownItem(window(), u"sendEmailButton"_s));
+        screenshot(u"statistics-inactive"_s);
+    }
+
+    // The dialog refuses empty fields, sends to each distinct trimmed address once, says so,
+    // closes, and the button goes once the pause arrives with the live gym document.
+    void bulkEmailFromTheInactiveTab() {
+        QVERIFY(click(window(), shownItem(window(), u"sendEmailButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"emailTitle"_s));
+        screenshot(u"email-dialog"_s);
+        const qsizetype before = services().emailOutbox().size();
+        QVERIFY(click(window(), shownItem(window(), u"sendEmailConfirm"_s)));
+        QTRY_VERIFY(shownText(window(), u"This field cannot be empty."_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"emailTitle"_s), u"   "_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"emailContent"_s), u"We miss you"_s));
+        QVERIFY(click(window(), shownItem(window(), u"sendEmailConfirm"_s)));
+        QTRY_VERIFY(shownText(window(), u"This field cannot be empty."_s));
+        QCOMPARE(services().emailOutbox().size(), before);
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"emailTitle"_s), u" Come back "_s));
+        QVERIFY(click(window(), shownItem(window(), u"sendEmailConfirm"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"The email was sent successfully."_s), 10000);
+        QTRY_VERIFY(!shownItem(window(), u"emailTitle"_s));
+        const QList<QJsonObject> sent = services().emailOutbox().mid(before);
+        QStringList recipients;
+        for (const QJsonObject &mail : sent) {
+            recipients.append(mail.value("recipient"_L1).toString());
+            QCOMPARE(mail.value("subject"_L1).toString(), u"Come back"_s);
+        }
+        QCOMPARE(recipients,
+                 (QStringList{u"mihai.stan@example.com"_s, u"shared.family@example.com"_s,
+                              u"john.miller@example.com"_s, u"no.name@example.com"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"sendEmailButton"_s), 10000);
+        QVERIFY(services()
+                    .plainDocument(u"gyms/"_s + demoGym)
+                    ->value("sendEmailCountdown"_L1)
+                    .isObject());
+    }
+
+    // Started again within 30 minutes, the application reads the register from its cache.
+    void nextStartReadsTheCache() {
+        QVERIFY(click(window(), shownItem(window(), u"membersListButton"_s)));
+        m_app->stop();
+        const int calls = services().backendCallCount(membersPath);
+        QVERIFY(start());
+        // The session may be kept, or the sign-in asked for again.
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry1"_s) ||
+                                     shownItem(window(), u"authenticationView"_s),
+                                 20000);
+        if (shownItem(window(), u"authenticationView"_s))
+            QVERIFY(signIn());
+        QVERIFY(openMembers());
+        QTRY_COMPARE(shownRows(), 20);
+        QCOMPARE(services().backendCallCount(membersPath), calls);
+    }
+};
+
+QTEST_MAIN(TestMembersPageViews)
+#include "tst_members_page_views.moc"
