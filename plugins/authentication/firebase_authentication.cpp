@@ -1,6 +1,6 @@
 #include "firebase_authentication.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -26,7 +26,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcAuth, "tavrix.plugins.FirebaseAuthentication")
 
 constexpr auto maxRetryDelay = std::chrono::minutes(16);
-constexpr auto handOverTimeout = 60s;
 
 PlatformError cancelledError() {
     return {u"cancelled"_s, u"The authentication plug-in was shut down"_s, 0};
@@ -188,7 +187,9 @@ QCoro::Task<> FirebaseAuthentication::ensureRestored() {
     if (m_restore == RestoreState::Done)
         co_return;
     if (m_restore == RestoreState::Running) {
-        co_await qCoro(this, &FirebaseAuthentication::restoreFinished, handOverTimeout);
+        // Bounded by the restore itself: the store's read has a time-out of its own.
+        const QFuture<void> restored = m_restoreDone->future();
+        co_await restored;
         co_return;
     }
     m_store = makeStore();
@@ -198,6 +199,8 @@ QCoro::Task<> FirebaseAuthentication::ensureRestored() {
         co_return;
     }
     m_restore = RestoreState::Running;
+    m_restoreDone = std::make_unique<QPromise<void>>();
+    m_restoreDone->start();
     const quint64 generation = m_generation;
     const auto stored = co_await m_store->load();
     if (!self)
@@ -211,7 +214,7 @@ QCoro::Task<> FirebaseAuthentication::ensureRestored() {
         // Check the session at once, so a revoked one ends now rather than at the first request.
         scheduleRefresh(0ms);
     }
-    Q_EMIT restoreFinished();
+    m_restoreDone->finish();
 }
 
 void FirebaseAuthentication::primeListeners() {
@@ -322,7 +325,9 @@ void FirebaseAuthentication::backgroundRefresh() {
 QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
     QPointer<FirebaseAuthentication> self(this);
     if (m_refreshing) {
-        co_await qCoro(this, &FirebaseAuthentication::refreshFinished, handOverTimeout);
+        // Bounded by the refresh itself: its request has the transport's time-out.
+        const QFuture<void> refreshed = m_refreshDone->future();
+        co_await refreshed;
         if (!self)
             co_return cancelledError();
         if (m_user && !m_idToken.isEmpty() && !m_lastRefreshError)
@@ -336,6 +341,8 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
         co_return noAppError();
 
     m_refreshing = true;
+    m_refreshDone = std::make_unique<QPromise<void>>();
+    m_refreshDone->start();
     const quint64 generation = m_generation;
     HttpRequest request;
     request.method = "POST";
@@ -383,7 +390,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
                 co_return result;
         }
     }
-    Q_EMIT refreshFinished();
+    m_refreshDone->finish();
     if (!result && generation == m_generation && endsSession(result.error())) {
         qCInfo(lcAuth) << "The session can no longer be refreshed; signing out";
         co_await signOut();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QPromise>
 #include <QTimer>
 
 #include "common/listener_hub.h"
@@ -51,11 +52,6 @@ public:
     [[nodiscard]] static platform::PlatformError errorFromServerMessage(const QString &message,
                                                                         int httpStatus);
 
-Q_SIGNALS:
-    /// Internal hand-overs between concurrent callers.
-    void restoreFinished();
-    void refreshFinished();
-
 private:
     enum class RestoreState { NotStarted, Running, Done };
 
@@ -78,6 +74,11 @@ private:
     std::unique_ptr<SessionStore> m_store;
 
     RestoreState m_restore = RestoreState::NotStarted;
+    /// Finished when the restore, or the refresh, under way ends: callers that come meanwhile
+    /// wait for it instead of starting another. A promise rather than a signal, so that they
+    /// still go on (and find this object gone) when it is destroyed first.
+    std::unique_ptr<QPromise<void>> m_restoreDone;
+    std::unique_ptr<QPromise<void>> m_refreshDone;
     std::optional<platform::AuthUser> m_user;
     QString m_idToken;
     QString m_refreshToken;

@@ -131,8 +131,11 @@ bool ControllerRegistry::remove(std::type_index type) {
     // Deleted on a later turn of the event loop, after what the listeners of the removal queued
     // (the views' typed access moves the views still shown to a new controller first). Not by
     // deleteLater: QTest's waits and nested loops send deferred deletes ahead of queued calls.
+    // A child of the registry meanwhile, so that a registry that goes first still deletes it.
+    QPointer<Controller> removed(controller.release());
+    removed->setParent(this);
     QMetaObject::invokeMethod(
-        this, [removed = controller.release()] { delete removed; }, Qt::QueuedConnection);
+        this, [removed] { delete removed.data(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -234,6 +237,10 @@ void ControllerRegistry::reset() {
     }
     m_entries.clear();
     m_typesByName.clear();
+    // Removed controllers still waiting for their turn of the event loop go now as well.
+    const QList<Controller *> removed = findChildren<Controller *>(Qt::FindDirectChildrenOnly);
+    for (Controller *controller : removed)
+        delete controller;
 }
 
 ControllerRegistry &controllerRegistry() {

@@ -55,6 +55,14 @@ LoadApplicationDatasource::LoadApplicationDatasource(GetUserDataSource &users)
                                 }) {
 }
 
+LoadApplicationDatasource::~LoadApplicationDatasource() {
+    m_alive.reset();
+    // Aborted replies finish at once; the reads see this object gone and touch nothing of it.
+    const auto replies = m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
 QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
     const std::weak_ptr<bool> alive = m_alive;
     const auto useDefaults = [this](const QString &error) {

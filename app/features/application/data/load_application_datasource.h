@@ -39,6 +39,9 @@ public:
     /// The configuration of this run and the host's authentication plug-in; the administrator is
     /// read through `users`, which also makes it the shared one.
     explicit LoadApplicationDatasource(GetUserDataSource &users);
+    /// A configuration read still under way ends now with the defaults: its reply goes with the
+    /// network access, which would leave the read waiting for ever.
+    ~LoadApplicationDatasource();
 
     /// The remote configuration, or the defaults when it cannot be read.
     QCoro::Task<ConfigFileModel> getConfigFile();

@@ -235,6 +235,20 @@ private Q_SLOTS:
         QCOMPARE(registry.findIfCreated(u"ProbeController"_s), nullptr);
     }
 
+    // The deletion waits for a later turn of the event loop; a registry that goes before that
+    // turn takes the removed controller with it rather than leaving it behind.
+    void removedControllerGoesWithARegistryThatGoesFirst() {
+        QPointer<Controller> removed;
+        {
+            ControllerRegistry registry;
+            registry.lazyPut<ProbeController>(probeBuilder(u"removed"_s));
+            removed = &registry.find<ProbeController>();
+            QVERIFY(registry.remove<ProbeController>());
+            QVERIFY(!removed.isNull());
+        }
+        QVERIFY(removed.isNull());
+    }
+
     void removedControllerOutlivesWhatItsRemovalQueued() {
         ControllerRegistry registry;
         registry.lazyPut<ProbeController>(probeBuilder(u"announced"_s));

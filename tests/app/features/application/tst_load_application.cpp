@@ -201,6 +201,24 @@ private Q_SLOTS:
         QVERIFY(!run.state().isWindowsUpdate());
     }
 
+    // The data source goes while its read waits for a silent host: the read ends at once with
+    // the defaults instead of waiting for ever on a reply that went with it.
+    void readUnderWayEndsWhenTheDataSourceGoes() {
+        TinyHttpServer server;
+        server.setSilent(true);
+        auto run = std::make_unique<LoadingRun>(
+            *m_plugins, QUrl(server.url().toString() + configPath), u"tok"_s);
+        std::optional<ConfigFileModel> read;
+        auto reading = [](LoadApplicationDatasource &datasource,
+                          std::optional<ConfigFileModel> &into) -> QCoro::Task<> {
+            into = co_await datasource.getConfigFile();
+        }(run->datasource, read);
+        QTRY_COMPARE(server.requests().size(), 1);
+        QVERIFY(!read.has_value());
+        run.reset();
+        QCOMPARE(read, std::optional(ConfigFileModel::defaults()));
+    }
+
     void defaultsAreTheDocumentedValues() {
         const ConfigFileModel defaults = ConfigFileModel::defaults();
         QVERIFY(!defaults.isCriticalUpgrade);
