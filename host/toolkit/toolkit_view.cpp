@@ -9,8 +9,9 @@
 namespace {
 Q_LOGGING_CATEGORY(lcView, "tavrix.host.ToolkitView")
 
-// The application's own background, shown until its first frame.
-constexpr QRgb backgroundBeforeFirstFrame = 0xff121212;
+// The application's page background (its theme's `page`), shown until its first frame: the
+// window never shows another colour on the way to the first page.
+constexpr QRgb backgroundBeforeFirstFrame = 0xff1b1b21;
 } // namespace
 
 ToolkitView::ToolkitView(ToolkitEngine &engine, const QSize &size)

@@ -93,6 +93,8 @@ private Q_SLOTS:
 
         ToolkitView *view = window.viewController()->view();
         QVERIFY(view != nullptr);
+        // Until the application's first frame, its page background (its theme's page colour).
+        QCOMPARE(view->color(), QColor::fromRgba(0xff1b1b21));
         QWidget *child = view->GetNativeWindow();
         QCOMPARE(child->parentWidget(), handle);
         QCOMPARE(child->geometry(), window.GetClientArea());
