@@ -37,7 +37,8 @@ bool makePrivateFolder(const QString &path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QDir().mkdir(path, ownerOnly);
     }
-    return QFileInfo(path).isDir() && QFile::setPermissions(path, ownerOnly);
+    const QFileInfo folder(path);
+    return folder.isDir() && QFile::setPermissions(path, ownerOnly) && folder.isWritable();
 }
 
 } // namespace
@@ -82,9 +83,12 @@ void EmbeddedLocalServices::finishStart() {
     if (!m_starter.joinable())
         return;
     m_starter.join();
+    m_hasFinished = true;
     // Exported on this thread: nothing else writes the environment meanwhile.
     if (m_services)
         exportAddresses();
+    else if (m_hasFolderFailed)
+        exportSetting(settings::kLocalServicesFailedFolder, QDir::toNativeSeparators(DataFolder()));
     m_started.finish();
 }
 
@@ -92,6 +96,7 @@ void EmbeddedLocalServices::start() {
     const QString dataFolder = DataFolder();
     if (!makePrivateFolder(dataFolder)) {
         qCCritical(lcLocalServices) << "Cannot create the local services' folder" << dataFolder;
+        m_hasFolderFailed = true;
         return;
     }
     // Loaded here, off the thread that draws the first frames.

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] QFuture<void> WhenStarted();
     /// Where they keep their data.
     [[nodiscard]] static QString DataFolder();
+    /// True once a start begun above has ended without services: the application then has none
+    /// to reach, and the program ends with a failure.
+    [[nodiscard]] bool HasFailed() const { return m_isStartBegun && m_hasFinished && !m_services; }
 
 private:
     /// Everything but exporting the addresses; runs on the starting thread. `m_services` is set
@@ -46,4 +49,8 @@ private:
     // Context of the call that finishes the start on this thread: dropped with this object.
     QObject m_context;
     bool m_isStartBegun = false;
+    bool m_hasFinished = false;
+    /// Set on the starting thread when their data folder could not be made or written; read
+    /// on this thread after joining it.
+    bool m_hasFolderFailed = false;
 };

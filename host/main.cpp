@@ -1,7 +1,8 @@
 // The host program: opens the main window, which runs the application library from the folder
 // "data" beside the program with the plug-ins registered, and runs the event loop until the window
 // is closed. Exit code 0 after the window was closed (or the system asked the program to end), 1
-// when it or the engine inside it could not be created.
+// when it or the engine inside it could not be created, or when the local services it started for
+// the application could not start.
 
 #include <QApplication>
 #include <QEvent>
@@ -63,5 +64,7 @@ int main(int argc, char *argv[]) {
     const int exitCode = QApplication::exec();
     // The closed window was let go of inside its own close event; delete it before Qt goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.hasApplicationFailed() ? 1 : exitCode;
+    // Services the application needed and could not have fail the run as well: the window
+    // said why.
+    return window.hasApplicationFailed() || localServices.HasFailed() ? 1 : exitCode;
 }

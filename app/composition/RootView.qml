@@ -24,13 +24,8 @@ Rectangle {
     Loader {
         active: AppStartup.failure !== ""
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 48)
+        width: Math.min(implicitWidth, parent.width - 2 * Theme.pagePadding)
 
-        sourceComponent: Text {
-            color: "#ffffff"
-            text: AppStartup.failure
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
+        sourceComponent: StartupFailureView {}
     }
 }

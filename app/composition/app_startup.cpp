@@ -1,20 +1,26 @@
 #include "composition/app_startup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
+#include "composition/registrations.h"
 #include "composition/tavrix_di.h"
 #include "core/cache_manager/init_cache.h"
+#include "core/cache_manager/local_box_store.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_routes.h"
 #include "core/tavrix_configuration_params/tavrix_config_params.h"
+#include "localization/app_local_preferences.h"
 #include "localization/interface_language.h"
+#include "tavrix/platform/service_settings.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tavrix.main.startup")
 
@@ -101,6 +107,9 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine, QFuture<void> settingsReady) {
     }
     const TavrixConfigParams params = TavrixConfigParams::production();
     const TavrixServiceAddresses addresses = TavrixServiceAddresses::current();
+    // The host could not start the local services in their folder: nothing would answer.
+    const QString failedServicesFolder = tavrix::platform::ServiceSettings::value(
+        tavrix::platform::settings::kLocalServicesFailedFolder);
     complete(u"configuration"_s);
 
     // 3. The hosted services' default application, with options 1 to 7.
@@ -123,9 +132,25 @@ QCoro::Task<> AppStartup::run(QQmlEngine *engine, QFuture<void> settingsReady) {
     const auto cache = co_await std::move(cacheOpening);
     if (!self)
         co_return;
-    if (!cache.hasValue()) {
-        fail(u"The local store could not be opened: "_s + cache.error().message);
+    if (!failedServicesFolder.isEmpty()) {
+        // Said together: a home that cannot be written stops both, and the person should not
+        // mend one folder only to meet the other at the next start.
+        m_failedServicesFolder = failedServicesFolder;
+        QString message =
+            u"The local services cannot keep their data in \""_s + failedServicesFolder + u"\"."_s;
+        if (!cache.hasValue()) {
+            m_failedCacheFolder = QDir::toNativeSeparators(
+                QFileInfo(injector().get<LocalBoxStore>().filePath()).absolutePath());
+            message += u" "_s + cache.error().message;
+        }
+        prepareFailureLanguage();
+        fail(message);
         co_return;
+    }
+    if (!cache.hasValue()) {
+        // The cache only saves reloading the member lists: the application runs without it.
+        qCWarning(lcStartup).noquote()
+            << "Running without the member cache:" << cache.error().message;
     }
     complete(u"localStore"_s);
 
@@ -190,6 +215,19 @@ void AppStartup::fail(const QString &message) {
     Q_EMIT failureChanged();
 }
 
+void AppStartup::prepareFailureLanguage() {
+    if (!injector().isRegistered<InterfaceLanguage>())
+        registerLanguage(injector());
+    InterfaceLanguage &language = injector().get<InterfaceLanguage>();
+    if (const Result<> applied =
+            language.applyPreferredLanguage(injector().get<AppLocalPreferences>());
+        !applied)
+        qCWarning(lcStartup).noquote()
+            << "The chosen language is not shown:" << applied.error().message;
+    if (m_engine != nullptr)
+        language.attachEngine(m_engine);
+}
+
 void AppStartup::reset() {
     QObject::disconnect(m_frameConnection);
     m_frameConnection = {};
@@ -204,6 +242,8 @@ void AppStartup::reset() {
     const bool wasStarted = std::exchange(m_isStarted, false);
     if (wasStarted)
         Q_EMIT isStartedChanged();
+    m_failedCacheFolder.clear();
+    m_failedServicesFolder.clear();
     if (!std::exchange(m_failure, {}).isEmpty())
         Q_EMIT failureChanged();
 }

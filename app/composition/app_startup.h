@@ -27,6 +27,11 @@ class AppStartup : public QObject {
     Q_PROPERTY(bool isStarted READ isStarted NOTIFY isStartedChanged)
     /// What stopped the start-up, for the log and the person in front of the window.
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    /// The folders that stopped the start-up because they cannot be written (empty when fine):
+    /// the member cache's, named only beside the local services' (the application runs without
+    /// the cache), and the local services' data folder.
+    Q_PROPERTY(QString failedCacheFolder READ failedCacheFolder NOTIFY failureChanged)
+    Q_PROPERTY(QString failedServicesFolder READ failedServicesFolder NOTIFY failureChanged)
 
 public:
     [[nodiscard]] static AppStartup &instance();
@@ -45,6 +50,8 @@ public:
 
     [[nodiscard]] bool isStarted() const { return m_isStarted; }
     [[nodiscard]] QString failure() const { return m_failure; }
+    [[nodiscard]] QString failedCacheFolder() const { return m_failedCacheFolder; }
+    [[nodiscard]] QString failedServicesFolder() const { return m_failedServicesFolder; }
     /// The start-up steps that have finished, in order.
     [[nodiscard]] QStringList completedSteps() const { return m_completedSteps; }
     /// Called with the name of every step after a frame as it runs; for tests.
@@ -61,6 +68,9 @@ private:
     AppStartup() = default;
     void complete(const QString &step);
     void fail(const QString &message);
+    /// Shows the failure in the language the person chose, though the registration that would
+    /// have set it up never ran.
+    void prepareFailureLanguage();
     void runPostFrameSteps();
     /// Has the engine's loader thread read and compile the views the root view shows first.
     void preloadFirstViews();
@@ -78,6 +88,8 @@ private:
     QList<QPointer<QQmlComponent>> m_handOverPages;
     bool m_isStarted = false;
     QString m_failure;
+    QString m_failedCacheFolder;
+    QString m_failedServicesFolder;
     QStringList m_completedSteps;
     QList<QPair<QString, std::function<void()>>> m_postFrameSteps;
     QMetaObject::Connection m_frameConnection;

@@ -31,6 +31,7 @@ list(APPEND APP_SOURCES
 list(APPEND APP_QML_FILES
     ${dir}/RootView.qml
     ${dir}/MyApp.qml
+    ${dir}/StartupFailureView.qml
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir})

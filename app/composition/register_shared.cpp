@@ -22,13 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) {
-    // A test fixes "now" by registering its own clock before the registration runs; what is
-    // built here holds the clock, so it is never replaced afterwards.
-    if (!services.isRegistered<Clock>())
-        services.registerSingleton<Clock>(std::make_unique<SystemClock>());
-    services.registerLazySingleton<TransformDateController>(
-        [&services] { return std::make_unique<TransformDateController>(services.get<Clock>()); });
+void registerLanguage(ServiceRegistry &services) {
     // The preference store: the user's own file, apart from the configuration settings. A test
     // may register a store of its own first.
     if (!services.isRegistered<QSettings>()) {
@@ -40,6 +34,16 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
     // Built at once: it installs the texts of the system's language (registering the first
     // `AppLocalizations`) before any view or controller asks for a text.
     services.registerSingleton<InterfaceLanguage>(std::make_unique<InterfaceLanguage>(services));
+}
+
+void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) {
+    // A test fixes "now" by registering its own clock before the registration runs; what is
+    // built here holds the clock, so it is never replaced afterwards.
+    if (!services.isRegistered<Clock>())
+        services.registerSingleton<Clock>(std::make_unique<SystemClock>());
+    services.registerLazySingleton<TransformDateController>(
+        [&services] { return std::make_unique<TransformDateController>(services.get<Clock>()); });
+    registerLanguage(services);
     // The first data source that calls the backend builds it.
     services.registerLazySingleton<TavrixHttpClient>(
         [] { return std::make_unique<TavrixHttpClient>(); });

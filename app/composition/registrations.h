@@ -16,6 +16,10 @@ class ServiceRegistry;
 /// Builders capture the registries by reference and look their parts up when they run, so the
 /// order of the calls matters only for what is built at once (`put`, `registerSingleton`).
 
+/// The preference store, the stored preferences and the interface language: part of the shared
+/// services, and all that a start-up stopped before the registration needs to speak the
+/// person's language.
+void registerLanguage(ServiceRegistry &services);
 /// The services every area shares (clock, dates, preferences, language, backend client, member
 /// cache, user lookups), the sign-in guard and the shared administrator.
 void registerShared(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -206,6 +206,26 @@
         <source>Options</source>
         <translation>Options</translation>
     </message>
+    <message id="startup_failed_title">
+        <source>Tavrix Admin cannot start</source>
+        <translation>Tavrix Admin cannot start</translation>
+    </message>
+    <message id="startup_failed_folders">
+        <source>These folders cannot be written:</source>
+        <translation>These folders cannot be written:</translation>
+    </message>
+    <message id="startup_failed_member_cache">
+        <source>Member cache</source>
+        <translation>Member cache</translation>
+    </message>
+    <message id="startup_failed_local_services">
+        <source>Local services' data</source>
+        <translation>Local services' data</translation>
+    </message>
+    <message id="startup_failed_hint">
+        <source>Make sure your user account may write to them, then start Tavrix Admin again.</source>
+        <translation>Make sure your user account may write to them, then start Tavrix Admin again.</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

@@ -203,6 +203,26 @@
         <source>Options</source>
         <translation>Lehetőségek</translation>
     </message>
+    <message id="startup_failed_title">
+        <source>Tavrix Admin cannot start</source>
+        <translation>A Tavrix Admin nem tud elindulni</translation>
+    </message>
+    <message id="startup_failed_folders">
+        <source>These folders cannot be written:</source>
+        <translation>Ezek a mappák nem írhatók:</translation>
+    </message>
+    <message id="startup_failed_member_cache">
+        <source>Member cache</source>
+        <translation>Tagok gyorsítótára</translation>
+    </message>
+    <message id="startup_failed_local_services">
+        <source>Local services' data</source>
+        <translation>A helyi szolgáltatások adatai</translation>
+    </message>
+    <message id="startup_failed_hint">
+        <source>Make sure your user account may write to them, then start Tavrix Admin again.</source>
+        <translation>Ellenőrizd, hogy a felhasználói fiókod írhat-e beléjük, majd indítsd újra a Tavrix Admint.</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

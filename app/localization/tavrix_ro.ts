@@ -203,6 +203,26 @@
         <source>Options</source>
         <translation>Opțiuni</translation>
     </message>
+    <message id="startup_failed_title">
+        <source>Tavrix Admin cannot start</source>
+        <translation>Tavrix Admin nu poate porni</translation>
+    </message>
+    <message id="startup_failed_folders">
+        <source>These folders cannot be written:</source>
+        <translation>Aceste foldere nu pot fi scrise:</translation>
+    </message>
+    <message id="startup_failed_member_cache">
+        <source>Member cache</source>
+        <translation>Memoria cache a membrilor</translation>
+    </message>
+    <message id="startup_failed_local_services">
+        <source>Local services' data</source>
+        <translation>Datele serviciilor locale</translation>
+    </message>
+    <message id="startup_failed_hint">
+        <source>Make sure your user account may write to them, then start Tavrix Admin again.</source>
+        <translation>Asigură-te că contul tău de utilizator poate scrie în ele, apoi pornește din nou Tavrix Admin.</translation>
+    </message>
     <!-- Sign-in and password reset -->
     <message id="reset_your_password">
         <source>Reset your password </source>

@@ -10,12 +10,14 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "authentication/session_store.h"
 #include "local_services_fixture.h"
@@ -320,25 +322,78 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
-    void servicesThatCannotStartStillLetTheApplicationRun() {
+    // The application is told which folder failed (it says so on its window), and the run ends
+    // with a failure rather than pointing the application at an address where nothing listens.
+    void servicesWhoseFolderCannotBeMadeFailTheRun() {
         Installation installation;
         QVERIFY(installation.install(Application::Test));
         // A file where the services' data folder should be: they cannot start.
         QVERIFY(QDir().mkpath(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin"_s)));
-        QFile blocker(installation.dir.filePath(u"home/data/Tavrix/Tavrix Admin/local_services"_s));
+        QFile blocker(installation.appData(u"local_services"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
         QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.exitCode, 1);
         QVERIFY(result.errors.contains("Cannot create the local services' folder"));
         // The application was told the settings are final all the same, without an address.
         const QJsonObject record = installation.readRecord();
         QVERIFY(record[u"settingsReady"_s].toBool());
         QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
+        QCOMPARE(record[u"localServicesFailedFolder"_s].toString(),
+                 QDir::toNativeSeparators(installation.appData(u"local_services"_s)));
         QVERIFY(record[u"exited"_s].toBool());
+    }
+
+    // The whole application in a home it cannot write: the window says which folders failed
+    // (the local services' and the member cache's) and the run ends with a failure.
+    void unwritableHomeNamesTheFoldersAndEndsWithOne_data() {
+        QTest::addColumn<bool>("isReadOnly");
+        // The super-user writes into read-only folders anyway.
+        if (::geteuid() != 0)
+            QTest::newRow("a read-only home") << true;
+        QTest::newRow("files where the folders should be") << false;
+    }
+
+    void unwritableHomeNamesTheFoldersAndEndsWithOne() {
+        QFETCH(bool, isReadOnly);
+        Installation installation;
+        QVERIFY(installation.install(Application::Real));
+        const QString home = installation.dir.filePath(u"home"_s);
+        const QString documents = home + u"/Documents"_s;
+        const QString servicesFolder = installation.appData(u"local_services"_s);
+        if (isReadOnly) {
+            QVERIFY(::chmod(QFile::encodeName(home).constData(), 0500) == 0);
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(servicesFolder).absolutePath()));
+            for (const QString &path : {documents, servicesFolder}) {
+                QFile blocker(path);
+                QVERIFY(blocker.open(QIODevice::WriteOnly));
+            }
+        }
+        const auto writable = qScopeGuard([&home] {
+            ::chmod(QFile::encodeName(home).constData(), 0700); // for the clean-up
+        });
+        QProcessEnvironment environment = installation.environment(u"offscreen"_s, false);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
+        Program program;
+        program.start(installation.program(), {}, environment);
+        // One line names both: the start-up waits for the member cache's step before it fails.
+        QVERIFY2(program.waitForOutput("The member cache cannot be kept in"), program.output());
+        QVERIFY(program.output().contains("The local services cannot keep their data in"));
+        const QString output = QString::fromUtf8(program.output());
+        QVERIFY2(output.contains(QDir::toNativeSeparators(servicesFolder)), qPrintable(output));
+        QVERIFY2(output.contains(QDir::toNativeSeparators(documents + u"/Tavrix Admin"_s)),
+                 qPrintable(output));
+        QVERIFY(!output.contains("Local services listening on"));
+
+        // The person closes the window (here: the session ends it).
+        program.sendSignal(SIGTERM);
+        const Run result = program.waitForEnd();
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 1);
     }
 
     void terminationSignalEndsLikeClosingTheWindow_data() {
@@ -415,6 +470,11 @@ private Q_SLOTS:
         }
         const std::optional<StoredSession> kept = taskResult(store.load());
         QVERIFY(kept.has_value());
+        // The member cache holds members' personal data: in a folder of its own, for this user
+        // alone, as the services' data is.
+        const QString cacheFolder = installation.dir.filePath(u"home/Documents/Tavrix Admin"_s);
+        QCOMPARE(modeOf(cacheFolder), 0700);
+        QCOMPARE(modeOf(cacheFolder + u"/tavrix_admin_boxes.sqlite"_s), 0600);
 
         // Signed in from the kept session (the administrator's document is read with it), then
         // SIGTERM; and so once more at the next start.

@@ -5,6 +5,7 @@ list(APPEND APP_SOURCES
     ${dir}/init_cache.cpp
     ${dir}/box_value_encoding.h
     ${dir}/box_value_encoding.cpp
+    ${dir}/box_store_files.h
     ${dir}/local_box_store.h
     ${dir}/local_box_store.cpp
     ${dir}/member_cache_model.h

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include "core/cache_manager/box_store_files.h"
 #include "core/logger/logger_mixin.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,8 @@ TAVRIX_LOGGING_CATEGORY(lcLocalBoxStore, "tavrix.cache_manager.LocalBoxStore")
 namespace {
 
 const QString fileName = u"tavrix_admin_boxes.sqlite"_s;
+const QString folderName = u"Tavrix Admin"_s;
+const QStringList journalSuffixes{u"-wal"_s, u"-shm"_s, u"-journal"_s};
 
 AppError storageError(const QString &what, const QSqlError &error) {
     return AppError::storage(what + u": "_s + error.text());
@@ -113,7 +116,37 @@ LocalBoxStore::~LocalBoxStore() {
 
 QString LocalBoxStore::defaultFilePath() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(folderName + u'/' + fileName);
+}
+
+QString earlierBoxStorePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
         .filePath(fileName);
+}
+
+bool moveBoxStore(const QString &from, const QString &to) {
+    QStringList moved;
+    bool isComplete = true;
+    for (const QString &suffix : journalSuffixes) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        isComplete = QFile::rename(from + suffix, to + suffix);
+        if (!isComplete)
+            break;
+        moved.append(suffix);
+    }
+    if (isComplete && QFile::rename(from, to))
+        return true;
+    for (const QString &suffix : std::as_const(moved))
+        QFile::rename(to + suffix, from + suffix);
+    return false;
+}
+
+void narrowBoxStorePermissions(const QString &path) {
+    for (const QString &suffix : QStringList{QString()} + journalSuffixes) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::setPermissions(path + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 QCoro::Task<Result<void>> LocalBoxStore::open() {
@@ -131,12 +164,8 @@ Result<QSqlDatabase> LocalBoxStore::connection() {
                               QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
         qCWarning(lcLocalBoxStore).noquote()
             << "the box store cannot be read (" << opened.error().message << "), moved to" << aside;
-        QFile::rename(m_filePath, aside);
         // Its journal belongs to it, and must not be replayed into the new file.
-        for (const QString &suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
-            if (QFileInfo::exists(m_filePath + suffix))
-                QFile::rename(m_filePath + suffix, aside + suffix);
-        }
+        moveBoxStore(m_filePath, aside);
         opened = openConnection();
     }
     if (!opened) {
@@ -155,7 +184,8 @@ Result<QSqlDatabase> LocalBoxStore::openConnection() {
     if (QFile file(m_filePath); !file.exists())
         (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                         QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(m_filePath, QFile::ReadOwner | QFile::WriteOwner);
+    // Journals an earlier version left open to others are narrowed too.
+    narrowBoxStorePermissions(m_filePath);
     Result<QSqlDatabase> result = AppError::storage(u"not opened"_s);
     {
         QSqlDatabase database = QSqlDatabase::contains(m_connectionName)

@@ -55,7 +55,7 @@ public:
     LocalBoxStore(const LocalBoxStore &) = delete;
     LocalBoxStore &operator=(const LocalBoxStore &) = delete;
 
-    /// The store's file in the application-documents folder itself.
+    /// The store's file, in a folder of its own inside the application-documents folder.
     [[nodiscard]] static QString defaultFilePath();
     [[nodiscard]] QString filePath() const { return m_filePath; }
 

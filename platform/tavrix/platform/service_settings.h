@@ -47,6 +47,10 @@ inline constexpr SettingName kConfigFileProject{"TAVRIX_CONFIG_FILE_PROJECT",
 /// The address of the embedded local services ("http://127.0.0.1:PORT"). The host exports it
 /// after starting them in-process; every client then points at it.
 inline constexpr SettingName kLocalServicesUrl{"TAVRIX_LOCAL_SERVICES_URL", "localServices/url"};
+/// Exported by the host, instead of the address above, when the embedded local services could
+/// not start because their data folder (the value) cannot be made or written.
+inline constexpr SettingName kLocalServicesFailedFolder{"TAVRIX_LOCAL_SERVICES_FAILED_FOLDER",
+                                                        "localServices/failedFolder"};
 /// The publisher an update installer's code signature must name.
 inline constexpr SettingName kUpdatePublisher{"TAVRIX_UPDATE_PUBLISHER", "update/publisher"};
 /// The folder the cash-register bridge reads its receipt files from. On Windows it defaults to

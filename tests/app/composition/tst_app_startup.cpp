@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,17 +13,20 @@
 #include "composition/app_main.h"
 #include "composition/app_startup.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/design_system/theme/theme.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "local_services_fixture.h"
+#include "localization/app_local_preferences.h"
 #include "plugin_registration.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
+#include "view_driver.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -172,33 +176,95 @@ private Q_SLOTS:
                                   describe(m_app->qml().window()).constData(), 15000);
     }
 
-    void unwritableDocumentsFolderStopsBeforeTheRootView() {
+    // The cache only saves reloading member lists: without it the application still runs.
+    void aMemberCacheThatCannotBeOpenedAloneDoesNotStopTheStart() {
         // A file where the documents folder should be: the member cache has nowhere to go.
         QFile blocker(m_home->filePath(u"Documents"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        PluginRegistry plugins;
-        RegisterAllPlugins(plugins);
-
-        QmlTestEngine qml;
-        AppEntryArguments arguments;
-        arguments.plugins = &plugins;
-        arguments.engine = &qml.engine();
-        QVERIFY(tavrix_app_main(&arguments));
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(u"^The local store could not be opened: The member "
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^Running without the member cache: The member "
                                                 "cache cannot be kept in"_s));
-        QVERIFY(qml.show(arguments.rootView) != nullptr);
+        QVERIFY(startApplication());
+        QTRY_VERIFY_WITH_TIMEOUT(AppStartup::instance().isStarted(), 10000);
+        QCOMPARE(AppStartup::instance().failure(), QString());
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(m_app->qml().window(), u"/authentication"_s),
+                                  describe(m_app->qml().window()).constData(), 15000);
+    }
 
+    // A home that cannot be written: the host could not start the local services in it and the
+    // member cache has no folder either. The window names both, in the chosen language, and
+    // nothing else starts.
+    void unwritableHomeNamesEveryFolderThatFailed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("withCache");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList english{u"Tavrix Admin cannot start"_s,
+                                  u"These folders cannot be written:"_s, u"Local services' data"_s,
+                                  u"Member cache"_s,
+                                  u"Make sure your user account may write to them, then start "
+                                  "Tavrix Admin again."_s};
+        QTest::newRow("en, both folders") << u"en"_s << false << english;
+        QTest::newRow("hu, both folders")
+            << u"hu"_s << false
+            << QStringList{u"A Tavrix Admin nem tud elindulni"_s, u"Ezek a mappák nem írhatók:"_s,
+                           u"A helyi szolgáltatások adatai"_s, u"Tagok gyorsítótára"_s};
+        QTest::newRow("ro, both folders")
+            << u"ro"_s << false
+            << QStringList{u"Tavrix Admin nu poate porni"_s, u"Aceste foldere nu pot fi scrise:"_s,
+                           u"Datele serviciilor locale"_s, u"Memoria cache a membrilor"_s};
+        QTest::newRow("en, the services' folder alone")
+            << u"en"_s << true << english.mid(0, 3) + english.mid(4);
+    }
+
+    void unwritableHomeNamesEveryFolderThatFailed() {
+        QFETCH(QString, language);
+        QFETCH(bool, withCache);
+        QFETCH(QStringList, expected);
+        if (!withCache) {
+            QFile blocker(m_home->filePath(u"Documents"_s));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QSettings(QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s)
+            .setValue(QString(AppLocalPreferences::localeCodeKey), language);
+        // As the host exports it when the services' folder cannot be made.
+        const QString servicesFolder = m_home->filePath(u"data/local_services"_s);
+        qunsetenv(settings::kLocalServicesUrl.environment);
+        qputenv(settings::kLocalServicesFailedFolder.environment, servicesFolder.toUtf8());
+        const auto unset =
+            qScopeGuard([] { qunsetenv(settings::kLocalServicesFailedFolder.environment); });
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^The local services cannot keep their data"_s));
+
+        QVERIFY(m_app->start() != nullptr);
+        QQuickWindow *window = m_app->qml().window();
         QTRY_VERIFY_WITH_TIMEOUT(!AppStartup::instance().failure().isEmpty(), 10000);
         QVERIFY(!AppStartup::instance().isStarted());
-        QVERIFY(AppStartup::instance().failure().contains(
-            QDir::toNativeSeparators(m_home->filePath(u"Documents"_s))));
         QCOMPARE(AppStartup::instance().completedSteps(),
                  (QStringList{u"uiBinding"_s, u"configuration"_s, u"hostedServices"_s}));
-        // Nothing was registered, so no controller exists.
         QCOMPARE(controllerRegistry().createdCount(), 0);
-        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shownTexts(window).isEmpty(), 10000);
+        QVERIFY2(missingTexts(window, expected).isEmpty(),
+                 qPrintable(shownTexts(window).join(u" | "_s)));
+        QStringList folders;
+        for (QQuickItem *item : allItems(window)) {
+            if (item->objectName() == u"failedFolder"_s && isShown(window, item))
+                folders.append(item->property("text").toString());
+        }
+        QStringList expectedFolders{QDir::toNativeSeparators(servicesFolder)};
+        if (!withCache)
+            expectedFolders.append(
+                QDir::toNativeSeparators(m_home->filePath(u"Documents/Tavrix Admin"_s)));
+        QCOMPARE(folders, expectedFolders);
+        // In the theme's colours and font, on its page background.
+        QQuickItem *title = shownText(window, expected.first());
+        QVERIFY(title != nullptr);
+        QCOMPARE(title->property("font").value<QFont>().family(), Theme().fontFamily());
+        QCOMPARE(title->property("color").value<QColor>(), Theme().text());
+        const QImage frame = window->grabWindow();
+        QCOMPARE(frame.pixelColor(4, 4), Theme().page());
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
     void signedOutGoesFromTheSplashToSignIn() {

@@ -78,6 +78,8 @@ void recordAndClose(int attemptsLeft) {
     }
     s_record[u"settingsReady"_s] = s_settingsReady.isFinished();
     s_record[u"localServicesUrl"_s] = qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL");
+    s_record[u"localServicesFailedFolder"_s] =
+        qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_FAILED_FOLDER");
     const QUrl localServices(qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL"));
     if (localServices.isEmpty()) {
         writeRecord();
