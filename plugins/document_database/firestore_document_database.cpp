@@ -305,25 +305,35 @@ public:
     using Poll = std::function<QCoro::Task<std::optional<Outcome<Snapshot>>>(Last)>;
     using Listener = std::function<void(const Outcome<Snapshot> &)>;
 
-    SnapshotPoller(QObject *database, Poll pollOnce, Listener listener,
-                   std::chrono::milliseconds interval)
+    SnapshotPoller(FirestoreDocumentDatabase *database, Poll pollOnce, Listener listener,
+                   std::chrono::milliseconds interval, std::chrono::milliseconds idleInterval)
         : m_database(database)
         , m_poll(std::move(pollOnce))
         , m_listener(std::move(listener))
-        , m_interval(interval) {
+        , m_interval(interval)
+        , m_idleInterval(std::max(interval, idleInterval))
+        , m_wait(interval) {
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        QObject::connect(database, &FirestoreDocumentDatabase::documentsWritten, this,
+                         [this] { lookAgainNow(); });
         m_timer.start(0);
     }
 
 private:
     QCoro::Task<> poll() {
         QPointer<SnapshotPoller> self(this);
+        m_isPolling = true;
+        m_isWrittenMeanwhile = false;
         const Last previous = m_last;
         auto polled = m_poll(previous);
         std::optional<Outcome<Snapshot>> changed = co_await std::move(polled);
         if (!self)
             co_return;
+        m_isPolling = false;
+        // Nothing changes for most of a quiet day: each unchanged look waits twice as long, up
+        // to the idle interval, and the views stay quick where something happens.
+        m_wait = changed ? m_interval : std::min(m_wait * 2, m_idleInterval);
         if (changed) {
             m_last = std::make_shared<const Outcome<Snapshot>>(std::move(*changed));
             // Held here: the listener may destroy this poller, and with it m_last.
@@ -334,15 +344,28 @@ private:
                 co_return;
         }
         if (m_database)
-            m_timer.start(m_interval);
+            m_timer.start(m_isWrittenMeanwhile ? std::chrono::milliseconds(0) : m_wait);
+    }
+
+    /// A write through the database may have changed what this view shows.
+    void lookAgainNow() {
+        m_wait = m_interval;
+        if (m_isPolling)
+            m_isWrittenMeanwhile = true; // the poll under way may have read before the write
+        else if (m_timer.isActive())
+            m_timer.start(0);
     }
 
     QPointer<QObject> m_database;
     Poll m_poll;
     Listener m_listener;
     std::chrono::milliseconds m_interval;
+    std::chrono::milliseconds m_idleInterval;
+    std::chrono::milliseconds m_wait;
     QTimer m_timer;
     Last m_last;
+    bool m_isPolling = false;
+    bool m_isWrittenMeanwhile = false;
 };
 
 class PollerSubscription final : public platform::Subscription {
@@ -372,18 +395,30 @@ void FirestoreDocumentDatabase::setRequestTimeout(std::chrono::milliseconds time
     m_background->setTimeout(timeout);
 }
 
-std::chrono::milliseconds FirestoreDocumentDatabase::pollInterval() const {
+std::optional<std::chrono::milliseconds> FirestoreDocumentDatabase::chosenPollInterval() const {
     if (m_pollInterval)
         return *m_pollInterval;
     bool ok = false;
     const int configured = QSettings().value(u"cloud_firestore/pollIntervalMs"_s).toInt(&ok);
     if (ok && configured > 0)
         return std::chrono::milliseconds(configured);
+    return std::nullopt;
+}
+
+std::chrono::milliseconds FirestoreDocumentDatabase::pollInterval() const {
+    if (const auto chosen = chosenPollInterval())
+        return *chosen;
     const auto *core = m_registry.get<platform::HostedCore>();
     const QHostAddress host(core ? core->endpoints().firestore.host() : QString());
     const bool loopback =
         host.isLoopback() || (core && core->endpoints().firestore.host() == u"localhost"_s);
     return loopback ? 250ms : 3000ms;
+}
+
+std::chrono::milliseconds FirestoreDocumentDatabase::idlePollInterval() const {
+    if (const auto chosen = chosenPollInterval())
+        return *chosen;
+    return std::max(pollInterval(), std::chrono::milliseconds(2000));
 }
 
 std::optional<firestore::ResourceNames> FirestoreDocumentDatabase::resourceNames() const {
@@ -567,6 +602,7 @@ QCoro::Task<Outcome<QuerySnapshot>> FirestoreDocumentDatabase::query(platform::Q
 }
 
 QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::commit(QJsonArray writes) {
+    QPointer<FirestoreDocumentDatabase> self(this);
     const auto names = resourceNames();
     if (!names)
         co_return noAppError();
@@ -581,6 +617,8 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::commit(QJsonArray writes) 
     const auto json = replyJson(reply.value());
     if (!json)
         co_return json.error();
+    if (self)
+        Q_EMIT self->documentsWritten();
     co_return Outcome<void>{};
 }
 
@@ -702,7 +740,7 @@ FirestoreDocumentDatabase::watchDocument(QString path, DocumentListener listener
                                           : Outcome<HttpRequest>(cancelledError());
             return poll<DocumentSnapshot>(database, request, decode, std::move(last));
         },
-        std::move(listener), pollInterval());
+        std::move(listener), pollInterval(), idlePollInterval());
     return std::make_unique<PollerSubscription>(std::move(poller));
 }
 
@@ -718,7 +756,7 @@ FirestoreDocumentDatabase::watchQuery(platform::Query query, QueryListener liste
                 database ? database->queryRequest(query) : Outcome<HttpRequest>(cancelledError());
             return poll<QuerySnapshot>(database, request, decode, std::move(last));
         },
-        std::move(listener), pollInterval());
+        std::move(listener), pollInterval(), idlePollInterval());
     return std::make_unique<PollerSubscription>(std::move(poller));
 }
 

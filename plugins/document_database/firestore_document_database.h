@@ -50,6 +50,17 @@ public:
     /// elsewhere.
     void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
     [[nodiscard]] std::chrono::milliseconds pollInterval() const;
+    /// The longest time between two polls of a live view that keeps seeing no change: with the
+    /// default interval on a loopback address, each unchanged poll doubles the wait up to 2 s;
+    /// a change, or a write through this database, brings it back to the interval (the write
+    /// also polls at once). An interval that was set or configured is kept as it is.
+    [[nodiscard]] std::chrono::milliseconds idlePollInterval() const;
+
+Q_SIGNALS:
+    /// A commit through this database succeeded: live views look again at once.
+    void documentsWritten();
+
+public:
     /// Bound of each request (setting "cloud_firestore/requestTimeoutMs", 15 s by default).
     void setRequestTimeout(std::chrono::milliseconds timeout);
     /// How often a transaction body runs at most before the transaction fails with "aborted".
@@ -101,6 +112,9 @@ private:
     poll(QPointer<FirestoreDocumentDatabase> database, platform::Outcome<HttpRequest> request,
          std::function<platform::Outcome<Snapshot>(const platform::Outcome<HttpResponse> &)> decode,
          LastOutcome<Snapshot> last);
+
+    /// The interval set or configured, if any.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> chosenPollInterval() const;
 
     const platform::PluginRegistry &m_registry;
     std::unique_ptr<HttpTransport> m_transport;

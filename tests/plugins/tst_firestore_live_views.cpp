@@ -153,6 +153,54 @@ private Q_SLOTS:
         QVERIFY(!seen.last()->exists);
     }
 
+    // A view that keeps seeing the same thing looks less and less often, up to the idle
+    // interval: twice the wait after each unchanged poll.
+    void quietViewLooksLessOften() {
+        TinyHttpServer server;
+        server.setReply(200, queryReply(2, u"in"_s, 0));
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> arrivals;
+        connect(&server, &TinyHttpServer::requestReceived, &server,
+                [&arrivals, &clock] { arrivals.append(clock.elapsed()); });
+        // The default interval on a loopback address: 250 ms, up to 2 s while nothing changes.
+        PluginsFixture plugins(server.url());
+        QCOMPARE(plugins.database().pollInterval(), 250ms);
+        QCOMPARE(plugins.database().idlePollInterval(), 2000ms);
+        int calls = 0;
+        auto subscription = plugins.database().watchQuery(
+            {collection, {}, {}, {}}, [&calls](const Outcome<QuerySnapshot> &) { ++calls; });
+        QTRY_VERIFY_WITH_TIMEOUT(arrivals.size() >= 4, 10000);
+        QCOMPARE(calls, 1);
+        // After the first state: 250 ms, then 500 and 1000 ms of unchanged polls (timers may
+        // fire a little early, never much).
+        QVERIFY2(arrivals[2] - arrivals[1] >= 450, qPrintable(QString::number(arrivals[2])));
+        QVERIFY2(arrivals[3] - arrivals[2] >= 900, qPrintable(QString::number(arrivals[3])));
+    }
+
+    // A write through the same database may change what a view shows: the view looks at once
+    // instead of waiting for its next poll.
+    void aWriteThroughTheDatabaseIsSeenAtOnce() {
+        TinyHttpServer server;
+        server.setReply(200, queryReply(2, u"in"_s, 0));
+        PluginsFixture plugins(server.url());
+        plugins.database().setPollInterval(std::chrono::hours(1));
+        QList<Outcome<QuerySnapshot>> seen;
+        auto subscription = plugins.database().watchQuery(
+            {collection, {}, {}, {}},
+            [&seen](const Outcome<QuerySnapshot> &snapshot) { seen.append(snapshot); });
+        QTRY_COMPARE(seen.size(), 1);
+
+        // The service now holds the changed entry, which the write's own reply shows too.
+        server.setReply(200, queryReply(2, u"out"_s, 0));
+        QVERIFY(taskResult(plugins.database().set(collection + u"/e0"_s,
+                                                  {{u"state"_s, DocumentValue(u"out"_s)}}))
+                    .hasValue());
+        QTRY_COMPARE(seen.size(), 2);
+        QVERIFY(seen.last().hasValue());
+        QCOMPARE(seen.last()->documents.first().data.value(u"state"_s), DocumentValue(u"out"_s));
+    }
+
     // Destroyed while a poll is on its way or being decoded: no call reaches the listener, and
     // the view stops asking.
     void nothingAfterDestruction() {
