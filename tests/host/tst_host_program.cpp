@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY2(output.contains(QDir::toNativeSeparators(servicesFolder)), qPrintable(output));
         QVERIFY2(output.contains(QDir::toNativeSeparators(documents + u"/Tavrix Admin"_s)),
                  qPrintable(output));
-        QVERIFY(!output.contains("Local services listening on"));
+        QVERIFY(!output.contains(u"Local services listening on"_s));
 
         // The person closes the window (here: the session ends it).
         program.sendSignal(SIGTERM);

@@ -264,6 +264,10 @@ private Q_SLOTS:
         QCOMPARE(title->property("color").value<QColor>(), Theme().text());
         const QImage frame = window->grabWindow();
         QCOMPARE(frame.pixelColor(4, 4), Theme().page());
+        // For a person to look at, beside the test program.
+        QVERIFY(frame.save(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(u"startup_failure_%1_%2.png"_s.arg(
+                                   language, withCache ? u"services"_s : u"both"_s))));
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
