@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -105,13 +106,20 @@ LocalBoxStore::LocalBoxStore(QString filePath)
 }
 
 LocalBoxStore::~LocalBoxStore() {
-    QtConcurrent::run(&m_worker, [this] {
+    // The operations asked for finish first. Then the connection closes on the thread that
+    // opened it: waiting on a future of the pool instead would run a task that has not started
+    // yet on this thread, closing the connection under an operation still running (Qt 6.4).
+    m_worker.waitForDone();
+    QSemaphore closed;
+    m_worker.start([this, &closed] {
         if (m_database) {
             m_database->close();
             m_database.reset();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
-    }).waitForFinished();
+        closed.release();
+    });
+    closed.acquire();
 }
 
 QString LocalBoxStore::defaultFilePath() {
