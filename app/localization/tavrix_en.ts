@@ -933,10 +933,6 @@ Please come back later.</translation>
         <source>Add products to get started</source>
         <translation>Add products to get started</translation>
     </message>
-    <message id="each">
-        <source>each</source>
-        <translation>each</translation>
-    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>The sale is stored, but its receipt could not be handed to the cash register.</translation>
@@ -1015,17 +1011,9 @@ Please come back later.</translation>
         <source>Send to SPV</source>
         <translation>Send to SPV</translation>
     </message>
-    <message id="invoice_sent_to_spv">
-        <source>Invoice sent to SPV</source>
-        <translation>Invoice sent to SPV</translation>
-    </message>
     <message id="filter_sales_by_days">
         <source>Filter sales by days</source>
         <translation>Filter sales by days</translation>
-    </message>
-    <message id="invoices_selected">
-        <source>invoices selected</source>
-        <translation>invoices selected</translation>
     </message>
     <message id="select">
         <source>Select</source>
@@ -1081,22 +1069,6 @@ Please come back later.</translation>
         <source>Refresh</source>
         <translation>Refresh</translation>
     </message>
-    <message id="check_in">
-        <source>Check in</source>
-        <translation>Check in</translation>
-    </message>
-    <message id="check_out">
-        <source>Check out</source>
-        <translation>Check out</translation>
-    </message>
-    <message id="validator_required">
-        <source>This field cannot be empty.</source>
-        <translation>This field cannot be empty.</translation>
-    </message>
-    <message id="validator_email">
-        <source>This field requires a valid email address.</source>
-        <translation>This field requires a valid email address.</translation>
-    </message>
     <message id="validator_numeric">
         <source>Value must be numeric.</source>
         <translation>Value must be numeric.</translation>
@@ -1112,10 +1084,6 @@ Please come back later.</translation>
     <message id="edit_product_title">
         <source>Edit Product</source>
         <translation>Edit Product</translation>
-    </message>
-    <message id="anaf_index">
-        <source>ANAF index</source>
-        <translation>ANAF index</translation>
     </message>
     <message id="sauna_access_hint">
         <source>Sauna Access</source>

@@ -929,10 +929,6 @@ Kérjük, térj vissza később.</translation>
         <source>Add products to get started</source>
         <translation>Adj hozzá termékeket a kezdéshez</translation>
     </message>
-    <message id="each">
-        <source>each</source>
-        <translation>db</translation>
-    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Az eladás el van mentve, de a nyugtáját nem sikerült átadni a pénztárgépnek.</translation>
@@ -1011,17 +1007,9 @@ Kérjük, térj vissza később.</translation>
         <source>Send to SPV</source>
         <translation>Kibocsátás az SPV-be</translation>
     </message>
-    <message id="invoice_sent_to_spv">
-        <source>Invoice sent to SPV</source>
-        <translation>A számla elküldve az SPV-be</translation>
-    </message>
     <message id="filter_sales_by_days">
         <source>Filter sales by days</source>
         <translation>Értékesítések szűrése napok szerint</translation>
-    </message>
-    <message id="invoices_selected">
-        <source>invoices selected</source>
-        <translation>kiválasztott számla</translation>
     </message>
     <message id="select">
         <source>Select</source>
@@ -1077,22 +1065,6 @@ Kérjük, térj vissza később.</translation>
         <source>Refresh</source>
         <translation>Refresh</translation>
     </message>
-    <message id="check_in">
-        <source>Check in</source>
-        <translation>Check in</translation>
-    </message>
-    <message id="check_out">
-        <source>Check out</source>
-        <translation>Check out</translation>
-    </message>
-    <message id="validator_required">
-        <source>This field cannot be empty.</source>
-        <translation>This field cannot be empty.</translation>
-    </message>
-    <message id="validator_email">
-        <source>This field requires a valid email address.</source>
-        <translation>This field requires a valid email address.</translation>
-    </message>
     <message id="validator_numeric">
         <source>Value must be numeric.</source>
         <translation>Value must be numeric.</translation>
@@ -1108,10 +1080,6 @@ Kérjük, térj vissza később.</translation>
     <message id="edit_product_title">
         <source>Edit Product</source>
         <translation>Edit Product</translation>
-    </message>
-    <message id="anaf_index">
-        <source>ANAF index</source>
-        <translation>ANAF index</translation>
     </message>
     <message id="sauna_access_hint">
         <source>Sauna Access</source>

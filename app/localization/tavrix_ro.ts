@@ -929,10 +929,6 @@ Te rugăm să revii mai târziu.</translation>
         <source>Add products to get started</source>
         <translation>Adaugă produse pentru a începe</translation>
     </message>
-    <message id="each">
-        <source>each</source>
-        <translation>buc</translation>
-    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Vânzarea a fost salvată, dar bonul ei nu a putut fi trimis casei de marcat.</translation>
@@ -1011,17 +1007,9 @@ Te rugăm să revii mai târziu.</translation>
         <source>Send to SPV</source>
         <translation>Emite în SPV</translation>
     </message>
-    <message id="invoice_sent_to_spv">
-        <source>Invoice sent to SPV</source>
-        <translation>Factura a fost trimisă în SPV</translation>
-    </message>
     <message id="filter_sales_by_days">
         <source>Filter sales by days</source>
         <translation>Filtrați vânzările după zile</translation>
-    </message>
-    <message id="invoices_selected">
-        <source>invoices selected</source>
-        <translation>facturi selectate</translation>
     </message>
     <message id="select">
         <source>Select</source>
@@ -1077,22 +1065,6 @@ Te rugăm să revii mai târziu.</translation>
         <source>Refresh</source>
         <translation>Refresh</translation>
     </message>
-    <message id="check_in">
-        <source>Check in</source>
-        <translation>Check in</translation>
-    </message>
-    <message id="check_out">
-        <source>Check out</source>
-        <translation>Check out</translation>
-    </message>
-    <message id="validator_required">
-        <source>This field cannot be empty.</source>
-        <translation>This field cannot be empty.</translation>
-    </message>
-    <message id="validator_email">
-        <source>This field requires a valid email address.</source>
-        <translation>This field requires a valid email address.</translation>
-    </message>
     <message id="validator_numeric">
         <source>Value must be numeric.</source>
         <translation>Value must be numeric.</translation>
@@ -1108,10 +1080,6 @@ Te rugăm să revii mai târziu.</translation>
     <message id="edit_product_title">
         <source>Edit Product</source>
         <translation>Edit Product</translation>
-    </message>
-    <message id="anaf_index">
-        <source>ANAF index</source>
-        <translation>ANAF index</translation>
     </message>
     <message id="sauna_access_hint">
         <source>Sauna Access</source>

@@ -77,6 +77,173 @@ QStringList placeholdersOf(const QString &text) {
 
 const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
 
+struct CodeIds {
+    /// Ids looked up where they are written: qsTrId("id"), qtTrId("id"), text("id").
+    QSet<QString> lookedUp;
+    /// Ids written in a file that looks its texts up by a name held in a variable (tables of
+    /// periods, months, options).
+    QSet<QString> listed;
+    int filesRead = 0;
+};
+
+CodeIds scanCode() {
+    static const QRegularExpression lookup(
+        uR"re((?:qsTrId|qtTrId|QT_TRID_NOOP|\btext)\(\s*"([a-z][a-z0-9_]*)"\s*\))re"_s);
+    static const QRegularExpression indirectLookup(
+        uR"re((?:qsTrId|qtTrId|\btext)\(\s*[A-Za-z_][\w.]*\s*[,)])re"_s);
+    static const QRegularExpression literal(uR"re("([a-z][a-z0-9_]*)")re"_s);
+    CodeIds ids;
+    QDirIterator files(QStringLiteral(TAVRIX_APP_DIR),
+                       {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        ++ids.filesRead;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto &match : lookup.globalMatch(text))
+            ids.lookedUp.insert(match.captured(1));
+        if (indirectLookup.match(text).hasMatch()) {
+            for (const auto &match : literal.globalMatch(text))
+                ids.listed.insert(match.captured(1));
+        }
+    }
+    return ids;
+}
+
+/// Texts of features that other branches are building and that no code here shows yet, by the
+/// work they belong to. An id leaves the list once its code has landed.
+const QSet<QString> &idsOfWorkUnderWay() {
+    static const QSet<QString> ids{
+        // the news feed and the subscription plans
+        u"write_your_post_here"_s,
+        u"edit"_s,
+        u"create_post"_s,
+        u"gym_news"_s,
+        u"no_news_on_feed"_s,
+        u"delete"_s,
+        u"delete_post_confirmation"_s,
+        u"restricted_start_hour"_s,
+        u"restricted_end_hour"_s,
+        u"period"_s,
+        u"max_age_limit"_s,
+        u"minimum_age_limit"_s,
+        u"require_partner"_s,
+        u"require_child"_s,
+        u"disable_general_access"_s,
+        u"enable_recurring_on_card_payments"_s,
+        u"level_two_of_access"_s,
+        u"classic_discount"_s,
+        u"classic_recurring"_s,
+        u"discount_applied_once_note"_s,
+        u"apply_after_this_period"_s,
+        u"enable_subscription_only_for_this_gym"_s,
+        u"add_subscription"_s,
+        u"delete_subscription_type_confirmation"_s,
+        u"subscription_type_unchanged"_s,
+        u"discount_higher_than_full_price"_s,
+        u"hour_pattern_hint"_s,
+        u"subscription_types"_s,
+        u"no_subscriptions_stored"_s,
+        u"age_restriction"_s,
+        u"discount"_s,
+        u"discount_applied_after_period"_s,
+        u"validator_numeric"_s,
+        u"sauna_access_hint"_s,
+        // the selected member
+        u"address"_s,
+        u"job"_s,
+        u"last_check_in"_s,
+        u"date_of_registration"_s,
+        u"partner_email"_s,
+        u"children"_s,
+        u"gym_access"_s,
+        u"user_details"_s,
+        u"payments"_s,
+        u"remove_member"_s,
+        u"paid_until"_s,
+        u"payment_overdue_for_member"_s,
+        u"notice"_s,
+        u"member_still_has_valid_subscription"_s,
+        u"change_anyway"_s,
+        u"delete_member_confirmation"_s,
+        u"subscription"_s,
+        u"payment_history"_s,
+        u"show_less"_s,
+        u"show_more"_s,
+        u"payment_date"_s,
+        u"place_of_payment"_s,
+        u"type_of_payment"_s,
+        u"gym_access_description"_s,
+        u"user_checked_in"_s,
+        u"check_in_user"_s,
+        u"adjust_sessions"_s,
+        u"current_user_sessions"_s,
+        u"remove_sessions_question"_s,
+        u"remove_sessions"_s,
+        u"add_sessions"_s,
+        u"no_member_check_ins"_s,
+        // the member register, the selected member
+        u"send_email"_s,
+        u"bulk_email_to_inactive_members_description"_s,
+        u"content"_s,
+        u"members_list"_s,
+        u"statistics"_s,
+        u"cannot_find_members"_s,
+        u"no_expiring_subscriptions"_s,
+        u"no_inactive_members"_s,
+        u"upcoming_birthdays"_s,
+        u"expiring_subscriptions"_s,
+        u"active_members"_s,
+        u"inactive_members"_s,
+        u"best_selling_subscription_insight"_s,
+        u"no_active_membership_statistics"_s,
+        u"chart_details"_s,
+        u"occurrence"_s,
+        u"occurrences"_s,
+        u"quick_summary"_s,
+        u"number_of_members"_s,
+        u"no_upcoming_birthdays"_s,
+        u"refresh"_s,
+        // the sales statistics
+        u"previous"_s,
+        u"next"_s,
+        u"feature_disabled_for_account"_s,
+        u"all_days"_s,
+        u"transactions"_s,
+        u"all"_s,
+        u"of"_s,
+        u"search_by_customer_or_subscription"_s,
+        u"amount"_s,
+        u"sales_total"_s,
+        u"card_sales"_s,
+        u"cash_sales"_s,
+        u"other_sales"_s,
+        u"no_sales"_s,
+        u"sales_analytics"_s,
+        u"track_subscription_sales_and_payment_methods"_s,
+        u"top_selling"_s,
+        u"is_leading_with"_s,
+        u"sales_this_month"_s,
+        // the news feed and the subscription plans, a member's payment
+        u"access"_s,
+        u"full_time"_s,
+        u"limited_access"_s,
+        // a member's payment
+        u"select_period_warning"_s,
+        u"subscription_requires_partner_or_child"_s,
+        u"apply_discount_of"_s,
+        // the member register, the news feed and the subscription plans, the selected member
+        u"title"_s,
+        // the news feed and the subscription plans, a member's payment, the selected member
+        u"number_of_sessions"_s,
+        // a member's payment, the selected member
+        u"extend_current_payment"_s,
+    };
+    return ids;
+}
+
 } // namespace
 
 class TestTextCatalogue : public QObject {
@@ -128,28 +295,31 @@ private Q_SLOTS:
     void everyIdTheCodeLooksUpIsInTheCatalogue() {
         const Catalogue english = readCatalogue(cataloguePath(u"en"_s));
         QVERIFY2(english.error.isEmpty(), qPrintable(english.error));
-        static const QRegularExpression lookup(
-            uR"re((?:qsTrId|qtTrId|QT_TRID_NOOP|\btext)\(\s*"([a-z][a-z0-9_]*)"\s*\))re"_s);
-        QSet<QString> looked;
-        QDirIterator files(QStringLiteral(TAVRIX_APP_DIR),
-                           {u"*.cpp"_s, u"*.h"_s, u"*.qml"_s, u"*.js"_s}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        int read = 0;
-        while (files.hasNext()) {
-            QFile file(files.next());
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-            ++read;
-            for (const auto &match : lookup.globalMatch(QString::fromUtf8(file.readAll())))
-                looked.insert(match.captured(1));
-        }
-        QVERIFY(read > 100);
-        QVERIFY(looked.size() > 50);
+        const CodeIds code = scanCode();
+        QVERIFY(code.filesRead > 100);
+        QVERIFY(code.lookedUp.size() > 50);
 
         const QSet<QString> ids(english.ids.cbegin(), english.ids.cend());
-        QStringList unknown = (looked - ids).values();
+        QStringList unknown = (code.lookedUp - ids).values();
         unknown.sort();
         QVERIFY2(unknown.isEmpty(),
                  qPrintable(u"looked up but not in the catalogue: "_s + unknown.join(u", "_s)));
+    }
+
+    // And the other way: every text of the catalogue is shown by some code, so that a text left
+    // behind by a change is removed rather than translated for ever.
+    void everyCatalogueIdIsUsedByTheCode() {
+        const Catalogue english = readCatalogue(cataloguePath(u"en"_s));
+        QVERIFY2(english.error.isEmpty(), qPrintable(english.error));
+        const CodeIds code = scanCode();
+        QStringList unused;
+        for (const QString &id : english.ids) {
+            if (!code.lookedUp.contains(id) && !code.listed.contains(id) &&
+                !idsOfWorkUnderWay().contains(id))
+                unused.append(id);
+        }
+        QVERIFY2(unused.isEmpty(),
+                 qPrintable(u"in the catalogue but used by no code: "_s + unused.join(u", "_s)));
     }
 
     // The catalogues are compiled keyed by id; a build without -idbased would key them by the
