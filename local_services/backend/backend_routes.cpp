@@ -7,6 +7,7 @@ void registerBackendRoutes(BackendService &backend) {
     registerHomeRoutes(backend);
     registerMemberRoutes(backend);
     registerInvoiceRoutes(backend);
+    registerSelectedMemberRoutes(backend);
 }
 
 } // namespace tavrix::local_services

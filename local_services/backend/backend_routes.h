@@ -13,5 +13,6 @@ void registerNotificationRoutes(BackendService &backend);
 void registerHomeRoutes(BackendService &backend);
 void registerMemberRoutes(BackendService &backend);
 void registerInvoiceRoutes(BackendService &backend);
+void registerSelectedMemberRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

@@ -105,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(m_services->backendCallCount(membersPath), calls + 1);
         QCOMPARE(reply.object().value("success"_L1), QJsonValue(true));
         const QJsonArray rows = reply.object().value("data"_L1).toArray();
-        QCOMPARE(rows.size(), 20);
+        // The members seed's twenty and the selected member seed's four.
+        QCOMPARE(rows.size(), 24);
         QSet<QString> ids;
         for (const QJsonValue &value : rows) {
             QVERIFY(value.isObject());
@@ -166,7 +167,7 @@ private Q_SLOTS:
                                      {u"next_payment"_s, 17}}}}}));
         const auto reply = m_services->request("GET", membersUrl(u"1001"_s), QByteArray(), m_owner);
         const QJsonArray rows = reply.object().value("data"_L1).toArray();
-        QCOMPARE(rows.size(), 21);
+        QCOMPARE(rows.size(), 25);
         const QJsonObject row = rowOf(rows, u"twice"_s);
         QCOMPARE(row["name"_L1], QJsonValue());
         QCOMPARE(row["date_of_birth"_L1], QJsonValue());

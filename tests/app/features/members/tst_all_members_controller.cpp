@@ -43,7 +43,8 @@ namespace {
 
 const QString membersPath = u"/gym/v1/tavrix/members"_s;
 const QString demoGym = LocalServicesFixture::demoGym();
-constexpr int demoMembers = 20;
+// The members seed's twenty and the selected member seed's four.
+constexpr int demoMembers = 24;
 
 QStringList idsOf(const QList<MemberModel> &members) {
     QStringList ids;

@@ -138,9 +138,9 @@ private Q_SLOTS:
         QVERIFY(signIn());
         const int calls = services().backendCallCount(membersPath);
         QVERIFY(openMembers());
-        QTRY_COMPARE(shownRows(), 20);
+        QTRY_COMPARE(shownRows(), 24);
         QCOMPARE(services().backendCallCount(membersPath), calls + 1);
-        QVERIFY(shownText(window(), u"20 Members"_s));
+        QVERIFY(shownText(window(), u"24 Members"_s));
         QVERIFY(shownText(window(), u"Members list"_s));
         QVERIFY(shownItem(window(), u"statisticsButton"_s));
         // Rows show the name over the e-mail; a member without a name has an empty title.
@@ -160,13 +160,13 @@ private Q_SLOTS:
                                      u"Andreea Rusu"_s, u"Dan Moldovan"_s, u"Ioana Tudor"_s,
                                      u"Anca Dobre"_s}));
         // The count is of every member, not of those found.
-        QVERIFY(shownText(window(), u"20 Members"_s));
+        QVERIFY(shownText(window(), u"24 Members"_s));
         screenshot(u"members-search"_s);
 
         QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), u"zz"_s));
         QTRY_VERIFY(shownText(window(), u"Cannot find members"_s));
         QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), QString()));
-        QTRY_COMPARE(shownRows(), 20);
+        QTRY_COMPARE(shownRows(), 24);
     }
 
     void refreshReadsTheBackend() {
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), u"refreshButton"_s)));
         QTRY_COMPARE(services().backendCallCount(membersPath), calls + 1);
         QTRY_VERIFY(!shownItem(window(), u"membersShimmer"_s));
-        QTRY_COMPARE(shownRows(), 20);
+        QTRY_COMPARE(shownRows(), 24);
     }
 
     void statisticsTabs() {
@@ -187,7 +187,7 @@ private Q_SLOTS:
                  QString::number(state.activeMembers().size()));
         QCOMPARE(shownProperty(window(), u"inactiveCard"_s, "value").toString(), u"6"_s);
         // Below a width of 1280 the quick summary stands under the panel, further down.
-        QCOMPARE(anyItem(window(), u"summaryMembers"_s)->property("count").toInt(), 20);
+        QCOMPARE(anyItem(window(), u"summaryMembers"_s)->property("count").toInt(), 24);
         QCOMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
                  u"Statistics"_s);
         // One section per subscription type of the active members, titled with its share.
@@ -291,7 +291,7 @@ private Q_SLOTS:
         if (shownItem(window(), u"authenticationView"_s))
             QVERIFY(signIn());
         QVERIFY(openMembers());
-        QTRY_COMPARE(shownRows(), 20);
+        QTRY_COMPARE(shownRows(), 24);
         QCOMPARE(services().backendCallCount(membersPath), calls);
     }
 };

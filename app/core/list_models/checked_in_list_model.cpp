@@ -1,4 +1,4 @@
-#include "features/logistics/presentation/checked_in_list_model.h"
+#include "core/list_models/checked_in_list_model.h"
 
 #include <QDateTime>
 #include <QVariantMap>

@@ -6,13 +6,13 @@
 
 #include "core/common_models/checked_in_model.h"
 
-/// Check-in entries as a list for the views: today's panel and the access history by day. A new
-/// list changes only the rows that differ, so a list replaced every few seconds with the same
-/// entries keeps its delegates and its scroll position.
+/// Check-in entries as a list for the views: today's panel, the access history by day and a
+/// member's access history. A new list changes only the rows that differ, so a list replaced
+/// every few seconds with the same entries keeps its delegates and its scroll position.
 class CheckedInListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Held by the logistics states")
+    QML_UNCREATABLE("Held by the states that list check-ins")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
