@@ -12,7 +12,10 @@
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/logistics/presentation/gym_access_history_controller.h"
 #include "features/logistics/presentation/logistics_controller.h"
+#include "features/members/gym_access_history_member/presentation/member_access_history_controller.h"
+#include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
 #include "features/members/presentation/all_members_controller.h"
+#include "features/members/presentation/selected_member_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 
@@ -76,6 +79,15 @@ InvoicesController *Controllers::invoices() const {
 }
 AllMembersController *Controllers::allMembers() const {
     return find<AllMembersController>();
+}
+SelectedMemberController *Controllers::selectedMember() const {
+    return find<SelectedMemberController>();
+}
+MemberGymAccessController *Controllers::memberGymAccess() const {
+    return find<MemberGymAccessController>();
+}
+MemberAccessHistoryController *Controllers::memberAccessHistory() const {
+    return find<MemberAccessHistoryController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

@@ -10,6 +10,8 @@
 #include "core/dependency_injection/controller_registry.h"
 
 class AllMembersController;
+class MemberAccessHistoryController;
+class MemberGymAccessController;
 class AuthenticationController;
 class DashboardController;
 class GymAccessHistoryController;
@@ -21,6 +23,7 @@ class PointOfSaleController;
 class LogisticsController;
 class ProfileController;
 class ResetPasswordController;
+class SelectedMemberController;
 class UserController;
 Q_MOC_INCLUDE("core/common_controllers/user_controller.h")
 Q_MOC_INCLUDE("features/application/presentation/load_application_controller.h")
@@ -33,6 +36,10 @@ Q_MOC_INCLUDE("features/logistics/presentation/gym_access_history_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/logistics_controller.h")
 Q_MOC_INCLUDE("features/invoices/presentation/invoices_controller.h")
 Q_MOC_INCLUDE("features/members/presentation/all_members_controller.h")
+Q_MOC_INCLUDE("features/members/presentation/selected_member_controller.h")
+Q_MOC_INCLUDE("features/members/member_gym_access/presentation/member_gym_access_controller.h")
+Q_MOC_INCLUDE(
+    "features/members/gym_access_history_member/presentation/member_access_history_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
@@ -68,6 +75,12 @@ class Controllers : public QObject {
     Q_PROPERTY(PointOfSaleController *pointOfSale READ pointOfSale NOTIFY pointOfSaleChanged)
     Q_PROPERTY(InvoicesController *invoices READ invoices NOTIFY invoicesChanged)
     Q_PROPERTY(AllMembersController *allMembers READ allMembers NOTIFY allMembersChanged)
+    Q_PROPERTY(
+        SelectedMemberController *selectedMember READ selectedMember NOTIFY selectedMemberChanged)
+    Q_PROPERTY(MemberGymAccessController *memberGymAccess READ memberGymAccess NOTIFY
+                   memberGymAccessChanged)
+    Q_PROPERTY(MemberAccessHistoryController *memberAccessHistory READ memberAccessHistory NOTIFY
+                   memberAccessHistoryChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -88,6 +101,9 @@ public:
     [[nodiscard]] PointOfSaleController *pointOfSale() const;
     [[nodiscard]] InvoicesController *invoices() const;
     [[nodiscard]] AllMembersController *allMembers() const;
+    [[nodiscard]] SelectedMemberController *selectedMember() const;
+    [[nodiscard]] MemberGymAccessController *memberGymAccess() const;
+    [[nodiscard]] MemberAccessHistoryController *memberAccessHistory() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -103,6 +119,9 @@ Q_SIGNALS:
     void pointOfSaleChanged();
     void invoicesChanged();
     void allMembersChanged();
+    void selectedMemberChanged();
+    void memberGymAccessChanged();
+    void memberAccessHistoryChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

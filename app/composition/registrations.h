@@ -31,6 +31,8 @@ void registerAuthentication(ServiceRegistry &services, ControllerRegistry &contr
 void registerDashboard(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The selected member's pages: details and contact, gym access and access history.
+void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -21,6 +21,7 @@ void TavrixDI::initDependencyInjection() {
     registerDashboard(services, controllers);
     registerHome(services, controllers);
     registerMembers(services, controllers);
+    registerSelectedMember(services, controllers);
     registerLogistics(services, controllers);
     registerGymDetails(services, controllers);
     registerProfile(services, controllers);

@@ -45,6 +45,7 @@ list(APPEND APP_SOURCES
 
 list(APPEND APP_QML_FILES
     ${dir}/buttons/TavrixPrimaryButton.qml
+    ${dir}/buttons/TavrixActionBar.qml
     ${dir}/buttons/TavrixIconButton.qml
     ${dir}/buttons/TavrixTileButton.qml
     ${dir}/buttons/TavrixInfoSelectableButton.qml

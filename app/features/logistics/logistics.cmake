@@ -5,8 +5,6 @@ list(APPEND APP_SOURCES
     ${dir}/data/gym_history_datasource.h
     ${dir}/data/gym_history_datasource.cpp
     ${dir}/data/gym_history_repository_impl.h
-    ${dir}/presentation/checked_in_list_model.h
-    ${dir}/presentation/checked_in_list_model.cpp
     ${dir}/presentation/logistics_state.h
     ${dir}/presentation/logistics_controller.h
     ${dir}/presentation/logistics_controller.cpp

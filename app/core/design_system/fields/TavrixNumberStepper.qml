@@ -4,11 +4,13 @@ import Tavrix
 
 // Edits a whole number with minus and plus buttons. It never changes `value` itself: the caller's
 // handlers of `decrementRequested` and `incrementRequested` do, and rebuild it with the new text.
+// A `readOnly` stepper takes no typing: only its buttons change the number.
 Item {
     id: root
 
     property int value: 0
     property string text
+    property bool readOnly: false
 
     readonly property bool canDecrement: KitRules.canDecrement(root.value)
 
@@ -22,6 +24,7 @@ Item {
     StepperButton {
         id: minus
 
+        objectName: "stepperMinus"
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         label: "-"
@@ -47,6 +50,7 @@ Item {
             anchors.fill: parent
             anchors.margins: 4
             text: root.text
+            readOnly: root.readOnly
             horizontalAlignment: TextInput.AlignHCenter
             verticalAlignment: TextInput.AlignVCenter
             font: Theme.font(Theme.displayLarge.pixelSize, 800)
@@ -64,6 +68,7 @@ Item {
     StepperButton {
         id: plus
 
+        objectName: "stepperPlus"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         label: "+"

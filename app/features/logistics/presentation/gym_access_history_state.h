@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/common_models/checked_in_model.h"
-#include "features/logistics/presentation/checked_in_list_model.h"
+#include "core/list_models/checked_in_list_model.h"
 
 /// The access history by day: the chosen day, its entries and those the search lets through.
 class GymAccessHistoryState : public QObject {

@@ -5,7 +5,7 @@
 #include <QQmlEngine>
 
 #include "core/common_models/checked_in_model.h"
-#include "features/logistics/presentation/checked_in_list_model.h"
+#include "core/list_models/checked_in_list_model.h"
 
 /// Today's check-ins of the current gym, newest first.
 class LogisticsState : public QObject {

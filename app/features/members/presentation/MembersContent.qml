@@ -9,9 +9,23 @@ Item {
     required property AllMembersController controller
 
     readonly property real panelHeight: MembersLayout.contentPanelHeight(root.height)
+    readonly property SelectedMemberController selectedMember: Controllers.selectedMember
+    readonly property SelectedMemberState memberState: root.selectedMember ? root.selectedMember.state : null
+    readonly property bool hasSelection: root.memberState !== null && root.memberState.selectedId.length > 0
+    readonly property bool showsDetails: root.hasSelection && root.memberState.hasUser && !root.memberState.isLoading && root.memberState.pageIndex >= 0
 
     Flickable {
+        id: panelsView
+
+        // The selected member's page comes into view when it opens; without it the panels
+        // keep within the view.
+        function revealDetails(): void {
+            const end = Math.max(0, panelsView.contentWidth - panelsView.width);
+            panelsView.contentX = root.showsDetails ? end : Math.min(panelsView.contentX, end);
+        }
+
         anchors.fill: parent
+        onContentWidthChanged: panelsView.revealDetails()
         clip: true
         contentHeight: panels.height
         contentWidth: panels.width
@@ -29,6 +43,28 @@ Item {
                 MembersList {
                     anchors.fill: parent
                     controller: root.controller
+                    selectedId: root.hasSelection ? root.memberState.selectedId : ""
+                    onMemberTapRequested: memberId => root.selectedMember.onSetSelectedIdEvent(memberId)
+                }
+            }
+            MembersContentPanel {
+                width: MembersLayout.listPanelWidth
+                height: root.panelHeight
+                visible: root.hasSelection
+
+                PreviewMember {
+                    anchors.fill: parent
+                    controller: root.selectedMember
+                }
+            }
+            MembersContentPanel {
+                width: MembersLayout.detailWidth(root.width)
+                height: root.panelHeight
+                visible: root.showsDetails
+
+                SelectedMemberDetailPanel {
+                    anchors.fill: parent
+                    controller: root.selectedMember
                 }
             }
         }

@@ -8,6 +8,8 @@ Item {
     id: root
 
     required property AllMembersController controller
+    // The id of the selected member, whose row shows selected.
+    property string selectedId
 
     readonly property AllMembersControllerState membersState: root.controller ? root.controller.state : null
 
@@ -61,6 +63,7 @@ Item {
                     required property string email
 
                     width: rows.width
+                    selected: row.memberId === root.selectedId
                     title: row.name
                     subtitle: row.email
                     onTapRequested: root.memberTapRequested(row.memberId)

@@ -78,40 +78,8 @@ Item {
                     width: MembersLayout.listPanelWidth
                     height: root.cardHeight
 
-                    Column {
+                    MemberPreviewShimmer {
                         anchors.fill: parent
-                        spacing: MembersLayout.itemGap
-
-                        Row {
-                            spacing: MembersLayout.rowGap
-
-                            ShimmerCircleWidget {
-                                diameter: MembersLayout.buttonHeight
-                            }
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: MembersLayout.itemGap
-
-                                ShimmerLineWidget {
-                                    width: MembersLayout.tabButtonWidth
-                                    height: MembersLayout.legendDotSize
-                                }
-                                ShimmerLineWidget {
-                                    width: MembersLayout.tabButtonWidth * 0.7
-                                    height: MembersLayout.legendDotSize
-                                }
-                            }
-                        }
-                        Repeater {
-                            model: 5
-
-                            ShimmerBoxWidget {
-                                required property int index
-
-                                width: parent.width
-                                boxHeight: index === 4 ? MembersLayout.buttonHeight * 1.5 : MembersLayout.buttonHeight
-                            }
-                        }
                     }
                 }
 

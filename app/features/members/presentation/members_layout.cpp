@@ -6,6 +6,11 @@ qreal MembersLayout::contentPanelHeight(qreal available) {
     return std::max<qreal>(available - 40, 300);
 }
 
+qreal MembersLayout::detailWidth(qreal available) {
+    const qreal left = available - 2 * listPanelWidth() - 2 * panelGap();
+    return std::clamp<qreal>(left, 420, detailPanelWidth());
+}
+
 qreal MembersLayout::shimmerPanelHeight(qreal available) {
     return std::max<qreal>(available - 90, 300);
 }

@@ -68,6 +68,9 @@ public:
 
     /// The height of the list's panels: the height available less 40, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal contentPanelHeight(qreal available);
+    /// The width of the selected member's page beside the list and the preview in `available`:
+    /// what is left, within 420 and 600 (the panels scroll sideways when less is left).
+    Q_INVOKABLE [[nodiscard]] static qreal detailWidth(qreal available);
     /// The height of the loading page's cards: the height available less 90, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal shimmerPanelHeight(qreal available);
     /// The statistics' panels stand side by side from this width on, else one above the other.

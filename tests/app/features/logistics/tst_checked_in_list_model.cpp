@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "features/logistics/presentation/checked_in_list_model.h"
+#include "core/list_models/checked_in_list_model.h"
 
 using namespace Qt::StringLiterals;
 

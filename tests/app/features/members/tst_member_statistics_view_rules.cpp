@@ -131,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(MembersLayout::dashboardPanelWidth(width), dashboardWidth);
     }
 
+    // The selected member's page takes what the list and the preview leave, within 420 and 600.
+    void detailWidth_data() {
+        QTest::addColumn<qreal>("available");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("wide window") << 1800.0 << 600.0;
+        QTest::newRow("just room") << 1540.0 << 600.0;
+        QTest::newRow("shrinks") << 1440.0 << 500.0;
+        QTest::newRow("1280 window: scrolls") << 1232.0 << 420.0;
+        QTest::newRow("nothing left") << 0.0 << 420.0;
+    }
+
+    void detailWidth() {
+        QFETCH(qreal, available);
+        QFETCH(qreal, width);
+        QCOMPARE(MembersLayout::detailWidth(available), width);
+    }
+
     void heightsAndCards() {
         QCOMPARE(MembersLayout::contentPanelHeight(600), 560.0);
         QCOMPARE(MembersLayout::contentPanelHeight(320), 300.0);

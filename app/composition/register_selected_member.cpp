@@ -1,0 +1,74 @@
+#include <memory>
+
+#include "composition/registrations.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/members/data/member_actions_datasource.h"
+#include "features/members/data/member_actions_repository_impl.h"
+#include "features/members/gym_access_history_member/data/gym_access_history_member_datasource.h"
+#include "features/members/gym_access_history_member/data/gym_access_history_member_repository_impl.h"
+#include "features/members/gym_access_history_member/presentation/member_access_history_controller.h"
+#include "features/members/member_gym_access/data/member_gym_access_datasource.h"
+#include "features/members/member_gym_access/data/member_gym_access_repository_impl.h"
+#include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
+#include "features/members/presentation/selected_member_controller.h"
+
+void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<MemberActionsDatasource>([&services] {
+        return std::make_unique<MemberActionsDatasource>(PlatformPlugins::documentDatabase(),
+                                                         &services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<MemberActionsRepository>([&services] {
+        return std::make_unique<MemberActionsRepositoryImpl>(
+            services.get<MemberActionsDatasource>());
+    });
+    services.registerFactory<SelectedMemberState>([&services] {
+        const Clock &clock = services.get<Clock>();
+        return std::make_unique<SelectedMemberState>([&clock] { return clock.now(); });
+    });
+    controllers.lazyPut<SelectedMemberController>([&services, &controllers] {
+        return std::make_unique<SelectedMemberController>(
+            services.get<MemberActionsRepository>(), services.get<GetUserDataSource>(),
+            services.get<MembersCacheStorageDatasource>(), controllers,
+            services.create<SelectedMemberState>());
+    });
+
+    services.registerLazySingleton<MemberGymAccessDatasource>([&services] {
+        return std::make_unique<MemberGymAccessDatasource>(&services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<MemberGymAccessRepository>([&services] {
+        return std::make_unique<MemberGymAccessRepositoryImpl>(
+            services.get<MemberGymAccessDatasource>());
+    });
+    services.registerFactory<MemberGymAccessState>(
+        [] { return std::make_unique<MemberGymAccessState>(); });
+    controllers.lazyPut<MemberGymAccessController>([&services, &controllers] {
+        return std::make_unique<MemberGymAccessController>(
+            services.get<MemberGymAccessRepository>(), controllers,
+            AdminRestrictionController::instance(), services.get<Clock>(),
+            services.create<MemberGymAccessState>());
+    });
+
+    services.registerLazySingleton<GymAccessHistoryMemberDatasource>([&services] {
+        return std::make_unique<GymAccessHistoryMemberDatasource>(
+            &services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<GymAccessHistoryMemberRepository>([&services] {
+        return std::make_unique<GymAccessHistoryMemberRepositoryImpl>(
+            services.get<GymAccessHistoryMemberDatasource>());
+    });
+    services.registerFactory<MemberAccessHistoryState>(
+        [] { return std::make_unique<MemberAccessHistoryState>(); });
+    controllers.lazyPut<MemberAccessHistoryController>([&services, &controllers] {
+        return std::make_unique<MemberAccessHistoryController>(
+            services.get<GymAccessHistoryMemberRepository>(), controllers,
+            services.get<TransformDateController>(), services.create<MemberAccessHistoryState>());
+    });
+}

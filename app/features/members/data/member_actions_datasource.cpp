@@ -1,0 +1,90 @@
+#include "features/members/data/member_actions_datasource.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/environment_manager/environment_manager.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "features/members/domain/entities/remove_member_request_model.h"
+#include "tavrix/platform/document_database.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+
+TAVRIX_LOGGING_CATEGORY(lcMemberActionsDatasource, "tavrix.members.MemberActionsDatasource")
+
+namespace {
+
+// Outside the coroutines: GCC 12 cannot keep a string literal in a coroutine's frame.
+void showSavedToast() {
+    CustomSnackBar::instance().generateTextSnackBar("success_text", "update_text",
+                                                    SnackbarType::Success);
+}
+
+} // namespace
+
+MemberActionsDatasource::MemberActionsDatasource(DocumentDatabase *database,
+                                                 TavrixHttpClient *client)
+    : LoggerMixin(lcMemberActionsDatasource())
+    , m_database(database)
+    , m_client(client) {
+}
+
+QCoro::Task<ApiGenericResponseV1<RemoveMemberResponseModel>>
+MemberActionsDatasource::deleteMemberRequest(QString gymName, QList<QJsonObject> locations,
+                                             QString userId) {
+    using Envelope = ApiGenericResponseV1<RemoveMemberResponseModel>;
+    const auto failed = [this, gymName](const QString &why) {
+        showLogsError(u"Error while delete member from gym "_s + gymName + u"\nError: "_s + why);
+        return Envelope{};
+    };
+    QPointer<TavrixHttpClient> client = m_client;
+    if (client == nullptr)
+        co_return failed(u"no backend client"_s);
+    RemoveMemberRequestModel body;
+    body.userId = userId;
+    body.gymName = gymName;
+    body.locations = std::move(locations);
+    HttpRequest request;
+    request.method = "DELETE";
+    request.url = QUrl(removeMemberPath.toString());
+    request.body = QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact);
+    const Result<HttpResponse> reply = co_await client->send(std::move(request));
+    if (!reply)
+        co_return failed(reply.error().message);
+    showLogsInfo(u"Successfully removed "_s + userId + u" from gym "_s + gymName);
+    if (!reply.value().data.isObject())
+        co_return failed(u"the reply is not a JSON object"_s);
+    Result<Envelope> envelope = Envelope::fromJson(reply.value().data.toObject());
+    if (!envelope)
+        co_return failed(envelope.error().message);
+    co_return std::move(envelope).value();
+}
+
+QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QString children,
+                                                                              QString partnerEmail,
+                                                                              QString userId) {
+    const auto failed = [this](AppError error) -> Result<void> {
+        showLogsError(u"Error while updating member contact details: "_s + error.message);
+        CustomSnackBar::instance().generateTextSnackBar("error_text", "something_went_wrong",
+                                                        SnackbarType::Error);
+        return error;
+    };
+    const std::optional<QString> path = EnvironmentManager::instance().userDocument(userId);
+    if (!path)
+        co_return failed(AppError::badData(u"\"%1\" names no member"_s.arg(userId)));
+    if (m_database == nullptr)
+        co_return failed(AppError{AppError::Kind::Network, u"no document database"_s, 0, {}});
+    // An update, not a set: a member deleted meanwhile must not come back as a new document.
+    // The fields are set one by one: GCC 12 cannot keep an initializer list across a co_await.
+    DocumentData fields;
+    fields.insert(u"partnerEmail"_s, partnerEmail);
+    fields.insert(u"childName"_s, children);
+    const Outcome<void> written = co_await m_database->update(*path, std::move(fields));
+    if (!written)
+        co_return failed(AppError::fromPlatform(written.error()));
+    showLogsInfo(u"Updated member contact details for user "_s + userId);
+    showSavedToast();
+    co_return Result<void>{};
+}

@@ -1,0 +1,50 @@
+#include "features/members/gym_access_history_member/data/gym_access_history_member_datasource.h"
+
+#include <QUrlQuery>
+
+#include "core/common_models/api_response_list_v1.h"
+#include "core/network_requests/tavrix_http_client.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcGymAccessHistoryMemberDatasource,
+                        "tavrix.members.GymAccessHistoryMemberDatasource")
+
+GymAccessHistoryMemberDatasource::GymAccessHistoryMemberDatasource(TavrixHttpClient *client)
+    : LoggerMixin(lcGymAccessHistoryMemberDatasource())
+    , m_client(client) {
+}
+
+QCoro::Task<GymAccessHistoryResult>
+GymAccessHistoryMemberDatasource::callGetGymAccessHistory(QString gymName, QString userId) {
+    const auto failed = [this](const QString &why) {
+        showLogsError(u"Error while fetching user gym access history: "_s + why);
+        return GymAccessHistoryResult{};
+    };
+    QPointer<TavrixHttpClient> client = m_client;
+    if (client == nullptr)
+        co_return failed(u"no backend client"_s);
+    QUrlQuery query;
+    query.addQueryItem(u"gymName"_s, gymName);
+    query.addQueryItem(u"userId"_s, userId);
+    const Result<HttpResponse> reply = co_await client->get(historyPath.toString(), query);
+    if (!reply)
+        co_return failed(reply.error().message);
+    if (!reply.value().data.isObject())
+        co_return failed(u"the reply is not a JSON object"_s);
+    const Result<ApiResponseListV1> envelope =
+        ApiResponseListV1::fromJson(reply.value().data.toObject());
+    if (!envelope)
+        co_return failed(envelope.error().message);
+    if (!envelope.value().data)
+        co_return GymAccessHistoryResult{std::nullopt, true};
+    QList<CheckedInModel> checkIns;
+    checkIns.reserve(envelope.value().data->size());
+    for (const QJsonObject &entry : *envelope.value().data) {
+        Result<CheckedInModel> checkIn = CheckedInModel::fromJson(entry);
+        if (!checkIn)
+            co_return failed(checkIn.error().message);
+        checkIns.append(std::move(checkIn).value());
+    }
+    co_return GymAccessHistoryResult{std::move(checkIns), true};
+}

@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavrix
+
+// The access history's placeholder: the month chooser's bar above six rows of visits.
+Column {
+    id: root
+
+    spacing: MembersLayout.itemGap
+
+    ShimmerBoxWidget {
+        width: root.width
+        boxHeight: Theme.fieldHeight
+    }
+    Repeater {
+        model: 6
+
+        ShimmerBoxWidget {
+            width: root.width
+            boxHeight: Theme.listCardHeight
+        }
+    }
+}

@@ -1,0 +1,113 @@
+#include "features/members/member_gym_access/data/member_gym_access_datasource.h"
+
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/network_requests/tavrix_http_client.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessDatasource, "tavrix.members.MemberGymAccessDatasource")
+
+namespace {
+
+// Outside the coroutines: GCC 12 cannot keep a string literal in a coroutine's frame.
+void showSessionsUpdatedToast() {
+    CustomSnackBar::instance().generateTextSnackBar("success_text", "updated_user_sessions",
+                                                    SnackbarType::Success);
+}
+
+/// Built outside the coroutine: GCC 12 cannot keep an initializer list across a co_await.
+QJsonObject sessionsBody(const QString &userId, qint64 gymCode, qint64 sessions) {
+    return {{u"userId"_s, userId},
+            {u"gymCode"_s, static_cast<double>(gymCode)},
+            {u"numberOfSessions"_s, static_cast<double>(sessions)}};
+}
+
+} // namespace
+
+MemberGymAccessDatasource::MemberGymAccessDatasource(TavrixHttpClient *client)
+    : LoggerMixin(lcMemberGymAccessDatasource())
+    , m_client(client) {
+}
+
+QJsonObject MemberGymAccessDatasource::checkInBody(const QString &gymName,
+                                                   std::optional<bool> storeUserHistory,
+                                                   const QString &userId) {
+    // Gates, check-outs and the second access level are not started from here.
+    return {{u"gymName"_s, gymName},
+            {u"hasAnyKindOfGate"_s, false},
+            {u"userId"_s, userId},
+            {u"isCheckOut"_s, false},
+            {u"openGateOnly"_s, false},
+            {u"checkInEntryId"_s, QJsonValue::Null},
+            {u"adminTokens"_s, QJsonValue::Null},
+            {u"accessLevelTwoTitle"_s, QJsonValue::Null},
+            {u"turnstileDelay"_s, QJsonValue::Null},
+            {u"storeUserHistory"_s,
+             storeUserHistory ? QJsonValue(*storeUserHistory) : QJsonValue(QJsonValue::Null)}};
+}
+
+QCoro::Task<CheckInResult>
+MemberGymAccessDatasource::callCheckInUser(QString gymName, std::optional<bool> storeUserHistory,
+                                           QString userId) {
+    const auto failed = [this, userId](const QString &why) {
+        showLogsError(u"Error while check in user through API\n"_s + why + u"\nUID: "_s + userId);
+        CustomSnackBar::instance().generateTextSnackBar("error_text", "something_went_wrong",
+                                                        SnackbarType::Error);
+        return CheckInResult{};
+    };
+    QPointer<TavrixHttpClient> client = m_client;
+    if (client == nullptr)
+        co_return failed(u"no backend client"_s);
+    const Result<HttpResponse> reply = co_await client->post(
+        checkInPath.toString(), checkInBody(gymName, storeUserHistory, userId));
+    if (!reply)
+        co_return failed(reply.error().message);
+    if (!reply.value().data.isObject())
+        co_return failed(u"the reply is not a JSON object"_s);
+    const QJsonObject body = reply.value().data.toObject();
+    CheckInResult result;
+    result.success = body.value("success"_L1) == QJsonValue(true);
+    const QJsonValue entryId = body.value("data"_L1).toObject().value("checkInEntryId"_L1);
+    if (entryId.isString())
+        result.checkEntryId = entryId.toString();
+    showLogsInfo(u"Check-in API call completed for user "_s + userId);
+    co_return result;
+}
+
+QCoro::Task<SessionsChange>
+MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
+                                              QList<QJsonObject> entries, qint64 currentSessions,
+                                              bool isRemoveMode, QString userId) {
+    const auto failed = [this, &entries, currentSessions](const QString &why) {
+        CustomSnackBar::instance().generateTextSnackBar(
+            "something_went_wrong", "error_updating_sessions", SnackbarType::Error);
+        showLogsError(u"Error while changing user sessions: "_s + why);
+        return SessionsChange{currentSessions, entries, false};
+    };
+    const auto entry =
+        std::find_if(entries.cbegin(), entries.cend(), [gymCode](const QJsonObject &e) {
+            return e.value("code"_L1).isDouble() &&
+                   e.value("code"_L1).toDouble() == static_cast<double>(gymCode);
+        });
+    const qsizetype index = std::distance(entries.cbegin(), entry);
+    if (entry == entries.cend())
+        co_return failed(u"the member has no entry of the gym %1"_s.arg(gymCode));
+    const qint64 sessions =
+        isRemoveMode ? currentSessions - adjustment : currentSessions + adjustment;
+    if (sessions < 0)
+        co_return failed(
+            u"%1 sessions cannot be taken from %2"_s.arg(adjustment).arg(currentSessions));
+    QPointer<TavrixHttpClient> client = m_client;
+    if (client == nullptr)
+        co_return failed(u"no backend client"_s);
+    const Result<HttpResponse> reply = co_await client->post(
+        updateMemberDataPath.toString(), sessionsBody(userId, gymCode, sessions));
+    if (!reply)
+        co_return failed(reply.error().message);
+    entries[index].insert(u"numberOfSessions"_s, static_cast<double>(sessions));
+    showLogsInfo(u"Updated user "_s + userId + u" sessions to "_s + QString::number(sessions));
+    showSessionsUpdatedToast();
+    co_return SessionsChange{sessions, entries, true};
+}

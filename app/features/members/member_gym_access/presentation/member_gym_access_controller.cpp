@@ -1,0 +1,191 @@
+#include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
+
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/member_gym_access/domain/member_gym_access_repository.h"
+#include "features/members/presentation/selected_member_controller.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessController, "tavrix.members.MemberGymAccessController")
+
+MemberGymAccessController::MemberGymAccessController(MemberGymAccessRepository &repository,
+                                                     ControllerRegistry &controllers,
+                                                     const AdminRestrictionController &restrictions,
+                                                     const Clock &clock,
+                                                     std::unique_ptr<MemberGymAccessState> state,
+                                                     QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcMemberGymAccessController())
+    , m_repository(repository)
+    , m_controllers(controllers)
+    , m_restrictions(restrictions)
+    , m_clock(clock)
+    , m_state(std::move(state)) {
+    if (m_controllers.isRegistered<UserController>()) {
+        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
+                &MemberGymAccessController::updateCanAdjustSessions);
+    }
+}
+
+MemberGymAccessController::~MemberGymAccessController() = default;
+
+SelectedMemberController *MemberGymAccessController::selectedMember() const {
+    if (!m_controllers.isRegistered<SelectedMemberController>())
+        return nullptr;
+    return &m_controllers.find<SelectedMemberController>();
+}
+
+GymFullModel MemberGymAccessController::currentGym() const {
+    if (!m_controllers.isRegistered<HomeController>())
+        return {};
+    return m_controllers.find<HomeController>().currentGym();
+}
+
+QString MemberGymAccessController::administratorGym() const {
+    if (!m_controllers.isRegistered<UserController>())
+        return {};
+    return m_controllers.find<UserController>().currentGym();
+}
+
+void MemberGymAccessController::updateCanAdjustSessions() {
+    // Without an entry of the administrator for this gym nothing may be adjusted.
+    m_state->setCanAdjustSessions(m_state->hasCurrentSessions() &&
+                                  !m_restrictions.currentRestrictions().blockSessionAdjustment);
+}
+
+void MemberGymAccessController::initStateCheckInPage() {
+    const SelectedMemberController *selected = selectedMember();
+    if (selected == nullptr)
+        return;
+    const SelectedMemberState &member = *selected->state();
+    const QDateTime lastCheckIn = member.lastCheckIn();
+    m_state->setIsCheckedInToday(
+        lastCheckIn.isValid() &&
+        TransformDateController::checkIfDateIsToday(m_clock.now(), lastCheckIn));
+    m_state->setCurrentSessions(member.sessionsValue() ? member.sessionsValue()
+                                                       : member.gymEntry().numberOfSessions);
+    m_state->setAdjustmentCounter(0);
+    m_state->setIsRemoveMode(false);
+    updateCanAdjustSessions();
+}
+
+QCoro::Task<> MemberGymAccessController::checkInMember() {
+    if (m_state->isCheckedInToday() || m_state->isCheckingIn())
+        co_return;
+    SelectedMemberController *selected = selectedMember();
+    if (selected == nullptr)
+        co_return;
+    QPointer<MemberGymAccessController> self(this);
+    QPointer<SelectedMemberController> member(selected);
+    const LoadingScope checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
+    const QString memberId = member->state()->selectedId();
+    const QString userId = member->state()->user().user_ID.value_or(QString());
+    const CheckInResult result = co_await m_repository.callCheckInUser(
+        administratorGym(), currentGym().storeUserHistory, userId);
+    if (!self)
+        co_return;
+    if (!result.success) {
+        Q_EMIT checkInFinished(false);
+        co_return;
+    }
+    m_state->setIsCheckedInToday(true);
+    const auto sessions = m_state->currentSessionsValue();
+    const bool lowersSessions = sessions && *sessions > 0;
+    if (lowersSessions)
+        m_state->setCurrentSessions(*sessions - 1);
+    // The member picked meanwhile is another one: theirs is not the entry to change.
+    if (member && member->state()->selectedId() == memberId) {
+        SelectedMemberState &state = *member->state();
+        GymUserEntryModel entry = state.gymEntry();
+        if (lowersSessions) {
+            state.setSessions(*sessions - 1);
+            entry.numberOfSessions = *sessions - 1;
+        }
+        entry.last_check_in = DateTime::fromQDateTime(m_clock.now());
+        state.setGymEntry(std::move(entry));
+    }
+    updateCanAdjustSessions();
+    Q_EMIT checkInFinished(true);
+}
+
+void MemberGymAccessController::onCheckInMemberEvent() {
+    startTask(checkInMember(), lcMemberGymAccessController(), u"checkInMember"_s);
+}
+
+QCoro::Task<> MemberGymAccessController::changeSessions() {
+    if (m_state->isUpdatingSessions() || !m_state->canAdjustSessions())
+        co_return;
+    SelectedMemberController *selected = selectedMember();
+    if (selected == nullptr)
+        co_return;
+    QPointer<MemberGymAccessController> self(this);
+    QPointer<SelectedMemberController> member(selected);
+    const LoadingScope updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
+    const QString memberId = member->state()->selectedId();
+    const RegularUserModel user = member->state()->user();
+    const GymFullModel gym = currentGym();
+    const qint64 current = m_state->currentSessionsValue().value_or(0);
+    const bool isRemoveMode = m_state->isRemoveMode();
+    // A check-in may have lowered the sessions below a counter set before it.
+    qint64 adjustment = m_state->adjustmentCounter();
+    if (isRemoveMode)
+        adjustment = std::min(adjustment, current);
+    const SessionsChange change = co_await m_repository.changeUserSessions(
+        adjustment, gym.code.value_or(0), user.gym_subscriptions.value_or(QList<QJsonObject>()),
+        current, isRemoveMode, user.user_ID.value_or(QString()));
+    if (!self)
+        co_return;
+    m_state->setCurrentSessions(change.sessions);
+    m_state->setAdjustmentCounter(0);
+    m_state->setIsRemoveMode(false);
+    if (change.isChanged && member && member->state()->selectedId() == memberId) {
+        SelectedMemberState &state = *member->state();
+        state.setSessions(change.sessions);
+        RegularUserModel changed = state.user();
+        changed.gym_subscriptions = change.entries;
+        state.setUser(std::move(changed));
+        const QJsonObject found =
+            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
+                change.entries, gym.name.value_or(QString()));
+        Result<GymUserEntryModel> entry = GymUserEntryModel::fromJson(found);
+        state.setGymEntry(entry ? std::move(entry).value() : GymUserEntryModel{});
+    }
+    Q_EMIT sessionsChangeFinished(change.isChanged);
+}
+
+void MemberGymAccessController::onTapChangeSessions() {
+    startTask(changeSessions(), lcMemberGymAccessController(), u"changeSessions"_s);
+}
+
+void MemberGymAccessController::checkBoxOnChanged(bool) {
+    m_state->setIsRemoveMode(!m_state->isRemoveMode());
+    m_state->setAdjustmentCounter(0);
+}
+
+void MemberGymAccessController::incrementAdjustmentCounter() {
+    if (m_state->isRemoveMode() &&
+        m_state->adjustmentCounter() >= m_state->currentSessionsValue().value_or(0)) {
+        CustomSnackBar::instance().generateTextSnackBar("error_text", "remove_more_sessions",
+                                                        SnackbarType::Error);
+        return;
+    }
+    m_state->setAdjustmentCounter(m_state->adjustmentCounter() + 1);
+}
+
+void MemberGymAccessController::decrementAdjustmentCounter() {
+    if (m_state->adjustmentCounter() > 0)
+        m_state->setAdjustmentCounter(m_state->adjustmentCounter() - 1);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QQmlEngine>
+
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/members/member_gym_access/presentation/member_gym_access_state.h"
+
+class AdminRestrictionController;
+class Clock;
+class ControllerRegistry;
+class MemberGymAccessRepository;
+class SelectedMemberController;
+struct GymFullModel;
+
+/// The gym access page of the selected member: the check-in by hand and the adjustment of the
+/// member's sessions. Both change the selected member's state in memory after the backend has
+/// taken them; each ignores presses while its request runs.
+class MemberGymAccessController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(MemberGymAccessState *state READ state CONSTANT)
+
+public:
+    MemberGymAccessController(MemberGymAccessRepository &repository,
+                              ControllerRegistry &controllers,
+                              const AdminRestrictionController &restrictions, const Clock &clock,
+                              std::unique_ptr<MemberGymAccessState> state,
+                              QObject *parent = nullptr);
+    ~MemberGymAccessController() override;
+
+    [[nodiscard]] MemberGymAccessState *state() const { return m_state.get(); }
+
+    /// The page was shown: the selected member's check-in of today and sessions, a counter of 0
+    /// in add mode. A member without a last check-in is not checked in today.
+    Q_INVOKABLE void initStateCheckInPage();
+
+    /// Checks the member in unless already checked in today or while a check-in runs.
+    QCoro::Task<> checkInMember();
+    Q_INVOKABLE void onCheckInMemberEvent();
+
+    /// Sends the counted change of sessions (never more removed than the member has).
+    QCoro::Task<> changeSessions();
+    Q_INVOKABLE void onTapChangeSessions();
+
+    /// Add mode and remove mode swap; the counter goes back to 0.
+    Q_INVOKABLE void checkBoxOnChanged(bool value);
+    /// One more; in remove mode not beyond the member's sessions (a toast says so).
+    Q_INVOKABLE void incrementAdjustmentCounter();
+    Q_INVOKABLE void decrementAdjustmentCounter();
+
+Q_SIGNALS:
+    /// A check-in or a change of sessions came back (for the page and tests).
+    void checkInFinished(bool success);
+    void sessionsChangeFinished(bool success);
+
+private:
+    [[nodiscard]] SelectedMemberController *selectedMember() const;
+    [[nodiscard]] GymFullModel currentGym() const;
+    [[nodiscard]] QString administratorGym() const;
+    void updateCanAdjustSessions();
+
+    MemberGymAccessRepository &m_repository;
+    ControllerRegistry &m_controllers;
+    const AdminRestrictionController &m_restrictions;
+    const Clock &m_clock;
+    std::unique_ptr<MemberGymAccessState> m_state;
+};

@@ -1,0 +1,193 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavrix
+
+// Detail page 1: the member's plan, next payment and sessions, and the payments, the last
+// recorded first: two of them, or all after "Show more". A missing date shows empty; an overdue
+// next payment is drawn in red.
+Item {
+    id: root
+
+    readonly property SelectedMemberController controller: Controllers.selectedMember
+
+    readonly property SelectedMemberState memberState: root.controller.state
+    readonly property color introColor: root.memberState.isEntryPaymentOverdue ? Theme.dangerText : Theme.text
+
+    function dateText(moment: date): string {
+        return TransformDateController.prettyDate(moment, false);
+    }
+
+    objectName: "previewPayments"
+
+    // One line of a card: the label in grey, then the value as stored, below the label when
+    // the card is too narrow for both.
+    component LabelledValue: Flow {
+        id: line
+
+        required property string label
+        required property string value
+        property color valueColor: Theme.text
+
+        spacing: Theme.spacingS
+
+        Text {
+            width: Math.min(implicitWidth, line.width)
+            color: Theme.muted
+            font: Theme.bodyLarge
+            text: line.label + ":"
+            wrapMode: Text.WordWrap
+        }
+        Text {
+            width: Math.min(implicitWidth, line.width)
+            color: line.valueColor
+            font: Theme.bodyLarge
+            text: line.value
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    component PaymentCard: Rectangle {
+        id: card
+
+        default property alias lines: cardColumn.data
+
+        color: Theme.halfPage
+        radius: Theme.cardRadius
+        height: cardColumn.height + 2 * Theme.cardPadding
+
+        Column {
+            id: cardColumn
+
+            x: Theme.cardPadding
+            y: Theme.cardPadding
+            width: card.width - 2 * Theme.cardPadding
+            spacing: Theme.spacingS
+        }
+    }
+
+    Flickable {
+        objectName: "previewPaymentsScroll"
+        anchors.fill: parent
+        clip: true
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+
+            width: parent.width
+            spacing: MembersLayout.rowGap
+
+            Text {
+                objectName: "subscriptionHeading"
+                width: column.width
+                color: Theme.text
+                elide: Text.ElideRight
+                font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                maximumLineCount: 2
+                //% "Subscription"
+                text: qsTrId("subscription") + " - " + root.memberState.subscriptionTypeName
+                textFormat: Text.PlainText
+                visible: root.memberState.subscriptionTypeName.length > 0
+                wrapMode: Text.WordWrap
+            }
+
+            PaymentCard {
+                objectName: "paymentIntroCard"
+                width: column.width
+
+                LabelledValue {
+                    width: parent.width
+                    //% "Payment date"
+                    label: qsTrId("payment_date")
+                    value: root.dateText(root.memberState.entryNextPayment)
+                    valueColor: root.introColor
+                }
+                LabelledValue {
+                    objectName: "sessionsLine"
+                    width: parent.width
+                    //% "Number of sessions"
+                    label: qsTrId("number_of_sessions")
+                    value: String(root.memberState.entrySessions)
+                    valueColor: root.introColor
+                    visible: root.memberState.hasEntrySessions
+                }
+            }
+
+            Item {
+                width: column.width
+                height: Math.max(historyTitle.implicitHeight, moreButton.implicitHeight)
+
+                Text {
+                    id: historyTitle
+
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.text
+                    font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                    //% "Payment history"
+                    text: qsTrId("payment_history")
+                }
+                TavrixTextButton {
+                    id: moreButton
+
+                    objectName: "showMorePaymentsButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    //% "Show less"
+                    label: root.memberState.showMorePayments ? qsTrId("show_less")
+                    //% "Show more"
+                                                             : qsTrId("show_more")
+                    textColor: Theme.accentText
+                    visible: root.memberState.paymentsCount > 2
+                    onTapRequested: root.controller.onPressShowMorePaymentsEvent()
+                }
+            }
+
+            Column {
+                objectName: "paymentCards"
+
+                readonly property int count: payments.count
+
+                width: column.width
+                spacing: MembersLayout.rowGap
+
+                Repeater {
+                    id: payments
+
+                    model: root.memberState.shownPayments
+
+                    PaymentCard {
+                        id: payment
+
+                        required property string type
+                        required property string place
+                        required property date paymentDate
+
+                        width: column.width
+
+                        LabelledValue {
+                            width: parent.width
+                            //% "Payment date"
+                            label: qsTrId("payment_date")
+                            value: root.dateText(payment.paymentDate)
+                        }
+                        LabelledValue {
+                            width: parent.width
+                            //% "Place of payment"
+                            label: qsTrId("place_of_payment")
+                            value: payment.place
+                        }
+                        LabelledValue {
+                            width: parent.width
+                            //% "Type of payment"
+                            label: qsTrId("type_of_payment")
+                            value: payment.type
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

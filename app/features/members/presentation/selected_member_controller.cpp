@@ -1,0 +1,258 @@
+#include "features/members/presentation/selected_member_controller.h"
+
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/domain/member_actions_repository.h"
+#include "features/members/presentation/all_members_controller.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcSelectedMemberController, "tavrix.members.SelectedMemberController")
+
+SelectedMemberController::SelectedMemberController(MemberActionsRepository &actions,
+                                                   GetUserDataSource &users,
+                                                   MembersCacheStorageDatasource &cache,
+                                                   ControllerRegistry &controllers,
+                                                   std::unique_ptr<SelectedMemberState> state,
+                                                   QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcSelectedMemberController())
+    , m_actions(actions)
+    , m_users(users)
+    , m_cache(cache)
+    , m_controllers(controllers)
+    , m_state(std::move(state)) {
+    followGym();
+    // The home controller is made again after a sign-out; follow the new one.
+    connect(&m_controllers, &ControllerRegistry::controllerCreated, this,
+            [this](const QString &className) {
+                if (className == QLatin1StringView(HomeController::staticMetaObject.className()))
+                    followGym();
+            });
+    if (m_controllers.isRegistered<UserController>()) {
+        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
+                &SelectedMemberController::onGymChanged);
+    }
+    m_storeUserHistory = currentGym().storeUserHistory.value_or(false);
+}
+
+SelectedMemberController::~SelectedMemberController() = default;
+
+void SelectedMemberController::followGym() {
+    if (!m_controllers.isRegistered<HomeController>())
+        return;
+    connect(m_controllers.find<HomeController>().state(), &HomeState::gymChanged, this,
+            &SelectedMemberController::onGymChanged, Qt::UniqueConnection);
+}
+
+GymFullModel SelectedMemberController::currentGym() const {
+    if (!m_controllers.isRegistered<HomeController>())
+        return {};
+    return m_controllers.find<HomeController>().currentGym();
+}
+
+QString SelectedMemberController::administratorGym() const {
+    if (!m_controllers.isRegistered<UserController>())
+        return {};
+    return m_controllers.find<UserController>().currentGym();
+}
+
+bool SelectedMemberController::storeUserHistory() const {
+    return m_storeUserHistory;
+}
+
+void SelectedMemberController::onGymChanged() {
+    const bool stores = currentGym().storeUserHistory.value_or(false);
+    if (stores != m_storeUserHistory) {
+        m_storeUserHistory = stores;
+        Q_EMIT storeUserHistoryChanged();
+    }
+    if (m_state->selectedId().isEmpty())
+        return;
+    // The member was picked in another gym's list: its entry, payments and sessions are not
+    // this gym's.
+    const QString liveGym = currentGym().name.value_or(QString());
+    const QString adminGym = administratorGym();
+    if ((!liveGym.isEmpty() && liveGym != m_selectionGym) ||
+        (!adminGym.isEmpty() && adminGym != m_selectionGym)) {
+        showLogsInfo(
+            u"The gym changed; the selection of %1 is cleared"_s.arg(m_state->selectedId()));
+        clearSelection();
+        m_state->setPageIndex(0);
+    }
+}
+
+void SelectedMemberController::clearSelection() {
+    // A load still running belongs to the member no longer selected.
+    ++m_loadGeneration;
+    m_state->setSelectedId(QString());
+}
+
+QCoro::Task<> SelectedMemberController::setSelectedId(QString id) {
+    QPointer<SelectedMemberController> self(this);
+    if (!id.isEmpty() && id != m_state->selectedId()) {
+        m_state->setSelectedId(id);
+        m_selectionGym = currentGym().name.value_or(administratorGym());
+        co_await initMemberPageEvent(false);
+        if (!self)
+            co_return;
+        // Another member was picked meanwhile; that selection chooses its own page.
+        if (m_state->selectedId() != id)
+            co_return;
+    } else if (id.isEmpty()) {
+        clearSelection();
+    }
+    m_state->setPageIndex(0);
+}
+
+void SelectedMemberController::onSetSelectedIdEvent(const QString &id) {
+    startTask(setSelectedId(id), lcSelectedMemberController(), u"setSelectedId"_s);
+}
+
+QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpdatePayment) {
+    const quint64 generation = ++m_loadGeneration;
+    QPointer<SelectedMemberController> self(this);
+    const QString id = m_state->selectedId();
+    const QString gymName = currentGym().name.value_or(QString());
+    m_state->setIsLoading(!isCalledFromUpdatePayment);
+
+    RegularUserModel user = co_await m_users.getUserByUid(id);
+    // A newer selection (or none) wins over this late one.
+    if (!self || generation != m_loadGeneration)
+        co_return;
+
+    m_state->setUser(user);
+    m_state->setPartnerEmail(user.partnerEmail.value_or(QString()));
+    m_state->setChildName(user.childName.value_or(QString()));
+
+    GymUserEntryModel entry;
+    if (user.current_gym) {
+        const QJsonObject found =
+            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
+                user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
+        if (!found.isEmpty()) {
+            Result<GymUserEntryModel> read = GymUserEntryModel::fromJson(found);
+            if (read)
+                entry = std::move(read).value();
+            else
+                showLogsError(u"The entry of %1 at %2 cannot be read: %3"_s.arg(
+                    id, gymName, read.error().message));
+        }
+    }
+    // No entry (none found, one that does not read, or no current gym at all) clears what the
+    // previous member left, so that nothing of theirs shows under this one.
+    m_state->setGymEntry(entry);
+    if (entry == GymUserEntryModel{}) {
+        m_state->setPayments(QList<PaymentHistoryModel>());
+        m_state->setNextPayment(std::nullopt);
+        m_state->setSessions(std::nullopt);
+    } else {
+        QList<PaymentHistoryModel> payments = entry.payment.value_or(QList<PaymentHistoryModel>());
+        std::reverse(payments.begin(), payments.end());
+        m_state->setPayments(std::move(payments));
+        m_state->setNextPayment(entry.next_payment);
+        m_state->setSessions(entry.numberOfSessions);
+    }
+    m_state->setIsLoading(false);
+    Q_EMIT memberLoaded(id);
+}
+
+void SelectedMemberController::onSwitchSelectedMemberPageEvent(int index) {
+    m_state->setPageIndex(index);
+}
+
+void SelectedMemberController::onPartnerEmailEditedEvent(const QString &text) {
+    m_state->setPartnerEmail(text);
+}
+
+void SelectedMemberController::onChildNameEditedEvent(const QString &text) {
+    m_state->setChildName(text);
+}
+
+bool SelectedMemberController::hasMemberContactChanges(const RegularUserModel &user) const {
+    return m_state->hasContactChangesAgainst(user);
+}
+
+QCoro::Task<> SelectedMemberController::updateMemberContactDetails() {
+    if (m_state->isSavingContact())
+        co_return;
+    QPointer<SelectedMemberController> self(this);
+    const LoadingScope saving(m_state.get(), &SelectedMemberState::setIsSavingContact);
+    const QString id = m_state->selectedId();
+    const QString partnerEmail = m_state->partnerEmail().trimmed();
+    const QString children = m_state->childName().trimmed();
+    const QString userId = m_state->user().user_ID.value_or(QString());
+    const Result<void> written =
+        co_await m_actions.updateMemberContactDetails(children, partnerEmail, userId);
+    // On failure the typed texts stay, and so does "Update"; the data source showed why.
+    if (!self || !written || m_state->selectedId() != id)
+        co_return;
+    RegularUserModel user = m_state->user();
+    user.partnerEmail = partnerEmail;
+    user.childName = children;
+    m_state->setUser(std::move(user));
+    m_state->setPartnerEmail(partnerEmail);
+    m_state->setChildName(children);
+}
+
+void SelectedMemberController::onUpdateMemberContactDetailsEvent() {
+    startTask(updateMemberContactDetails(), lcSelectedMemberController(),
+              u"updateMemberContactDetails"_s);
+}
+
+bool SelectedMemberController::onPressShowMorePaymentsEvent() {
+    m_state->setShowMorePayments(!m_state->showMorePayments());
+    return m_state->showMorePayments();
+}
+
+bool SelectedMemberController::isPaymentOverdue() const {
+    return m_state->isEntryPaymentOverdue();
+}
+
+QCoro::Task<> SelectedMemberController::deleteMember() {
+    QPointer<SelectedMemberController> self(this);
+    // Everything the request needs is taken before the selection goes.
+    const RegularUserModel &user = m_state->user();
+    const QString userId =
+        user.user_ID && !user.user_ID->isEmpty() ? *user.user_ID : m_state->selectedId();
+    const QString gymName = administratorGym();
+    const QList<QJsonObject> locations = currentGym().locations.value_or(QList<QJsonObject>());
+    clearSelection();
+    m_state->setPageIndex(0);
+    if (userId.isEmpty()) {
+        showLogsError(u"A member without an id cannot be removed"_s);
+        Q_EMIT memberRemovalFinished(userId, false);
+        co_return;
+    }
+
+    const auto reply = co_await m_actions.deleteMemberRequest(gymName, locations, userId);
+    if (!self)
+        co_return;
+    if (!reply.success) {
+        Q_EMIT memberRemovalFinished(userId, false);
+        co_return;
+    }
+    // A record left in the cache goes with the next fetch; the removal stands.
+    const Result<void> uncached = co_await m_cache.removeMember(gymName, userId);
+    if (!self)
+        co_return;
+    if (!uncached)
+        showLogsError(u"%1 stays in the member cache of %2"_s.arg(userId, gymName));
+    if (m_controllers.isRegistered<AllMembersController>())
+        m_controllers.find<AllMembersController>().onUpdateMembersAfterDeleteEvent(userId);
+    Q_EMIT memberRemovalFinished(userId, true);
+}
+
+void SelectedMemberController::onDeleteMemberEvent() {
+    startTask(deleteMember(), lcSelectedMemberController(), u"deleteMember"_s);
+}
