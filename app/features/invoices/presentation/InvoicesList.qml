@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tavrix
@@ -12,6 +11,10 @@ Item {
     readonly property InvoicesState invoices: root.controller.state
     readonly property bool showsSelectionControls: !root.invoices.isDownloadingMultiple
 
+    // No bound components in this file: Qt 6.4's ListView makes its header outside the file's
+    // context, which a bound component refuses. So qmllint takes the ids of this file as
+    // unqualified inside the header and the cards.
+    // qmllint disable unqualified
     ListView {
         id: list
 
@@ -105,6 +108,7 @@ Item {
             isSelectionMode: root.invoices.isSelectionMode
         }
     }
+    // qmllint enable unqualified
 
     SimpleAlertDialogWithTwoButtons {
         id: cancelDialog

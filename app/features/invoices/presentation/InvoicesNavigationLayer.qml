@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -97,8 +96,10 @@ Rectangle {
                     panelHeight: root.bodyHeight
                     panelWidth: root.previewWidth
 
+                    // Made by the panel, outside this file's context: the controller comes
+                    // from the registry, not from this page.
                     content: InvoicePreview {
-                        controller: root.controller
+                        controller: Controllers.invoices
                     }
                 }
 

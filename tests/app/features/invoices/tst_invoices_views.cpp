@@ -1,0 +1,504 @@
+// The invoices page through the real QML of the running application against the local services,
+// driven as a person would at 1280x720: the months, a month and a day, the PDF preview, the
+// selection and its download into a folder, the ANAF certificate through the stand-in for its
+// page, and the sending of an invoice to SPV.
+
+#include <QDir>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWheelEvent>
+
+#include <climits>
+
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/invoices/domain/folder_picker.h"
+#include "features/invoices/presentation/invoices_controller.h"
+#include "local_services_fixture.h"
+#include "opened_urls.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+QString monthKey(int monthsBack) {
+    const QDate month = QDate::currentDate().addMonths(-monthsBack);
+    return u"%1_%2"_s.arg(month.month()).arg(month.year());
+}
+
+/// Stands in for the system's folder dialog: answers with the folder the test chose.
+class ChosenFolder final : public FolderPicker {
+public:
+    QString folder;
+    QCoro::Task<std::optional<QString>> pickFolder() override {
+        std::optional<QString> answer = folder;
+        co_return answer;
+    }
+};
+
+/// The final status of a GET that follows redirects, as a browser does.
+int browserStatus(const QUrl &url) {
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return 0;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+/// The share of pixels of `area` darker than mid grey: text drawn on a white page.
+double darkShare(const QImage &image, const QRect &area) {
+    int dark = 0;
+    int all = 0;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); y += 2) {
+        for (int x = clipped.left(); x <= clipped.right(); x += 2) {
+            ++all;
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+        }
+    }
+    return all == 0 ? 0 : double(dark) / all;
+}
+
+} // namespace
+
+class TestInvoicesViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+    std::unique_ptr<OpenedUrls> m_opened;
+    ChosenFolder *m_picker = nullptr;
+    QQuickItem *m_root = nullptr;
+    QString m_screenshots;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+    static InvoicesState &state() {
+        return *controllerRegistry().find<InvoicesController>().state();
+    }
+
+    void screenshot(const QString &name) {
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    int rowOf(const QString &invoiceId) {
+        const auto &entries = state().displayedInvoices()->entries();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).invoice.invoiceId == invoiceId)
+                return row;
+        }
+        return -1;
+    }
+
+    /// The card of the invoice, scrolled into the list's view with the mouse wheel.
+    QQuickItem *card(const QString &invoiceId) {
+        const int row = rowOf(invoiceId);
+        if (row < 0)
+            return nullptr;
+        QQuickItem *list = shownItem(window(), u"invoiceList"_s);
+        if (!list)
+            return nullptr;
+        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QString name = u"invoiceCard_%1"_s.arg(row);
+        for (int step = 0; step < 60; ++step) {
+            (void)window()->grabWindow();
+            int first = INT_MAX;
+            int last = -1;
+            QQuickItem *found = nullptr;
+            for (QQuickItem *item : allItems(window())) {
+                if (!item->objectName().startsWith("invoiceCard_"_L1) || !isShown(window(), item))
+                    continue;
+                const int shown = item->objectName().mid(12).toInt();
+                first = std::min(first, shown);
+                last = std::max(last, shown);
+                if (item->objectName() == name)
+                    found = item;
+            }
+            if (found) {
+                const QRectF inScene =
+                    found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+                if (view.contains(inScene))
+                    return found;
+                wheel(centre, inScene.top() < view.top() ? 120 : -120);
+            } else {
+                wheel(centre, last >= 0 && row < first ? 120 : -120);
+            }
+        }
+        return nullptr;
+    }
+
+    /// One notch of the mouse wheel, then the frames until every view has glided to its place.
+    void wheel(QPointF position, int delta) {
+        QWheelEvent event(position, window()->mapToGlobal(position), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Flickable reads the wheel's speed from the events' times.
+        static quint64 time = 5000000;
+        time += 200;
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(window(), &event);
+        QTest::qWaitFor(
+            [this] {
+                (void)window()->grabWindow();
+                for (QQuickItem *item : allItems(window())) {
+                    if (item->inherits("QQuickFlickable") && item->property("moving").toBool())
+                        return false;
+                }
+                return true;
+            },
+            2000);
+    }
+
+    /// The item of the preview pane, scrolled into the pane's view with the mouse wheel over the
+    /// pane's margin beside the PDF; null while the pane does not show it.
+    QQuickItem *inPreview(const QString &objectName) {
+        QQuickItem *pane = anyItem(window(), u"pdfFrame"_s);
+        while (pane && !pane->inherits("QQuickScrollView"))
+            pane = pane->parentItem();
+        if (!pane)
+            return nullptr;
+        const QRectF view = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+        const QPointF margin(view.left() + 8, view.center().y());
+        for (int step = 0; step < 30; ++step) {
+            QQuickItem *item = anyItem(window(), objectName);
+            if (!item || !item->isVisible())
+                return nullptr;
+            const QRectF inScene =
+                item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (view.contains(inScene))
+                return isShown(window(), item) ? item : nullptr;
+            wheel(margin, inScene.top() < view.top() ? 120 : -120);
+            (void)window()->grabWindow();
+        }
+        return nullptr;
+    }
+
+    /// Presses a kit check box with the mouse (a selection check lies on a card, whose own tap
+    /// must not run).
+    bool pressCheck(QQuickItem *check) {
+        if (!check || !isShown(window(), check))
+            return false;
+        // On the box, which lies at the left of its label.
+        const QPointF centre =
+            check->mapToScene(QPointF(std::min(check->width() / 2, 13.0), check->height() / 2));
+        sendMouse(window(), QEvent::MouseMove, centre, Qt::NoButton);
+        sendMouse(window(), QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        return true;
+    }
+
+    /// Opens the list of a kit drop-down, as a tap on its box does.
+    static bool openDropDown(QQuickItem *dropDown) {
+        if (!dropDown)
+            return false;
+        for (auto *child : dropDown->childItems()) {
+            if (child->inherits("QQuickComboBox")) {
+                auto *popup = child->property("popup").value<QObject *>();
+                return popup && QMetaObject::invokeMethod(popup, "open");
+            }
+        }
+        return false;
+    }
+
+    bool showInvoicesPage() {
+        // The menu offers the page once the gym's live document says it issues invoices.
+        if (!QTest::qWaitFor([this] { return shownItem(window(), u"menuEntry3"_s); }, 15000) ||
+            !click(window(), shownItem(window(), u"menuEntry3"_s)))
+            return false;
+        return QTest::qWaitFor(
+            [this] {
+                return shownItem(window(), u"InvoicesNavigationLayer"_s) && !state().isLoading() &&
+                       shownItem(window(), u"certificateButton"_s);
+            },
+            15000);
+    }
+
+    /// Scrolls the invoice list back to its top, where the month and the selection controls are.
+    bool scrollListToTop() {
+        QQuickItem *list = shownItem(window(), u"invoiceList"_s);
+        if (!list)
+            return false;
+        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int step = 0; step < 60 && !list->property("atYBeginning").toBool(); ++step)
+            wheel(centre, 120);
+        return list->property("atYBeginning").toBool();
+    }
+
+    /// Taps the month accordion's header, the button around the shown month's name.
+    bool openMonthList() {
+        QQuickItem *header = shownItem(window(), u"monthSelector"_s);
+        const QString title =
+            TransformDateController::shared().transformGivenSaleDate(state().selectedMonth());
+        QQuickItem *button = header ? shownText(window(), title) : nullptr;
+        while (button && !button->inherits("QQuickAbstractButton"))
+            button = button->parentItem();
+        return click(window(), button) &&
+               QTest::qWaitFor([this] { return state().isMonthListExpanded(); }, 5000);
+    }
+
+    bool chooseMonth(const QString &key) {
+        if (!scrollListToTop() || (!state().isMonthListExpanded() && !openMonthList()))
+            return false;
+        const QString item = u"monthItem_"_s + key;
+        if (!QTest::qWaitFor([&] { return shownItem(window(), item); }, 5000))
+            return false;
+        QQuickItem *entry = shownItem(window(), item);
+        QQuickItem *button = nullptr;
+        for (QQuickItem *child : entry->childItems()) {
+            if (child->inherits("QQuickAbstractButton"))
+                button = child;
+        }
+        return click(window(), button) &&
+               QTest::qWaitFor(
+                   [&] { return state().selectedMonth() == key && !state().isMonthListExpanded(); },
+                   10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
+        m_opened = std::make_unique<OpenedUrls>();
+        // The application's start-up keeps a picker registered before it.
+        auto picker = std::make_unique<ChosenFolder>();
+        m_picker = picker.get();
+        injector().registerSingleton<FolderPicker>(std::move(picker));
+
+        m_root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
+                         LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+    }
+
+    void cleanup() {
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+    }
+
+    void cleanupTestCase() {
+        m_app->stop();
+        m_app.reset();
+        m_opened.reset();
+        m_home.reset();
+    }
+
+    void monthsNewestFirstThenAMonthAndADay() {
+        QVERIFY(showInvoicesPage());
+        const QStringList missing =
+            missingTexts(window(), {u"Invoices"_s, u"Digital Certificate"_s, u"Not connected"_s,
+                                    u"Filter sales by days"_s, u"Select"_s,
+                                    u"Select an invoice to view details"_s});
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s)));
+        // The current month first; "summary" is no month and is left out.
+        const QStringList months{monthKey(0), monthKey(1), monthKey(2), monthKey(12), monthKey(13)};
+        QCOMPARE(state().monthsWithInvoices(), months);
+        QCOMPARE(state().selectedMonth(), monthKey(0));
+
+        QVERIFY(chooseMonth(monthKey(1)));
+        QTRY_COMPARE(state().displayedInvoices()->count(), 2);
+        QTRY_VERIFY(shownItem(window(), u"invoiceCard_1"_s));
+
+        // The opened accordion lists the months newest first, top to bottom.
+        QVERIFY(openMonthList());
+        QTRY_VERIFY(shownItem(window(), u"monthItem_"_s + months.last()));
+        qreal above = -1;
+        for (const QString &key : months) {
+            QQuickItem *item = shownItem(window(), u"monthItem_"_s + key);
+            QVERIFY2(item, qPrintable(key));
+            const qreal y = item->mapToScene(QPointF(0, 0)).y();
+            QVERIFY(y > above);
+            above = y;
+        }
+        QVERIFY(chooseMonth(monthKey(0)));
+        QTRY_COMPARE(state().displayedInvoices()->count(), 10);
+
+        // A day: the filter, then a day of the drop-down.
+        QVERIFY(pressCheck(shownItem(window(), u"dayFilterCheckBox"_s)));
+        QTRY_VERIFY(state().isFilterByDays());
+        QTRY_VERIFY(shownItem(window(), u"dayDropDown"_s));
+        const QStringList days = state().daysOfMonth();
+        QVERIFY(days.size() >= 2);
+        const QString day = days.last();
+        QVERIFY(openDropDown(shownItem(window(), u"dayDropDown"_s)));
+        QTRY_VERIFY(shownText(window(), day));
+        QVERIFY(click(window(), shownText(window(), day)));
+        QTRY_COMPARE(state().selectedDay(), day);
+        QVERIFY(state().displayedInvoices()->count() < 10);
+        QVERIFY(rowOf(u"inv-0002"_s) >= 0);
+        QCOMPARE(rowOf(u"inv-0003"_s), -1);
+        QVERIFY(pressCheck(shownItem(window(), u"dayFilterCheckBox"_s)));
+        QTRY_COMPARE(state().displayedInvoices()->count(), 10);
+    }
+
+    void aPdfIsPreviewedRendered() {
+        QVERIFY(click(window(), card(u"inv-0002"_s)));
+        QTRY_VERIFY(shownItem(window(), u"pdfView"_s));
+        auto *document = shownProperty(window(), u"pdfView"_s, "document").value<QObject *>();
+        QVERIFY(document);
+        QTRY_COMPARE_WITH_TIMEOUT(document->property("pageCount").toInt(), 1, 10000);
+        // The page is drawn: white paper with dark text on it.
+        QQuickItem *frame = shownItem(window(), u"pdfFrame"_s);
+        QVERIFY(frame);
+        // Only the part of the page that the pane shows (the page runs on below it), inside its
+        // rounded corners and the view's scroll bar.
+        QQuickItem *scroller = frame;
+        while (scroller && !scroller->inherits("QQuickScrollView"))
+            scroller = scroller->parentItem();
+        QVERIFY(scroller);
+        const QRectF pane =
+            scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+        const QRect area = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))
+                               .intersected(pane)
+                               .adjusted(24, 24, -24, -24)
+                               .toRect();
+        QTRY_VERIFY_WITH_TIMEOUT(darkShare(window()->grabWindow(), area) > 0.001, 10000);
+        QVERIFY(darkShare(window()->grabWindow(), area) < 0.5);
+        QVERIFY(!shownItem(window(), u"selectInvoiceHint"_s));
+        screenshot(u"invoices-preview"_s);
+        QVERIFY(inPreview(u"sendToSpvButton"_s));
+
+        // A file: address is never fetched: the pane says it could not show it.
+        QVERIFY(click(window(), card(u"inv-0009"_s)));
+        QTRY_COMPARE(state().previewPdfStatus(), InvoicesState::PdfStatus::Failed);
+        QVERIFY(!shownItem(window(), u"pdfView"_s));
+    }
+
+    void severalSelectedAndDownloaded() {
+        QTemporaryDir folder;
+        m_picker->folder = folder.path();
+        QVERIFY(scrollListToTop());
+        QVERIFY(click(window(), shownItem(window(), u"selectOrCancelButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"0 invoices selected"_s));
+        QVERIFY(shownText(window(), u"Cancel"_s));
+        QVERIFY(!shownItem(window(), u"dayFilterCheckBox"_s));
+        const QStringList chosen{u"inv-0001"_s, u"inv-0004"_s, u"inv-0006"_s, u"inv-0007"_s,
+                                 u"inv-0008"_s};
+        for (const QString &id : chosen) {
+            QQuickItem *item = card(id);
+            QVERIFY2(item, qPrintable(id));
+            const int before = state().selectedInvoiceCount();
+            QQuickItem *check = nullptr;
+            for (QQuickItem *child : allItems(window())) {
+                if (child->objectName() == "invoiceSelectCheck"_L1 && child->parentItem() == item)
+                    check = child;
+            }
+            QVERIFY(pressCheck(check));
+            QTRY_COMPARE(state().selectedInvoiceCount(), before + 1);
+        }
+        QVERIFY(scrollListToTop());
+        QTRY_VERIFY(shownText(window(), u"5 invoices selected"_s));
+        screenshot(u"invoices-selection"_s);
+
+        QVERIFY(click(window(), shownItem(window(), u"downloadSelectedButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isSelectionMode(), 15000);
+        const QString month = monthKey(0);
+        QStringList expected{u"TDG %1-Maria Ionescu.pdf"_s.arg(month),
+                             u"TDG %1-Maria Ionescu (2).pdf"_s.arg(month),
+                             u"TDG %1-Acme_Partners SRL.pdf"_s.arg(month),
+                             u"TDG %1-.._escape.pdf"_s.arg(month), u"TDG %1-CON.pdf"_s.arg(month)};
+        expected.sort();
+        QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, expected);
+        // Nothing left the folder, and each file is a PDF.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+                 expected.size());
+        for (const QString &name : files) {
+            QFile file(QDir(folder.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.read(5) == "%PDF-");
+        }
+        QTRY_VERIFY(shownText(window(), u"Select"_s));
+        QVERIFY(!shownItem(window(), u"selectionBar"_s));
+    }
+
+    void theCertificateIsAuthorisedAndConnectedAtTheNextShowing() {
+        QVERIFY(shownText(window(), u"Not connected"_s));
+        QVERIFY(click(window(), shownItem(window(), u"certificateButton"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened->urls.size(), 1, 10000);
+        const QUrl opened = m_opened->urls.first();
+        const QString requestId = QUrlQuery(opened).queryItemValue(u"state"_s);
+        const QString base = m_app->services().baseUrl().toString();
+        QCOMPARE(opened.toString(QUrl::FullyEncoded),
+                 base + u"/anaf-oauth2/v1/authorize?client_id=local-anaf-client&redirect_uri="_s +
+                     QString::fromLatin1(
+                         QUrl::toPercentEncoding(base + u"/backend/gym/v1/tavrix/anaf-oauth"_s)) +
+                     u"&response_type=code&token_content_type=jwt&state="_s + requestId);
+        const auto request = m_app->services().plainDocument(u"anaf-requests/"_s + requestId);
+        QVERIFY(request);
+        QCOMPARE(request->value("id"_L1).toString(), requestId);
+        QCOMPARE(request->value("gymName"_L1).toString(), demoGym);
+
+        // The administrator signs in on the page; the page keeps what it read until shown again.
+        QCOMPARE(browserStatus(opened), 200);
+        QVERIFY(m_app->services().plainDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym)));
+        QVERIFY(shownText(window(), u"Not connected"_s));
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InvoicesNavigationLayer"_s));
+        QVERIFY(showInvoicesPage());
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Connected"_s), 10000);
+        QVERIFY(!shownText(window(), u"Not connected"_s));
+        screenshot(u"invoices-certificate-connected"_s);
+    }
+
+    void sendToSpvShowsTheCardSentWithItsIndex() {
+        QTRY_VERIFY(rowOf(u"inv-0004"_s) >= 0);
+        QQuickItem *item = card(u"inv-0004"_s);
+        QVERIFY(item);
+        QVERIFY(shownTextsIn(window(), item).contains(u"Invoice not sent"_s));
+        if (state().previewSelection().index != rowOf(u"inv-0004"_s))
+            QVERIFY(click(window(), item));
+        QTRY_VERIFY(inPreview(u"sendToSpvButton"_s));
+        QVERIFY(click(window(), inPreview(u"sendToSpvButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(inPreview(u"spvLines"_s), 10000);
+        const QString index = state()
+                                  .displayedInvoices()
+                                  ->at(rowOf(u"inv-0004"_s))
+                                  .invoice.spvUploadIndex.value_or(QString());
+        QVERIFY(!index.isEmpty());
+        QVERIFY(shownText(window(), u"ANAF index - "_s + index));
+        QVERIFY(!anyItem(window(), u"sendToSpvButton"_s)->isVisible());
+        QTRY_VERIFY(
+            shownTextsIn(window(), card(u"inv-0004"_s)).contains(u"Invoice sent successfully"_s));
+        const auto stored = m_app->services().plainDocument(
+            u"gyms/%1/invoices/%2/invoices/inv-0004"_s.arg(demoGym, monthKey(0)));
+        QVERIFY(stored);
+        QCOMPARE(stored->value("spvUploadIndex"_L1).toString(), index);
+    }
+
+    void aMonthWithoutInvoices() {
+        // The preview outlives a change of month; closed first, the month is seen alone.
+        QVERIFY(click(window(), card(u"inv-0004"_s)));
+        QTRY_VERIFY(shownItem(window(), u"selectInvoiceHint"_s));
+        QVERIFY(chooseMonth(monthKey(2)));
+        QTRY_COMPARE(state().displayedInvoices()->count(), 0);
+        QVERIFY(!shownItem(window(), u"invoiceCard_0"_s));
+        QVERIFY(shownItem(window(), u"monthSelector"_s));
+        screenshot(u"invoices-empty-month"_s);
+    }
+};
+
+QTEST_MAIN(TestInvoicesViews)
+#include "tst_invoices_views.moc"
