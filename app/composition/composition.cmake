@@ -20,6 +20,7 @@ list(APPEND APP_SOURCES
     ${dir}/register_home.cpp
     ${dir}/register_members.cpp
     ${dir}/register_selected_member.cpp
+    ${dir}/register_home_panes.cpp
     ${dir}/register_logistics.cpp
     ${dir}/register_gym_details.cpp
     ${dir}/register_profile.cpp

@@ -7,7 +7,9 @@
 #include "features/application/presentation/load_application_controller.h"
 #include "features/authentication/presentation/authentication_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/news/presentation/news_feed_controller.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/home/subscriptions/presentation/subscriptions_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/logistics/presentation/gym_access_history_controller.h"
@@ -58,6 +60,12 @@ DashboardController *Controllers::dashboard() const {
 }
 HomeController *Controllers::home() const {
     return find<HomeController>();
+}
+NewsFeedController *Controllers::newsFeed() const {
+    return find<NewsFeedController>();
+}
+SubscriptionsController *Controllers::subscriptions() const {
+    return find<SubscriptionsController>();
 }
 LogisticsController *Controllers::logistics() const {
     return find<LogisticsController>();

@@ -19,17 +19,21 @@ class HomeController;
 class InventoryController;
 class InvoicesController;
 class LoadApplicationController;
+class NewsFeedController;
 class PointOfSaleController;
 class LogisticsController;
 class ProfileController;
 class ResetPasswordController;
 class SelectedMemberController;
+class SubscriptionsController;
 class UserController;
 Q_MOC_INCLUDE("core/common_controllers/user_controller.h")
 Q_MOC_INCLUDE("features/application/presentation/load_application_controller.h")
 Q_MOC_INCLUDE("features/authentication/presentation/authentication_controller.h")
 Q_MOC_INCLUDE("features/dashboard/presentation/dashboard_controller.h")
 Q_MOC_INCLUDE("features/home/presentation/home_controller.h")
+Q_MOC_INCLUDE("features/home/news/presentation/news_feed_controller.h")
+Q_MOC_INCLUDE("features/home/subscriptions/presentation/subscriptions_controller.h")
 Q_MOC_INCLUDE("features/inventory/presentation/inventory_controller.h")
 Q_MOC_INCLUDE("features/point_of_sale/presentation/point_of_sale_controller.h")
 Q_MOC_INCLUDE("features/logistics/presentation/gym_access_history_controller.h")
@@ -67,6 +71,9 @@ class Controllers : public QObject {
         ResetPasswordController *resetPassword READ resetPassword NOTIFY resetPasswordChanged)
     Q_PROPERTY(DashboardController *dashboard READ dashboard NOTIFY dashboardChanged)
     Q_PROPERTY(HomeController *home READ home NOTIFY homeChanged)
+    Q_PROPERTY(NewsFeedController *newsFeed READ newsFeed NOTIFY newsFeedChanged)
+    Q_PROPERTY(
+        SubscriptionsController *subscriptions READ subscriptions NOTIFY subscriptionsChanged)
     Q_PROPERTY(LogisticsController *logistics READ logistics NOTIFY logisticsChanged)
     Q_PROPERTY(GymAccessHistoryController *gymAccessHistory READ gymAccessHistory NOTIFY
                    gymAccessHistoryChanged)
@@ -94,6 +101,8 @@ public:
     [[nodiscard]] ResetPasswordController *resetPassword() const;
     [[nodiscard]] DashboardController *dashboard() const;
     [[nodiscard]] HomeController *home() const;
+    [[nodiscard]] NewsFeedController *newsFeed() const;
+    [[nodiscard]] SubscriptionsController *subscriptions() const;
     [[nodiscard]] LogisticsController *logistics() const;
     [[nodiscard]] GymAccessHistoryController *gymAccessHistory() const;
     [[nodiscard]] ProfileController *profile() const;
@@ -112,6 +121,8 @@ Q_SIGNALS:
     void resetPasswordChanged();
     void dashboardChanged();
     void homeChanged();
+    void newsFeedChanged();
+    void subscriptionsChanged();
     void logisticsChanged();
     void gymAccessHistoryChanged();
     void profileChanged();

@@ -33,6 +33,9 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers);
 /// The selected member's pages: details and contact, gym access and access history.
 void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The home page's news feed and subscription plans, which follow the home controller's gym.
+void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers);
+void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers);

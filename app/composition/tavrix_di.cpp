@@ -22,6 +22,8 @@ void TavrixDI::initDependencyInjection() {
     registerHome(services, controllers);
     registerMembers(services, controllers);
     registerSelectedMember(services, controllers);
+    registerNewsFeed(services, controllers);
+    registerSubscriptions(services, controllers);
     registerLogistics(services, controllers);
     registerGymDetails(services, controllers);
     registerProfile(services, controllers);

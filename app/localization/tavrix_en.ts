@@ -1052,6 +1052,14 @@ Please come back later.</translation>
         <source>%1 each</source>
         <translation>%1 each</translation>
     </message>
+    <message id="subscription_period_days">
+        <source>%1 days</source>
+        <translation>%1 days</translation>
+    </message>
+    <message id="discount_amount_hint">
+        <source>10 %1</source>
+        <translation>10 %1</translation>
+    </message>
     <!-- One English text in every language -->
     <message id="sign_in_title">
         <source>Tavrix</source>
@@ -1088,6 +1096,10 @@ Please come back later.</translation>
     <message id="sauna_access_hint">
         <source>Sauna Access</source>
         <translation>Sauna Access</translation>
+    </message>
+    <message id="level_two_access_code_hint">
+        <source>S1A001</source>
+        <translation>S1A001</translation>
     </message>
     <message id="vat_group_21_percent">
         <source>21%</source>

@@ -1048,6 +1048,14 @@ Te rugăm să revii mai târziu.</translation>
         <source>%1 each</source>
         <translation>%1 buc</translation>
     </message>
+    <message id="subscription_period_days">
+        <source>%1 days</source>
+        <translation>%1 zile</translation>
+    </message>
+    <message id="discount_amount_hint">
+        <source>10 %1</source>
+        <translation>10 %1</translation>
+    </message>
     <!-- One English text in every language -->
     <message id="sign_in_title">
         <source>Tavrix</source>
@@ -1084,6 +1092,10 @@ Te rugăm să revii mai târziu.</translation>
     <message id="sauna_access_hint">
         <source>Sauna Access</source>
         <translation>Sauna Access</translation>
+    </message>
+    <message id="level_two_access_code_hint">
+        <source>S1A001</source>
+        <translation>S1A001</translation>
     </message>
     <message id="vat_group_21_percent">
         <source>21%</source>

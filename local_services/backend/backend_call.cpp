@@ -74,6 +74,30 @@ HttpReply refuse(int status, const QString &message) {
     return envelope(false, message, QJsonValue::Null, status);
 }
 
+Checked<QJsonObject> checkObject(const QJsonValue &value, const std::vector<BodyField> &fields,
+                                 const QString &prefix) {
+    if (!value.isObject()) {
+        if (prefix.isEmpty())
+            return refuse(400, u"The request needs a JSON object as its body."_s);
+        return refuse(400, u"\"%1\" must be an object."_s.arg(prefix.chopped(1)));
+    }
+    const QJsonObject object = value.toObject();
+    for (const auto &field : fields) {
+        const QString name = field.name.toString();
+        const QJsonValue member = object.value(name);
+        if (member.isUndefined()) {
+            if (field.required)
+                return refuse(400, u"The body is missing \"%1\"."_s.arg(prefix + name));
+            continue;
+        }
+        if (member.isNull() && field.nullable)
+            continue;
+        if (!hasType(member, field.type))
+            return refuse(400, u"\"%1\" must be %2."_s.arg(prefix + name, typeName(field.type)));
+    }
+    return object;
+}
+
 QJsonObject timestampJson(qint64 micros) {
     // Floor division keeps the nanoseconds positive before 1970, as the backend's clients expect.
     const qint64 seconds = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
@@ -97,24 +121,7 @@ BackendCall::BackendCall(const HttpRequest &request, Caller caller, QJsonValue b
 
 backend::Checked<QJsonObject>
 BackendCall::bodyObject(std::initializer_list<backend::BodyField> fields) const {
-    if (!body.isObject())
-        return backend::refuse(400, u"The request needs a JSON object as its body."_s);
-    const QJsonObject object = body.toObject();
-    for (const auto &field : fields) {
-        const QString name = field.name.toString();
-        const QJsonValue value = object.value(name);
-        if (value.isUndefined()) {
-            if (field.required)
-                return backend::refuse(400, u"The body is missing \"%1\"."_s.arg(name));
-            continue;
-        }
-        if (value.isNull() && field.nullable)
-            continue;
-        if (!backend::hasType(value, field.type))
-            return backend::refuse(
-                400, u"\"%1\" must be %2."_s.arg(name, backend::typeName(field.type)));
-    }
-    return object;
+    return backend::checkObject(body, fields);
 }
 
 backend::Checked<QString> BackendCall::queryText(const QString &name) const {

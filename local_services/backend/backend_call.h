@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tavrix::local_services {
 
@@ -61,6 +62,12 @@ private:
     std::optional<T> m_value;
     HttpReply m_refusal;
 };
+
+/// `value` as an object holding `fields` with their types; 400 naming the first key that is
+/// missing or of the wrong type, after `prefix` (the path of a nested object, as "newPost.").
+/// Keys not listed are left as they are.
+Checked<QJsonObject> checkObject(const QJsonValue &value, const std::vector<BodyField> &fields,
+                                 const QString &prefix = {});
 
 } // namespace backend
 

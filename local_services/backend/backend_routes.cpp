@@ -8,6 +8,7 @@ void registerBackendRoutes(BackendService &backend) {
     registerMemberRoutes(backend);
     registerInvoiceRoutes(backend);
     registerSelectedMemberRoutes(backend);
+    registerNewsAndPlanRoutes(backend);
 }
 
 } // namespace tavrix::local_services

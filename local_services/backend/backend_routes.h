@@ -14,5 +14,6 @@ void registerHomeRoutes(BackendService &backend);
 void registerMemberRoutes(BackendService &backend);
 void registerInvoiceRoutes(BackendService &backend);
 void registerSelectedMemberRoutes(BackendService &backend);
+void registerNewsAndPlanRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

@@ -11,4 +11,5 @@ list(APPEND APP_SOURCES
     ${dir}/reply_result.cpp
     ${dir}/tavrix_http_client.h
     ${dir}/tavrix_http_client.cpp
+    ${dir}/envelope_call.h
 )

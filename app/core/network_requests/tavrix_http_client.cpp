@@ -109,6 +109,15 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::post(QString path, QJsonObje
     co_return co_await post(std::move(path), QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+QCoro::Task<Result<HttpResponse>> TavrixHttpClient::sendJson(QByteArray method, QString path,
+                                                             QJsonObject body) {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = QUrl(path);
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await send(std::move(request));
+}
+
 QCoro::Task<Result<HttpResponse>> TavrixHttpClient::get(QString path, QUrlQuery query) {
     HttpRequest request;
     request.method = "GET";

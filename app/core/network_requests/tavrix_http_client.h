@@ -38,6 +38,9 @@ public:
     QCoro::Task<Result<HttpResponse>> post(QString path, QByteArray body, QUrlQuery query = {});
     QCoro::Task<Result<HttpResponse>> post(QString path, QJsonObject body);
     QCoro::Task<Result<HttpResponse>> get(QString path, QUrlQuery query = {});
+    /// Sends `body` as JSON with any method ("PATCH", and "DELETE", which the backend reads a
+    /// body of too).
+    QCoro::Task<Result<HttpResponse>> sendJson(QByteArray method, QString path, QJsonObject body);
     /// Sends a request whose `url` is relative to the base address (its path is appended).
     QCoro::Task<Result<HttpResponse>> send(HttpRequest request);
 

@@ -8,6 +8,8 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/home_state.h
     ${dir}/presentation/home_controller.h
     ${dir}/presentation/home_controller.cpp
+    ${dir}/presentation/current_gym_follower.h
+    ${dir}/presentation/current_gym_follower.cpp
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)
@@ -17,5 +19,4 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/HomeLeftPanel.qml
     ${dir}/presentation/HomeLeftPanelShimmer.qml
     ${dir}/presentation/HomeAddMemberCard.qml
-    ${dir}/presentation/HomePanePlaceholder.qml
 )

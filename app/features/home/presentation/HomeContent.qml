@@ -40,8 +40,8 @@ Rectangle {
                 if (root.selectedDetails === 2)
                     return root.isLoading ? accessHistoryPlaceholder : accessHistory;
                 if (root.selectedDetails === 1)
-                    return root.isLoading ? panePlaceholder : plansPane;
-                return root.isLoading ? panePlaceholder : newsPane;
+                    return root.isLoading ? plansPlaceholder : plansPane;
+                return root.isLoading ? newsPlaceholder : newsPane;
             }
         }
 
@@ -85,34 +85,27 @@ Rectangle {
         AccessHistoryPageShimmer {}
     }
 
-    // The news feed and the subscription plans come with their own pages; until then their panes
-    // name what they will show.
     Component {
         id: newsPane
 
-        HomePanePlaceholder {
-            objectName: "newsPane"
-            //% "News"
-            title: qsTrId("news")
-        }
+        NewsPage {}
+    }
+
+    Component {
+        id: newsPlaceholder
+
+        NewsPageShimmer {}
     }
 
     Component {
         id: plansPane
 
-        HomePanePlaceholder {
-            objectName: "plansPane"
-            //% "Subscriptions"
-            title: qsTrId("subscriptions")
-        }
+        SubscriptionsPage {}
     }
 
     Component {
-        id: panePlaceholder
+        id: plansPlaceholder
 
-        ShimmerBoxWidget {
-            objectName: "homePanePlaceholder"
-            cornerRadius: Theme.cardRadius
-        }
+        SubscriptionsPageShimmer {}
     }
 }

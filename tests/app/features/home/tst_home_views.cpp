@@ -364,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(home().state()->isLoading());
         screenshot(u"home-loading"_s, false);
         QVERIFY(shownItem(window(), u"homeLeftPanelShimmer"_s));
-        QVERIFY(shownItem(window(), u"homePanePlaceholder"_s));
+        QVERIFY(shownItem(window(), u"newsPageShimmer"_s));
         QVERIFY(shownItem(window(), u"logisticsPageShimmer"_s));
         QVERIFY(!shownItem(window(), u"homeLeftPanel"_s));
         QVERIFY(!shownItem(window(), u"accessHistoryPage"_s));

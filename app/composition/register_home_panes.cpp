@@ -1,0 +1,51 @@
+#include <memory>
+
+#include "composition/registrations.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "features/home/news/data/news_feed_datasource.h"
+#include "features/home/news/data/news_feed_repository_impl.h"
+#include "features/home/news/presentation/news_feed_controller.h"
+#include "features/home/news/presentation/news_feed_state.h"
+#include "features/home/subscriptions/data/subscriptions_datasource.h"
+#include "features/home/subscriptions/data/subscriptions_repository_impl.h"
+#include "features/home/subscriptions/presentation/subscriptions_controller.h"
+#include "features/home/subscriptions/presentation/subscriptions_controller_state.h"
+
+void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<NewsFeedDatasource>([&services] {
+        return std::make_unique<NewsFeedDatasource>(&services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<NewsFeedRepository>([&services] {
+        return std::make_unique<NewsFeedRepositoryImpl>(services.get<NewsFeedDatasource>());
+    });
+    services.registerFactory<NewsFeedState>([&services] {
+        const TransformDateController &dates = services.get<TransformDateController>();
+        return std::make_unique<NewsFeedState>(
+            [&dates](const QDateTime &date) { return dates.prettyDate(date); },
+            [&dates] { return dates.clock().now(); });
+    });
+    controllers.lazyPut<NewsFeedController>([&services] {
+        return std::make_unique<NewsFeedController>(services.get<NewsFeedRepository>(),
+                                                    services.create<NewsFeedState>());
+    });
+}
+
+void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &controllers) {
+    services.registerLazySingleton<SubscriptionsDatasource>([&services] {
+        return std::make_unique<SubscriptionsDatasource>(&services.get<TavrixHttpClient>());
+    });
+    services.registerLazySingleton<SubscriptionsRepository>([&services] {
+        return std::make_unique<SubscriptionsRepositoryImpl>(
+            services.get<SubscriptionsDatasource>());
+    });
+    services.registerFactory<SubscriptionsControllerState>(
+        [] { return std::make_unique<SubscriptionsControllerState>(); });
+    controllers.lazyPut<SubscriptionsController>([&services] {
+        return std::make_unique<SubscriptionsController>(
+            services.get<SubscriptionsRepository>(),
+            services.create<SubscriptionsControllerState>());
+    });
+}

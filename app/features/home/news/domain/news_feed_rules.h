@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+#include "features/home/news/domain/entities/news_post_entity.h"
+
+/// The news feed as read from the gym document's `news`.
+struct NewsFeedRead {
+    /// Newest first; a post without a date counts as dated `now`, and posts of one date keep
+    /// the document's order.
+    QList<NewsPostEntity> posts;
+    /// Why each element that could not be read was left out, in the document's order.
+    QStringList skipped;
+};
+
+/// Reads every element of `news` (absent: no posts) as a post. An element that does not read is
+/// left out and the others still show.
+[[nodiscard]] NewsFeedRead readNewsFeed(const std::optional<QList<QJsonObject>> &news,
+                                        const QDateTime &now);

@@ -1,0 +1,119 @@
+#include "features/home/news/presentation/news_feed_controller.h"
+
+#include "core/async/loading_scope.h"
+#include "core/async/start_task.h"
+#include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/web_launcher.h"
+#include "core/dates/clock.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/home/news/domain/news_feed_repository.h"
+#include "features/home/news/domain/news_feed_rules.h"
+#include "features/home/news/domain/news_text_links.h"
+#include "features/home/presentation/current_gym_follower.h"
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcNewsFeedController, "tavrix.home.NewsFeedController")
+
+NewsFeedController::NewsFeedController(NewsFeedRepository &repository,
+                                       std::unique_ptr<NewsFeedState> state, QObject *parent)
+    : Controller(parent)
+    , LoggerMixin(lcNewsFeedController())
+    , m_repository(repository)
+    , m_state(std::move(state))
+    , m_users(&controllerRegistry().find<UserController>())
+    , m_gym(new CurrentGymFollower([this] { syncNewsFromHomeState(); }, this)) {
+    // The restriction follows the administrator: another gym, or another administrator.
+    connect(m_users, &UserController::adminChanged, this,
+            &NewsFeedController::isAdminRestrictedOnNewsChanged);
+    syncNewsFromHomeState();
+}
+
+NewsFeedController::~NewsFeedController() = default;
+
+bool NewsFeedController::isAdminRestrictedOnNews() const {
+    return AdminRestrictionController::instance().currentRestrictions().blockPostNews;
+}
+
+QString NewsFeedController::currentGymName() const {
+    return m_users != nullptr ? m_users->currentGym() : QString();
+}
+
+QString NewsFeedController::adminName() const {
+    return m_users != nullptr ? m_users->admin().name.value_or(QString()) : QString();
+}
+
+QString NewsFeedController::adminImageUrl() const {
+    return m_users != nullptr ? m_users->admin().imagePath.value_or(QString()) : QString();
+}
+
+void NewsFeedController::syncNewsFromHomeState() {
+    const QDateTime now = injector().isRegistered<Clock>() ? injector().get<Clock>().now()
+                                                           : QDateTime::currentDateTime();
+    NewsFeedRead read = readNewsFeed(m_gym->gym().news, now);
+    for (const QString &skipped : read.skipped)
+        showLogsError(u"Unreadable news post left out: "_s + skipped);
+    m_state->setPosts(std::move(read.posts));
+}
+
+QCoro::Task<> NewsFeedController::sendChange(const QString &what,
+                                             std::function<QCoro::Task<>()> request) {
+    if (isAdminRestrictedOnNews()) {
+        showLogsError(u"News are blocked for this administrator: no "_s + what);
+        co_return;
+    }
+    LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+    co_await request();
+}
+
+QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString content,
+                                                  QString imageUrl) {
+    QPointer<NewsFeedController> self(this);
+    co_await sendChange(u"new post"_s, [this, adminName, content, imageUrl]() -> QCoro::Task<> {
+        (void)co_await m_repository.createNewPost(adminName, content, currentGymName(), imageUrl);
+    });
+    if (self != nullptr)
+        Q_EMIT postRequestFinished();
+}
+
+QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString postId) {
+    QPointer<NewsFeedController> self(this);
+    co_await sendChange(u"edit"_s, [this, newContent, postId]() -> QCoro::Task<> {
+        (void)co_await m_repository.editPostFromGym(currentGymName(), newContent, postId);
+    });
+    if (self != nullptr)
+        Q_EMIT postRequestFinished();
+}
+
+QCoro::Task<> NewsFeedController::removePostEvent(QString postId) {
+    co_await sendChange(u"deletion"_s, [this, postId]() -> QCoro::Task<> {
+        (void)co_await m_repository.removePostFromGym(currentGymName(), postId);
+    });
+}
+
+void NewsFeedController::onAddNewPostEvent(const QString &content) {
+    startTask(addNewPostEvent(adminName(), content, adminImageUrl()), lcNewsFeedController(),
+              u"addNewPostEvent"_s);
+}
+
+void NewsFeedController::onEditPostEvent(const QString &newContent, const QString &postId) {
+    startTask(editPostEvent(newContent, postId), lcNewsFeedController(), u"editPostEvent"_s);
+}
+
+void NewsFeedController::onRemovePostEvent(const QString &postId) {
+    startTask(removePostEvent(postId), lcNewsFeedController(), u"removePostEvent"_s);
+}
+
+void NewsFeedController::onOpenLinkEvent(const QString &address) {
+    if (!NewsTextLinks::isOpenable(address)) {
+        showLogsError(u"A post's link that may not be opened was refused"_s);
+        return;
+    }
+    startTask(
+        [](QString address) -> QCoro::Task<> {
+            (void)co_await WebLauncher::instance().launchWebPageWithUrl(std::move(address));
+        }(address),
+        lcNewsFeedController(), u"openLink"_s);
+}

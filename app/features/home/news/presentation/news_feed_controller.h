@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+
+#include "core/dependency_injection/controller.h"
+#include "core/logger/logger_mixin.h"
+#include "features/home/news/presentation/news_feed_state.h"
+
+class CurrentGymFollower;
+class NewsFeedRepository;
+class UserController;
+
+/// The gym's news feed: the posts of the home controller's live gym document, newest first, and
+/// the publishing, editing and deleting of posts through the backend. The list never changes
+/// here: it follows the gym document once the backend has written it. An administrator without
+/// an entry for the current gym, or whose entry blocks news, changes nothing.
+class NewsFeedController : public Controller, public LoggerMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through the controller registry")
+    Q_PROPERTY(NewsFeedState *state READ state CONSTANT)
+    Q_PROPERTY(bool isAdminRestrictedOnNews READ isAdminRestrictedOnNews NOTIFY
+                   isAdminRestrictedOnNewsChanged)
+
+public:
+    explicit NewsFeedController(NewsFeedRepository &repository,
+                                std::unique_ptr<NewsFeedState> state, QObject *parent = nullptr);
+    ~NewsFeedController() override;
+
+    [[nodiscard]] NewsFeedState *state() const { return m_state.get(); }
+    /// The current gym's entry blocks news, or there is no entry for it.
+    [[nodiscard]] bool isAdminRestrictedOnNews() const;
+    /// The administrator's `current_gym`, which names the gym of every request.
+    [[nodiscard]] QString currentGymName() const;
+    [[nodiscard]] QString adminName() const;
+    [[nodiscard]] QString adminImageUrl() const;
+
+    QCoro::Task<> addNewPostEvent(QString adminName, QString content, QString imageUrl);
+    QCoro::Task<> editPostEvent(QString newContent, QString postId);
+    QCoro::Task<> removePostEvent(QString postId);
+
+    /// Publishes `content` under the administrator's name and picture.
+    Q_INVOKABLE void onAddNewPostEvent(const QString &content);
+    Q_INVOKABLE void onEditPostEvent(const QString &newContent, const QString &postId);
+    Q_INVOKABLE void onRemovePostEvent(const QString &postId);
+    /// Opens a link of a post; only http, https and mailto addresses are opened.
+    Q_INVOKABLE void onOpenLinkEvent(const QString &address);
+
+Q_SIGNALS:
+    void isAdminRestrictedOnNewsChanged();
+    /// A publish or an edit has ended, whatever its outcome: the post form closes.
+    void postRequestFinished();
+
+private:
+    void syncNewsFromHomeState();
+    /// Runs `request` with the loading flag set, unless news are blocked.
+    QCoro::Task<> sendChange(const QString &what, std::function<QCoro::Task<>()> request);
+
+    NewsFeedRepository &m_repository;
+    std::unique_ptr<NewsFeedState> m_state;
+    QPointer<UserController> m_users;
+    CurrentGymFollower *m_gym;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+/// The checks of the plan form's fields for the views: each gives the field's error text, or an
+/// empty text when the field passes.
+class SubscriptionFormChecks : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit SubscriptionFormChecks(QObject *parent = nullptr);
+
+    /// Required, then the price pattern (100, 25.5; not 0).
+    Q_INVOKABLE [[nodiscard]] static QString priceError(const QString &text);
+    /// Required, then two-digit hours and minutes (15:30).
+    Q_INVOKABLE [[nodiscard]] static QString hourError(const QString &text);
+    /// Required, then a whole or a decimal number.
+    Q_INVOKABLE [[nodiscard]] static QString numericError(const QString &text);
+    /// Required, then a whole number: a number of sessions.
+    Q_INVOKABLE [[nodiscard]] static QString sessionsError(const QString &text);
+    /// Required, then the price pattern, then not above the price; the comparison waits until
+    /// the price field holds a price.
+    Q_INVOKABLE [[nodiscard]] static QString discountError(const QString &discount,
+                                                           const QString &price);
+};

@@ -1,0 +1,501 @@
+#include <QDir>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/dependency_injection/controller_registry.h"
+#include "features/home/news/presentation/news_feed_controller.h"
+#include "features/home/subscriptions/presentation/subscriptions_controller.h"
+#include "local_services_fixture.h"
+#include "log_capture.h"
+#include "opened_urls.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString gymPath = u"gyms/"_s + LocalServicesFixture::demoGym();
+
+} // namespace
+
+/// The news feed and the plans of the home page through the real root view at 1280x720 against
+/// the local services with the demo seed: a post published, edited and deleted through its form,
+/// menu and confirmation; links that open and those that do not; a plan added, edited and
+/// removed through its form; the warning of an unchanged edit; what a restricted administrator
+/// and a gym without plans see.
+class TestNewsAndPlanViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+    QString m_screenshots;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+    LocalServicesFixture &services() { return m_app->services(); }
+
+    void screenshot(const QString &name) {
+        QVERIFY(waitForIdlePages(window()));
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    bool signInAndWaitForHome(const QString &email, const QString &password) {
+        return signInAs(window(), email, password) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"newsPane"_s) != nullptr; },
+                               15000);
+    }
+
+    /// The card in the list `listName` that `matches`, scrolled into view with the wheel (a
+    /// list makes only the cards near its view); null when the list has none.
+    template <typename Matches>
+    QQuickItem *cardInList(const QString &listName, Matches matches) {
+        QQuickItem *list = shownItem(window(), listName);
+        if (!list)
+            return nullptr;
+        for (int turn = 0; turn < 60; ++turn) {
+            for (QQuickItem *item : allItems(window())) {
+                if (item->parentItem() && item->parentItem()->parentItem() == list &&
+                    item->isVisible() && matches(item))
+                    return scrollIntoView(item) ? item : nullptr;
+            }
+            // Down from the top: first up to it, then down.
+            if (turn == 0 && !scrollToTop(list))
+                return nullptr;
+            if (list->property("atYEnd").toBool())
+                return nullptr;
+            wheel(list, -120);
+        }
+        return nullptr;
+    }
+
+    /// The card of the post whose text starts with `text`.
+    QQuickItem *postCard(const QString &text) {
+        return cardInList(u"newsList"_s, [&text](QQuickItem *item) {
+            return item->objectName().startsWith(u"newsCard:"_s) &&
+                   item->property("content").toString().startsWith(text);
+        });
+    }
+
+    QQuickItem *planCard(const QString &title) {
+        return cardInList(u"planList"_s, [&title](QQuickItem *item) {
+            return item->objectName() == u"planCard:"_s + title;
+        });
+    }
+
+    bool scrollToTop(QQuickItem *list) {
+        for (int turn = 0; turn < 100 && !list->property("atYBeginning").toBool(); ++turn)
+            wheel(list, 120);
+        return list->property("atYBeginning").toBool();
+    }
+
+    /// One notch of the wheel over the scrolling `area` (negative scrolls down); the scroll is
+    /// animated, so this waits until it has moved and come to rest.
+    void wheel(QQuickItem *area, int delta) {
+        const QPointF centre = area->mapToScene({area->width() / 2, area->height() / 2});
+        const qreal before = area->property("contentY").toReal();
+        QWheelEvent event(centre, window()->mapToGlobal(centre.toPoint()), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window(), &event);
+        QTest::qWaitFor(
+            [&] {
+                (void)window()->grabWindow();
+                return area->property("contentY").toReal() != before &&
+                       !area->property("moving").toBool();
+            },
+            2000);
+    }
+
+    /// The texts of the posts shown from the top of the list down.
+    QStringList shownPostTexts() {
+        if (QQuickItem *list = shownItem(window(), u"newsList"_s))
+            scrollToTop(list);
+        QList<QQuickItem *> cards;
+        for (QQuickItem *item : allItems(window())) {
+            if (item->objectName().startsWith(u"newsCard:"_s) && isShown(window(), item))
+                cards.append(item);
+        }
+        std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({}).y() < b->mapToScene({}).y();
+        });
+        QStringList texts;
+        for (QQuickItem *card : cards)
+            texts.append(card->property("content").toString());
+        return texts;
+    }
+
+    /// The scene point of the link numbered `number` in a post's text, if it has one.
+    std::optional<QPointF> linkPoint(QQuickItem *text, int number) {
+        for (qreal y = 2; y < text->height(); y += 4) {
+            for (qreal x = 2; x < text->width(); x += 4) {
+                QString link;
+                QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link),
+                                          Q_ARG(qreal, x), Q_ARG(qreal, y));
+                if (link == QString::number(number))
+                    return text->mapToScene({x, y});
+            }
+        }
+        return std::nullopt;
+    }
+
+    void clickAt(QPointF point) {
+        sendMouse(window(), QEvent::MouseMove, point, Qt::NoButton);
+        sendMouse(window(), QEvent::MouseButtonPress, point, Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, point, Qt::NoButton);
+    }
+
+    /// Turns the mouse wheel over the scrolling parent of `item` until all of it is in view.
+    bool scrollIntoView(QQuickItem *item) {
+        QQuickItem *flickable = item;
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        if (!flickable)
+            return false;
+        for (int turn = 0; turn < 40; ++turn) {
+            const QRectF view = flickable->mapRectToScene(flickable->boundingRect());
+            const QRectF wanted = item->mapRectToScene(item->boundingRect());
+            if (wanted.top() >= view.top() && wanted.bottom() <= view.bottom())
+                return true;
+            wheel(flickable, wanted.top() < view.top() ? 120 : -120);
+        }
+        return false;
+    }
+
+    bool clickInForm(const QString &objectName) {
+        QQuickItem *item = shownItem(window(), objectName);
+        return item && scrollIntoView(item) && click(window(), item);
+    }
+
+    bool typeInForm(const QString &objectName, const QString &text) {
+        QQuickItem *item = shownItem(window(), objectName);
+        return item && scrollIntoView(item) && typeInto(window(), item, text);
+    }
+
+    /// Ticks a check box of the form: a tap on its box, not its label.
+    bool tickInForm(const QString &objectName) {
+        QQuickItem *item = shownItem(window(), objectName);
+        if (!item || !scrollIntoView(item) || item->childItems().isEmpty())
+            return false;
+        const bool before = item->property("checked").toBool();
+        QQuickItem *box = item->childItems().first();
+        clickAt(box->mapToScene({box->width() / 2, box->height() / 2}));
+        return QTest::qWaitFor([&] { return item->property("checked").toBool() != before; }, 5000);
+    }
+
+    /// Chooses `label` in the drop-down named `objectName`.
+    bool chooseInForm(const QString &objectName, const QString &label) {
+        QQuickItem *dropDown = shownItem(window(), objectName);
+        if (!dropDown || !scrollIntoView(dropDown))
+            return false;
+        QQuickItem *combo = nullptr;
+        for (QQuickItem *child : dropDown->childItems()) {
+            if (child->inherits("QQuickComboBox"))
+                combo = child;
+        }
+        if (!combo)
+            return false;
+        clickAt(combo->mapToScene({combo->width() / 2, combo->height() / 2}));
+        QQuickItem *entry = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QQuickItem *item : allItems(window())) {
+                    if (item->inherits("QQuickItemDelegate") &&
+                        item->property("text").toString() == label && isShown(window(), item))
+                        entry = item;
+                }
+                return entry != nullptr;
+            },
+            5000);
+        return click(window(), entry) &&
+               QTest::qWaitFor([&] { return dropDown->property("selected").toString() == label; },
+                               5000);
+    }
+
+    QJsonObject storedPlan(const QString &title) {
+        for (const QJsonValue &plan :
+             services().plainDocument(gymPath)->value("subscriptionTypes"_L1).toArray()) {
+            if (plan.toObject().value("title"_L1).toString() == title)
+                return plan.toObject();
+        }
+        return {};
+    }
+
+    bool openPlans() {
+        return click(window(), shownItem(window(), u"homeMenuButton1"_s)) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"plansPane"_s) != nullptr; },
+                               5000);
+    }
+
+    bool openNews() {
+        return click(window(), shownItem(window(), u"homeMenuButton0"_s)) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"newsPane"_s) != nullptr; },
+                               5000);
+    }
+
+    bool openPlanCard(const QString &title) {
+        QQuickItem *card = planCard(title);
+        return card && click(window(), card) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"planForm"_s) != nullptr; },
+                               5000);
+    }
+
+    bool formIsClosed() {
+        return QTest::qWaitFor([this] { return !shownItem(window(), u"planForm"_s); }, 10000);
+    }
+
+    QStringList cardTexts(const QString &title) {
+        QQuickItem *card = planCard(title);
+        return card ? shownTextsIn(window(), card) : QStringList();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
+        qt_warnings::start();
+        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        QVERIFY2(root, qPrintable(m_app->qml().warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(signInAndWaitForHome(LocalServicesFixture::demoEmail(),
+                                     LocalServicesFixture::demoPassword()));
+    }
+
+    void cleanup() {
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(qt_warnings::recorded().isEmpty(),
+                 qPrintable(qt_warnings::recorded().join(u'\n')));
+    }
+
+    void cleanupTestCase() {
+        m_app->stop();
+        qt_warnings::stop();
+        m_app.reset();
+        m_home.reset();
+    }
+
+    void newsShowsPlainTextNewestFirst() {
+        QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Reminder: bring"_s), 10000);
+        QVERIFY(shownPostTexts().first().startsWith(u"Reminder: bring"_s));
+        QVERIFY(shownItem(window(), u"addPostButton"_s));
+        // Markup of a post is shown as the characters it is made of.
+        QQuickItem *markup = postCard(u"<b>Sale</b>"_s);
+        QVERIFY(markup);
+        QQuickItem *text = shownItemIn(window(), markup, u"newsContent"_s);
+        QVERIFY(text->property("text").toString().startsWith(u"&lt;b&gt;Sale&lt;/b&gt; &amp;"_s));
+        QVERIFY(!linkPoint(text, 0));
+        QVERIFY(postCard(u"Reminder: bring"_s));
+        screenshot(u"news-pane"_s);
+    }
+
+    void onlyWebAndMailLinksOpen() {
+        OpenedUrls opened;
+        QQuickItem *notLinks = postCard(u"These are not links"_s);
+        QVERIFY(notLinks);
+        QQuickItem *text = shownItemIn(window(), notLinks, u"newsContent"_s);
+        QVERIFY(!linkPoint(text, 0));
+        clickAt(text->mapToScene({text->width() / 4, text->height() / 2}));
+        clickAt(text->mapToScene({text->width() * 3 / 4, text->height() / 2}));
+
+        QQuickItem *links = postCard(u"Questions about your subscription?"_s);
+        QVERIFY(links);
+        text = shownItemIn(window(), links, u"newsContent"_s);
+        for (int number = 0; number < 3; ++number) {
+            const auto point = linkPoint(text, number);
+            QVERIFY(point);
+            clickAt(*point);
+        }
+        QTRY_COMPARE(opened.urls.size(), 3);
+        QCOMPARE(opened.urls, (QList<QUrl>{QUrl(u"mailto:contact@tavrix.example"_s),
+                                           QUrl(u"mailto:desk@tavrix.example"_s),
+                                           QUrl(u"http://tavrix.example/faq"_s)}));
+    }
+
+    void postIsCreatedEditedAndDeleted() {
+        QVERIFY(openNews());
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        // Nothing typed: the form says so and stays.
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY(shownText(window(), u"This field cannot be empty."_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s),
+                         u"Yoga on Sunday, see www.tavrix.example/yoga"_s));
+        screenshot(u"news-post-form"_s);
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPostTexts().value(0).startsWith(u"Yoga on Sunday"_s), 10000);
+
+        // Edit from the card's menu: the form opens with the post's text.
+        QQuickItem *card = postCard(u"Yoga on Sunday"_s);
+        QVERIFY(
+            click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()));
+        QTRY_VERIFY(shownText(window(), u"Edit"_s));
+        QVERIFY(click(window(), shownText(window(), u"Edit"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QCOMPARE(shownProperty(window(), u"postField"_s, "text").toString(),
+                 u"Yoga on Sunday, see www.tavrix.example/yoga"_s);
+        QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s), u"Yoga moves to Monday"_s));
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Yoga moves to Monday"_s), 10000);
+
+        // Delete through the confirmation.
+        card = postCard(u"Yoga moves to Monday"_s);
+        QVERIFY(
+            click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()));
+        QTRY_VERIFY(shownText(window(), u"Delete"_s));
+        QVERIFY(click(window(), shownText(window(), u"Delete"_s)));
+        QTRY_VERIFY(shownItem(window(), u"deletePostConfirmation"_s));
+        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"deletePostConfirmation"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!postCard(u"Yoga moves to Monday"_s), 10000);
+        QVERIFY(shownPostTexts().first().startsWith(u"Reminder: bring"_s));
+    }
+
+    void plansShowTheirCards() {
+        QVERIFY(openPlans());
+        QTRY_VERIFY_WITH_TIMEOUT(planCard(u"Standard"_s), 10000);
+        QVERIFY(shownItem(window(), u"addPlanButton"_s));
+        const QStringList standard = cardTexts(u"Standard"_s);
+        for (const QString &line :
+             {u"4 weeks"_s, u"150 RON"_s, u"Full time"_s, u"15 RON"_s, u"Discount"_s})
+            QVERIFY2(standard.contains(line), qPrintable(standard.join(u" | "_s)));
+        QVERIFY(cardTexts(u"Morning"_s).contains(u"06:00 - 12:00"_s));
+        screenshot(u"plans-pane"_s);
+        QQuickItem *week = planCard(u"Weekly"_s);
+        QVERIFY(week);
+        QVERIFY(!shownItemIn(window(), week, u"planPeriod"_s));
+        const QStringList teen = cardTexts(u"Teen evenings"_s);
+        for (const QString &line : {u"Limited access: 20:00"_s, u"14 - 17"_s, u"24"_s})
+            QVERIFY2(teen.contains(line), qPrintable(teen.join(u" | "_s)));
+    }
+
+    void planIsAddedEditedAndRemoved() {
+        QVERIFY(openPlans());
+        QVERIFY(click(window(), shownItem(window(), u"addPlanButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(!shownItem(window(), u"planRemoveButton"_s));
+        QVERIFY(typeInForm(u"planTitleField"_s, u"Evening"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"70"_s));
+        QVERIFY(tickInForm(u"planPeriodBox"_s));
+        QVERIFY(chooseInForm(u"planPeriodChoice"_s, u"4 weeks"_s));
+        QVERIFY(tickInForm(u"planRecurringDiscountBox"_s));
+        // The classic discount is not offered beside a recurring one.
+        QVERIFY(!shownItem(window(), u"planClassicDiscountBox"_s));
+        QVERIFY(chooseInForm(u"planRecurringPeriodChoice"_s, u"3 months"_s));
+        QVERIFY(typeInForm(u"planRecurringDiscountField"_s, u"80"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        // Above the price: the form stays with the field's message.
+        QTRY_VERIFY(shownText(window(), u"The discount is higher than the full price"_s));
+        QVERIFY(typeInForm(u"planRecurringDiscountField"_s, u"10"_s));
+        screenshot(u"plan-form-adding"_s);
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(planCard(u"Evening"_s), 10000);
+        const QStringList lines = cardTexts(u"Evening"_s);
+        for (const QString &line :
+             {u"4 weeks"_s, u"70 RON"_s, u"Full time"_s, u"10 RON applied after 3 months"_s})
+            QVERIFY2(lines.contains(line), qPrintable(lines.join(u" | "_s)));
+
+        // Only the price changes: the edit sends "120 RON".
+        LogCapture http("tavrix.network.http");
+        QVERIFY(openPlanCard(u"Evening"_s));
+        QCOMPARE(shownProperty(window(), u"planPriceField"_s, "text").toString(), u"70"_s);
+        QVERIFY(anyItem(window(), u"planRemoveButton"_s)->isVisible());
+        screenshot(u"plan-form-editing"_s);
+        QVERIFY(typeInForm(u"planPriceField"_s, u"120"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QVERIFY(http.contains(u"\"price\":\"120 RON\""_s));
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlan(u"Evening"_s).value("price"_L1),
+                                  QJsonValue(u"120 RON"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(cardTexts(u"Evening"_s).contains(u"120 RON"_s), 10000);
+
+        // Nothing changed: the warning, and no request.
+        const int patches = int(http.entries().size());
+        QVERIFY(openPlanCard(u"Evening"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"planUnchangedWarning"_s));
+        QVERIFY(formIsClosed());
+        QCOMPARE(int(http.entries().size()), patches);
+        screenshot(u"plan-unchanged-warning"_s);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window(), u"planUnchangedWarning"_s));
+
+        // Removed through the confirmation.
+        QVERIFY(openPlanCard(u"Evening"_s));
+        QVERIFY(clickInForm(u"planRemoveButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"removePlanConfirmation"_s));
+        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
+        QVERIFY(formIsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(!planCard(u"Evening"_s), 10000);
+        QVERIFY(storedPlan(u"Evening"_s).isEmpty());
+    }
+
+    void planOfSevenDaysIsEditedWithoutLosingItsPeriod() {
+        QVERIFY(openPlans());
+        QVERIFY(openPlanCard(u"Weekly"_s));
+        QCOMPARE(anyItem(window(), u"planPeriodChoice"_s)->property("selected").toString(),
+                 u"7 days"_s);
+        QVERIFY(typeInForm(u"planPriceField"_s, u"50"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlan(u"Weekly"_s).value("price"_L1),
+                                  QJsonValue(u"50 RON"_s), 10000);
+        QCOMPARE(storedPlan(u"Weekly"_s).value("days"_L1), QJsonValue(7));
+    }
+
+    void restrictedAdministratorSeesNoChanges() {
+        QVERIFY(signOut(window()));
+        const auto admin =
+            services().createAdmin(u"desk@example.com"_s, {LocalServicesFixture::demoGym()});
+        auto stored = services().plainDocument(u"admins/"_s + admin.uid);
+        QJsonArray entries = stored->value("gym_subscriptions"_L1).toArray();
+        QJsonObject entry = entries.first().toObject();
+        entry.insert(u"blockPostNews"_s, true);
+        entry.insert(u"blockPostDetailsAndSubscriptions"_s, true);
+        entries.replace(0, entry);
+        stored->insert(u"gym_subscriptions"_s, entries);
+        QVERIFY(services().writeDocument(u"admins/"_s + admin.uid, *stored));
+        QVERIFY(signInAndWaitForHome(admin.email, admin.password));
+
+        QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Reminder: bring"_s), 10000);
+        QVERIFY(!shownItem(window(), u"addPostButton"_s));
+        QVERIFY(!shownItem(window(), u"newsOptions"_s));
+        QVERIFY(openPlans());
+        QTRY_VERIFY_WITH_TIMEOUT(planCard(u"Standard"_s), 10000);
+        QVERIFY(!shownItem(window(), u"addPlanButton"_s));
+        QVERIFY(click(window(), planCard(u"Standard"_s)));
+        QCoreApplication::processEvents();
+        QVERIFY(!anyItem(window(), u"planForm"_s));
+        QVERIFY(openNews());
+    }
+
+    void gymWithoutNewsOrSeveralPlans() {
+        QVERIFY(signOut(window()));
+        const auto owner = services().createAdmin(u"nord@example.com"_s, {u"Tavrix Studio Nord"_s});
+        QVERIFY(signInAndWaitForHome(owner.email, owner.password));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"noNewsOnFeed"_s), 10000);
+        screenshot(u"news-pane-empty"_s);
+        QVERIFY(openPlans());
+        // Studio Nord sells one plan: the pane shows its header alone.
+        QVERIFY(!shownItem(window(), u"addPlanButton"_s));
+        QVERIFY(!shownItem(window(), u"planList"_s));
+        QVERIFY(!shownItem(window(), u"noPlansStored"_s));
+        QVERIFY(shownText(window(), u"Subscription types"_s));
+        QVERIFY(openNews());
+    }
+};
+
+QTEST_MAIN(TestNewsAndPlanViews)
+#include "tst_news_and_plan_views.moc"
