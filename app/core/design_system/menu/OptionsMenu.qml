@@ -64,7 +64,7 @@ Popup {
                     width: Math.max(implicitWidth, column.width)
                     height: 38
                     hoverEnabled: true
-                    Accessible.name: entry.modelData.text
+                    Accessible.name: entry.modelData?.text ?? ""
 
                     onClicked: {
                         entry.modelData.triggered();
@@ -89,13 +89,13 @@ Popup {
 
                             KitIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                file: entry.modelData.iconFile
+                                file: entry.modelData?.iconFile ?? ""
                                 color: Theme.text
                                 size: 16
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: entry.modelData.text
+                                text: entry.modelData?.text ?? ""
                                 font: Theme.menuItemFont
                                 color: Theme.text
                                 elide: Text.ElideRight

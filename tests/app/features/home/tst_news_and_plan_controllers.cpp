@@ -95,7 +95,8 @@ private:
     bool submitForm() {
         QSignalSpy closed(&plans(), &SubscriptionsController::formCloseRequested);
         plans().onTapAddEditSubscriptionEvent();
-        return closed.wait(10000) && !plans().state()->isSaving();
+        // An edit that sends nothing closes at once.
+        return (!closed.isEmpty() || closed.wait(10000)) && !plans().state()->isSaving();
     }
 
     /// The shared administrator restricted in the demo gym: by `flags`, or without an entry
@@ -173,6 +174,10 @@ private Q_SLOTS:
     }
 
     void postIsPublishedEditedAndDeleted() {
+        // An undated post counts as posted now: it stays on top until it is deleted.
+        news().onRemovePostEvent(u"news-0004"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!postContents().value(0).startsWith(u"Reminder"_s), 10000);
+        QCOMPARE(news().state()->count(), 7);
         LogCapture http("tavrix.network.http");
         QSignalSpy loading(news().state(), &NewsFeedState::isLoadingChanged);
         QSignalSpy finished(&news(), &NewsFeedController::postRequestFinished);
@@ -194,7 +199,7 @@ private Q_SLOTS:
 
         news().onRemovePostEvent(*post.postId);
         QTRY_VERIFY_WITH_TIMEOUT(!postContents().contains(u"Pool open on Monday"_s), 10000);
-        QCOMPARE(news().state()->count(), 8);
+        QCOMPARE(news().state()->count(), 7);
         QCOMPARE(requestsOf(http, u"[POST]"_s), 1);
         QCOMPARE(requestsOf(http, u"[PATCH]"_s), 1);
         QCOMPARE(requestsOf(http, u"[DELETE]"_s), 1);
@@ -228,14 +233,14 @@ private Q_SLOTS:
         LogCapture http("tavrix.network.http");
         QSignalSpy finished(&news(), &NewsFeedController::postRequestFinished);
         news().onAddNewPostEvent(u"Not allowed"_s);
-        QVERIFY(finished.wait(5000));
+        QTRY_COMPARE(finished.size(), 1);
         news().onRemovePostEvent(u"news-0001"_s);
         plans().onPrepareSubscriptionFormEvent(planIndex(u"Standard"_s));
         plans().onFormTextEditedEvent(Text::Price, u"99"_s);
         QVERIFY(submitForm());
         QSignalSpy closed(&plans(), &SubscriptionsController::formCloseRequested);
         plans().onTapRemoveSubscriptionEvent();
-        QVERIFY(closed.wait(5000));
+        QTRY_COMPARE(closed.size(), 1);
         QVERIFY(!plans().state()->isRemoving());
 
         QCOMPARE(requestsOf(http, u"/gym/v1/tavrix/"_s), 0);
@@ -358,7 +363,9 @@ private Q_SLOTS:
     }
 
     void planIsRemoved() {
+        QTRY_VERIFY_WITH_TIMEOUT(planIndex(u"Nyári"_s) >= 0, 10000);
         plans().onPrepareSubscriptionFormEvent(planIndex(u"Nyári"_s));
+        QVERIFY(plans().editedPlan());
         QSignalSpy removing(plans().state(), &SubscriptionsControllerState::isRemovingChanged);
         QSignalSpy closed(&plans(), &SubscriptionsController::formCloseRequested);
         plans().onTapRemoveSubscriptionEvent();

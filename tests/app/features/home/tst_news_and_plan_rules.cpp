@@ -90,7 +90,7 @@ private Q_SLOTS:
                                 << Pieces{link(u"contact@tavrix.example"_s,
                                                u"mailto:contact@tavrix.example"_s)};
         QTest::newRow("in brackets")
-            << u"(see tavrix.example)"_s
+            << u"(tavrix.example)"_s
             << Pieces{plain(u"("_s), link(u"tavrix.example"_s, u"https://tavrix.example"_s),
                       plain(u")"_s)};
         QTest::newRow("javascript stays text")

@@ -321,8 +321,28 @@ private Q_SLOTS:
                                            QUrl(u"http://tavrix.example/faq"_s)}));
     }
 
+    /// Deletes the post starting with `text` through its menu and the confirmation.
+    bool deletePost(const QString &text) {
+        QQuickItem *card = postCard(text);
+        if (!card ||
+            !click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()) ||
+            !QTest::qWaitFor([this] { return shownText(window(), u"Delete"_s) != nullptr; },
+                             5000) ||
+            !click(window(), shownText(window(), u"Delete"_s)) ||
+            !QTest::qWaitFor(
+                [this] { return shownItem(window(), u"deletePostConfirmation"_s) != nullptr; },
+                5000) ||
+            !click(window(), shownText(window(), u"Continue"_s)))
+            return false;
+        return QTest::qWaitFor([&] { return postCard(text) == nullptr; }, 10000);
+    }
+
     void postIsCreatedEditedAndDeleted() {
         QVERIFY(openNews());
+        // The undated post counts as posted now: it stays on top until it is deleted.
+        QVERIFY(deletePost(u"Reminder: bring"_s));
+        QVERIFY(!shownItem(window(), u"deletePostConfirmation"_s));
+        QVERIFY(shownPostTexts().first().startsWith(u"New spinning classes"_s));
         QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
         QTRY_VERIFY(shownItem(window(), u"postForm"_s));
         // Nothing typed: the form says so and stays.
@@ -469,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(services().writeDocument(u"admins/"_s + admin.uid, *stored));
         QVERIFY(signInAndWaitForHome(admin.email, admin.password));
 
-        QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Reminder: bring"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(postCard(u"New spinning classes"_s), 10000);
         QVERIFY(!shownItem(window(), u"addPostButton"_s));
         QVERIFY(!shownItem(window(), u"newsOptions"_s));
         QVERIFY(openPlans());

@@ -22,12 +22,12 @@ NewsFeedDatasource::createNewPost(QString adminName, QString content, QString gy
     request.newPost.content = content;
     request.newPost.adminName = adminName;
     request.newPost.imageUrl = imageUrl;
-    co_return envelopeOrFailure(
-        co_await callForEnvelope<NewsPostEntity>(
-            m_client, "POST", postPath.toString(), request.toJson(),
-            [](const QJsonValue &data) { return JsonCodec<NewsPostEntity>::read(data); }),
-        *this, u"Created new post successfully -- "_s + gymName,
-        u"Failed to write new post \nWith error: "_s, u"!"_s);
+    auto reply = co_await callForEnvelope<NewsPostEntity>(
+        m_client, "POST", postPath.toString(), request.toJson(),
+        [](const QJsonValue &data) { return JsonCodec<NewsPostEntity>::read(data); });
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Created new post successfully -- "_s + gymName,
+                                u"Failed to write new post \nWith error: "_s, u"!"_s);
 }
 
 QCoro::Task<ApiGenericResponseV1<UnreadData>>
@@ -36,10 +36,11 @@ NewsFeedDatasource::editPostFromGym(QString gymName, QString newContent, QString
     request.gymName = gymName;
     request.postId = postId;
     request.newContent = newContent;
-    co_return envelopeOrFailure(
-        co_await callForEnvelope(m_client, "PATCH", editPostPath.toString(), request.toJson()),
-        *this, u"Edited post successfully! -- "_s + gymName,
-        u"Failed to rewrite post \nWith error: "_s, u"!"_s);
+    auto reply =
+        co_await callForEnvelope(m_client, "PATCH", editPostPath.toString(), request.toJson());
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Edited post successfully! -- "_s + gymName,
+                                u"Failed to rewrite post \nWith error: "_s, u"!"_s);
 }
 
 QCoro::Task<ApiGenericResponseV1<UnreadData>>
@@ -47,8 +48,9 @@ NewsFeedDatasource::removePostFromGym(QString gymName, QString postId) {
     DeletePostRequestModel request;
     request.gymName = gymName;
     request.postId = postId;
-    co_return envelopeOrFailure(
-        co_await callForEnvelope(m_client, "DELETE", postPath.toString(), request.toJson()), *this,
-        u"Removed post successfully! -- "_s + gymName, u"Failed to delete post \nWith error: "_s,
-        u"!"_s);
+    auto reply =
+        co_await callForEnvelope(m_client, "DELETE", postPath.toString(), request.toJson());
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Removed post successfully! -- "_s + gymName,
+                                u"Failed to delete post \nWith error: "_s, u"!"_s);
 }

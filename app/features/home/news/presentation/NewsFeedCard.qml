@@ -69,21 +69,25 @@ Rectangle {
             }
             OptionButtonsWidget {
                 objectName: "newsOptions"
+                entries: [editEntry, deleteEntry]
                 visible: !root.isRestricted
-                entries: [
-                    MenuOptionItem {
-                        iconFile: "edit.svg"
-                        //% "Edit"
-                        text: qsTrId("edit")
-                        onTriggered: root.editRequested()
-                    },
-                    MenuOptionItem {
-                        iconFile: "bin.svg"
-                        //% "Delete"
-                        text: qsTrId("delete")
-                        onTriggered: root.deleteRequested()
-                    }
-                ]
+
+                MenuOptionItem {
+                    id: editEntry
+
+                    iconFile: "edit.svg"
+                    //% "Edit"
+                    text: qsTrId("edit")
+                    onTriggered: root.editRequested()
+                }
+                MenuOptionItem {
+                    id: deleteEntry
+
+                    iconFile: "bin.svg"
+                    //% "Delete"
+                    text: qsTrId("delete")
+                    onTriggered: root.deleteRequested()
+                }
             }
         }
 

@@ -58,39 +58,42 @@ void NewsFeedController::syncNewsFromHomeState() {
     m_state->setPosts(std::move(read.posts));
 }
 
-QCoro::Task<> NewsFeedController::sendChange(const QString &what,
-                                             std::function<QCoro::Task<>()> request) {
-    if (isAdminRestrictedOnNews()) {
-        showLogsError(u"News are blocked for this administrator: no "_s + what);
-        co_return;
-    }
-    LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
-    co_await request();
+bool NewsFeedController::refusesChange(const QString &what) const {
+    if (!isAdminRestrictedOnNews())
+        return false;
+    showLogsError(u"News are blocked for this administrator: no "_s + what);
+    return true;
 }
 
 QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString content,
                                                   QString imageUrl) {
     QPointer<NewsFeedController> self(this);
-    co_await sendChange(u"new post"_s, [this, adminName, content, imageUrl]() -> QCoro::Task<> {
-        (void)co_await m_repository.createNewPost(adminName, content, currentGymName(), imageUrl);
-    });
+    if (!refusesChange(u"new post"_s)) {
+        LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+        const QString gymName = currentGymName();
+        (void)co_await m_repository.createNewPost(adminName, content, gymName, imageUrl);
+    }
     if (self != nullptr)
         Q_EMIT postRequestFinished();
 }
 
 QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString postId) {
     QPointer<NewsFeedController> self(this);
-    co_await sendChange(u"edit"_s, [this, newContent, postId]() -> QCoro::Task<> {
-        (void)co_await m_repository.editPostFromGym(currentGymName(), newContent, postId);
-    });
+    if (!refusesChange(u"edit"_s)) {
+        LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+        const QString gymName = currentGymName();
+        (void)co_await m_repository.editPostFromGym(gymName, newContent, postId);
+    }
     if (self != nullptr)
         Q_EMIT postRequestFinished();
 }
 
 QCoro::Task<> NewsFeedController::removePostEvent(QString postId) {
-    co_await sendChange(u"deletion"_s, [this, postId]() -> QCoro::Task<> {
-        (void)co_await m_repository.removePostFromGym(currentGymName(), postId);
-    });
+    if (refusesChange(u"deletion"_s))
+        co_return;
+    LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+    const QString gymName = currentGymName();
+    (void)co_await m_repository.removePostFromGym(gymName, postId);
 }
 
 void NewsFeedController::onAddNewPostEvent(const QString &content) {

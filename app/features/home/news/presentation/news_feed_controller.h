@@ -58,8 +58,8 @@ Q_SIGNALS:
 
 private:
     void syncNewsFromHomeState();
-    /// Runs `request` with the loading flag set, unless news are blocked.
-    QCoro::Task<> sendChange(const QString &what, std::function<QCoro::Task<>()> request);
+    /// Whether news are blocked for the administrator; says so in the log for `what`.
+    [[nodiscard]] bool refusesChange(const QString &what) const;
 
     NewsFeedRepository &m_repository;
     std::unique_ptr<NewsFeedState> m_state;

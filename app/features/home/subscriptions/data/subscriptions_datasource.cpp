@@ -18,22 +18,21 @@ SubscriptionsDatasource::createNewSubscription(QString gymName, SubscriptionMode
     AddSubscriptionRequestModel request;
     request.gymName = gymName;
     request.subscriptionToAdd = std::move(plan);
-    co_return envelopeOrFailure(co_await callForEnvelope<AddSubscriptionResponseModel>(
-                                    m_client, "POST", addPath.toString(), request.toJson(),
-                                    [](const QJsonValue &data) {
-                                        return JsonCodec<AddSubscriptionResponseModel>::read(data);
-                                    }),
-                                *this, u"Create new subscription type successfully -- "_s + gymName,
+    auto reply = co_await callForEnvelope<AddSubscriptionResponseModel>(
+        m_client, "POST", addPath.toString(), request.toJson(),
+        [](const QJsonValue &data) { return JsonCodec<AddSubscriptionResponseModel>::read(data); });
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Create new subscription type successfully -- "_s + gymName,
                                 u"Failed to write new subscription type \nWith error: "_s);
 }
 
 QCoro::Task<ApiGenericResponseV1<UnreadData>>
 SubscriptionsDatasource::editSubscription(EditSubscriptionRequestModel request) {
     const QString gymName = request.gymName;
-    co_return envelopeOrFailure(
-        co_await callForEnvelope(m_client, "PATCH", editPath.toString(), request.toJson()), *this,
-        u"Edited subscription successfully! -- "_s + gymName,
-        u"Failed to rewrite subscription \nWith error: "_s);
+    auto reply = co_await callForEnvelope(m_client, "PATCH", editPath.toString(), request.toJson());
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Edited subscription successfully! -- "_s + gymName,
+                                u"Failed to rewrite subscription \nWith error: "_s);
 }
 
 QCoro::Task<ApiGenericResponseV1<UnreadData>>
@@ -41,8 +40,9 @@ SubscriptionsDatasource::removeSubscriptionFromGym(QString gymName, QString code
     RemoveSubscriptionRequestModel request;
     request.gymName = gymName;
     request.subscriptionCode = code;
-    co_return envelopeOrFailure(
-        co_await callForEnvelope(m_client, "DELETE", removePath.toString(), request.toJson()),
-        *this, u"Removed subscription successfully! -- "_s + gymName,
-        u"Failed to delete subscription \nWith error: "_s);
+    auto reply =
+        co_await callForEnvelope(m_client, "DELETE", removePath.toString(), request.toJson());
+    co_return envelopeOrFailure(std::move(reply), *this,
+                                u"Removed subscription successfully! -- "_s + gymName,
+                                u"Failed to delete subscription \nWith error: "_s);
 }

@@ -136,7 +136,8 @@ QCoro::Task<> SubscriptionsController::addSubscription() {
     const SubscriptionModel plan = SubscriptionFormRules::buildPlan(
         m_state->form(), m_state->currency(), QUuid::createUuid().toString(QUuid::WithoutBraces),
         m_table);
-    (void)co_await m_repository.createNewSubscription(currentGymName(), plan);
+    const QString gymName = currentGymName();
+    (void)co_await m_repository.createNewSubscription(gymName, plan);
 }
 
 QCoro::Task<> SubscriptionsController::editSubscription() {
@@ -149,9 +150,10 @@ QCoro::Task<> SubscriptionsController::editSubscription() {
         Q_EMIT unchangedEditWarningRequested();
         co_return;
     }
-    (void)co_await m_repository.editSubscription(SubscriptionFormRules::buildEditRequest(
+    const EditSubscriptionRequestModel request = SubscriptionFormRules::buildEditRequest(
         m_state->form(), currentGymName(), m_edited->subscriptionCode.value_or(QString()),
-        m_state->currency(), m_table));
+        m_state->currency(), m_table);
+    (void)co_await m_repository.editSubscription(request);
 }
 
 QCoro::Task<> SubscriptionsController::onTapAddEditSubscription() {
@@ -182,8 +184,9 @@ QCoro::Task<> SubscriptionsController::onTapRemoveSubscription() {
         } else if (!isEditedPlanStillListed()) {
             showLogsError(u"The plan to remove is no longer in the gym's list"_s);
         } else {
-            (void)co_await m_repository.removeSubscriptionFromGym(
-                currentGymName(), m_edited->subscriptionCode.value_or(QString()));
+            const QString gymName = currentGymName();
+            const QString code = m_edited->subscriptionCode.value_or(QString());
+            (void)co_await m_repository.removeSubscriptionFromGym(gymName, code);
         }
     }
     if (self != nullptr)
