@@ -1,15 +1,24 @@
 #include "view_driver.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
+
+#include "running_application.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Not among the warnings a view test refuses: it says why a test's step failed.
+Q_LOGGING_CATEGORY(lcViewDriver, "tavrix.test.views")
 
 void collectItems(QQuickItem *item, QList<QQuickItem *> &items) {
     items.append(item);
@@ -130,15 +139,26 @@ QStringList presentTexts(QQuickWindow *window, const QStringList &unexpected) {
     return present;
 }
 
-void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position,
-               Qt::MouseButtons buttons) {
+namespace {
+
+// How far the wheel's turns have moved the pointer's clock on past the real one.
+quint64 s_pointerClockAhead = 0;
+
+quint64 pointerTime() {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
+    return static_cast<quint64>(clock.elapsed()) + 1000000 + s_pointerClockAhead;
+}
+
+} // namespace
+
+void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position,
+               Qt::MouseButtons buttons) {
     QMouseEvent event(type, position, position, window->mapToGlobal(position),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                       Qt::NoModifier);
-    event.setTimestamp(static_cast<quint64>(clock.elapsed()) + 1000000);
+    event.setTimestamp(pointerTime());
     QCoreApplication::sendEvent(window, &event);
 }
 
@@ -179,6 +199,219 @@ bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
     return field->property("text").toString() == text;
 }
 
+namespace {
+
+QRectF sceneRect(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QString describe(const QQuickItem *item) {
+    const QString name = item->objectName();
+    return name.isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                          : u"\"%1\""_s.arg(name);
+}
+
+QString describeRect(const QRectF &rect) {
+    return u"y %1 to %2"_s.arg(rect.top()).arg(rect.bottom());
+}
+
+/// What a person would want to know of a scrolling area that does not get where it should.
+QString describeArea(QQuickItem *area) {
+    return u"%1 (interactive %2, contentY %3, contentHeight %4, height %5, atYBeginning %6, "
+           "atYEnd %7)"_s.arg(describe(area))
+               .arg(area->property("interactive").toBool())
+               .arg(area->property("contentY").toReal())
+               .arg(area->property("contentHeight").toReal())
+               .arg(area->height())
+               .arg(area->property("atYBeginning").toBool())
+               .arg(area->property("atYEnd").toBool());
+}
+
+/// The frames until no view glides any more.
+bool waitForViewsAtRest(QQuickWindow *window) {
+    return QTest::qWaitFor(
+        [window] {
+            (void)window->grabWindow();
+            for (auto *item : allItems(window)) {
+                if (item->inherits("QQuickFlickable") && item->property("moving").toBool())
+                    return false;
+            }
+            return true;
+        },
+        3000);
+}
+
+/// `view` itself when it scrolls, else the first scrolling area inside it (a ScrollView's).
+QQuickItem *flickableOf(QQuickItem *view) {
+    if (view == nullptr || view->inherits("QQuickFlickable"))
+        return view;
+    QList<QQuickItem *> items;
+    collectItems(view, items);
+    for (auto *item : items) {
+        if (item->inherits("QQuickFlickable"))
+            return item;
+    }
+    return nullptr;
+}
+
+/// One turn of the wheel over `area` towards `down`; false, with the reason logged, when the
+/// area has not moved after a few turns.
+bool turnOver(QQuickWindow *window, QQuickItem *area, bool down, int &stillTurns,
+              const QString &goal) {
+    const qreal before = area->property("contentY").toReal();
+    turnWheel(window, visibleRect(window, area).center(), down ? -120 : 120);
+    if (!qFuzzyCompare(area->property("contentY").toReal() + 1, before + 1)) {
+        stillTurns = 0;
+        return true;
+    }
+    if (++stillTurns < 3)
+        return true;
+    const bool atBound = area->property(down ? "atYEnd" : "atYBeginning").toBool();
+    qCWarning(lcViewDriver).noquote()
+        << (atBound ? u"The wheel has reached the %1 of %2 before %3."_s.arg(
+                          down ? u"end"_s : u"top"_s, describeArea(area), goal)
+                    : u"The wheel does not move %1 towards %2."_s.arg(describeArea(area), goal));
+    return false;
+}
+
+} // namespace
+
+void turnWheel(QQuickWindow *window, QPointF position, int delta) {
+    s_pointerClockAhead += 200;
+    QWheelEvent event(position, window->mapToGlobal(position), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(pointerTime());
+    QCoreApplication::sendEvent(window, &event);
+    (void)waitForViewsAtRest(window);
+}
+
+QQuickItem *scrollingArea(QQuickItem *item) {
+    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable"))
+            return up;
+    }
+    return nullptr;
+}
+
+QRectF visibleRect(QQuickWindow *window, QQuickItem *item) {
+    QRectF visible(0, 0, window->width(), window->height());
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->clip() || up == item)
+            visible &= sceneRect(up);
+    }
+    return visible;
+}
+
+bool wheelIntoView(QQuickWindow *window, QQuickItem *item, int timeout) {
+    if (item == nullptr) {
+        qCWarning(lcViewDriver) << "No item to scroll into view.";
+        return false;
+    }
+    const QPointer<QQuickItem> wanted(item);
+    const QString name = describe(item);
+    QQuickItem *area = scrollingArea(item);
+    if (area == nullptr) {
+        qCWarning(lcViewDriver).noquote() << name << "lies in no scrolling area.";
+        return false;
+    }
+    const QPointer<QQuickItem> areaGuard(area);
+    QElapsedTimer clock;
+    clock.start();
+    int stillTurns = 0;
+    while (true) {
+        (void)window->grabWindow();
+        if (!wanted || !areaGuard) {
+            qCWarning(lcViewDriver).noquote() << name << "went away while the wheel turned.";
+            return false;
+        }
+        const QRectF whole = sceneRect(item);
+        const QRectF seen = visibleRect(window, item);
+        const QRectF view = visibleRect(window, area);
+        const bool taller = whole.height() > view.height();
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 0.5; };
+        if (!seen.isEmpty() && near(seen.top(), whole.top()) &&
+            (taller || near(seen.bottom(), whole.bottom())))
+            return true;
+        if (clock.elapsed() > timeout) {
+            qCWarning(lcViewDriver).noquote()
+                << u"%1 (%2) is not in sight of %3 (%4) after %5 ms of the wheel."_s
+                       .arg(name, describeRect(whole), describeArea(area), describeRect(view))
+                       .arg(timeout);
+            return false;
+        }
+        const bool down =
+            taller ? whole.top() > view.top() : whole.center().y() > view.center().y();
+        if (!turnOver(window, area, down, stillTurns, name))
+            return false;
+    }
+}
+
+bool wheelToTop(QQuickWindow *window, QQuickItem *view, int timeout) {
+    QQuickItem *area = flickableOf(view);
+    if (area == nullptr) {
+        qCWarning(lcViewDriver) << "No scrolling area to take to its top.";
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    int stillTurns = 0;
+    while (!area->property("atYBeginning").toBool()) {
+        if (clock.elapsed() > timeout) {
+            qCWarning(lcViewDriver).noquote()
+                << u"%1 is not at its top after %2 ms of the wheel."_s.arg(describeArea(area))
+                       .arg(timeout);
+            return false;
+        }
+        if (!turnOver(window, area, false, stillTurns, u"its top"_s))
+            return false;
+    }
+    return true;
+}
+
+QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
+                        const std::function<bool(QQuickItem *)> &matches, int timeout) {
+    QQuickItem *area = flickableOf(view);
+    if (area == nullptr) {
+        qCWarning(lcViewDriver) << "No scrolling area to look for an item in.";
+        return nullptr;
+    }
+    const auto find = [window, area, &matches]() -> QQuickItem * {
+        (void)window->grabWindow();
+        for (auto *item : allItems(window)) {
+            if (item != area && item->isVisible() && isInside(item, area) && matches(item))
+                return item;
+        }
+        return nullptr;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    if (QQuickItem *item = find())
+        return wheelIntoView(window, item, timeout) ? item : nullptr;
+    if (!wheelToTop(window, area, timeout))
+        return nullptr;
+    int stillTurns = 0;
+    while (true) {
+        if (QQuickItem *item = find()) {
+            const auto left = std::max<qint64>(timeout - clock.elapsed(), 1000);
+            return wheelIntoView(window, item, int(left)) ? item : nullptr;
+        }
+        if (area->property("atYEnd").toBool()) {
+            qCWarning(lcViewDriver).noquote()
+                << u"No item that matches in %1, from its top to its end."_s.arg(
+                       describeArea(area));
+            return nullptr;
+        }
+        if (clock.elapsed() > timeout) {
+            qCWarning(lcViewDriver).noquote()
+                << u"No item that matches in %1 after %2 ms of the wheel."_s.arg(describeArea(area))
+                       .arg(timeout);
+            return nullptr;
+        }
+        if (!turnOver(window, area, true, stillTurns, u"an item that matches"_s))
+            return nullptr;
+    }
+}
+
 bool signInAs(QQuickWindow *window, const QString &email, const QString &password) {
     if (!QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 10000))
         return false;
@@ -201,6 +434,25 @@ bool signOut(QQuickWindow *window) {
         return false;
     return click(window, shownText(window, u"Confirm"_s)) &&
            QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 10000);
+}
+
+QQuickItem *startShown(RunningApplication &app, int width, int height) {
+    auto *root = qobject_cast<QQuickItem *>(app.start(width, height));
+    QQuickWindow *window = app.qml().window();
+    if (root == nullptr || window == nullptr || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window) ? root : nullptr;
+}
+
+bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages) {
+    if (waitForPages && !waitForIdlePages(window))
+        return false;
+    const QImage image = window->grabWindow();
+    if (image.isNull())
+        return false;
+    const QString folder = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+    return folder.isEmpty() || image.save(QDir(folder).filePath(name + u".png"_s));
 }
 
 namespace {

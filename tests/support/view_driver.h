@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+class RunningApplication;
 
 // Finding, reading and driving the items of a running view as a person would: only what is
 // shown counts, clicks and keys go to the real window.
@@ -41,12 +45,43 @@ bool click(QQuickWindow *window, QQuickItem *item);
 /// text.
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);
 
+/// One notch of the mouse wheel at `position` (negative turns down), then the frames until every
+/// view has come to rest. Each turn is stamped a moment after the last mouse event, as a hand turns
+/// a wheel: Flickable takes the wheel's speed from the events' times and ignores a turn stamped no
+/// later than the event before it (unstamped events all count as the same moment).
+void turnWheel(QQuickWindow *window, QPointF position, int delta = -120);
+/// The Flickable (a ListView, a GridView, a ScrollView's) that `item` scrolls in; null if none.
+QQuickItem *scrollingArea(QQuickItem *item);
+/// What of `item` a person can see: its scene rectangle cut by the window and every clipping
+/// ancestor.
+QRectF visibleRect(QQuickWindow *window, QQuickItem *item);
+/// Turns the wheel over the area `item` scrolls in until all of `item` is in sight (or, taller than
+/// the area, its top is). False, with the reason logged, when the wheel does not get it there
+/// within `timeout` milliseconds.
+bool wheelIntoView(QQuickWindow *window, QQuickItem *item, int timeout = 10000);
+/// Turns the wheel over `view` up to its top.
+bool wheelToTop(QQuickWindow *window, QQuickItem *view, int timeout = 10000);
+/// The item inside the scrolling `view` that `matches`, brought into sight with the wheel: a list
+/// makes only the delegates near its viewport, so this looks from the top of the list down. Null,
+/// with the reason logged, when the list has none or the wheel does not move it.
+QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
+                        const std::function<bool(QQuickItem *)> &matches, int timeout = 15000);
+
 /// Signs in on the shown sign-in screen with the fields and the button.
 bool signInAs(QQuickWindow *window, const QString &email, const QString &password);
 /// Opens the profile from the dashboard's gym avatar.
 bool openProfile(QQuickWindow *window);
 /// Signs out from the profile (opened first when not shown) and waits for the sign-in screen.
 bool signOut(QQuickWindow *window);
+
+/// Runs the application's entry point with its root view at `width` x `height`, and waits until
+/// the window is exposed and active, as a person's would be; the root item, or null (the QML
+/// engine's warnings say why).
+QQuickItem *startShown(RunningApplication &app, int width = 1280, int height = 720);
+/// Grabs the window as a person sees it, the page transitions over unless `waitForPages` is
+/// false, and saves it as `name`.png in the folder that TAVRIX_SCREENSHOTS names, if any. False
+/// when the grab or the saving fails.
+[[nodiscard]] bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages = true);
 
 /// Records the warnings of Qt and of the QML engine from `start` to `stop`, passing every message
 /// on. Our own categories ("tavrix.*") log expected failures and are left out.

@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "composition/app_main.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -33,64 +32,8 @@ namespace {
 const QString demoGym = LocalServicesFixture::demoGym();
 const QString studioNord = u"Tavrix Studio Nord"_s;
 
-// One notch of a mouse wheel (120 eighths of a degree a notch; negative scrolls down).
-void turnWheel(QQuickWindow *window, QPointF at, int notches) {
-    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &event);
-    (void)window->grabWindow();
-}
-
 QRectF sceneRect(const QQuickItem *item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-// The nearest Flickable around `item`: the area it scrolls in.
-QQuickItem *viewport(QQuickItem *item) {
-    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
-        if (up->inherits("QQuickFlickable"))
-            return up;
-    }
-    return nullptr;
-}
-
-// What of `item`'s area a person can see: the window, cut by every ancestor that clips.
-QRectF visibleRect(QQuickWindow *window, QQuickItem *item) {
-    QRectF visible(0, 0, window->width(), window->height());
-    for (QQuickItem *up = item; up; up = up->parentItem()) {
-        if (up->clip() || up == item)
-            visible &= sceneRect(up);
-    }
-    return visible;
-}
-
-// Turns the wheel over the area `item` scrolls in until all of it can be seen there, as a person
-// would before pressing it; false when the wheel does not bring it into view.
-bool wheelIntoView(QQuickWindow *window, QQuickItem *item) {
-    QQuickItem *area = viewport(item);
-    if (!area)
-        return false;
-    const auto inView = [window, item] {
-        (void)window->grabWindow();
-        return visibleRect(window, item) == sceneRect(item);
-    };
-    for (int turn = 0; turn < 20; ++turn) {
-        if (inView())
-            return true;
-        const QRectF around = visibleRect(window, area);
-        const qreal before = area->property("contentY").toReal();
-        turnWheel(window, around.center(),
-                  sceneRect(item).center().y() > around.center().y() ? -1 : 1);
-        // The wheel's scroll is animated: wait until it has moved and come to rest.
-        QTest::qWaitFor(
-            [window, area, before] {
-                (void)window->grabWindow();
-                return area->property("contentY").toReal() != before &&
-                       !area->property("moving").toBool();
-            },
-            2000);
-    }
-    return inView();
 }
 
 // A real press and release at the centre of `item`, whatever kind of item it is; false when a
@@ -282,9 +225,9 @@ private Q_SLOTS:
         QVERIFY(pressOn(window(), shownItem(window(), u"pressHereLink"_s)));
         QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
         settle();
-        QQuickItem *box = viewport(shownItem(window(), u"continueButton"_s));
+        QQuickItem *box = scrollingArea(shownItem(window(), u"continueButton"_s));
         QVERIFY(box);
-        turnWheel(window(), sceneRect(box).center(), -3);
+        turnWheel(window(), sceneRect(box).center(), -3 * 120);
         QVERIFY(wheelIntoView(window(), shownItem(window(), u"continueButton"_s)));
         QVERIFY(wheelIntoView(window(), shownItem(window(), u"resetEmailField"_s)));
         QVERIFY(typeInto(window(), shownItem(window(), u"resetEmailField"_s),
