@@ -1,0 +1,40 @@
+# Build-time settings that change no program. tavrix_speed_up_build() runs once at the end of the
+# top-level CMakeLists.txt, over the targets the project defines, so that feature and test files
+# stay free of build plumbing.
+
+# Qt 6.4 runs qmlimportscanner over the sources of every program that links Qt Qml, for
+# qt_deploy_qml_imports(). Nothing here is deployed that way, and the scans cost more than linking.
+set_property(TARGET Qt6::Qml PROPERTY INTERFACE_QT_EXECUTABLE_FINALIZERS "")
+
+# A program is relinked when its own objects change, not each time a shared library it links is
+# rebuilt: an edit of one application file relinks app.so alone, not every test program.
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+
+# Debug builds (development, the tests, CI) link with lld where it is installed: a third of the
+# time of the default linker. Release builds, the ones benchmarked and shipped, keep the default.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TAVRIX_HAS_LLD)
+if(TAVRIX_HAS_LLD)
+    add_link_options($<$<CONFIG:Debug>:-fuse-ld=lld>)
+endif()
+
+# Each compiled QML file is a small table of code under the same large Qt headers, so parsing
+# the headers costs more than the code. They compile in groups of this many per translation unit
+# (each file's code sits in a namespace of its own).
+set(TAVRIX_QML_FILES_PER_UNIT 8 CACHE STRING "Compiled QML files per translation unit (1: one each)")
+
+function(tavrix_speed_up_build)
+    if(TAVRIX_QML_FILES_PER_UNIT GREATER 1)
+        get_target_property(sources app SOURCES)
+        set(index 0)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "/\\.rcc/qmlcache/app_.*\\.cpp$" AND NOT source MATCHES "_loader\\.cpp$")
+                math(EXPR group "${index} / ${TAVRIX_QML_FILES_PER_UNIT}")
+                set_source_files_properties(${source} TARGET_DIRECTORY app
+                    PROPERTIES UNITY_GROUP compiled_qml_${group})
+                math(EXPR index "${index} + 1")
+            endif()
+        endforeach()
+        set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
+endfunction()
