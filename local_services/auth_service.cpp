@@ -73,10 +73,6 @@ QString notNull(const QString &text) {
     return text.isNull() ? u""_s : text;
 }
 
-qint64 nowSeconds() {
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 Account readAccount(const QSqlQuery &query) {
     Account account;
     account.uid = query.value(0).toString();
@@ -125,6 +121,10 @@ HttpReply identityError(const QString &code, int status) {
 AuthService::AuthService(Storage &storage, AuthSettings settings)
     : m_storage(storage)
     , m_settings(std::move(settings)) {
+}
+
+qint64 AuthService::nowSeconds() const {
+    return m_settings.clock ? m_settings.clock() : QDateTime::currentSecsSinceEpoch();
 }
 
 bool AuthService::loadSigningKey(const QString &dataDir, QString &error) {
@@ -218,7 +218,7 @@ std::optional<QString> AuthService::createAccount(const QString &email, const QS
     query.addBindValue(nowMs);
     query.addBindValue(nowMs);
     // Tokens issued before an account exists can never be valid for it.
-    query.addBindValue(nowMs / 1000 - clockSkewSeconds);
+    query.addBindValue(nowSeconds() - clockSkewSeconds);
     if (!query.exec()) {
         error = query.lastError().text();
         return std::nullopt;
@@ -612,7 +612,7 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
                    " valid_since = ? WHERE uid = ?"_s);
     update.addBindValue(passwordHash);
     update.addBindValue(nowMs);
-    update.addBindValue(nowMs / 1000);
+    update.addBindValue(nowSeconds());
     update.addBindValue(account->uid);
     QSqlQuery used(m_storage.database());
     used.prepare(u"INSERT INTO used_oob_codes (oob_code, used_at) VALUES (?, ?)"_s);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -23,6 +24,9 @@ struct AuthSettings {
     /// Consecutive failed sign-ins of one address before it is locked for `lockSeconds`.
     int maxFailedSignIns = 5;
     qint64 lockSeconds = 300;
+    /// Seconds since the epoch as the ID tokens, the accounts' revocation times and the sign-in
+    /// locks see them: the machine's clock when empty. Called from the serving threads.
+    std::function<qint64()> clock = {};
 };
 
 struct Account {
@@ -81,6 +85,7 @@ public:
     [[nodiscard]] static bool isValidEmail(const QString &email);
 
 private:
+    [[nodiscard]] qint64 nowSeconds() const;
     HttpReply signInWithPassword(const HttpRequest &request, const QJsonObject &body);
     HttpReply sendOobCode(const HttpRequest &request, const QJsonObject &body);
     HttpReply lookup(const QJsonObject &body);

@@ -63,6 +63,7 @@ AuthSettings authSettings(const LocalServicesOptions &options) {
     settings.idTokenLifetimeSeconds = options.idTokenLifetimeSeconds;
     settings.passwordHashIterations = options.passwordHashIterations;
     settings.emailEnumerationProtection = options.emailEnumerationProtection;
+    settings.clock = options.tokenClock;
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,6 +30,9 @@ struct LocalServicesOptions {
     QStringList seedFragments;
     QString projectId = QStringLiteral("tavrix-local");
     qint64 idTokenLifetimeSeconds = 3600;
+    /// Seconds since the epoch for issuing and checking ID tokens; the machine's clock when
+    /// empty. Tests set one to expire tokens at a moment of their choosing.
+    std::function<qint64()> tokenClock = {};
     /// The "private-token" value the remote configuration route accepts; empty accepts none.
     QString remoteConfigToken;
     /// The numeric project id of the remote configuration's repository.

@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
@@ -35,13 +39,15 @@ private:
     std::unique_ptr<LocalServicesFixture> m_services;
     LocalServicesFixture::User m_admin;
 
-    void startServices(qint64 tokenLifetime = 3600, bool enumerationProtection = false) {
+    void startServices(qint64 tokenLifetime = 3600, bool enumerationProtection = false,
+                       std::function<qint64()> tokenClock = {}) {
         m_services.reset();
         m_home = std::make_unique<TemporaryHome>();
         LocalServicesFixture::Options options;
         options.useDemoSeed = false;
         options.idTokenLifetimeSeconds = tokenLifetime;
         options.emailEnumerationProtection = enumerationProtection;
+        options.tokenClock = std::move(tokenClock);
         m_services = std::make_unique<LocalServicesFixture>(options);
         QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
         QVERIFY(m_services->writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}}));
@@ -138,29 +144,45 @@ private Q_SLOTS:
     }
 
     void tokenIsRefreshedAfterExpiry() {
-        startServices(2);
+        // The services' clock stands still but for the test's steps below, so a token expires
+        // when the test says and not when a busy machine happens to get there.
+        const auto servicesNow =
+            std::make_shared<std::atomic<qint64>>(QDateTime::currentSecsSinceEpoch());
+        startServices(2, false, [servicesNow] { return servicesNow->load(); });
         PluginsFixture plugins(*m_services);
+        // Every token the plug-in takes moves that clock on by half a token's life, so the
+        // first token has expired once the plug-in has refreshed it, and not before.
+        int tokensTaken = 0;
+        auto subscription = plugins.auth().idTokenChanges(
+            [&tokensTaken, servicesNow](const std::optional<AuthUser> &user) {
+                if (user) {
+                    ++tokensTaken;
+                    servicesNow->fetch_add(1);
+                }
+            });
         QVERIFY(plugins.signIn(m_admin.email, m_admin.password));
         const QString first = taskResult(plugins.auth().idToken()).value();
-        int refreshes = 0;
-        auto subscription = plugins.auth().idTokenChanges(
-            [&refreshes](const std::optional<AuthUser> &) { ++refreshes; });
-        QTRY_COMPARE(refreshes, 1); // the current state
+        QCOMPARE(tokensTaken, 1);
+        const auto status = [this](const QString &token) {
+            return m_services
+                ->request("GET", m_services->documentUrl(u"gyms/"_s + gym), QByteArray(), token)
+                .status;
+        };
+        QCOMPARE(status(first), 200);
 
-        // The service stops taking the first token once it has expired...
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_services
-                ->request("GET", m_services->documentUrl(u"gyms/"_s + gym), QByteArray(), first)
-                .status,
-            401, 10000);
-        // ...while the plug-in has moved on to fresh tokens ahead of expiry.
-        QVERIFY(refreshes > 1);
+        // The plug-in refreshes by itself, with nobody asking for a token...
+        QTRY_VERIFY_WITH_TIMEOUT(tokensTaken >= 2, 10000);
+        subscription.reset();
+        // ...and the service no longer takes the first token, but takes the plug-in's current one.
+        QCOMPARE(status(first), 401);
         const auto current = taskResult(plugins.auth().idToken());
         QVERIFY(current.hasValue());
         QVERIFY(*current != first);
+        QCOMPARE(status(*current), 200);
         QVERIFY(canRead(plugins));
         const auto forced = taskResult(plugins.auth().idToken(true));
         QVERIFY(forced.hasValue());
+        QCOMPARE(status(*forced), 200);
         QVERIFY(canRead(plugins));
     }
 

@@ -59,6 +59,7 @@ bool LocalServicesFixture::start() {
     LocalServicesOptions options;
     options.dataDir = m_dir.filePath(u"data"_s);
     options.idTokenLifetimeSeconds = m_options.idTokenLifetimeSeconds;
+    options.tokenClock = m_options.tokenClock;
     options.remoteConfigToken = m_options.remoteConfigToken;
     options.projectId = m_options.projectId;
     options.passwordHashIterations = m_options.passwordHashIterations;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
         /// The demo gym of the built-in seed; false starts with an empty database.
         bool useDemoSeed = true;
         qint64 idTokenLifetimeSeconds = 3600;
+        /// The services' clock for ID tokens (seconds since the epoch); the machine's when empty.
+        std::function<qint64()> tokenClock = {};
         QString remoteConfigToken = QStringLiteral("test-remote-config-token");
         /// The hosted project the services answer for (the application's own local default is
         /// "demo-tavrix").
