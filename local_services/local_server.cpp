@@ -284,16 +284,18 @@ WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {
 
 void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond) {
     const auto lane = laneOf(request);
-    m_lanes->run(lane, [this, request = std::move(request), respond = std::move(respond)] {
-        HttpReply reply;
-        try {
-            reply = answer(request);
-        } catch (const std::exception &e) {
-            qCCritical(lcServer) << "request failed:" << e.what();
-            reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-        }
-        respond(std::move(reply));
-    });
+    m_lanes->run(lane,
+                 [this, request = std::move(request), respond = std::move(respond)]() mutable {
+                     HttpReply reply;
+                     try {
+                         reply = answer(request);
+                     } catch (const std::exception &e) {
+                         qCCritical(lcServer) << "request failed:" << e.what();
+                         reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+                     }
+                     if (!m_replyRules.apply(request.target, reply, respond))
+                         respond(std::move(reply));
+                 });
 }
 
 HttpReply LocalServer::answer(const WireRequest &request) {

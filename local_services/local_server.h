@@ -6,6 +6,7 @@
 #include "firestore/firestore_service.h"
 #include "http/http_server.h"
 #include "local_services.h"
+#include "reply_rules.h"
 #include "service_exchange.h"
 #include "storage.h"
 #include "worker_lanes.h"
@@ -37,6 +38,8 @@ public:
     AuthService &auth() { return m_auth; }
     FirestoreService &firestore() { return m_firestore; }
     BackendService &backend() { return m_backend; }
+    /// Test settings that hold or fail chosen replies.
+    ReplyRules &replyRules() { return m_replyRules; }
 
     /// The lane a request runs on: reads side by side, changes one at a time, password
     /// hashing apart.
@@ -55,6 +58,7 @@ private:
     AccessRules m_rules;
     FirestoreService m_firestore;
     BackendService m_backend;
+    ReplyRules m_replyRules;
     std::unique_ptr<WorkerLanes> m_lanes;
     std::unique_ptr<LoopbackHttpServer> m_http;
 };

@@ -211,6 +211,46 @@ bool LocalServices::writeDocument(const QString &path, const QJsonObject &plainF
     return ok;
 }
 
+bool LocalServices::applyWrites(const QList<DocumentWrite> &writes, QString *error) {
+    QString problem = u"the local services are not running"_s;
+    const bool ok = onServer([&] {
+        if (!m_server)
+            return false;
+        if (const auto reply = m_server->firestore().applyTrusted(writes)) {
+            problem = QString::fromUtf8(reply->body);
+            return false;
+        }
+        return true;
+    });
+    if (!ok && error)
+        *error = problem;
+    return ok;
+}
+
+void LocalServices::holdBackendReplies(const QString &endpoint,
+                                       const QList<std::pair<QString, QString>> &query) {
+    if (m_server)
+        m_server->replyRules().hold(
+            {u"/"_s + QLatin1StringView(BackendService::basePath) + endpoint, query});
+}
+
+void LocalServices::failBackendReplies(const QString &endpoint,
+                                       const QList<std::pair<QString, QString>> &query,
+                                       int status) {
+    if (m_server)
+        m_server->replyRules().fail(
+            {u"/"_s + QLatin1StringView(BackendService::basePath) + endpoint, query}, status);
+}
+
+int LocalServices::releaseHeldReplies() {
+    return m_server ? m_server->replyRules().releaseHeld() : 0;
+}
+
+void LocalServices::clearReplyRules() {
+    if (m_server)
+        m_server->replyRules().clear();
+}
+
 bool LocalServices::deleteDocument(const QString &path) {
     return onServer([&] {
         if (!m_server)

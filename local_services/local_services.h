@@ -17,6 +17,7 @@ class QThread;
 namespace tavrix::local_services {
 
 class LocalServer;
+struct DocumentWrite;
 
 struct LocalServicesOptions {
     /// 0 picks a free port.
@@ -116,6 +117,19 @@ public:
     QList<QJsonObject> emailOutbox();
     /// How many requests the backend endpoint at `path` has been asked ("/gym/v1/tavrix/members").
     int backendCallCount(const QString &path);
+    /// Applies writes as the backend does (no access rules); false with `error` set on failure.
+    bool applyWrites(const QList<DocumentWrite> &writes, QString *error = nullptr);
+
+    // Test settings: replies of backend requests to `endpoint` ("/gym/v1/tavrix/...") whose query
+    // holds the given values are held until released, or fail with `status`; see reply_rules.h.
+    void holdBackendReplies(const QString &endpoint,
+                            const QList<std::pair<QString, QString>> &query = {});
+    void failBackendReplies(const QString &endpoint,
+                            const QList<std::pair<QString, QString>> &query, int status);
+    /// Sends the held replies; returns how many there were.
+    int releaseHeldReplies();
+    /// Drops every rule and sends what is held.
+    void clearReplyRules();
 
 Q_SIGNALS:
     /// The seed is in and every request is served.

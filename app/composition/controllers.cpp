@@ -20,6 +20,7 @@
 #include "features/members/presentation/selected_member_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
+#include "features/sales/presentation/sales_controller.h"
 
 Controllers::Controllers(ControllerRegistry &registry, QObject *parent)
     : QObject(parent)
@@ -96,6 +97,9 @@ MemberGymAccessController *Controllers::memberGymAccess() const {
 }
 MemberAccessHistoryController *Controllers::memberAccessHistory() const {
     return find<MemberAccessHistoryController>();
+}
+SalesController *Controllers::sales() const {
+    return find<SalesController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

@@ -26,6 +26,7 @@ class ProfileController;
 class ResetPasswordController;
 class SelectedMemberController;
 class SubscriptionsController;
+class SalesController;
 class UserController;
 Q_MOC_INCLUDE("core/common_controllers/user_controller.h")
 Q_MOC_INCLUDE("features/application/presentation/load_application_controller.h")
@@ -45,6 +46,7 @@ Q_MOC_INCLUDE("features/members/member_gym_access/presentation/member_gym_access
 Q_MOC_INCLUDE(
     "features/members/gym_access_history_member/presentation/member_access_history_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
+Q_MOC_INCLUDE("features/sales/presentation/sales_controller.h")
 
 /// The controller registry as views see it: one typed property per controller a view uses, so
 /// that a view writes `Controllers.profile.state.gyms` and qmllint checks every member.
@@ -88,6 +90,7 @@ class Controllers : public QObject {
                    memberGymAccessChanged)
     Q_PROPERTY(MemberAccessHistoryController *memberAccessHistory READ memberAccessHistory NOTIFY
                    memberAccessHistoryChanged)
+    Q_PROPERTY(SalesController *sales READ sales NOTIFY salesChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -113,6 +116,7 @@ public:
     [[nodiscard]] SelectedMemberController *selectedMember() const;
     [[nodiscard]] MemberGymAccessController *memberGymAccess() const;
     [[nodiscard]] MemberAccessHistoryController *memberAccessHistory() const;
+    [[nodiscard]] SalesController *sales() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -133,6 +137,7 @@ Q_SIGNALS:
     void selectedMemberChanged();
     void memberGymAccessChanged();
     void memberAccessHistoryChanged();
+    void salesChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

@@ -9,6 +9,7 @@ void registerBackendRoutes(BackendService &backend) {
     registerInvoiceRoutes(backend);
     registerSelectedMemberRoutes(backend);
     registerNewsAndPlanRoutes(backend);
+    registerSalesRoutes(backend);
 }
 
 } // namespace tavrix::local_services

@@ -15,5 +15,6 @@ void registerMemberRoutes(BackendService &backend);
 void registerInvoiceRoutes(BackendService &backend);
 void registerSelectedMemberRoutes(BackendService &backend);
 void registerNewsAndPlanRoutes(BackendService &backend);
+void registerSalesRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

@@ -18,6 +18,4 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/DashboardNavigatorLayer.qml
     ${dir}/presentation/DashboardNavigatorMenu.qml
     ${dir}/presentation/DashboardUpdateCard.qml
-    # Pages of features still to come; each feature replaces its own.
-    ${dir}/presentation/pages/SalesNavigationLayer.qml
 )

@@ -6,18 +6,11 @@
 
 #include "core/common_models/product_sale.h"
 #include "core/common_models/subscription_payment_entry_model.h"
+#include "features/sales/domain/subscription_pie_entry.h"
 
 /// The pure rules of the sales page: amounts, sums, the newest-first order, the search of the
 /// subscription payments and the pie data of the payments by subscription.
 namespace sales_rules {
-
-/// One section of the pie of the payments by subscription.
-struct SubscriptionPieEntry {
-    QString subscriptionName;
-    int appearances = 0;
-    QColor color;
-    bool operator==(const SubscriptionPieEntry &) const = default;
-};
 
 /// The colours of the pie's sections, in the order of the subscriptions' first payments.
 [[nodiscard]] const QList<QColor> &piePalette();

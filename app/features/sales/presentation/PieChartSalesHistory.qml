@@ -1,0 +1,91 @@
+import QtQuick
+import Tavrix
+
+// A card with a pie of the month's payments by plan: each section shows its count, or its plan's
+// name while it is pointed at or pressed; small sections of a crowded pie show no count.
+Rectangle {
+    id: root
+
+    required property SalesController controller
+    property list<subscriptionPieEntry> entries
+    property string title
+    property string subtitle
+    property tavrixIconPicture icon
+    // The section pointed at or pressed; -1 for none.
+    property int touchedIndex: -1
+    readonly property real side: 0.58 * (root.width - 2 * Theme.cardPadding)
+
+    border.color: Theme.thinBorder
+    border.width: 1
+    color: Theme.card
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    radius: Theme.cardRadius
+
+    Column {
+        id: column
+
+        anchors.left: parent.left
+        anchors.margins: Theme.cardPadding
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: Theme.spacingL
+
+        Row {
+            spacing: Theme.spacingM
+            width: parent.width
+
+            Rectangle {
+                color: Theme.raised
+                height: 32
+                radius: Theme.spacingS
+                width: 32
+
+                TavrixIcon {
+                    anchors.centerIn: parent
+                    picture: root.icon
+                }
+            }
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+
+                Text {
+                    color: Theme.text
+                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    text: root.title
+                }
+
+                Text {
+                    color: Theme.muted
+                    font: Theme.bodySmall
+                    text: root.subtitle
+                }
+            }
+        }
+
+        Rectangle {
+            color: Theme.thinBorder
+            height: 1
+            width: parent.width
+        }
+
+        TavrixPieChart {
+            objectName: "pie"
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: root.side
+            highlightedIndex: root.touchedIndex
+            highlightedLabelColor: Theme.text
+            highlightedLabelFont: Theme.font(16, 700)
+            highlightedRingWidth: 64
+            holeRadius: 0.23 * root.side
+            labelColor: SalesPageRules.sectionTitleColor
+            labelFont: Theme.font(14, 700)
+            ringWidth: 56
+            sectionSpace: root.controller.pieSectionsSpace(root.entries.length)
+            sections: root.controller.pieSections(root.entries, root.touchedIndex)
+            surfaceColor: Theme.card
+            width: root.side
+            onHighlightRequested: index => root.touchedIndex = index
+        }
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrix
+
+// One point-of-sale sale: the seller, the way of payment, the first lines sold, the total and the
+// day and time; a tap opens the sale's details.
+Rectangle {
+    id: root
+
+    required property pointOfSaleSaleCard modelData
+
+    function openSaleDetails(): void {
+        TavrixDialogHandler.showDialogTavrix(root, details, {
+            "widthMultiplier": 0.5,
+            "heightMultiplier": 0.72
+        });
+    }
+
+    objectName: "saleCard:" + root.modelData.saleId
+    border.color: Theme.thinBorder
+    border.width: 1
+    color: tap.containsMouse ? Theme.raised : Theme.card
+    radius: Theme.cardRadius
+
+    MouseArea {
+        id: tap
+
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        hoverEnabled: true
+        onClicked: root.openSaleDetails()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.spacingL
+        spacing: Theme.spacingM
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingS
+
+            TavrixIcon {
+                picture: TavrixIcons.personIcon()
+            }
+
+            Text {
+                Layout.fillWidth: true
+                color: Theme.text
+                elide: Text.ElideRight
+                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                maximumLineCount: 1
+                text: root.modelData.sellerName
+                textFormat: Text.PlainText
+            }
+
+            PointOfSalePaymentIcon {
+                paymentType: root.modelData.paymentType
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            color: Theme.thinBorder
+            height: 1
+        }
+
+        RowLayout {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+
+            Column {
+                Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: true
+                spacing: Theme.spacingXxs
+
+                Repeater {
+                    model: root.modelData.previewLines
+
+                    Text {
+                        required property string modelData
+
+                        color: Theme.muted
+                        elide: Text.ElideRight
+                        font: Theme.bodyMedium
+                        maximumLineCount: 1
+                        text: modelData
+                        textFormat: Text.PlainText
+                        width: parent.width
+                    }
+                }
+
+                Text {
+                    color: SalesPageRules.amountColor
+                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    text: root.modelData.total
+                    textFormat: Text.PlainText
+                }
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                spacing: Theme.spacingS
+
+                Text {
+                    color: Theme.muted
+                    font: Theme.bodySmall
+                    text: root.modelData.dayLabel
+                }
+
+                Text {
+                    color: Theme.text
+                    font: Theme.bodySmall
+                    text: root.modelData.time
+                }
+            }
+        }
+    }
+
+    Component {
+        id: details
+
+        PointOfSaleReceiptDialogContent {
+            sale: root.modelData
+        }
+    }
+}

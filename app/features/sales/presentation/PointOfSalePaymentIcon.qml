@@ -1,0 +1,11 @@
+import QtQuick
+import Tavrix
+
+// The way a point-of-sale sale was paid, as an icon.
+TavrixIcon {
+    id: root
+
+    required property string paymentType
+
+    picture: root.paymentType === "card" ? TavrixIcons.cardFilled(28, 28) : root.paymentType === "cash" ? TavrixIcons.cashFilled(28, 28) : TavrixIcons.billIcon()
+}
