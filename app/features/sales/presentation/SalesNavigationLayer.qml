@@ -91,7 +91,7 @@ Rectangle {
         id: subscriptionsPreview
 
         SubscriptionSalesPreview {
-            controller: root.controller
+            controller: Controllers.sales
         }
     }
 
@@ -99,7 +99,7 @@ Rectangle {
         id: pointOfSalePreview
 
         PointOfSalesPreview {
-            controller: root.controller
+            controller: Controllers.sales
         }
     }
 }
