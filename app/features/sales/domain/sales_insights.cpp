@@ -1,6 +1,7 @@
 #include "features/sales/domain/sales_insights.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QHash>
 
@@ -27,7 +28,7 @@ QList<TopSellingEntry> best(const QList<std::pair<QString, qint64>> &totals,
                      [](const auto &a, const auto &b) { return a.second > b.second; });
     QList<TopSellingEntry> entries;
     for (qsizetype rank = 0; rank < std::min<qsizetype>(sorted.size(), topSellingCount); ++rank)
-        entries.append({sorted[rank].first, sorted[rank].second, colors.at(rank)});
+        entries.append({sorted[rank].first, shownCount(sorted[rank].second), colors.at(rank)});
     return entries;
 }
 
@@ -64,6 +65,10 @@ QStringList previewItemLabels(const ProductSale &sale) {
         lines.append(u"..."_s);
     }
     return lines;
+}
+
+int shownCount(qint64 count) {
+    return int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
 }
 
 double sharePercentage(qint64 count, qint64 total) {

@@ -60,12 +60,12 @@ struct TopSellingEntry {
     Q_GADGET
     QML_VALUE_TYPE(topSellingEntry)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(qint64 count MEMBER count CONSTANT)
+    Q_PROPERTY(int count MEMBER count CONSTANT)
     Q_PROPERTY(QColor color MEMBER color CONSTANT)
 
 public:
     QString name;
-    qint64 count = 0;
+    int count = 0;
     QColor color;
     bool operator==(const TopSellingEntry &) const = default;
 };
@@ -90,6 +90,9 @@ inline constexpr int topSellingCount = 4;
 /// The preview lines of a sale's card: "2x Protein bar" per line, the first four and "..." when
 /// there are more than five; the seller's id for a sale without lines.
 [[nodiscard]] QStringList previewItemLabels(const ProductSale &sale);
+
+/// A count from a reply or a sum as the views show it: 0 to the largest `int`.
+[[nodiscard]] int shownCount(qint64 count);
 
 /// `count` of `total` in percent; 0 when the total is 0.
 [[nodiscard]] double sharePercentage(qint64 count, qint64 total);

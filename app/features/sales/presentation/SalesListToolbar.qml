@@ -24,6 +24,14 @@ Item {
     //% "All days"
     readonly property string allDaysLabel: qsTrId("all_days")
 
+    // "All days" above the month's days.
+    function dayItems(monthDays: list<string>): list<string> {
+        const items = [root.allDaysLabel];
+        for (let i = 0; i < monthDays.length; ++i)
+            items.push(monthDays[i]);
+        return items;
+    }
+
     implicitHeight: layout.implicitHeight
 
     ColumnLayout {
@@ -124,7 +132,7 @@ Item {
 
                 TavrixDropDown {
                     objectName: "salesDayFilter"
-                    items: [root.allDaysLabel].concat(root.days)
+                    items: root.dayItems(root.days)
                     selected: root.dayFilter.length > 0 ? root.dayFilter : root.allDaysLabel
                     width: 150
                     onSelectRequested: (value, index) => {

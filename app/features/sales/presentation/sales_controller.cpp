@@ -442,9 +442,9 @@ void SalesController::refreshSubscriptions() {
                      {view.summary.totalAmount, view.summary.cardAmount, view.summary.cashAmount});
 
     const SubscriptionPaymentStatisticsModel statistics = subscriptionsResponseStatistics();
-    view.counts = {statistics.totalSalesCounter.value_or(0),
-                   statistics.cardSalesCounter.value_or(0), statistics.cashSalesCounter.value_or(0),
-                   0};
+    view.counts = {sales_insights::shownCount(statistics.totalSalesCounter.value_or(0)),
+                   sales_insights::shownCount(statistics.cardSalesCounter.value_or(0)),
+                   sales_insights::shownCount(statistics.cashSalesCounter.value_or(0)), 0};
     m_state->setSubscriptionsView(std::move(view));
 }
 
@@ -479,7 +479,8 @@ void SalesController::refreshPointOfSales() {
         card.time = timeText(row.date);
         card.paymentType = jsonEnumName(row.sale.paymentType).toString();
         for (const ProductSaleItem &item : row.sale.items)
-            card.lines.append({item.name, item.quantity, money(item.lineTotal, row.sale.currency)});
+            card.lines.append({item.name, sales_insights::shownCount(item.quantity),
+                               money(item.lineTotal, row.sale.currency)});
         view.page.append(std::move(card));
     }
 
@@ -514,9 +515,10 @@ void SalesController::refreshPointOfSales() {
                                       view.summary.cashAmount, view.summary.otherAmount});
 
     const ProductPaymentStatisticsModel statistics = pointOfSalesResponseStatistics();
-    view.counts = {statistics.totalSalesCounter.value_or(0),
-                   statistics.cardSalesCounter.value_or(0), statistics.cashSalesCounter.value_or(0),
-                   statistics.otherSalesCounter.value_or(0)};
+    view.counts = {sales_insights::shownCount(statistics.totalSalesCounter.value_or(0)),
+                   sales_insights::shownCount(statistics.cardSalesCounter.value_or(0)),
+                   sales_insights::shownCount(statistics.cashSalesCounter.value_or(0)),
+                   sales_insights::shownCount(statistics.otherSalesCounter.value_or(0))};
     m_state->setPointOfSalesView(std::move(view));
 }
 

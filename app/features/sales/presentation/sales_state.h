@@ -53,7 +53,9 @@ class SalesState : public QObject {
     Q_PROPERTY(int displaySalesCount READ displaySalesCount NOTIFY subscriptionsViewChanged)
     Q_PROPERTY(int displaySalesShownPage READ displaySalesShownPage NOTIFY subscriptionsViewChanged)
     Q_PROPERTY(int displaySalesPageCount READ displaySalesPageCount NOTIFY subscriptionsViewChanged)
-    Q_PROPERTY(QStringList displaySalesAvailableDays READ displaySalesAvailableDays NOTIFY
+    // Lists of texts (not QStringList) so that the day drop-down's list<string> takes them as
+    // they are.
+    Q_PROPERTY(QList<QString> displaySalesAvailableDays READ displaySalesAvailableDays NOTIFY
                    subscriptionsViewChanged)
     Q_PROPERTY(DisplaySalesSummary displaySalesSummary READ displaySalesSummary NOTIFY
                    subscriptionsViewChanged)
@@ -80,7 +82,7 @@ class SalesState : public QObject {
     Q_PROPERTY(int pointOfSalesCount READ pointOfSalesCount NOTIFY pointOfSalesViewChanged)
     Q_PROPERTY(int pointOfSalesShownPage READ pointOfSalesShownPage NOTIFY pointOfSalesViewChanged)
     Q_PROPERTY(int pointOfSalesPageCount READ pointOfSalesPageCount NOTIFY pointOfSalesViewChanged)
-    Q_PROPERTY(QStringList pointOfSalesAvailableDays READ pointOfSalesAvailableDays NOTIFY
+    Q_PROPERTY(QList<QString> pointOfSalesAvailableDays READ pointOfSalesAvailableDays NOTIFY
                    pointOfSalesViewChanged)
     Q_PROPERTY(PointOfSalesSummary pointOfSalesSummary READ pointOfSalesSummary NOTIFY
                    pointOfSalesViewChanged)

@@ -35,12 +35,12 @@ struct PointOfSaleLineCard {
     Q_GADGET
     QML_VALUE_TYPE(pointOfSaleLineCard)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
-    Q_PROPERTY(qint64 quantity MEMBER quantity CONSTANT)
+    Q_PROPERTY(int quantity MEMBER quantity CONSTANT)
     Q_PROPERTY(QString lineTotal MEMBER lineTotal CONSTANT)
 
 public:
     QString name;
-    qint64 quantity = 0;
+    int quantity = 0;
     /// One decimal, a blank and the sale's currency.
     QString lineTotal;
     bool operator==(const PointOfSaleLineCard &) const = default;
@@ -93,19 +93,20 @@ public:
     bool operator==(const SalesSummaryCard &) const = default;
 };
 
-/// The month's counters of a report, 0 for each the reply leaves out.
+/// The month's counters of a report, 0 for each the reply leaves out. Counts reach the views as
+/// `int`, a type QML knows.
 struct SalesCounts {
     Q_GADGET
     QML_VALUE_TYPE(salesCounts)
-    Q_PROPERTY(qint64 total MEMBER total CONSTANT)
-    Q_PROPERTY(qint64 card MEMBER card CONSTANT)
-    Q_PROPERTY(qint64 cash MEMBER cash CONSTANT)
-    Q_PROPERTY(qint64 other MEMBER other CONSTANT)
+    Q_PROPERTY(int total MEMBER total CONSTANT)
+    Q_PROPERTY(int card MEMBER card CONSTANT)
+    Q_PROPERTY(int cash MEMBER cash CONSTANT)
+    Q_PROPERTY(int other MEMBER other CONSTANT)
 
 public:
-    qint64 total = 0;
-    qint64 card = 0;
-    qint64 cash = 0;
-    qint64 other = 0;
+    int total = 0;
+    int card = 0;
+    int cash = 0;
+    int other = 0;
     bool operator==(const SalesCounts &) const = default;
 };
