@@ -75,11 +75,11 @@ Rectangle {
             height: root.side
             highlightedIndex: root.touchedIndex
             highlightedLabelColor: Theme.text
-            highlightedLabelFont: Theme.font(16, 700)
+            highlightedLabelFont: Theme.font(Theme.displayMedium.pixelSize, 700)
             highlightedRingWidth: 64
             holeRadius: 0.23 * root.side
             labelColor: SalesPageRules.sectionTitleColor
-            labelFont: Theme.font(14, 700)
+            labelFont: Theme.font(Theme.titleSmall.pixelSize, 700)
             ringWidth: 56
             sectionSpace: root.controller.pieSectionsSpace(root.entries.length)
             sections: root.controller.pieSections(root.entries, root.touchedIndex)

@@ -13,7 +13,7 @@ Item {
         objectName: "salesMessage"
         anchors.centerIn: parent
         color: Theme.text
-        font: Theme.font(26, 700)
+        font: Theme.displayLarge
         horizontalAlignment: Text.AlignHCenter
         //% "Currently you don't have any sales.\nPlease come back later."
         text: root.message.length > 0 ? root.message : qsTrId("no_sales")
