@@ -60,7 +60,7 @@ Item {
 
             y: Theme.spacingS
             width: parent.width
-            spacing: MembersLayout.rowGap
+            spacing: Theme.spacingL
 
             ReadOnlyField {
                 width: column.width

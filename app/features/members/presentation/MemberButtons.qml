@@ -17,7 +17,7 @@ Column {
             root.controller.onSwitchSelectedMemberPageEvent(2);
     }
 
-    spacing: MembersLayout.itemGap
+    spacing: Theme.spacingM
 
     TavrixInfoSelectableButton {
         objectName: "userDetailsButton"

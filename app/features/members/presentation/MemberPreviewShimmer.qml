@@ -7,24 +7,24 @@ import Tavrix
 Column {
     id: root
 
-    spacing: MembersLayout.itemGap
+    spacing: Theme.spacingM
 
     Row {
-        spacing: MembersLayout.rowGap
+        spacing: Theme.spacingL
 
         ShimmerCircleWidget {
-            diameter: MembersLayout.buttonHeight
+            diameter: Theme.buttonHeight
         }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: MembersLayout.itemGap
+            spacing: Theme.spacingM
 
             ShimmerLineWidget {
-                width: MembersLayout.tabButtonWidth
+                width: Theme.buttonWidth
                 height: MembersLayout.legendDotSize
             }
             ShimmerLineWidget {
-                width: MembersLayout.tabButtonWidth * 0.7
+                width: Theme.buttonWidth * 0.7
                 height: MembersLayout.legendDotSize
             }
         }
@@ -36,7 +36,7 @@ Column {
             required property int index
 
             width: root.width
-            boxHeight: index === 4 ? MembersLayout.buttonHeight * 1.5 : MembersLayout.buttonHeight
+            boxHeight: index === 4 ? Theme.buttonHeight * 1.5 : Theme.buttonHeight
         }
     }
 }

@@ -11,7 +11,7 @@ Item {
     readonly property int birthdays: root.membersState.birthdayMembers.count
     readonly property int expiring: root.membersState.expiringMembers.count
     readonly property int cardCount: 2 + (root.birthdays > 0 ? 1 : 0) + (root.expiring > 0 ? 1 : 0)
-    readonly property real cardWidth: MembersLayout.cardWidth(root.width, root.cardCount)
+    readonly property real cardWidth: MembersLayout.cardWidth(root.width, root.cardCount, Theme.spacingL)
 
     implicitHeight: cards.implicitHeight
 
@@ -47,7 +47,7 @@ Item {
     Row {
         id: cards
 
-        spacing: MembersLayout.cardGap
+        spacing: Theme.spacingL
 
         DescriptiveCard {
             objectName: "birthdaysCard"

@@ -17,7 +17,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: MembersLayout.cardsGap
+        spacing: Theme.spacingXxl
 
         MemberStatisticsCardsRow {
             Layout.fillWidth: true
@@ -32,7 +32,7 @@ Item {
             Layout.fillWidth: true
             clip: true
             contentWidth: width
-            contentHeight: root.isSideBySide ? height : dashboard.height + MembersLayout.panelGap + summary.height
+            contentHeight: root.isSideBySide ? height : dashboard.height + Theme.sectionSpacing + summary.height
             interactive: !root.isSideBySide
             boundsBehavior: Flickable.StopAtBounds
 
@@ -40,15 +40,15 @@ Item {
                 id: dashboard
 
                 objectName: "statisticsDashboard"
-                width: root.isSideBySide ? MembersLayout.dashboardPanelWidth(panels.width) : panels.width
+                width: root.isSideBySide ? MembersLayout.dashboardPanelWidth(panels.width, Theme.sectionSpacing) : panels.width
                 height: root.dashboardHeight
                 controller: root.controller
             }
             MemberStatisticsQuickSummary {
                 id: summary
 
-                x: root.isSideBySide ? dashboard.width + MembersLayout.panelGap : 0
-                y: root.isSideBySide ? 0 : dashboard.height + MembersLayout.panelGap
+                x: root.isSideBySide ? dashboard.width + Theme.sectionSpacing : 0
+                y: root.isSideBySide ? 0 : dashboard.height + Theme.sectionSpacing
                 width: root.isSideBySide ? MembersLayout.summaryWidth(panels.width) : panels.width
                 height: root.isSideBySide ? panels.height : implicitHeight
                 membersState: root.membersState

@@ -29,12 +29,12 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: MembersLayout.panelPadding
+        anchors.margins: Theme.cardPadding
         spacing: 0
 
         Flow {
             Layout.fillWidth: true
-            spacing: MembersLayout.itemGap
+            spacing: Theme.spacingM
 
             Repeater {
                 model: root.tabLabels
@@ -56,7 +56,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: MembersLayout.titleGap
-            spacing: MembersLayout.rowGap
+            spacing: Theme.spacingL
 
             Text {
                 objectName: "statisticsTabTitle"
@@ -68,7 +68,7 @@ Rectangle {
             }
             MemberStatisticsSendEmailButton {
                 Layout.preferredWidth: MembersLayout.sendEmailButtonWidth
-                Layout.preferredHeight: MembersLayout.buttonHeight
+                Layout.preferredHeight: Theme.buttonHeight
                 visible: root.tab === AllMembersControllerState.Inactive && root.controller.canSendBulkEmailToInactiveMembers
             }
         }
@@ -78,7 +78,7 @@ Rectangle {
             objectName: "statisticsTabBody"
             Layout.fillHeight: true
             Layout.fillWidth: true
-            Layout.topMargin: MembersLayout.panelGap
+            Layout.topMargin: Theme.sectionSpacing
             currentIndex: root.tab
 
             MemberStatisticsPreview {

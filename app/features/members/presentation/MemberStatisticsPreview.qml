@@ -34,7 +34,7 @@ Item {
             id: column
 
             width: parent.width
-            spacing: MembersLayout.itemGap
+            spacing: Theme.spacingM
 
             // Square and centred: beside it the mouse wheel scrolls the panel.
             TavrixPieChart {
@@ -54,15 +54,15 @@ Item {
             KitBox {
                 objectName: "chartLegend"
                 width: column.width
-                height: legend.implicitHeight + 2 * MembersLayout.panelPadding
+                height: legend.implicitHeight + 2 * Theme.cardPadding
                 decoration: Theme.standardBox(Theme.halfPage)
 
                 Column {
                     id: legend
 
                     anchors.fill: parent
-                    anchors.margins: MembersLayout.panelPadding
-                    spacing: MembersLayout.itemGap
+                    anchors.margins: Theme.cardPadding
+                    spacing: Theme.spacingM
 
                     Text {
                         color: Theme.text
@@ -79,10 +79,10 @@ Item {
                             required property memberChartSlice modelData
 
                             width: legend.width
-                            spacing: MembersLayout.itemGap
+                            spacing: Theme.spacingM
 
                             Row {
-                                spacing: MembersLayout.itemGap
+                                spacing: Theme.spacingM
 
                                 Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -114,14 +114,14 @@ Item {
             KitBox {
                 objectName: "chartInsight"
                 width: column.width
-                height: insight.implicitHeight + 2 * MembersLayout.panelPadding
+                height: insight.implicitHeight + 2 * Theme.cardPadding
                 decoration: Theme.standardBox(Theme.halfPage)
 
                 Flow {
                     id: insight
 
                     anchors.fill: parent
-                    anchors.margins: MembersLayout.panelPadding
+                    anchors.margins: Theme.cardPadding
 
                     Repeater {
                         //% "It seems that the $subscriptionTitle subscription is the best-selling one during this period, accounting for $percentage of the total active members."

@@ -10,13 +10,13 @@ Rectangle {
     readonly property int expiring: root.membersState.expiringMembers.count
     readonly property int birthdays: root.membersState.birthdayMembers.count
 
-    implicitHeight: tiles.implicitHeight + 2 * MembersLayout.panelPadding
+    implicitHeight: tiles.implicitHeight + 2 * Theme.cardPadding
     color: Theme.card
     radius: Theme.cardRadius
 
     Flickable {
         anchors.fill: parent
-        anchors.margins: MembersLayout.panelPadding
+        anchors.margins: Theme.cardPadding
         clip: true
         contentHeight: tiles.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -25,7 +25,7 @@ Rectangle {
             id: tiles
 
             width: parent.width
-            spacing: MembersLayout.rowGap
+            spacing: Theme.spacingL
 
             Text {
                 color: Theme.text

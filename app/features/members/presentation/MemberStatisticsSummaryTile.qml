@@ -9,7 +9,7 @@ Rectangle {
     required property int count
     property color countColor: Theme.text
 
-    implicitHeight: MembersLayout.buttonHeight
+    implicitHeight: Theme.buttonHeight
     radius: Theme.cardRadius
     color: Theme.raised
     border.width: root.border.color.a > 0 ? Theme.borderWidth : 0
@@ -17,9 +17,9 @@ Rectangle {
 
     Text {
         anchors.left: parent.left
-        anchors.leftMargin: MembersLayout.rowGap
+        anchors.leftMargin: Theme.spacingL
         anchors.right: countText.left
-        anchors.rightMargin: MembersLayout.rowGap
+        anchors.rightMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
         color: Theme.text
         font: Theme.bodyMedium
@@ -30,7 +30,7 @@ Rectangle {
         id: countText
 
         anchors.right: parent.right
-        anchors.rightMargin: MembersLayout.rowGap
+        anchors.rightMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
         color: root.countColor
         font: Theme.titleMedium

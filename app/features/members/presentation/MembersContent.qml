@@ -34,10 +34,10 @@ Item {
         Row {
             id: panels
 
-            spacing: MembersLayout.panelGap
+            spacing: Theme.sectionSpacing
 
             MembersContentPanel {
-                width: MembersLayout.listPanelWidth
+                width: Theme.sidePanelWidth
                 height: root.panelHeight
 
                 MembersList {
@@ -48,7 +48,7 @@ Item {
                 }
             }
             MembersContentPanel {
-                width: MembersLayout.listPanelWidth
+                width: Theme.sidePanelWidth
                 height: root.panelHeight
                 visible: root.hasSelection
 
@@ -58,7 +58,7 @@ Item {
                 }
             }
             MembersContentPanel {
-                width: MembersLayout.detailWidth(root.width)
+                width: MembersLayout.detailWidth(root.width, Theme.sidePanelWidth, Theme.sectionSpacing)
                 height: root.panelHeight
                 visible: root.showsDetails
 

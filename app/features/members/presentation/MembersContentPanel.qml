@@ -15,6 +15,6 @@ Rectangle {
         id: inner
 
         anchors.fill: parent
-        anchors.margins: MembersLayout.panelPadding
+        anchors.margins: Theme.cardPadding
     }
 }

@@ -18,7 +18,7 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: MembersLayout.itemGap
+        spacing: Theme.spacingM
 
         Text {
             Layout.fillWidth: true
@@ -51,7 +51,7 @@ Item {
                 objectName: "memberRows"
                 anchors.fill: parent
                 clip: true
-                spacing: MembersLayout.rowGap
+                spacing: Theme.spacingL
                 model: root.membersState ? root.membersState.filteredMembers : null
                 boundsBehavior: Flickable.StopAtBounds
 

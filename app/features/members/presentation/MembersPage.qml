@@ -31,23 +31,23 @@ Rectangle {
     MembersPageShimmer {
         objectName: "membersShimmer"
         anchors.fill: parent
-        anchors.margins: MembersLayout.pagePadding
+        anchors.margins: Theme.spacingXxl
         visible: root.isLoading
     }
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: MembersLayout.pagePadding
-        spacing: MembersLayout.panelGap
+        anchors.margins: Theme.spacingXxl
+        spacing: Theme.sectionSpacing
         visible: !root.isLoading && root.controller !== null
 
         RowLayout {
-            spacing: MembersLayout.cardGap
+            spacing: Theme.spacingL
 
             TavrixPrimaryButton {
                 objectName: "membersListButton"
-                Layout.preferredWidth: MembersLayout.tabButtonWidth
-                Layout.preferredHeight: MembersLayout.buttonHeight
+                Layout.preferredWidth: Theme.buttonWidth
+                Layout.preferredHeight: Theme.buttonHeight
                 kind: root.pageIndex === 0 ? PrimaryButtonType.Focus : PrimaryButtonType.Unfocus
                 //% "Members list"
                 label: qsTrId("members_list")
@@ -55,8 +55,8 @@ Rectangle {
             }
             TavrixPrimaryButton {
                 objectName: "statisticsButton"
-                Layout.preferredWidth: MembersLayout.tabButtonWidth
-                Layout.preferredHeight: MembersLayout.buttonHeight
+                Layout.preferredWidth: Theme.buttonWidth
+                Layout.preferredHeight: Theme.buttonHeight
                 kind: root.pageIndex === 1 ? PrimaryButtonType.Focus : PrimaryButtonType.Unfocus
                 //% "Statistics"
                 label: qsTrId("statistics")
@@ -65,8 +65,8 @@ Rectangle {
             }
             TavrixPrimaryButton {
                 objectName: "refreshButton"
-                Layout.preferredWidth: MembersLayout.tabButtonWidth
-                Layout.preferredHeight: MembersLayout.buttonHeight
+                Layout.preferredWidth: Theme.buttonWidth
+                Layout.preferredHeight: Theme.buttonHeight
                 kind: PrimaryButtonType.Unfocus
                 iconFile: "refresh.svg"
                 //% "Refresh"

@@ -12,17 +12,17 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: MembersLayout.panelGap
+        spacing: Theme.sectionSpacing
 
         Row {
-            spacing: MembersLayout.cardGap
+            spacing: Theme.spacingL
 
             Repeater {
                 model: 3
 
                 ShimmerContainer {
-                    width: MembersLayout.tabButtonWidth
-                    height: MembersLayout.buttonHeight
+                    width: Theme.buttonWidth
+                    height: Theme.buttonHeight
                     cornerRadius: Theme.selectableRadius
                 }
             }
@@ -39,16 +39,16 @@ Item {
             Row {
                 id: cards
 
-                spacing: MembersLayout.panelGap
+                spacing: Theme.sectionSpacing
 
                 // The list: two title lines, the search field and seven rows.
                 MembersContentPanel {
-                    width: MembersLayout.listPanelWidth
+                    width: Theme.sidePanelWidth
                     height: root.cardHeight
 
                     Column {
                         anchors.fill: parent
-                        spacing: MembersLayout.itemGap
+                        spacing: Theme.spacingM
 
                         ShimmerLineWidget {
                             width: parent.width * 0.5
@@ -60,14 +60,14 @@ Item {
                         }
                         ShimmerBoxWidget {
                             width: parent.width
-                            boxHeight: MembersLayout.buttonHeight
+                            boxHeight: Theme.buttonHeight
                         }
                         Repeater {
                             model: 7
 
                             ShimmerBoxWidget {
                                 width: parent.width
-                                boxHeight: MembersLayout.buttonHeight
+                                boxHeight: Theme.buttonHeight
                             }
                         }
                     }
@@ -75,7 +75,7 @@ Item {
 
                 // The preview: the profile header and five buttons, the last with a second line.
                 MembersContentPanel {
-                    width: MembersLayout.listPanelWidth
+                    width: Theme.sidePanelWidth
                     height: root.cardHeight
 
                     MemberPreviewShimmer {
@@ -92,7 +92,7 @@ Item {
                         id: details
 
                         anchors.fill: parent
-                        spacing: MembersLayout.itemGap
+                        spacing: Theme.spacingM
 
                         ShimmerLineWidget {
                             width: details.width * 0.4
@@ -102,21 +102,21 @@ Item {
                             model: 4
 
                             Row {
-                                spacing: MembersLayout.itemGap
+                                spacing: Theme.spacingM
 
                                 ShimmerBoxWidget {
-                                    width: (details.width - MembersLayout.itemGap) / 2
-                                    boxHeight: MembersLayout.buttonHeight
+                                    width: (details.width - Theme.spacingM) / 2
+                                    boxHeight: Theme.buttonHeight
                                 }
                                 ShimmerBoxWidget {
-                                    width: (details.width - MembersLayout.itemGap) / 2
-                                    boxHeight: MembersLayout.buttonHeight
+                                    width: (details.width - Theme.spacingM) / 2
+                                    boxHeight: Theme.buttonHeight
                                 }
                             }
                         }
                         ShimmerBoxWidget {
                             width: details.width
-                            boxHeight: MembersLayout.buttonHeight * 3
+                            boxHeight: Theme.buttonHeight * 3
                         }
                     }
                 }

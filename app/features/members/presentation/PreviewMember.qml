@@ -29,7 +29,7 @@ Item {
             id: column
 
             width: parent.width
-            spacing: MembersLayout.panelGap
+            spacing: Theme.sectionSpacing
 
             ProfileHeader {
                 objectName: "memberProfileHeader"

@@ -77,7 +77,7 @@ Item {
             id: column
 
             width: parent.width
-            spacing: MembersLayout.rowGap
+            spacing: Theme.spacingL
 
             Text {
                 objectName: "subscriptionHeading"
@@ -151,7 +151,7 @@ Item {
                 readonly property int count: payments.count
 
                 width: column.width
-                spacing: MembersLayout.rowGap
+                spacing: Theme.spacingL
 
                 Repeater {
                     id: payments

@@ -33,8 +33,8 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: MembersLayout.pagePadding
-        spacing: MembersLayout.rowGap
+        anchors.margins: Theme.spacingXxl
+        spacing: Theme.spacingL
 
         Text {
             Layout.fillWidth: true
@@ -82,7 +82,7 @@ Item {
             objectName: "sendEmailConfirm"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: MembersLayout.sendEmailButtonWidth
-            Layout.preferredHeight: MembersLayout.buttonHeight
+            Layout.preferredHeight: Theme.buttonHeight
             kind: PrimaryButtonType.Focus
             label: qsTrId("send_email")
             loading: root.isSending

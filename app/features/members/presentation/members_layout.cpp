@@ -6,8 +6,8 @@ qreal MembersLayout::contentPanelHeight(qreal available) {
     return std::max<qreal>(available - 40, 300);
 }
 
-qreal MembersLayout::detailWidth(qreal available) {
-    const qreal left = available - 2 * listPanelWidth() - 2 * panelGap();
+qreal MembersLayout::detailWidth(qreal available, qreal sidePanelWidth, qreal gap) {
+    const qreal left = available - 2 * sidePanelWidth - 2 * gap;
     return std::clamp<qreal>(left, 420, detailPanelWidth());
 }
 
@@ -23,17 +23,17 @@ qreal MembersLayout::summaryWidth(qreal width) {
     return std::min<qreal>(0.32 * width, 500);
 }
 
-qreal MembersLayout::dashboardPanelWidth(qreal width) {
-    return std::max<qreal>(0, std::min<qreal>(width - summaryWidth(width) - panelGap(), 900));
+qreal MembersLayout::dashboardPanelWidth(qreal width, qreal gap) {
+    return std::max<qreal>(0, std::min<qreal>(width - summaryWidth(width) - gap, 900));
 }
 
 qreal MembersLayout::stackedDashboardHeight(qreal height) {
     return std::max<qreal>(0.72 * height, 500);
 }
 
-qreal MembersLayout::cardWidth(qreal width, int count) {
+qreal MembersLayout::cardWidth(qreal width, int count, qreal gap) {
     if (count <= 0)
         return 0;
-    const qreal shared = (width - cardGap() * (count - 1)) / count;
+    const qreal shared = (width - gap * (count - 1)) / count;
     return std::clamp<qreal>(shared, 0, maxCardWidth());
 }

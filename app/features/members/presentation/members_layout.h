@@ -3,25 +3,15 @@
 #include <QObject>
 #include <QtQmlIntegration>
 
-/// The members page's sizes and its layout rules, for its views: the panels of the list, the
-/// statistics' two panels side by side from a width of 1280 or one above the other below it,
-/// and the row of count cards.
+/// The sizes the members page alone uses and its layout rules, for its views: the statistics'
+/// two panels side by side from a width of 1280 or one above the other below it, and the row of
+/// count cards. Gaps, paddings and the sizes other pages share come from the theme.
 class MembersLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(qreal pagePadding READ pagePadding CONSTANT)
-    Q_PROPERTY(qreal tabButtonWidth READ tabButtonWidth CONSTANT)
-    Q_PROPERTY(qreal buttonHeight READ buttonHeight CONSTANT)
     Q_PROPERTY(qreal sendEmailButtonWidth READ sendEmailButtonWidth CONSTANT)
-    Q_PROPERTY(qreal listPanelWidth READ listPanelWidth CONSTANT)
     Q_PROPERTY(qreal detailPanelWidth READ detailPanelWidth CONSTANT)
-    Q_PROPERTY(qreal panelGap READ panelGap CONSTANT)
-    Q_PROPERTY(qreal panelPadding READ panelPadding CONSTANT)
-    Q_PROPERTY(qreal rowGap READ rowGap CONSTANT)
-    Q_PROPERTY(qreal cardGap READ cardGap CONSTANT)
-    Q_PROPERTY(qreal itemGap READ itemGap CONSTANT)
-    Q_PROPERTY(qreal cardsGap READ cardsGap CONSTANT)
     Q_PROPERTY(qreal titleGap READ titleGap CONSTANT)
     Q_PROPERTY(qreal maxCardWidth READ maxCardWidth CONSTANT)
     Q_PROPERTY(qreal legendDotSize READ legendDotSize CONSTANT)
@@ -36,23 +26,8 @@ class MembersLayout : public QObject {
 public:
     using QObject::QObject;
 
-    [[nodiscard]] static qreal pagePadding() { return 24; }
-    [[nodiscard]] static qreal tabButtonWidth() { return 180; }
-    [[nodiscard]] static qreal buttonHeight() { return 56; }
     [[nodiscard]] static qreal sendEmailButtonWidth() { return 220; }
-    [[nodiscard]] static qreal listPanelWidth() { return 450; }
     [[nodiscard]] static qreal detailPanelWidth() { return 600; }
-    /// Between the panels of the list and of the statistics.
-    [[nodiscard]] static qreal panelGap() { return 20; }
-    /// Inside a panel, around its content.
-    [[nodiscard]] static qreal panelPadding() { return 20; }
-    /// Between member rows, and between the tab buttons and the tab's title.
-    [[nodiscard]] static qreal rowGap() { return 16; }
-    [[nodiscard]] static qreal cardGap() { return 16; }
-    /// Between the tab buttons, and above the insight.
-    [[nodiscard]] static qreal itemGap() { return 12; }
-    /// Below the row of count cards.
-    [[nodiscard]] static qreal cardsGap() { return 24; }
     /// Between the tab buttons and the tab's title.
     [[nodiscard]] static qreal titleGap() { return 32; }
     [[nodiscard]] static qreal maxCardWidth() { return 400; }
@@ -68,19 +43,21 @@ public:
 
     /// The height of the list's panels: the height available less 40, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal contentPanelHeight(qreal available);
-    /// The width of the selected member's page beside the list and the preview in `available`:
-    /// what is left, within 420 and 600 (the panels scroll sideways when less is left).
-    Q_INVOKABLE [[nodiscard]] static qreal detailWidth(qreal available);
+    /// The width of the selected member's page beside the list and the preview (each
+    /// `sidePanelWidth` wide, a `gap` after each) in `available`: what is left, within 420 and 600
+    /// (the panels scroll sideways when less is left).
+    Q_INVOKABLE [[nodiscard]] static qreal detailWidth(qreal available, qreal sidePanelWidth,
+                                                       qreal gap);
     /// The height of the loading page's cards: the height available less 90, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal shimmerPanelHeight(qreal available);
     /// The statistics' panels stand side by side from this width on, else one above the other.
     Q_INVOKABLE [[nodiscard]] static bool isStatisticsSideBySide(qreal width);
     /// Side by side: the quick summary takes 0.32 of the width, at most 500.
     Q_INVOKABLE [[nodiscard]] static qreal summaryWidth(qreal width);
-    /// Side by side: the dashboard panel takes the rest less the gap, at most 900.
-    Q_INVOKABLE [[nodiscard]] static qreal dashboardPanelWidth(qreal width);
+    /// Side by side: the dashboard panel takes the rest less the gap between them, at most 900.
+    Q_INVOKABLE [[nodiscard]] static qreal dashboardPanelWidth(qreal width, qreal gap);
     /// Stacked: the dashboard panel is 0.72 of the height, at least 500.
     Q_INVOKABLE [[nodiscard]] static qreal stackedDashboardHeight(qreal height);
-    /// Each of `count` cards sharing `width` with the gaps between them, at most 400.
-    Q_INVOKABLE [[nodiscard]] static qreal cardWidth(qreal width, int count);
+    /// Each of `count` cards sharing `width` with a `gap` between two, at most 400.
+    Q_INVOKABLE [[nodiscard]] static qreal cardWidth(qreal width, int count, qreal gap);
 };

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(qreal, dashboardWidth);
         QCOMPARE(MembersLayout::isStatisticsSideBySide(width), isSideBySide);
         QCOMPARE(MembersLayout::summaryWidth(width), summaryWidth);
-        QCOMPARE(MembersLayout::dashboardPanelWidth(width), dashboardWidth);
+        QCOMPARE(MembersLayout::dashboardPanelWidth(width, 20), dashboardWidth);
     }
 
     // The selected member's page takes what the list and the preview leave, within 420 and 600.
@@ -145,7 +145,7 @@ private Q_SLOTS:
     void detailWidth() {
         QFETCH(qreal, available);
         QFETCH(qreal, width);
-        QCOMPARE(MembersLayout::detailWidth(available), width);
+        QCOMPARE(MembersLayout::detailWidth(available, 450, 20), width);
     }
 
     void heightsAndCards() {
@@ -156,9 +156,9 @@ private Q_SLOTS:
         QCOMPARE(MembersLayout::stackedDashboardHeight(1000), 720.0);
         QCOMPARE(MembersLayout::stackedDashboardHeight(600), 500.0);
         // Four cards share 1000 with three gaps of 16; two cards stop at 400.
-        QCOMPARE(MembersLayout::cardWidth(1000, 4), (1000.0 - 48) / 4);
-        QCOMPARE(MembersLayout::cardWidth(1000, 2), 400.0);
-        QCOMPARE(MembersLayout::cardWidth(1000, 0), 0.0);
+        QCOMPARE(MembersLayout::cardWidth(1000, 4, 16), (1000.0 - 48) / 4);
+        QCOMPARE(MembersLayout::cardWidth(1000, 2, 16), 400.0);
+        QCOMPARE(MembersLayout::cardWidth(1000, 0, 16), 0.0);
     }
 };
 

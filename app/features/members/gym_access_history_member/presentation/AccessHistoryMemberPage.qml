@@ -46,7 +46,7 @@ Item {
         id: content
 
         anchors.fill: parent
-        spacing: MembersLayout.rowGap
+        spacing: Theme.spacingL
         visible: !root.historyState.isLoading && !root.isFailed && root.hasMonths
 
         Rectangle {

@@ -6,7 +6,7 @@ import Tavrix
 Column {
     id: root
 
-    spacing: MembersLayout.itemGap
+    spacing: Theme.spacingM
 
     ShimmerBoxWidget {
         width: root.width

@@ -26,7 +26,7 @@ Item {
             id: column
 
             width: parent.width
-            spacing: MembersLayout.panelGap
+            spacing: Theme.sectionSpacing
 
             Text {
                 width: column.width

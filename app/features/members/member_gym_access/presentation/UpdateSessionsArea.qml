@@ -21,7 +21,7 @@ Rectangle {
         x: Theme.cardPadding
         y: Theme.cardPadding
         width: root.width - 2 * Theme.cardPadding
-        spacing: MembersLayout.rowGap
+        spacing: Theme.spacingL
 
         Text {
             width: column.width
