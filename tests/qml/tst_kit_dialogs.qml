@@ -90,6 +90,12 @@ Item {
         }
 
         Component {
+            id: boundOpenerComponent
+
+            BoundDialogOpener {}
+        }
+
+        Component {
             id: spyComponent
 
             SignalSpy {}
@@ -251,6 +257,19 @@ Item {
             tryVerify(() => dialog !== null && dialog.opened);
             view.destroy();
             tryVerify(() => settled);
+        }
+
+        function test_helperShowsAComponentOfABoundFile(): void {
+            failOnWarning(/bound component/);
+            const opener = createTemporaryObject(boundOpenerComponent, root);
+            let dialog = null;
+            opener.open({
+                "opened": opened => dialog = opened
+            });
+            tryVerify(() => dialog !== null && dialog.opened);
+            verify(findText(dialog.contentItem, "Opened from a bound file") !== null);
+            dialog.close();
+            tryVerify(() => !dialog.visible);
         }
 
         function test_helperRefusesWithoutAView(): void {

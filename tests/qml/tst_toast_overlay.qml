@@ -57,6 +57,15 @@ Item {
             }
         }
 
+        // A view taller than the window, which its dialog scrolls.
+        Component {
+            id: tallContent
+
+            Item {
+                implicitHeight: 1200
+            }
+        }
+
         Component {
             id: clickCounter
 
@@ -147,6 +156,20 @@ Item {
             mouseClick(root, warningOverDialogPoint.x, warningOverDialogPoint.y);
             compare(view.clicks, 2);
             verify(dialog.opened);
+        }
+
+        // The layer fills the window above the dialogs, yet the wheel over a dialog scrolls it.
+        function test_theWheelScrollsAnOpenDialogUnderTheLayer(): void {
+            createTemporaryObject(overlayComponent, root);
+            TavrixDialogHandler.showDialogTavrix(root, tallContent, {
+                "opened": opened => testCase.dialog = opened
+            });
+            tryVerify(() => testCase.dialog !== null && testCase.dialog.opened);
+            const area = find(dialog.contentItem, item => item.contentY !== undefined);
+            verify(area !== null);
+            compare(area.contentY, 0);
+            mouseWheel(root, 400, 300, 0, -120);
+            tryVerify(() => area.contentY > 0 && !area.moving, 2000);
         }
 
         function test_withoutDialogClicksPassTheToastAndTheWarningSwipesAway(): void {

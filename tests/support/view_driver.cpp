@@ -70,6 +70,17 @@ QQuickItem *anyItem(QQuickWindow *window, const QString &objectName) {
     return nullptr;
 }
 
+QObject *openPopup(QQuickWindow *window, const QString &objectName) {
+    for (auto *item : allItems(window)) {
+        for (QObject *child : item->children()) {
+            if (child->objectName() == objectName && child->inherits("QQuickPopup") &&
+                child->property("visible").toBool())
+                return child;
+        }
+    }
+    return nullptr;
+}
+
 QQuickItem *shownItemIn(QQuickWindow *window, QQuickItem *ancestor, const QString &objectName) {
     if (ancestor == nullptr)
         return nullptr;
@@ -254,19 +265,28 @@ QQuickItem *flickableOf(QQuickItem *view) {
     return nullptr;
 }
 
-/// One turn of the wheel over `area` towards `down`; false, with the reason logged, when the
-/// area has not moved after a few turns.
-bool turnOver(QQuickWindow *window, QQuickItem *area, bool down, int &stillTurns,
+// How far a notch of the wheel moved a view the last time. A turn takes as many notches as the
+// way asks for, up to a few, as a hand spins the wheel faster for a longer way.
+qreal s_pixelsPerNotch = 100;
+
+/// One turn of the wheel over `area` for about `distance` pixels (positive scrolls down); false,
+/// with the reason logged, when the area has not moved after a few turns.
+bool turnOver(QQuickWindow *window, QQuickItem *area, qreal distance, int &stillTurns,
               const QString &goal) {
+    const bool down = distance > 0;
+    const int notches = std::clamp(int(std::abs(distance) / s_pixelsPerNotch), 1, 8);
     const qreal before = area->property("contentY").toReal();
-    turnWheel(window, visibleRect(window, area).center(), down ? -120 : 120);
-    if (!qFuzzyCompare(area->property("contentY").toReal() + 1, before + 1)) {
+    turnWheel(window, visibleRect(window, area).center(), (down ? -120 : 120) * notches);
+    const qreal moved = std::abs(area->property("contentY").toReal() - before);
+    const bool atBound = area->property(down ? "atYEnd" : "atYBeginning").toBool();
+    if (moved > 0.5) {
+        if (!atBound)
+            s_pixelsPerNotch = std::max(moved / notches, 20.0);
         stillTurns = 0;
         return true;
     }
     if (++stillTurns < 3)
         return true;
-    const bool atBound = area->property(down ? "atYEnd" : "atYBeginning").toBool();
     qCWarning(lcViewDriver).noquote()
         << (atBound ? u"The wheel has reached the %1 of %2 before %3."_s.arg(
                           down ? u"end"_s : u"top"_s, describeArea(area), goal)
@@ -339,9 +359,10 @@ bool wheelIntoView(QQuickWindow *window, QQuickItem *item, int timeout) {
                        .arg(timeout);
             return false;
         }
-        const bool down =
-            taller ? whole.top() > view.top() : whole.center().y() > view.center().y();
-        if (!turnOver(window, area, down, stillTurns, name))
+        // The item to the middle of the view, or a tall one's top to the view's top.
+        const qreal distance =
+            taller ? whole.top() - view.top() : whole.center().y() - view.center().y();
+        if (!turnOver(window, area, distance, stillTurns, name))
             return false;
     }
 }
@@ -362,7 +383,9 @@ bool wheelToTop(QQuickWindow *window, QQuickItem *view, int timeout) {
                        .arg(timeout);
             return false;
         }
-        if (!turnOver(window, area, false, stillTurns, u"its top"_s))
+        const qreal above =
+            area->property("contentY").toReal() - area->property("originY").toReal();
+        if (!turnOver(window, area, -std::max(above, 100.0), stillTurns, u"its top"_s))
             return false;
     }
     return true;
@@ -396,7 +419,7 @@ QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
             return wheelIntoView(window, item, int(left)) ? item : nullptr;
         }
         if (area->property("atYEnd").toBool()) {
-            qCWarning(lcViewDriver).noquote()
+            qCInfo(lcViewDriver).noquote()
                 << u"No item that matches in %1, from its top to its end."_s.arg(
                        describeArea(area));
             return nullptr;
@@ -407,9 +430,19 @@ QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
                        .arg(timeout);
             return nullptr;
         }
-        if (!turnOver(window, area, true, stillTurns, u"an item that matches"_s))
+        // Most of a view at a time: a list makes the delegates of what comes into view.
+        if (!turnOver(window, area, area->height() * 0.8, stillTurns, u"an item that matches"_s))
             return nullptr;
     }
+}
+
+QQuickItem *wheelToItemNamed(QQuickWindow *window, const QString &objectName, int timeout) {
+    for (auto *item : allItems(window)) {
+        if (item->objectName() == objectName && item->isVisible())
+            return wheelIntoView(window, item, timeout) ? item : nullptr;
+    }
+    qCWarning(lcViewDriver).noquote() << u"No visible item \"%1\"."_s.arg(objectName);
+    return nullptr;
 }
 
 bool signInAs(QQuickWindow *window, const QString &email, const QString &password) {

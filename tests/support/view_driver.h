@@ -22,6 +22,9 @@ QQuickItem *shownItem(QQuickWindow *window, const QString &objectName);
 /// arrives, so an item can be missing for a moment).
 QVariant shownProperty(QQuickWindow *window, const QString &objectName, const char *property);
 QQuickItem *anyItem(QQuickWindow *window, const QString &objectName);
+/// The popup of that name (a dialog, an alert, a menu) while it is open; null otherwise. A popup
+/// is no item: its name stays on the object declared in the view, not on what it shows.
+QObject *openPopup(QQuickWindow *window, const QString &objectName);
 /// The shown item of that name inside `ancestor`.
 QQuickItem *shownItemIn(QQuickWindow *window, QQuickItem *ancestor, const QString &objectName);
 QStringList shownTexts(QQuickWindow *window);
@@ -66,6 +69,11 @@ bool wheelToTop(QQuickWindow *window, QQuickItem *view, int timeout = 10000);
 /// with the reason logged, when the list has none or the wheel does not move it.
 QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
                         const std::function<bool(QQuickItem *)> &matches, int timeout = 15000);
+
+/// The visible item of that name (in view or not: a form longer than its dialog), brought into
+/// sight with the wheel; null, with the reason logged, when there is none or the wheel does not
+/// get it there.
+QQuickItem *wheelToItemNamed(QQuickWindow *window, const QString &objectName, int timeout = 10000);
 
 /// Signs in on the shown sign-in screen with the fields and the button.
 bool signInAs(QQuickWindow *window, const QString &email, const QString &password);

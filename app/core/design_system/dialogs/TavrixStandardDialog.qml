@@ -24,7 +24,9 @@ Popup {
     anchors.centerIn: parent
     padding: 0
     readonly property real windowHeight: root.parent ? root.parent.height : 0
-    readonly property real wantedHeight: (contentLoader.item as Item)?.implicitHeight ?? 0
+    // The caller's view, made once the frame is complete.
+    property Item view: null
+    readonly property real wantedHeight: root.view?.implicitHeight ?? 0
 
     width: (root.parent ? root.parent.width : 0) * root.widthFraction
     height: Math.min(Math.max(root.windowHeight * root.heightFraction, root.wantedHeight), root.windowHeight - 2 * Theme.spacingXxl)
@@ -49,25 +51,29 @@ Popup {
         anchors.fill: parent
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        contentHeight: contentLoader.height
+        contentHeight: root.view ? root.view.height : 0
         contentWidth: width
 
         ScrollBar.vertical: TavrixScrollBar {}
 
-        Loader {
-            id: contentLoader
-
-            height: Math.max(frame.height, root.wantedHeight)
-            sourceComponent: root.content
-            width: frame.width
-        }
         Connections {
-            target: contentLoader.item
+            target: root.view
             ignoreUnknownSignals: true
 
             function onCloseRequested(): void {
                 root.close();
             }
         }
+    }
+
+    // Made in its own component's context, not in a Loader's: a Loader gives the view a context
+    // of its own, which a component of a file with bound components refuses to be made in.
+    Component.onCompleted: {
+        if (!root.content)
+            return;
+        root.view = root.content.createObject(frame.contentItem, {
+            "width": Qt.binding(() => frame.width),
+            "height": Qt.binding(() => Math.max(frame.height, root.wantedHeight))
+        }) as Item;
     }
 }

@@ -1,9 +1,7 @@
-#include <QDir>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "core/dependency_injection/controller_registry.h"
 #include "features/home/news/presentation/news_feed_controller.h"
@@ -34,18 +32,9 @@ class TestNewsAndPlanViews : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
 
     bool signInAndWaitForHome(const QString &email, const QString &password) {
         return signInAs(window(), email, password) &&
@@ -53,27 +42,12 @@ private:
                                15000);
     }
 
-    /// The card in the list `listName` that `matches`, scrolled into view with the wheel (a
-    /// list makes only the cards near its view); null when the list has none.
-    template <typename Matches>
-    QQuickItem *cardInList(const QString &listName, Matches matches) {
+    /// The card in the list `listName` that `matches`, brought into view with the wheel; null
+    /// when the list has none.
+    QQuickItem *cardInList(const QString &listName,
+                           const std::function<bool(QQuickItem *)> &matches) {
         QQuickItem *list = shownItem(window(), listName);
-        if (!list)
-            return nullptr;
-        for (int turn = 0; turn < 60; ++turn) {
-            for (QQuickItem *item : allItems(window())) {
-                if (item->parentItem() && item->parentItem()->parentItem() == list &&
-                    item->isVisible() && matches(item))
-                    return scrollIntoView(item) ? item : nullptr;
-            }
-            // Down from the top: first up to it, then down.
-            if (turn == 0 && !scrollToTop(list))
-                return nullptr;
-            if (list->property("atYEnd").toBool())
-                return nullptr;
-            wheel(list, -120);
-        }
-        return nullptr;
+        return list ? wheelToItem(window(), list, matches) : nullptr;
     }
 
     /// The card of the post whose text starts with `text`.
@@ -90,33 +64,10 @@ private:
         });
     }
 
-    bool scrollToTop(QQuickItem *list) {
-        for (int turn = 0; turn < 100 && !list->property("atYBeginning").toBool(); ++turn)
-            wheel(list, 120);
-        return list->property("atYBeginning").toBool();
-    }
-
-    /// One notch of the wheel over the scrolling `area` (negative scrolls down); the scroll is
-    /// animated, so this waits until it has moved and come to rest.
-    void wheel(QQuickItem *area, int delta) {
-        const QPointF centre = area->mapToScene({area->width() / 2, area->height() / 2});
-        const qreal before = area->property("contentY").toReal();
-        QWheelEvent event(centre, window()->mapToGlobal(centre.toPoint()), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window(), &event);
-        QTest::qWaitFor(
-            [&] {
-                (void)window()->grabWindow();
-                return area->property("contentY").toReal() != before &&
-                       !area->property("moving").toBool();
-            },
-            2000);
-    }
-
     /// The texts of the posts shown from the top of the list down.
     QStringList shownPostTexts() {
         if (QQuickItem *list = shownItem(window(), u"newsList"_s))
-            scrollToTop(list);
+            (void)wheelToTop(window(), list);
         QList<QQuickItem *> cards;
         for (QQuickItem *item : allItems(window())) {
             if (item->objectName().startsWith(u"newsCard:"_s) && isShown(window(), item))
@@ -151,37 +102,20 @@ private:
         sendMouse(window(), QEvent::MouseButtonRelease, point, Qt::NoButton);
     }
 
-    /// Turns the mouse wheel over the scrolling parent of `item` until all of it is in view.
-    bool scrollIntoView(QQuickItem *item) {
-        QQuickItem *flickable = item;
-        while (flickable && !flickable->inherits("QQuickFlickable"))
-            flickable = flickable->parentItem();
-        if (!flickable)
-            return false;
-        for (int turn = 0; turn < 40; ++turn) {
-            const QRectF view = flickable->mapRectToScene(flickable->boundingRect());
-            const QRectF wanted = item->mapRectToScene(item->boundingRect());
-            if (wanted.top() >= view.top() && wanted.bottom() <= view.bottom())
-                return true;
-            wheel(flickable, wanted.top() < view.top() ? 120 : -120);
-        }
-        return false;
-    }
-
     bool clickInForm(const QString &objectName) {
-        QQuickItem *item = shownItem(window(), objectName);
-        return item && scrollIntoView(item) && click(window(), item);
+        QQuickItem *item = wheelToItemNamed(window(), objectName);
+        return item && click(window(), item);
     }
 
     bool typeInForm(const QString &objectName, const QString &text) {
-        QQuickItem *item = shownItem(window(), objectName);
-        return item && scrollIntoView(item) && typeInto(window(), item, text);
+        QQuickItem *item = wheelToItemNamed(window(), objectName);
+        return item && typeInto(window(), item, text);
     }
 
     /// Ticks a check box of the form: a tap on its box, not its label.
     bool tickInForm(const QString &objectName) {
-        QQuickItem *item = shownItem(window(), objectName);
-        if (!item || !scrollIntoView(item) || item->childItems().isEmpty())
+        QQuickItem *item = wheelToItemNamed(window(), objectName);
+        if (!item || item->childItems().isEmpty())
             return false;
         const bool before = item->property("checked").toBool();
         QQuickItem *box = item->childItems().first();
@@ -191,8 +125,8 @@ private:
 
     /// Chooses `label` in the drop-down named `objectName`.
     bool chooseInForm(const QString &objectName, const QString &label) {
-        QQuickItem *dropDown = shownItem(window(), objectName);
-        if (!dropDown || !scrollIntoView(dropDown))
+        QQuickItem *dropDown = wheelToItemNamed(window(), objectName);
+        if (!dropDown)
             return false;
         QQuickItem *combo = nullptr;
         for (QQuickItem *child : dropDown->childItems()) {
@@ -203,7 +137,7 @@ private:
             return false;
         clickAt(combo->mapToScene({combo->width() / 2, combo->height() / 2}));
         QQuickItem *entry = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (QQuickItem *item : allItems(window())) {
                     if (item->inherits("QQuickItemDelegate") &&
@@ -257,16 +191,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
         qt_warnings::start();
-        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
-        QVERIFY2(root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         QVERIFY(signInAndWaitForHome(LocalServicesFixture::demoEmail(),
                                      LocalServicesFixture::demoPassword()));
     }
@@ -295,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(text->property("text").toString().startsWith(u"&lt;b&gt;Sale&lt;/b&gt; &amp;"_s));
         QVERIFY(!linkPoint(text, 0));
         QVERIFY(postCard(u"Reminder: bring"_s));
-        screenshot(u"news-pane"_s);
+        QVERIFY(screenshot(window(), u"news-pane"_s));
     }
 
     void onlyWebAndMailLinksOpen() {
@@ -321,27 +250,38 @@ private Q_SLOTS:
                                            QUrl(u"http://tavrix.example/faq"_s)}));
     }
 
-    /// Deletes the post starting with `text` through its menu and the confirmation.
-    bool deletePost(const QString &text) {
+    /// Chooses `entry` in the options menu of the post starting with `text`.
+    void chooseInPostMenu(const QString &text, const QString &entry) {
         QQuickItem *card = postCard(text);
-        if (!card ||
-            !click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()) ||
-            !QTest::qWaitFor([this] { return shownText(window(), u"Delete"_s) != nullptr; },
-                             5000) ||
-            !click(window(), shownText(window(), u"Delete"_s)) ||
-            !QTest::qWaitFor(
-                [this] { return shownItem(window(), u"deletePostConfirmation"_s) != nullptr; },
-                5000) ||
-            !click(window(), shownText(window(), u"Continue"_s)))
-            return false;
-        return QTest::qWaitFor([&] { return postCard(text) == nullptr; }, 10000);
+        QVERIFY2(card, qPrintable(text));
+        QQuickItem *options = shownItemIn(window(), card, u"newsOptions"_s);
+        QVERIFY(options && !options->childItems().isEmpty());
+        QVERIFY(click(window(), options->childItems().first()));
+        QTRY_VERIFY(shownText(window(), entry));
+        QVERIFY(click(window(), shownText(window(), entry)));
+    }
+
+    /// Deletes the post starting with `text` through its menu and the confirmation.
+    void deletePost(const QString &text) {
+        QQuickItem *list = shownItem(window(), u"newsList"_s);
+        QVERIFY(list);
+        const int before = list->property("count").toInt();
+        chooseInPostMenu(text, u"Delete"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(openPopup(window(), u"deletePostConfirmation"_s));
+        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
+        QTRY_VERIFY(!openPopup(window(), u"deletePostConfirmation"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), before - 1, 10000);
+        QVERIFY(!postCard(text));
     }
 
     void postIsCreatedEditedAndDeleted() {
         QVERIFY(openNews());
         // The undated post counts as posted now: it stays on top until it is deleted.
-        QVERIFY(deletePost(u"Reminder: bring"_s));
-        QVERIFY(!shownItem(window(), u"deletePostConfirmation"_s));
+        deletePost(u"Reminder: bring"_s);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(shownPostTexts().first().startsWith(u"New spinning classes"_s));
         QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
         QTRY_VERIFY(shownItem(window(), u"postForm"_s));
@@ -350,17 +290,15 @@ private Q_SLOTS:
         QTRY_VERIFY(shownText(window(), u"This field cannot be empty."_s));
         QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s),
                          u"Yoga on Sunday, see www.tavrix.example/yoga"_s));
-        screenshot(u"news-post-form"_s);
+        QVERIFY(screenshot(window(), u"news-post-form"_s));
         QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(shownPostTexts().value(0).startsWith(u"Yoga on Sunday"_s), 10000);
 
         // Edit from the card's menu: the form opens with the post's text.
-        QQuickItem *card = postCard(u"Yoga on Sunday"_s);
-        QVERIFY(
-            click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()));
-        QTRY_VERIFY(shownText(window(), u"Edit"_s));
-        QVERIFY(click(window(), shownText(window(), u"Edit"_s)));
+        chooseInPostMenu(u"Yoga on Sunday"_s, u"Edit"_s);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(shownItem(window(), u"postForm"_s));
         QCOMPARE(shownProperty(window(), u"postField"_s, "text").toString(),
                  u"Yoga on Sunday, see www.tavrix.example/yoga"_s);
@@ -370,16 +308,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Yoga moves to Monday"_s), 10000);
 
         // Delete through the confirmation.
-        card = postCard(u"Yoga moves to Monday"_s);
-        QVERIFY(
-            click(window(), shownItemIn(window(), card, u"newsOptions"_s)->childItems().first()));
-        QTRY_VERIFY(shownText(window(), u"Delete"_s));
-        QVERIFY(click(window(), shownText(window(), u"Delete"_s)));
-        QTRY_VERIFY(shownItem(window(), u"deletePostConfirmation"_s));
-        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
-        QTRY_VERIFY(!shownItem(window(), u"deletePostConfirmation"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!postCard(u"Yoga moves to Monday"_s), 10000);
-        QVERIFY(shownPostTexts().first().startsWith(u"Reminder: bring"_s));
+        deletePost(u"Yoga moves to Monday"_s);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(shownPostTexts().first().startsWith(u"New spinning classes"_s));
     }
 
     void plansShowTheirCards() {
@@ -391,7 +323,7 @@ private Q_SLOTS:
              {u"4 weeks"_s, u"150 RON"_s, u"Full time"_s, u"15 RON"_s, u"Discount"_s})
             QVERIFY2(standard.contains(line), qPrintable(standard.join(u" | "_s)));
         QVERIFY(cardTexts(u"Morning"_s).contains(u"06:00 - 12:00"_s));
-        screenshot(u"plans-pane"_s);
+        QVERIFY(screenshot(window(), u"plans-pane"_s));
         QQuickItem *week = planCard(u"Weekly"_s);
         QVERIFY(week);
         QVERIFY(!shownItemIn(window(), week, u"planPeriod"_s));
@@ -418,7 +350,7 @@ private Q_SLOTS:
         // Above the price: the form stays with the field's message.
         QTRY_VERIFY(shownText(window(), u"The discount is higher than the full price"_s));
         QVERIFY(typeInForm(u"planRecurringDiscountField"_s, u"10"_s));
-        screenshot(u"plan-form-adding"_s);
+        QVERIFY(screenshot(window(), u"plan-form-adding"_s));
         QVERIFY(clickInForm(u"planSubmitButton"_s));
         QVERIFY(formIsClosed());
         QTRY_VERIFY_WITH_TIMEOUT(planCard(u"Evening"_s), 10000);
@@ -432,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(openPlanCard(u"Evening"_s));
         QCOMPARE(shownProperty(window(), u"planPriceField"_s, "text").toString(), u"70"_s);
         QVERIFY(anyItem(window(), u"planRemoveButton"_s)->isVisible());
-        screenshot(u"plan-form-editing"_s);
+        QVERIFY(screenshot(window(), u"plan-form-editing"_s));
         QVERIFY(typeInForm(u"planPriceField"_s, u"120"_s));
         QVERIFY(clickInForm(u"planSubmitButton"_s));
         QVERIFY(formIsClosed());
@@ -445,20 +377,24 @@ private Q_SLOTS:
         const int patches = int(http.entries().size());
         QVERIFY(openPlanCard(u"Evening"_s));
         QVERIFY(clickInForm(u"planSubmitButton"_s));
-        QTRY_VERIFY(shownItem(window(), u"planUnchangedWarning"_s));
+        QTRY_VERIFY(openPopup(window(), u"planUnchangedWarning"_s));
         QVERIFY(formIsClosed());
         QCOMPARE(int(http.entries().size()), patches);
-        screenshot(u"plan-unchanged-warning"_s);
+        QVERIFY(screenshot(window(), u"plan-unchanged-warning"_s));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_VERIFY(!shownItem(window(), u"planUnchangedWarning"_s));
+        QTRY_VERIFY(!openPopup(window(), u"planUnchangedWarning"_s));
 
         // Removed through the confirmation.
+        QQuickItem *list = shownItem(window(), u"planList"_s);
+        QVERIFY(list);
+        const int plans = list->property("count").toInt();
         QVERIFY(openPlanCard(u"Evening"_s));
         QVERIFY(clickInForm(u"planRemoveButton"_s));
-        QTRY_VERIFY(shownItem(window(), u"removePlanConfirmation"_s));
+        QTRY_VERIFY(openPopup(window(), u"removePlanConfirmation"_s));
         QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
         QVERIFY(formIsClosed());
-        QTRY_VERIFY_WITH_TIMEOUT(!planCard(u"Evening"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), plans - 1, 10000);
+        QVERIFY(!planCard(u"Evening"_s));
         QVERIFY(storedPlan(u"Evening"_s).isEmpty());
     }
 
@@ -506,7 +442,7 @@ private Q_SLOTS:
         const auto owner = services().createAdmin(u"nord@example.com"_s, {u"Tavrix Studio Nord"_s});
         QVERIFY(signInAndWaitForHome(owner.email, owner.password));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"noNewsOnFeed"_s), 10000);
-        screenshot(u"news-pane-empty"_s);
+        QVERIFY(screenshot(window(), u"news-pane-empty"_s));
         QVERIFY(openPlans());
         // Studio Nord sells one plan: the pane shows its header alone.
         QVERIFY(!shownItem(window(), u"addPlanButton"_s));

@@ -24,6 +24,14 @@ Item {
 
         objectName: "toastLayer"
         anchors.fill: parent
+        // Holds no point of its own: the popup overlay lets the wheel through only to an item
+        // of an open modal popup, and it looks for that item on top of the stack — which this
+        // layer, filling the window above the popups, would otherwise be.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return false;
+            }
+        }
         parent: root.windowOverlay ?? root
         z: root.stackingOrder
 

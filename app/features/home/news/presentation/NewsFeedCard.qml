@@ -23,11 +23,14 @@ Rectangle {
 
     objectName: "newsCard:" + root.postId
     color: Theme.card
-    implicitHeight: body.implicitHeight + 2 * Theme.spacingL
+    // From bindings, not from a layout's polish: the list places its cards by their heights, and
+    // a height known only after a polish makes it add and drop cards at its edge in turn.
+    implicitHeight: header.implicitHeight + Theme.spacingM + contentText.implicitHeight +
+                    2 * Theme.spacingL
     radius: Theme.cardRadius
 
-    ColumnLayout {
-        id: body
+    RowLayout {
+        id: header
 
         anchors.left: parent.left
         anchors.margins: Theme.spacingL
@@ -35,81 +38,80 @@ Rectangle {
         anchors.top: parent.top
         spacing: Theme.spacingM
 
-        RowLayout {
+        TavrixImageNetwork {
+            Layout.preferredHeight: 34
+            Layout.preferredWidth: 34
+            address: root.imageUrl
+            clipRadius: 17
+        }
+        ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.spacingM
+            spacing: Theme.spacingXxs
 
-            TavrixImageNetwork {
-                Layout.preferredHeight: 34
-                Layout.preferredWidth: 34
-                address: root.imageUrl
-                clipRadius: 17
-            }
-            ColumnLayout {
+            Text {
                 Layout.fillWidth: true
-                spacing: Theme.spacingXxs
-
-                Text {
-                    Layout.fillWidth: true
-                    color: Theme.text
-                    elide: Text.ElideRight
-                    font: Theme.displayMedium
-                    text: root.adminName
-                    textFormat: Text.PlainText
-                }
-                Text {
-                    objectName: "newsDate"
-                    Layout.fillWidth: true
-                    color: Theme.bodySmallColor
-                    elide: Text.ElideRight
-                    font: Theme.bodySmall
-                    text: root.dateText
-                    textFormat: Text.PlainText
-                }
+                color: Theme.text
+                elide: Text.ElideRight
+                font: Theme.displayMedium
+                text: root.adminName
+                textFormat: Text.PlainText
             }
-            OptionButtonsWidget {
-                objectName: "newsOptions"
-                entries: [editEntry, deleteEntry]
-                visible: !root.isRestricted
-
-                MenuOptionItem {
-                    id: editEntry
-
-                    iconFile: "edit.svg"
-                    //% "Edit"
-                    text: qsTrId("edit")
-                    onTriggered: root.editRequested()
-                }
-                MenuOptionItem {
-                    id: deleteEntry
-
-                    iconFile: "bin.svg"
-                    //% "Delete"
-                    text: qsTrId("delete")
-                    onTriggered: root.deleteRequested()
-                }
+            Text {
+                objectName: "newsDate"
+                Layout.fillWidth: true
+                color: Theme.bodySmallColor
+                elide: Text.ElideRight
+                font: Theme.bodySmall
+                text: root.dateText
+                textFormat: Text.PlainText
             }
         }
+        OptionButtonsWidget {
+            objectName: "newsOptions"
+            entries: [editEntry, deleteEntry]
+            visible: !root.isRestricted
 
-        Text {
-            id: contentText
+            MenuOptionItem {
+                id: editEntry
 
-            objectName: "newsContent"
-            Layout.fillWidth: true
-            color: Theme.text
-            font: Theme.displayMedium
-            linkColor: Theme.labelBlue
-            text: root.contentMarkup
-            // Escaped by the model: the only markup is its own line breaks and link anchors.
-            textFormat: Text.StyledText
-            wrapMode: Text.Wrap
-            onLinkActivated: link => root.linkRequested(root.links[Number(link)] ?? "")
-
-            MouseArea {
-                acceptedButtons: Qt.NoButton
-                anchors.fill: parent
-                cursorShape: contentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+                iconFile: "edit.svg"
+                //% "Edit"
+                text: qsTrId("edit")
+                onTriggered: root.editRequested()
             }
+            MenuOptionItem {
+                id: deleteEntry
+
+                iconFile: "bin.svg"
+                //% "Delete"
+                text: qsTrId("delete")
+                onTriggered: root.deleteRequested()
+            }
+        }
+    }
+
+    Text {
+        id: contentText
+
+        objectName: "newsContent"
+        anchors.left: parent.left
+        anchors.margins: Theme.spacingL
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.topMargin: Theme.spacingM
+        color: Theme.text
+        font: Theme.displayMedium
+        linkColor: Theme.labelBlue
+        text: root.contentMarkup
+        // Escaped by the model: the only markup is its own line breaks and link anchors.
+        textFormat: Text.StyledText
+        wrapMode: Text.Wrap
+        onLinkActivated: link => root.linkRequested(root.links[Number(link)] ?? "")
+
+        MouseArea {
+            acceptedButtons: Qt.NoButton
+            anchors.fill: parent
+            cursorShape: contentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
     }
 }
