@@ -1,5 +1,4 @@
 #include <QCoro/QCoroTask>
-#include <QDir>
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
@@ -73,20 +72,10 @@ class TestHomeViews : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
-
-    void screenshot(const QString &name, bool waitForPages = true) {
-        if (waitForPages)
-            QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
 
     QString shownText(const QString &objectName) {
         return shownProperty(window(), objectName, "text").toString();
@@ -158,17 +147,12 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
 
         qt_warnings::start();
-        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
-        QVERIFY2(root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         // Toasts go sooner, so that the test waits less for one to leave.
         CustomSnackBar::instance().setTimes(std::chrono::milliseconds(1200),
                                             CustomSnackBar::kFadeTime,
@@ -211,7 +195,7 @@ private Q_SLOTS:
         QTRY_COMPARE(namesIn(u"todayCheckInList"_s, known), known);
         // The middle column starts with the news.
         QVERIFY(shownItem(window(), u"newsPane"_s));
-        screenshot(u"home-loaded"_s);
+        QVERIFY(screenshot(window(), u"home-loaded"_s));
     }
 
     void aCheckInOfAnotherClientAppearsLive() {
@@ -225,7 +209,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownText(u"todayCheckInCount"_s), u"9"_s);
         const QStringList known{u"Ioana Marin"_s, u"Laura Georgescu"_s};
         QTRY_COMPARE(namesIn(u"todayCheckInList"_s, known), known);
-        screenshot(u"home-today-with-entries"_s);
+        QVERIFY(screenshot(window(), u"home-today-with-entries"_s));
     }
 
     void theMenuButtonsChooseTheMiddlePane() {
@@ -249,7 +233,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"accessHistoryDateField"_s));
         QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
         QTRY_VERIFY(::shownText(window(), u"Ok"_s));
-        screenshot(u"access-history-date-picker"_s);
+        QVERIFY(screenshot(window(), u"access-history-date-picker"_s));
 
         const QDate yesterday = QDate::currentDate().addDays(-1);
         QVERIFY(pickDay(yesterday));
@@ -265,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(typeInto(window(), shownItem(window(), u"accessHistorySearchField"_s), u"maria"_s));
         QTRY_COMPARE(namesIn(u"accessHistoryList"_s, dayNames),
                      (QStringList{u"MARIA IONESCU"_s, u"Ana Maria Popa"_s}));
-        screenshot(u"access-history-searched"_s);
+        QVERIFY(screenshot(window(), u"access-history-searched"_s));
 
         // Another day is read with the same search.
         QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
@@ -362,7 +346,7 @@ private Q_SLOTS:
         (void)home();
         QCoreApplication::sendPostedEvents();
         QVERIFY(home().state()->isLoading());
-        screenshot(u"home-loading"_s, false);
+        QVERIFY(screenshot(window(), u"home-loading"_s, false));
         QVERIFY(shownItem(window(), u"homeLeftPanelShimmer"_s));
         QVERIFY(shownItem(window(), u"newsPageShimmer"_s));
         QVERIFY(shownItem(window(), u"logisticsPageShimmer"_s));
@@ -409,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(::shownText(window(), u"There's no user checked in today."_s));
         QCOMPARE(shownText(u"activeMembersCount"_s), u"0"_s);
         QVERIFY(!shownItem(window(), u"todayCheckInList"_s));
-        screenshot(u"home-today-empty"_s);
+        QVERIFY(screenshot(window(), u"home-today-empty"_s));
     }
 
     void noEntryForTheCurrentGymDisablesTodaysPanel() {
@@ -430,7 +414,7 @@ private Q_SLOTS:
             ::shownText(window(), u"This feature is disabled for you by the main administrator"_s));
         QVERIFY(!shownItem(window(), u"todayCheckInList"_s));
         QVERIFY(!shownItem(window(), u"noCheckInsToday"_s));
-        screenshot(u"home-today-disabled"_s);
+        QVERIFY(screenshot(window(), u"home-today-disabled"_s));
     }
 };
 

@@ -84,18 +84,10 @@ private:
     std::unique_ptr<OpenedUrls> m_opened;
     ChosenFolder *m_picker = nullptr;
     QQuickItem *m_root = nullptr;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     static InvoicesState &state() {
         return *controllerRegistry().find<InvoicesController>().state();
-    }
-
-    void screenshot(const QString &name) {
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
     }
 
     int rowOf(const QString &invoiceId) {
@@ -273,7 +265,6 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
@@ -283,11 +274,8 @@ private Q_SLOTS:
         m_picker = picker.get();
         injector().registerSingleton<FolderPicker>(std::move(picker));
 
-        m_root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        m_root = startShown(*m_app);
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
@@ -376,7 +364,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(darkShare(window()->grabWindow(), area) > 0.001, 10000);
         QVERIFY(darkShare(window()->grabWindow(), area) < 0.5);
         QVERIFY(!shownItem(window(), u"selectInvoiceHint"_s));
-        screenshot(u"invoices-preview"_s);
+        QVERIFY(screenshot(window(), u"invoices-preview"_s, false));
         QVERIFY(inPreview(u"sendToSpvButton"_s));
 
         // A file: address is never fetched: the pane says it could not show it.
@@ -409,7 +397,7 @@ private Q_SLOTS:
         }
         QVERIFY(scrollListToTop());
         QTRY_VERIFY(shownText(window(), u"5 invoices selected"_s));
-        screenshot(u"invoices-selection"_s);
+        QVERIFY(screenshot(window(), u"invoices-selection"_s, false));
 
         QVERIFY(click(window(), shownItem(window(), u"downloadSelectedButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(!state().isSelectionMode(), 15000);
@@ -460,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(showInvoicesPage());
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Connected"_s), 10000);
         QVERIFY(!shownText(window(), u"Not connected"_s));
-        screenshot(u"invoices-certificate-connected"_s);
+        QVERIFY(screenshot(window(), u"invoices-certificate-connected"_s, false));
     }
 
     void sendToSpvShowsTheCardSentWithItsIndex() {
@@ -496,7 +484,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state().displayedInvoices()->count(), 0);
         QVERIFY(!shownItem(window(), u"invoiceCard_0"_s));
         QVERIFY(shownItem(window(), u"monthSelector"_s));
-        screenshot(u"invoices-empty-month"_s);
+        QVERIFY(screenshot(window(), u"invoices-empty-month"_s, false));
     }
 };
 

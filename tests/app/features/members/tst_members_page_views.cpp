@@ -2,7 +2,6 @@
 // list and its count, the search, the refresh, the statistics with their tabs and chart, the
 // bulk e-mail, and the cache read by the next start — without a single QML warning.
 
-#include <QDir>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
@@ -32,27 +31,10 @@ class TestMembersPageViews : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
     AllMembersController &controller() { return controllerRegistry().find<AllMembersController>(); }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
-
-    bool start() {
-        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
-        if (!root || !QTest::qWaitForWindowExposed(window()))
-            return false;
-        window()->requestActivate();
-        return QTest::qWaitForWindowActive(window());
-    }
 
     // The first start compiles the sign-in page: it is given longer to show.
     bool signIn() {
@@ -113,12 +95,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
         qt_warnings::start();
-        QVERIFY2(start(), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
     }
 
     void cleanup() {
@@ -146,7 +127,7 @@ private Q_SLOTS:
         // Rows show the name over the e-mail; a member without a name has an empty title.
         QVERIFY(shownText(window(), u"Maria Ionescu"_s));
         QVERIFY(shownText(window(), u"maria.ionescu@example.com"_s));
-        screenshot(u"members-list"_s);
+        QVERIFY(screenshot(window(), u"members-list"_s));
     }
 
     void searchNarrowsTheRows() {
@@ -161,7 +142,7 @@ private Q_SLOTS:
                                      u"Anca Dobre"_s}));
         // The count is of every member, not of those found.
         QVERIFY(shownText(window(), u"24 Members"_s));
-        screenshot(u"members-search"_s);
+        QVERIFY(screenshot(window(), u"members-search"_s));
 
         QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), u"zz"_s));
         QTRY_VERIFY(shownText(window(), u"Cannot find members"_s));
@@ -198,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(state.chartSlices().size() >= 4);
         QVERIFY(shownText(window(), u"Chart details"_s));
         QTRY_VERIFY(isChartDrawn());
-        screenshot(u"statistics-chart"_s);
+        QVERIFY(screenshot(window(), u"statistics-chart"_s));
         // The wheel scrolls the chart's panel to the legend and the insight below the chart.
         auto *panels = shownItem(window(), u"statisticsPanels"_s);
         auto *preview = shownItem(window(), u"statisticsPreviewScroll"_s);
@@ -215,11 +196,11 @@ private Q_SLOTS:
         preview->setProperty("contentY",
                              preview->property("contentHeight").toReal() - preview->height());
         QVERIFY(isFullyShown(u"chartInsight"_s));
-        screenshot(u"statistics-legend"_s);
+        QVERIFY(screenshot(window(), u"statistics-legend"_s));
         panels->setProperty("contentY",
                             panels->property("contentHeight").toReal() - panels->height());
         QVERIFY(isFullyShown(u"summaryBirthdays"_s));
-        screenshot(u"statistics-summary"_s);
+        QVERIFY(screenshot(window(), u"statistics-summary"_s));
         panels->setProperty("contentY", 0);
         QVERIFY(shownText(window(), u"It "_s));
 
@@ -228,19 +209,19 @@ private Q_SLOTS:
                      u"Expiring subscriptions"_s);
         QTRY_VERIFY(shownText(window(), u"Andreea Rusu"_s)); // due today
         QVERIFY(!shownText(window(), u"Ioana Tudor"_s));     // due in 8 days
-        screenshot(u"statistics-expiring"_s);
+        QVERIFY(screenshot(window(), u"statistics-expiring"_s));
 
         QVERIFY(click(window(), shownItem(window(), u"statisticsTab2"_s)));
         QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
                      u"Upcoming birthdays"_s);
-        screenshot(u"statistics-birthdays"_s);
+        QVERIFY(screenshot(window(), u"statistics-birthdays"_s));
 
         QVERIFY(click(window(), shownItem(window(), u"statisticsTab3"_s)));
         QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
                      u"Inactive members"_s);
         QTRY_VERIFY(shownText(window(), u"Mihai Stan"_s));
         QVERIFY(shownItem(window(), u"sendEmailButton"_s));
-        screenshot(u"statistics-inactive"_s);
+        QVERIFY(screenshot(window(), u"statistics-inactive"_s));
     }
 
     // The dialog refuses empty fields, sends to each distinct trimmed address once, says so,
@@ -248,7 +229,7 @@ private Q_SLOTS:
     void bulkEmailFromTheInactiveTab() {
         QVERIFY(click(window(), shownItem(window(), u"sendEmailButton"_s)));
         QTRY_VERIFY(shownItem(window(), u"emailTitle"_s));
-        screenshot(u"email-dialog"_s);
+        QVERIFY(screenshot(window(), u"email-dialog"_s));
         const qsizetype before = services().emailOutbox().size();
         QVERIFY(click(window(), shownItem(window(), u"sendEmailConfirm"_s)));
         QTRY_VERIFY(shownText(window(), u"This field cannot be empty."_s));
@@ -283,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), u"membersListButton"_s)));
         m_app->stop();
         const int calls = services().backendCallCount(membersPath);
-        QVERIFY(start());
+        QVERIFY(startShown(*m_app));
         // The session may be kept, or the sign-in asked for again.
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry1"_s) ||
                                      shownItem(window(), u"authenticationView"_s),

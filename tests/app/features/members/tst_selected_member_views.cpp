@@ -3,7 +3,6 @@
 // sessions (with the home page's panel), the access history by month and the removal — with
 // real clicks and typing, and without a single QML warning.
 
-#include <QDir>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
@@ -34,29 +33,12 @@ class TestSelectedMemberViews : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    QString m_screenshots;
     quint64 m_wheelTime = 0;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
     SelectedMemberState &selectedState() {
         return *controllerRegistry().find<SelectedMemberController>().state();
-    }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
-
-    bool start() {
-        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
-        if (!root || !QTest::qWaitForWindowExposed(window()))
-            return false;
-        window()->requestActivate();
-        return QTest::qWaitForWindowActive(window());
     }
 
     bool openPage(int index) {
@@ -163,12 +145,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
         qt_warnings::start();
-        QVERIFY2(start(), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
                                 20000));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
@@ -207,7 +188,7 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(presentTexts(window(), {u"Payment is overdue for this member."_s}), QStringList());
         QVERIFY(!shownItem(window(), u"updateContactButton"_s));
-        screenshot(u"selected-member-details"_s);
+        QVERIFY(screenshot(window(), u"selected-member-details"_s));
     }
 
     // A new partner e-mail shows "Update"; pressing it stores the address.
@@ -231,7 +212,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownCount(u"paymentCards"_s), 2);
         QVERIFY(shownText(window(), u"Subscription - 10 sessions"_s));
         QVERIFY(shownText(window(), u"Show more"_s));
-        screenshot(u"selected-member-payments"_s);
+        QVERIFY(screenshot(window(), u"selected-member-payments"_s));
         QVERIFY(clickItem(u"showMorePaymentsButton"_s));
         QTRY_COMPARE(shownCount(u"paymentCards"_s), 4);
         QVERIFY(shownText(window(), u"Show less"_s));
@@ -267,7 +248,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY(click(window(), plus));
         QTRY_COMPARE(shownProperty(window(), u"adjustmentStepper"_s, "value").toInt(), 3);
-        screenshot(u"selected-member-gym-access"_s);
+        QVERIFY(screenshot(window(), u"selected-member-gym-access"_s));
         QVERIFY(scrollTo(u"memberGymAccessScroll"_s, u"changeSessionsBar"_s));
         QVERIFY(clickItem(u"changeSessionsBar"_s));
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -283,7 +264,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"monthsHeader"_s), 10000);
         QCOMPARE(shownProperty(window(), u"monthsHeader"_s, "title").toString(), u"January 2026"_s);
         QTRY_COMPARE(shownCount(u"monthCheckIns"_s), 2);
-        screenshot(u"selected-member-access-history"_s);
+        QVERIFY(screenshot(window(), u"selected-member-access-history"_s));
         QVERIFY(clickItem(u"monthsHeader"_s));
         QVERIFY(clickItem(u"month_12_2025"_s));
         QTRY_COMPARE(shownProperty(window(), u"monthsHeader"_s, "title").toString(),
@@ -298,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(scrollTo(u"previewMemberScroll"_s, u"removeMemberButton"_s));
         QVERIFY(clickItem(u"removeMemberButton"_s));
         QTRY_VERIFY(shownText(window(), u"Are you sure you want to delete this member?"_s));
-        screenshot(u"selected-member-remove-dialog"_s);
+        QVERIFY(screenshot(window(), u"selected-member-remove-dialog"_s));
         QVERIFY(clickText(u"Continue"_s));
         QTRY_VERIFY(!shownItem(window(), u"previewMember"_s));
         QTRY_COMPARE_WITH_TIMEOUT(shownCount(u"memberRows"_s), 0, 10000);

@@ -69,17 +69,8 @@ private:
     std::unique_ptr<RunningApplication> m_app;
     QQuickItem *m_root = nullptr;
     QString m_receipts;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
 
     bool openPage(int index, const QString &objectName) {
         const QString entry = u"menuEntry%1"_s.arg(index);
@@ -153,17 +144,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_receipts = m_home->filePath(u"Bonuri"_s);
         qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        m_root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
+        m_root = startShown(*m_app);
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
@@ -201,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(click(window(), stepperButton(stepper, u"+"_s)));
         QVERIFY(click(window(), stepperButton(stepper, u"+"_s)));
         QTRY_COMPARE(stepper->property("text").toString(), u"2"_s);
-        screenshot(u"inventory-add-form"_s);
+        QVERIFY(screenshot(window(), u"inventory-add-form"_s));
         QVERIFY(click(window(), shownItem(window(), u"addProductButton"_s)));
 
         QTRY_COMPARE_WITH_TIMEOUT(shownValue(window(), u"totalProductsCard"_s),
@@ -228,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(shownProperty(window(), u"editProductPrice"_s, "text").toString(), u"12.5"_s);
         QVERIFY(typeInto(window(), shownItem(window(), u"editProductPrice"_s), u"14"_s));
         QVERIFY(typeIntoStepper(shownItem(window(), u"editProductQuantity"_s), u"20"_s));
-        screenshot(u"inventory-edit-form"_s);
+        QVERIFY(screenshot(window(), u"inventory-edit-form"_s));
         QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductForm"_s), 10000);
         document = stored(productPath(added.id));
@@ -242,7 +229,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
         QVERIFY(click(window(), shownItem(window(), u"removeProductButton"_s)));
         QTRY_VERIFY(shownText(window(), u"Are you sure you want to delete this product?"_s));
-        screenshot(u"inventory-remove-dialog"_s);
+        QVERIFY(screenshot(window(), u"inventory-remove-dialog"_s));
         QQuickItem *confirm = nullptr;
         for (auto *item : allItems(window())) {
             if (isShown(window(), item) && item->property("text").toString() == u"Remove"_s)
@@ -261,7 +248,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
         QVERIFY(shownItem(window(), u"emptyCartView"_s));
         QVERIFY(shownText(window(), u"Cart is empty"_s));
-        screenshot(u"pos-empty-cart"_s);
+        QVERIFY(screenshot(window(), u"pos-empty-cart"_s));
 
         // The search looks at the name alone, in any case.
         QVERIFY(typeInto(window(), shownItem(window(), u"posSearchField"_s), u"HAK"_s));
@@ -290,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(!shownItemIn(window(), student, u"decrementLine"_s)->isEnabled());
         QCOMPARE(shownValue(window(), u"cartBadge"_s), u"2"_s);
         QCOMPARE(shownProperty(window(), u"cartTotal"_s, "text").toString(), u"225.5 RON"_s);
-        screenshot(u"pos-full-cart"_s);
+        QVERIFY(screenshot(window(), u"pos-full-cart"_s));
 
         const QJsonObject monthBefore = stored(monthPath());
         QVERIFY(receipts().isEmpty());
@@ -299,7 +286,7 @@ private Q_SLOTS:
         auto &sale = *controllerRegistry().find<PointOfSaleController>().state();
         QVERIFY(sale.isCashSellLoading());
         QVERIFY(!shownItem(window(), u"payCard"_s)->isEnabled());
-        screenshot(u"pos-sale-running"_s);
+        QVERIFY(screenshot(window(), u"pos-sale-running"_s));
 
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
         QTRY_VERIFY(!sale.isAnySellLoading());

@@ -1,5 +1,4 @@
 #include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
@@ -63,7 +62,6 @@ private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
     QQuickItem *m_root = nullptr;
-    QString m_screenshots;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     static QString route() { return TavrixNavigator::instance().currentRoute(); }
@@ -76,14 +74,6 @@ private:
 
     // Lays the scene out and draws it, so that positions are those a person would click on.
     void settle() { (void)window()->grabWindow(); }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
 
     bool signIn(const QString &email, const QString &password) {
         return signInAs(window(), email, password);
@@ -107,17 +97,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
 
         qt_warnings::start();
-        m_root = qobject_cast<QQuickItem *>(m_app->start(1400, 900));
+        m_root = startShown(*m_app, 1400, 900);
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
     void cleanup() {
@@ -150,7 +136,7 @@ private Q_SLOTS:
         // The logo block beside a sign-in area of 30 % of the width.
         QVERIFY(shownItem(window(), u"logoBlock"_s));
         QCOMPARE(shownProperty(window(), u"loginArea"_s, "width").toReal(), 1400 * 0.3);
-        screenshot(u"sign-in"_s);
+        QVERIFY(screenshot(window(), u"sign-in"_s));
 
         // Below 900 the sign-in area alone, as wide as the window less its margins.
         resize(899, 900);
@@ -220,7 +206,7 @@ private Q_SLOTS:
     // of reach, and "Continue" is pressed with the mouse.
     void resetDialogWorksWithTheMouseAtTheDefaultSize() {
         resize(1280, 720);
-        screenshot(u"sign-in-1280"_s);
+        QVERIFY(screenshot(window(), u"sign-in-1280"_s));
         const qsizetype sent = m_app->services().passwordResetOutbox().size();
         QVERIFY(pressOn(window(), shownItem(window(), u"pressHereLink"_s)));
         QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
@@ -237,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(pressOn(window(), button));
         QTRY_COMPARE_WITH_TIMEOUT(m_app->services().passwordResetOutbox().size(), sent + 1, 10000);
         QTRY_VERIFY(shownText(window(), u"Check your email"_s));
-        screenshot(u"reset-dialog"_s);
+        QVERIFY(screenshot(window(), u"reset-dialog"_s));
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
         resize(1400, 900);
@@ -261,7 +247,7 @@ private Q_SLOTS:
         // The sign-in fields were emptied behind the dashboard.
         QCOMPARE(anyItem(window(), u"emailField"_s)->property("text").toString(), QString());
         QCOMPARE(anyItem(window(), u"passwordField"_s)->property("text").toString(), QString());
-        screenshot(u"dashboard"_s);
+        QVERIFY(screenshot(window(), u"dashboard"_s));
     }
 
     void narrowWindowShowsTheMobilePointer_data() {
@@ -348,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(current->property("isSelected").toBool());
         QVERIFY(!other->property("isSelected").toBool());
         QVERIFY(current->mapToScene({}).y() < other->mapToScene({}).y());
-        screenshot(u"profile"_s);
+        QVERIFY(screenshot(window(), u"profile"_s));
     }
 
     // "Update" writes only what changed. The stored phone number is changed behind the
@@ -361,7 +347,7 @@ private Q_SLOTS:
         behind[u"phone_number"_s] = u"+40700000001"_s;
         QVERIFY(m_app->services().writeDocument(path, behind));
 
-        screenshot(u"profile-1280"_s);
+        QVERIFY(screenshot(window(), u"profile-1280"_s));
         QVERIFY(!shownItem(window(), u"updateProfileButton"_s));
         auto *city = shownItem(window(), u"cityField"_s);
         QVERIFY(wheelIntoView(window(), city));
@@ -499,7 +485,7 @@ private Q_SLOTS:
         const QString path = u"admins/"_s + admin.uid;
         QVERIFY(signIn(u"nophone@example.com"_s, u"secret-pw"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 10000);
-        screenshot(u"dashboard-1280"_s);
+        QVERIFY(screenshot(window(), u"dashboard-1280"_s));
         QVERIFY(openProfile());
         QTRY_VERIFY(shownItem(window(), u"nameField"_s));
         QVERIFY(!shownItem(window(), u"phoneField"_s));
@@ -532,13 +518,13 @@ private Q_SLOTS:
         QVERIFY(!shownItem(window(), u"dashboardMenu"_s));
         QVERIFY(!shownItem(window(), u"pageArea"_s));
         resize(1280, 720);
-        screenshot(u"waiting"_s);
+        QVERIFY(screenshot(window(), u"waiting"_s));
 
         // The way out, so that someone else can sign in at the same desk: the sign-out with its
         // confirmation, whose "Cancel" changes nothing.
         QVERIFY(pressOn(window(), shownItem(window(), u"waitingLogOutButton"_s)));
         QTRY_VERIFY(shownText(window(), u"Are you sure you want to log out?"_s));
-        screenshot(u"waiting-sign-out"_s);
+        QVERIFY(screenshot(window(), u"waiting-sign-out"_s));
         auto *cancel = shownText(window(), u"Cancel"_s);
         QVERIFY(cancel);
         QCOMPARE(cancel->property("color").value<QColor>(), QColor(0xC5, 0xC6, 0xD0));

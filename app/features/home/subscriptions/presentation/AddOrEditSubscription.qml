@@ -84,7 +84,7 @@ Item {
             form: formKey
             objectName: "planTitleField"
             //% "Title"
-            hint: qsTrId("title")
+            label: qsTrId("title")
             name: "title-subscription"
             text: root.values.title
             textField: SubscriptionFormField.Title
@@ -94,7 +94,7 @@ Item {
             form: formKey
             objectName: "planPriceField"
             //% "Price"
-            hint: qsTrId("price")
+            label: qsTrId("price")
             name: "price-subscription"
             text: root.values.price
             textField: SubscriptionFormField.Price
