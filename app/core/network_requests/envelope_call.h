@@ -17,6 +17,19 @@
 /// The data of an envelope whose caller does not read it.
 using UnreadData = std::monostate;
 
+/// The backend's `reply` read as the envelope `Envelope` by its `fromJson`, with `readData` when
+/// given: a failed request, a body that is not a JSON object or an envelope that does not read is
+/// an error.
+template <typename Envelope, typename... Reader>
+Result<Envelope> readEnvelope(const Result<HttpResponse> &reply, Reader &&...readData) {
+    using namespace Qt::StringLiterals;
+    if (!reply)
+        return reply.error();
+    if (!reply.value().data.isObject())
+        return AppError::badData(u"the reply is not a JSON object"_s);
+    return Envelope::fromJson(reply.value().data.toObject(), std::forward<Reader>(readData)...);
+}
+
 /// Sends `body` as JSON with `method` to the backend's `path` and reads the reply, which must be
 /// a JSON object, as an envelope whose `data` `readData` reads (a function of the `QJsonValue`
 /// giving `Result<T>`). A missing client, a failed request, a body that is not an object or an
@@ -30,11 +43,7 @@ QCoro::Task<Result<ApiGenericResponseV1<T>>> callForEnvelope(QPointer<TavrixHttp
         co_return AppError{AppError::Kind::Cancelled, u"no backend client"_s, 0, {}};
     const Result<HttpResponse> reply =
         co_await client->sendJson(std::move(method), std::move(path), std::move(body));
-    if (!reply)
-        co_return reply.error();
-    if (!reply.value().data.isObject())
-        co_return AppError::badData(u"the reply is not a JSON object"_s);
-    co_return ApiGenericResponseV1<T>::fromJson(reply.value().data.toObject(), std::move(readData));
+    co_return readEnvelope<ApiGenericResponseV1<T>>(reply, std::move(readData));
 }
 
 /// The same for an envelope whose data is not read.

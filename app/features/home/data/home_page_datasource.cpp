@@ -3,6 +3,7 @@
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/environment_manager/environment_manager.h"
+#include "core/network_requests/envelope_call.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/members/domain/entities/become_member_by_email_request_model.h"
 
@@ -141,13 +142,9 @@ HomePageDatasource::addGymMemberWithEmail(QString gymCode, QString email) {
     request.gymCode = gymCode;
     const Result<HttpResponse> reply =
         co_await client->post(becomeMemberPath.toString(), request.toJson());
-    if (!reply)
-        co_return failed(reply.error().message);
-    showLogsInfo(u"Successfully requested adding member "_s + email + u" to gym "_s + gymCode);
-    if (!reply.value().data.isObject())
-        co_return failed(u"the reply is not a JSON object"_s);
-    Result<Envelope> envelope = Envelope::fromJson(reply.value().data.toObject());
+    Result<Envelope> envelope = readEnvelope<Envelope>(reply);
     if (!envelope)
         co_return failed(envelope.error().message);
+    showLogsInfo(u"Successfully requested adding member "_s + email + u" to gym "_s + gymCode);
     co_return std::move(envelope).value();
 }

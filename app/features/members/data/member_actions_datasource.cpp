@@ -5,6 +5,7 @@
 
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/environment_manager/environment_manager.h"
+#include "core/network_requests/envelope_call.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/members/domain/entities/remove_member_request_model.h"
 #include "tavrix/platform/document_database.h"
@@ -51,14 +52,10 @@ MemberActionsDatasource::deleteMemberRequest(QString gymName, QList<QJsonObject>
     request.url = QUrl(removeMemberPath.toString());
     request.body = QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact);
     const Result<HttpResponse> reply = co_await client->send(std::move(request));
-    if (!reply)
-        co_return failed(reply.error().message);
-    showLogsInfo(u"Successfully removed "_s + userId + u" from gym "_s + gymName);
-    if (!reply.value().data.isObject())
-        co_return failed(u"the reply is not a JSON object"_s);
-    Result<Envelope> envelope = Envelope::fromJson(reply.value().data.toObject());
+    Result<Envelope> envelope = readEnvelope<Envelope>(reply);
     if (!envelope)
         co_return failed(envelope.error().message);
+    showLogsInfo(u"Successfully removed "_s + userId + u" from gym "_s + gymName);
     co_return std::move(envelope).value();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "core/network_requests/envelope_call.h"
 #include "core/network_requests/tavrix_http_client.h"
 
 using namespace Qt::StringLiterals;
@@ -40,11 +41,7 @@ QCoro::Task<ApiGenericResponseV1<Reply>> SalesDatasource::fetch(QString path, QU
     if (client == nullptr)
         co_return failed(u"no backend client"_s);
     const Result<HttpResponse> reply = co_await client->get(path, query);
-    if (!reply)
-        co_return failed(reply.error().message);
-    if (!reply.value().data.isObject())
-        co_return failed(u"the reply is not a JSON object"_s);
-    Result<Envelope> envelope = Envelope::fromJson(reply.value().data.toObject());
+    Result<Envelope> envelope = readEnvelope<Envelope>(reply);
     if (!envelope)
         co_return failed(envelope.error().message);
     showLogsInfo(u"Successfully got "_s + path + u" for "_s + query.toString());

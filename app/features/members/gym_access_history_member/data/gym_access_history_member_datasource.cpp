@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include "core/common_models/api_response_list_v1.h"
+#include "core/network_requests/envelope_call.h"
 #include "core/network_requests/tavrix_http_client.h"
 
 using namespace Qt::StringLiterals;
@@ -28,12 +29,7 @@ GymAccessHistoryMemberDatasource::callGetGymAccessHistory(QString gymName, QStri
     query.addQueryItem(u"gymName"_s, gymName);
     query.addQueryItem(u"userId"_s, userId);
     const Result<HttpResponse> reply = co_await client->get(historyPath.toString(), query);
-    if (!reply)
-        co_return failed(reply.error().message);
-    if (!reply.value().data.isObject())
-        co_return failed(u"the reply is not a JSON object"_s);
-    const Result<ApiResponseListV1> envelope =
-        ApiResponseListV1::fromJson(reply.value().data.toObject());
+    const Result<ApiResponseListV1> envelope = readEnvelope<ApiResponseListV1>(reply);
     if (!envelope)
         co_return failed(envelope.error().message);
     if (!envelope.value().data)
