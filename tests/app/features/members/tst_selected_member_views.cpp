@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -33,7 +32,6 @@ class TestSelectedMemberViews : public QObject {
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    quint64 m_wheelTime = 0;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
@@ -86,31 +84,6 @@ private:
                        !selectedState().isLoading();
             },
             10000);
-    }
-
-    /// Turns the wheel over the scrolling view `scrollName` until `objectName` is wholly in
-    /// sight, as a person scrolls down to a field.
-    bool scrollTo(const QString &scrollName, const QString &objectName) {
-        for (int turn = 0; turn < 20; ++turn) {
-            QQuickItem *scroll = shownItem(window(), scrollName);
-            if (!scroll)
-                return false;
-            if (QQuickItem *item = shownItem(window(), objectName)) {
-                const QRectF box = item->mapRectToItem(scroll, item->boundingRect());
-                if (box.top() >= 0 && box.bottom() <= scroll->height())
-                    return true;
-            }
-            const QPointF inside = scroll->mapToScene(QPointF(scroll->width() / 2, 10));
-            QWheelEvent wheel(inside, window()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            // Turns a moment apart, as a hand turns the wheel: the view reads the time between.
-            m_wheelTime += 200;
-            wheel.setTimestamp(m_wheelTime);
-            QCoreApplication::sendEvent(window(), &wheel);
-            if (!QTest::qWaitFor([scroll] { return !scroll->property("moving").toBool(); }, 2000))
-                return false;
-        }
-        return false;
     }
 
     bool clickItem(const QString &objectName) {
@@ -193,11 +166,11 @@ private Q_SLOTS:
 
     // A new partner e-mail shows "Update"; pressing it stores the address.
     void savePartnerEmail() {
-        QVERIFY(scrollTo(u"aboutMemberScroll"_s, u"partnerEmailField"_s));
+        QVERIFY(wheelToItemNamed(window(), u"partnerEmailField"_s));
         QQuickItem *partner = shownItem(window(), u"partnerEmailField"_s);
         QVERIFY(partner);
         QVERIFY(typeInto(window(), partner, u"new.partner@example.com"_s));
-        QVERIFY(scrollTo(u"aboutMemberScroll"_s, u"updateContactButton"_s));
+        QVERIFY(wheelToItemNamed(window(), u"updateContactButton"_s));
         QVERIFY(clickItem(u"updateContactButton"_s));
         QTRY_COMPARE_WITH_TIMEOUT(
             services().plainDocument(u"users/selected-01"_s)->value("partnerEmail"_L1).toString(),
@@ -240,7 +213,7 @@ private Q_SLOTS:
 
     // Three sessions added to 4 store 7.
     void addSessions() {
-        QVERIFY(scrollTo(u"memberGymAccessScroll"_s, u"adjustmentStepper"_s));
+        QVERIFY(wheelToItemNamed(window(), u"adjustmentStepper"_s));
         QQuickItem *stepper = shownItem(window(), u"adjustmentStepper"_s);
         QVERIFY(stepper);
         QQuickItem *plus = shownItemIn(window(), stepper, u"stepperPlus"_s);
@@ -249,7 +222,7 @@ private Q_SLOTS:
             QVERIFY(click(window(), plus));
         QTRY_COMPARE(shownProperty(window(), u"adjustmentStepper"_s, "value").toInt(), 3);
         QVERIFY(screenshot(window(), u"selected-member-gym-access"_s));
-        QVERIFY(scrollTo(u"memberGymAccessScroll"_s, u"changeSessionsBar"_s));
+        QVERIFY(wheelToItemNamed(window(), u"changeSessionsBar"_s));
         QVERIFY(clickItem(u"changeSessionsBar"_s));
         QTRY_COMPARE_WITH_TIMEOUT(
             storedEntry(u"selected-01"_s).value("numberOfSessions"_L1).toInteger(), 7, 10000);
@@ -276,7 +249,7 @@ private Q_SLOTS:
     // "Remove Member" asks first; "Continue" removes the member from the list, the cache and
     // the gym's register.
     void removeMember() {
-        QVERIFY(scrollTo(u"previewMemberScroll"_s, u"removeMemberButton"_s));
+        QVERIFY(wheelToItemNamed(window(), u"removeMemberButton"_s));
         QVERIFY(clickItem(u"removeMemberButton"_s));
         QTRY_VERIFY(shownText(window(), u"Are you sure you want to delete this member?"_s));
         QVERIFY(screenshot(window(), u"selected-member-remove-dialog"_s));

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QTest>
-#include <QWheelEvent>
 
 #include "../inventory/inventory_test_data.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -102,40 +101,9 @@ private:
     // Turns the mouse wheel over `area` until an item of that name is shown, as a person scrolls
     // down a grid to a card.
     bool scrollUntilShown(QQuickItem *area, const QString &objectName) {
-        if (!area)
-            return false;
-        const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
-        // Down first, then back up.
-        for (int turn = 0; turn < 40; ++turn) {
-            const int steps = turn < 20 ? -120 : 120;
-            (void)window()->grabWindow();
-            if (QQuickItem *item = shownItem(window(), objectName)) {
-                const QRectF inArea = area->mapRectFromItem(item, item->boundingRect());
-                if (QRectF(0, 0, area->width(), area->height()).contains(inArea))
-                    return true;
-            }
-            QWheelEvent wheel(centre, window()->mapToGlobal(centre), QPoint(), QPoint(0, steps),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            // Flickable reads the speed of the wheel from the events' times.
-            static quint64 time = 5000000;
-            time += 200;
-            wheel.setTimestamp(time);
-            QCoreApplication::sendEvent(window(), &wheel);
-            // The view glides to its new place.
-            QQuickItem *view = area->inherits("QQuickFlickable") ? area : nullptr;
-            for (auto *child : area->childItems()) {
-                if (!view && child->inherits("QQuickFlickable"))
-                    view = child;
-            }
-            if (view)
-                QTest::qWaitFor(
-                    [&] {
-                        (void)window()->grabWindow();
-                        return !view->property("moving").toBool();
-                    },
-                    2000);
-        }
-        return false;
+        return area && wheelToItem(window(), area, [&objectName](QQuickItem *item) {
+                           return item->objectName() == objectName;
+                       }) != nullptr;
     }
 
     bool showCard(const QString &name) {
