@@ -109,7 +109,8 @@ private:
     bool load(AllMembersController &controller, bool isCalledOnRefresh) {
         QSignalSpy loaded(&controller, &AllMembersController::membersLoaded);
         controller.onGetMembersEvent(isCalledOnRefresh);
-        return loaded.wait(10000) &&
+        // A read from the cache may be over before the wait starts.
+        return (!loaded.isEmpty() || loaded.wait(10000)) &&
                QTest::qWaitFor([&] { return !controller.state()->isLoading(); }, 10000);
     }
 
