@@ -77,7 +77,9 @@ bool LocalServicesFixture::start() {
     m_services = std::make_unique<LocalServices>(options);
     if (!m_services->start(&m_error))
         return false;
-    if (!m_services->waitUntilReady(30000)) {
+    // Returns as soon as the seed is in (a few seconds); the bound is for a sanitizer build on a
+    // busy machine, where applying the demo seed was seen to take over two minutes.
+    if (!m_services->waitUntilReady(300000)) {
         m_error = u"the local services did not get ready"_s;
         return false;
     }
