@@ -28,6 +28,7 @@ list(APPEND APP_SOURCES
     ${dir}/register_point_of_sale.cpp
     ${dir}/register_sales.cpp
     ${dir}/register_invoices.cpp
+    ${dir}/register_member_update_payment.cpp
 )
 
 list(APPEND APP_QML_FILES

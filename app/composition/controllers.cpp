@@ -16,6 +16,7 @@
 #include "features/logistics/presentation/logistics_controller.h"
 #include "features/members/gym_access_history_member/presentation/member_access_history_controller.h"
 #include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
+#include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "features/members/presentation/selected_member_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
@@ -100,6 +101,10 @@ MemberAccessHistoryController *Controllers::memberAccessHistory() const {
 }
 SalesController *Controllers::sales() const {
     return find<SalesController>();
+}
+
+MemberUpdatePaymentController *Controllers::memberUpdatePayment() const {
+    return find<MemberUpdatePaymentController>();
 }
 
 void Controllers::scheduleAnnouncement(const QString &className, bool isRemoval) {

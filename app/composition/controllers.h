@@ -19,6 +19,7 @@ class HomeController;
 class InventoryController;
 class InvoicesController;
 class LoadApplicationController;
+class MemberUpdatePaymentController;
 class NewsFeedController;
 class PointOfSaleController;
 class LogisticsController;
@@ -45,6 +46,8 @@ Q_MOC_INCLUDE("features/members/presentation/selected_member_controller.h")
 Q_MOC_INCLUDE("features/members/member_gym_access/presentation/member_gym_access_controller.h")
 Q_MOC_INCLUDE(
     "features/members/gym_access_history_member/presentation/member_access_history_controller.h")
+Q_MOC_INCLUDE(
+    "features/members/member_update_payment/presentation/member_update_payment_controller.h")
 Q_MOC_INCLUDE("features/profile/presentation/profile_controller.h")
 Q_MOC_INCLUDE("features/sales/presentation/sales_controller.h")
 
@@ -91,6 +94,8 @@ class Controllers : public QObject {
     Q_PROPERTY(MemberAccessHistoryController *memberAccessHistory READ memberAccessHistory NOTIFY
                    memberAccessHistoryChanged)
     Q_PROPERTY(SalesController *sales READ sales NOTIFY salesChanged)
+    Q_PROPERTY(MemberUpdatePaymentController *memberUpdatePayment READ memberUpdatePayment NOTIFY
+                   memberUpdatePaymentChanged)
 
 public:
     explicit Controllers(ControllerRegistry &registry, QObject *parent = nullptr);
@@ -117,6 +122,7 @@ public:
     [[nodiscard]] MemberGymAccessController *memberGymAccess() const;
     [[nodiscard]] MemberAccessHistoryController *memberAccessHistory() const;
     [[nodiscard]] SalesController *sales() const;
+    [[nodiscard]] MemberUpdatePaymentController *memberUpdatePayment() const;
 
 Q_SIGNALS:
     void loadApplicationChanged();
@@ -138,6 +144,7 @@ Q_SIGNALS:
     void memberGymAccessChanged();
     void memberAccessHistoryChanged();
     void salesChanged();
+    void memberUpdatePaymentChanged();
 
 private:
     /// The controller of `T`, built when it is registered lazily and not alive; null when `T`

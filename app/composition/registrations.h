@@ -45,3 +45,6 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
 /// The monthly sales reports.
 void registerSales(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers);
+/// The recording of a member's payment: its data source and repository, its state and the
+/// calendar's set-up.
+void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &controllers);

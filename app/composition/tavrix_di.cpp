@@ -31,4 +31,5 @@ void TavrixDI::initDependencyInjection() {
     registerPointOfSale(services, controllers);
     registerSales(services, controllers);
     registerInvoices(services, controllers);
+    registerMemberUpdatePayment(services, controllers);
 }

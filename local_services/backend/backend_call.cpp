@@ -1,9 +1,11 @@
 #include "backend/backend_call.h"
 
 #include "firestore/firestore_service.h"
+#include "firestore/firestore_value.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -104,6 +106,55 @@ QJsonObject timestampJson(qint64 micros) {
     const qint64 nanos = (micros - seconds * 1000000) * 1000;
     return {{u"_seconds"_s, static_cast<double>(seconds)},
             {u"_nanoseconds"_s, static_cast<double>(nanos)}};
+}
+
+namespace {
+
+QJsonValue replyValue(const QJsonObject &value) {
+    const QString key = value.isEmpty() ? QString() : value.constBegin().key();
+    const QJsonValue v = value.value(key);
+    if (key == "booleanValue"_L1 || key == "stringValue"_L1)
+        return v;
+    if (key == "integerValue"_L1)
+        return static_cast<double>(v.toString().toLongLong());
+    if (key == "doubleValue"_L1)
+        return v.isString() ? QJsonValue(v.toString().toDouble()) : v;
+    if (key == "timestampValue"_L1) {
+        const auto micros = firestore_value::parseTimestamp(v.toString());
+        return micros ? QJsonValue(timestampJson(*micros)) : QJsonValue(QJsonValue::Null);
+    }
+    if (key == "arrayValue"_L1) {
+        QJsonArray out;
+        for (const auto &element : v.toObject().value("values"_L1).toArray())
+            out.append(replyValue(element.toObject()));
+        return out;
+    }
+    if (key == "mapValue"_L1)
+        return replyFields(v.toObject().value("fields"_L1).toObject());
+    return QJsonValue::Null;
+}
+
+} // namespace
+
+std::optional<StoredDocument> userByEmail(const Storage &storage, const QString &email) {
+    const QString wanted = email.trimmed().toLower();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    QSqlQuery query(storage.database());
+    query.prepare(u"SELECT path FROM documents WHERE parent = '' AND collection_id = 'users'"
+                  " AND lower(trim(json_extract(fields, '$.email.stringValue'))) = ?"
+                  " ORDER BY path LIMIT 1"_s);
+    query.addBindValue(wanted);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return storage.document(query.value(0).toString());
+}
+
+QJsonObject replyFields(const QJsonObject &fields) {
+    QJsonObject reply;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        reply.insert(it.key(), replyValue(it.value().toObject()));
+    return reply;
 }
 
 } // namespace backend

@@ -30,6 +30,12 @@ HttpReply succeed(const QJsonValue &data = QJsonValue::Null, const QString &mess
 HttpReply refuse(int status, const QString &message);
 /// A timestamp as the backend writes one: `{"_seconds", "_nanoseconds"}`.
 QJsonObject timestampJson(qint64 micros);
+/// The user whose stored e-mail is `email`, both trimmed and compared without case (SQLite's
+/// lower() folds ASCII letters only, as the e-mail addresses of accounts are).
+std::optional<StoredDocument> userByEmail(const Storage &storage, const QString &email);
+/// Stored fields as the backend's functions answer with them: plain JSON, numbers as numbers,
+/// timestamps as `timestampJson`, null for kinds the backend does not send.
+QJsonObject replyFields(const QJsonObject &fields);
 
 enum class JsonType { Any, Text, Boolean, Number, Integer, Object, Array };
 

@@ -10,6 +10,7 @@ void registerBackendRoutes(BackendService &backend) {
     registerSelectedMemberRoutes(backend);
     registerNewsAndPlanRoutes(backend);
     registerSalesRoutes(backend);
+    registerPaymentRoutes(backend);
 }
 
 } // namespace tavrix::local_services

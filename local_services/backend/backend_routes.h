@@ -16,5 +16,6 @@ void registerInvoiceRoutes(BackendService &backend);
 void registerSelectedMemberRoutes(BackendService &backend);
 void registerNewsAndPlanRoutes(BackendService &backend);
 void registerSalesRoutes(BackendService &backend);
+void registerPaymentRoutes(BackendService &backend);
 
 } // namespace tavrix::local_services

@@ -7,7 +7,6 @@
 #include "storage.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
@@ -56,22 +55,6 @@ std::optional<StoredDocument> gymByEnrolmentCode(const Storage &storage, const Q
     return std::nullopt;
 }
 
-/// The member whose stored e-mail is `email`, both trimmed and compared without case (SQLite's
-/// lower() folds ASCII letters only, as the e-mail addresses of accounts are).
-std::optional<StoredDocument> userByEmail(const Storage &storage, const QString &email) {
-    const QString wanted = email.trimmed().toLower();
-    if (wanted.isEmpty())
-        return std::nullopt;
-    QSqlQuery query(storage.database());
-    query.prepare(u"SELECT path FROM documents WHERE parent = '' AND collection_id = 'users'"
-                  " AND lower(trim(json_extract(fields, '$.email.stringValue'))) = ?"
-                  " ORDER BY path LIMIT 1"_s);
-    query.addBindValue(wanted);
-    if (!query.exec() || !query.next())
-        return std::nullopt;
-    return storage.document(query.value(0).toString());
-}
-
 bool isMemberOf(const QJsonObject &user, const QString &gymName, qint64 gymCode) {
     for (const QJsonValue &entry : arrayOf(user, "gym_subscriptions"_L1)) {
         const QJsonObject fields =
@@ -98,7 +81,7 @@ HttpReply becomeAMember(BackendCall &call) {
     const QString gymId = gym->path.section(u'/', 1);
     if (const auto refused = call.refuseUnlessManages(gymId))
         return *refused;
-    const auto user = userByEmail(call.storage, body->value("email"_L1).toString());
+    const auto user = backend::userByEmail(call.storage, body->value("email"_L1).toString());
     if (!user)
         return backend::envelope(false, u"No user is registered with this e-mail"_s);
 

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the payment's tests share: the selected member's page as far as the payment uses it,
+// read from the local services' database.
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+
+#include <memory>
+
+#include <QTest>
+
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/member_update_payment/presentation/payment_member_link.h"
+#include "local_services_fixture.h"
+#include "localization/interface_language.h"
+#include "plugins_fixture.h"
+#include "tavrix/platform/service_settings.h"
+
+/// The selected member's page as far as the payment uses it: the member read from the
+/// database (payments last first), and what the payment asks of the page and the register.
+class MemberPage : public PaymentMemberLink {
+public:
+    PaymentMember current;
+    QString memberId;
+    QString gymName = QStringLiteral("Tavrix Demo Gym");
+    QList<std::pair<QString, SubscriptionMiniModel>> updatedRows;
+    int reloads = 0;
+    int closes = 0;
+
+    QCoro::Task<> read() {
+        const RegularUserModel user =
+            co_await injector().get<GetUserDataSource>().getUserByUid(memberId);
+        PaymentMember member;
+        member.user = user;
+        const QJsonObject entry =
+            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
+                user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
+        member.gymEntry = GymUserEntryModel::fromJson(entry).valueOr(GymUserEntryModel());
+        for (const PaymentHistoryModel &payment :
+             member.gymEntry.payment.value_or(QList<PaymentHistoryModel>()))
+            member.payments.prepend(payment);
+        member.sessions = member.gymEntry.numberOfSessions;
+        member.nextPayment = member.gymEntry.next_payment;
+        current = member;
+    }
+
+    [[nodiscard]] PaymentMember member() const override { return current; }
+    void updateMemberRow(QString id, SubscriptionMiniModel subscription) override {
+        updatedRows.append({id, subscription});
+    }
+    QCoro::Task<> reloadMember() override {
+        ++reloads;
+        co_await read();
+    }
+    void closeMemberPage() override { ++closes; }
+};
+
+/// The application's services against `services`, signed in as the demo administrator, in
+/// English, with the home controller following the demo gym; null when any step fails.
+inline std::unique_ptr<PluginsFixture> startSignedIn(LocalServicesFixture &services) {
+    qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
+            services.baseUrl().toEncoded());
+    auto plugins = std::make_unique<PluginsFixture>(services);
+    if (!plugins->isInitialized())
+        return nullptr;
+    PlatformPlugins::setRegistry(&plugins->registry());
+    if (!QCoro::waitFor(initCache()).hasValue() ||
+        !plugins->signIn(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()))
+        return nullptr;
+    TavrixDI::instance().initDependencyInjection();
+    if (!injector().get<InterfaceLanguage>().switchTo(QStringLiteral("en")).hasValue())
+        return nullptr;
+    CustomSnackBar::instance().init();
+    auto &loading = controllerRegistry().find<LoadApplicationController>();
+    if (!QTest::qWaitFor([&loading] { return loading.isDataLoaded(); }, 15000))
+        return nullptr;
+    auto &home = controllerRegistry().find<HomeController>();
+    QCoro::waitFor(home.initStreams());
+    if (!QTest::qWaitFor(
+            [&home] { return home.state()->gymName() == LocalServicesFixture::demoGym(); }, 10000))
+        return nullptr;
+    return plugins;
+}

@@ -1,0 +1,340 @@
+// The payment controller against the local services: the page set up for a member, the plan,
+// extend and discount choices, the calendar's days, the warnings of "Update", and a payment
+// recorded (the member's document, the row, the cache, the notification) or refused by the
+// server (the page stays, the error toast).
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/notifications_plugin/notification_center.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/member_update_payment/data/member_update_payment_datasource.h"
+#include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
+#include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
+#include "local_services_fixture.h"
+#include "localization/interface_language.h"
+#include "payment_test_member_page.h"
+#include "plugins_fixture.h"
+#include "tavrix/platform/service_settings.h"
+#include "tiny_http_server.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString standardCode = u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a01"_s;
+
+} // namespace
+
+class TestMemberUpdatePaymentController : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    MemberPage *m_page = nullptr;
+    std::unique_ptr<MemberUpdatePaymentController> m_controller;
+
+    HomeController &home() { return controllerRegistry().find<HomeController>(); }
+    UserController &users() { return controllerRegistry().find<UserController>(); }
+    MemberUpdatePaymentState &state() { return *m_controller->state(); }
+    QDate today() const { return QDate::currentDate(); }
+
+    std::unique_ptr<MemberUpdatePaymentController>
+    makeController(MemberUpdatePaymentRepository &repository, const QString &memberId) {
+        auto page = std::make_unique<MemberPage>();
+        page->memberId = memberId;
+        QCoro::waitFor(page->read());
+        m_page = page.get();
+        return std::make_unique<MemberUpdatePaymentController>(
+            MemberUpdatePaymentController::Parts{
+                .repository = repository,
+                .member = std::move(page),
+                .cache = injector().get<MembersCacheStorageDatasource>(),
+                .clock = injector().get<Clock>(),
+                .home = &home(),
+                .users = &users(),
+            },
+            injector().create<MemberUpdatePaymentState>());
+    }
+    void open(const QString &memberId) {
+        m_controller = makeController(injector().get<MemberUpdatePaymentRepository>(), memberId);
+        m_controller->initSelectSubscription();
+    }
+    int planIndex(const QString &title) const {
+        const auto &plans = m_controller->state()->subscriptions().value();
+        for (qsizetype i = 0; i < plans.size(); ++i) {
+            if (plans.at(i).title == title)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    QJsonObject demoEntry(const QString &uid) {
+        QJsonObject found;
+        const auto user = m_services->plainDocument(u"users/"_s + uid).value_or(QJsonObject());
+        for (const QJsonValue &entry : user.value("gym_subscriptions"_L1).toArray()) {
+            if (entry.toObject().value("name"_L1).toString() == demoGym)
+                found = entry.toObject();
+        }
+        return found;
+    }
+    static QDate localDateOf(const QJsonValue &stored) {
+        return QDateTime::fromString(stored.toObject().value("$timestamp"_L1).toString(),
+                                     Qt::ISODateWithMs)
+            .toLocalTime()
+            .date();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = startSignedIn(*m_services);
+        QVERIFY(m_plugins);
+    }
+
+    void cleanup() {
+        m_controller.reset();
+        m_page = nullptr;
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+    }
+
+    // The plan of the member's last payment is chosen, the payment still runs, no discount,
+    // today in the calendar, the plan list first.
+    void openedForMemberWithRunningPayment() {
+        open(u"member-01"_s);
+        QVERIFY(state().hasSubscriptions());
+        QVERIFY(state().subscriptions()->size() >= 6);
+        QCOMPARE(state().selectedSubscription()->subscriptionCode, standardCode);
+        QCOMPARE(m_controller->userSubscriptionCode(), standardCode);
+        QVERIFY(m_controller->isCurrentSubscriptionSelected());
+        QVERIFY(state().isPaymentStillActive());
+        QVERIFY(state().isExtendChoiceShown());
+        QCOMPARE(state().pageIndex(), 0);
+        QCOMPARE(state().selectedDates(), QList<QDate>{today()});
+        QVERIFY(!state().applyDiscount());
+        QVERIFY(state().hasMultipleSubscriptions());
+        const QList<PaymentPlanCard> cards = state().planCards();
+        QCOMPARE(cards.size(), state().subscriptions()->size());
+        QCOMPARE(std::count_if(cards.cbegin(), cards.cend(),
+                               [](const PaymentPlanCard &card) { return card.isSelected; }),
+                 1);
+        QVERIFY(cards.at(planIndex(u"Standard"_s)).isSelected);
+        // A plan without a code is never shown as chosen.
+        QVERIFY(!cards.at(planIndex(u"Day pass"_s)).isSelected);
+    }
+
+    void openedForMemberWithoutPayments() {
+        open(u"member-13"_s);
+        QVERIFY(!state().selectedSubscription());
+        QVERIFY(!m_controller->userSubscriptionCode());
+        QVERIFY(!state().isExtendChoiceShown());
+        for (const PaymentPlanCard &card : state().planCards())
+            QVERIFY(!card.isSelected);
+    }
+
+    // Choosing a plan clears the discount; another plan clears the extend choice, which is
+    // offered for the plan of the last payment only.
+    void choosingPlans() {
+        open(u"member-01"_s);
+        m_controller->onCheckExtendPaymentEvent(true);
+        QVERIFY(state().isExtendPayment());
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Standard"_s));
+        QCOMPARE(state().pageIndex(), 1);
+        QVERIFY(state().isExtendPayment());
+        QVERIFY(state().isExtendChoiceShown());
+
+        m_controller->onGoToSelectSubscriptionPageEvent();
+        QCOMPARE(state().pageIndex(), 0);
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Morning"_s));
+        QVERIFY(!state().isExtendPayment());
+        QVERIFY(!state().isExtendChoiceShown());
+        QVERIFY(!m_controller->isCurrentSubscriptionSelected());
+
+        // An index outside the list changes nothing.
+        m_controller->onSelectSubscriptionEvent(999);
+        QCOMPARE(state().selectedSubscription()->title, u"Morning"_s);
+    }
+
+    // Checking and unchecking both put the member's next payment day alone in the calendar.
+    void extendMovesTheCalendar() {
+        open(u"member-01"_s);
+        const QDate next = m_page->current.nextPayment->toLocal().date();
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(3));
+        m_controller->onCheckExtendPaymentEvent(true);
+        QCOMPARE(state().selectedDates(), QList<QDate>{next});
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(3));
+        m_controller->onCheckExtendPaymentEvent(false);
+        QCOMPARE(state().selectedDates(), QList<QDate>{next});
+        QCOMPARE(state().rangeStart(), next);
+        QVERIFY(!state().rangeEnd().isValid());
+    }
+
+    // Member-02 has 12.5 of discount at a gym that grants them: offered, in the gym's currency;
+    // two taps on the tile turn it on and off; the check box sets it.
+    void discountChoice() {
+        open(u"member-02"_s);
+        QVERIFY(state().isDiscountTileShown());
+        QCOMPARE(state().selectedApplyDiscountLabel(), u"12.5 RON"_s);
+        m_controller->onApplyDiscountToggledEvent();
+        QVERIFY(state().applyDiscount());
+        m_controller->onApplyDiscountToggledEvent();
+        QVERIFY(!state().applyDiscount());
+        m_controller->onApplyDiscountCheckedEvent(true);
+        QVERIFY(state().applyDiscount());
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Morning"_s));
+        QVERIFY(!state().applyDiscount());
+
+        // Member-13 has none: no tile, and the choice stays off.
+        open(u"member-13"_s);
+        QVERIFY(!state().isDiscountTileShown());
+        m_controller->onApplyDiscountCheckedEvent(true);
+        QVERIFY(!state().applyDiscount());
+    }
+
+    void calendarDays() {
+        open(u"member-06"_s);
+        m_controller->onSelectedDatesChangedEvent(today().addDays(2), QDate());
+        QCOMPARE(state().selectedDates(), QList<QDate>{today().addDays(2)});
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(9));
+        QCOMPARE(state().selectedDates(), (QList<QDate>{today(), today().addDays(9)}));
+        QCOMPARE(state().rangeEnd(), today().addDays(9));
+    }
+
+    // The warnings send nothing.
+    void warnings() {
+        const int pushed = m_services->pushOutbox().size();
+        open(u"member-06"_s);
+        const QJsonObject before = demoEntry(u"member-06"_s);
+        QSignalSpy period(m_controller.get(),
+                          &MemberUpdatePaymentController::periodWarningRequested);
+        QSignalSpy requirement(m_controller.get(),
+                               &MemberUpdatePaymentController::requirementWarningRequested);
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Standard"_s));
+        m_controller->onUpdatePressedEvent();
+        QCOMPARE(period.size(), 1);
+
+        m_controller->onSelectedDatesChangedEvent(today().addDays(-9), today().addDays(-1));
+        m_controller->onUpdatePressedEvent();
+        QCOMPARE(period.size(), 2);
+
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Parent & child"_s));
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(30));
+        m_controller->onUpdatePressedEvent();
+        QCOMPARE(requirement.size(), 1);
+        QVERIFY(!state().isUpdatingPayment());
+        QCOMPARE(demoEntry(u"member-06"_s), before);
+        QCOMPARE(m_services->pushOutbox().size(), pushed);
+    }
+
+    // A payment recorded: the member's entry runs to the last chosen day with the plan, the
+    // payment joins the history, the row and the cached record follow, the member is read again
+    // and the page closes; the member's phone is told in the member's language.
+    void paymentRecorded() {
+        open(u"member-01"_s);
+        const QDate lastDay = today().addDays(30);
+        const int payments = demoEntry(u"member-01"_s).value("payment"_L1).toArray().size();
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Standard"_s));
+        m_controller->onSelectedDatesChangedEvent(today(), lastDay);
+        QSignalSpy recorded(m_controller.get(), &MemberUpdatePaymentController::paymentRecorded);
+        m_controller->onUpdatePressedEvent();
+        QVERIFY(state().isUpdatingPayment());
+        // A second press while it is being sent is ignored.
+        m_controller->onUpdatePressedEvent();
+        QVERIFY(recorded.wait(10000));
+        QCOMPARE(recorded.size(), 1);
+        QVERIFY(!state().isUpdatingPayment());
+
+        const QJsonObject entry = demoEntry(u"member-01"_s);
+        QCOMPARE(localDateOf(entry.value("next_payment"_L1)), lastDay);
+        QCOMPARE(entry.value("subscriptionTypeName"_L1), QJsonValue(u"Standard"_s));
+        QCOMPARE(entry.value("payment"_L1).toArray().size(), payments + 1);
+
+        QCOMPARE(m_page->updatedRows.size(), 1);
+        QCOMPARE(m_page->updatedRows.first().first, u"member-01"_s);
+        QCOMPARE(m_page->updatedRows.first().second.subscriptionTypeName, u"Standard"_s);
+        QCOMPARE(m_page->updatedRows.first().second.next_payment->toLocal().date(), lastDay);
+        QCOMPARE(m_page->reloads, 1);
+        QCOMPARE(m_page->closes, 1);
+        // The member read again shows the new payment first.
+        QCOMPARE(m_page->current.gymEntry.next_payment->toLocal().date(), lastDay);
+
+        const QList<MemberCacheModel> cached = QCoro::waitFor(
+            injector().get<MembersCacheStorageDatasource>().getCachedMembers(demoGym));
+        const auto record = std::find_if(cached.cbegin(), cached.cend(),
+                                         [](const auto &m) { return m.id == u"member-01"_s; });
+        QVERIFY(record != cached.cend());
+        QCOMPARE(record->subscriptionTypeName, u"Standard"_s);
+        QCOMPARE(record->nextPayment->toLocal().date(), lastDay);
+        QCOMPARE(record->name, u"Maria Ionescu"_s);
+
+        const QString body = u"Administratorul sălii va actualizat plata până la data de "_s +
+                             TransformDateController::shared().prettyDate(lastDay);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_services->pushOutbox().isEmpty() &&
+                                     m_services->pushOutbox().last().value("body"_L1) == body,
+                                 10000);
+        QCOMPARE(m_services->pushOutbox().last().value("token"_L1),
+                 QJsonValue(u"device-token-maria"_s));
+        QCOMPARE(m_services->pushOutbox().last().value("title"_L1), QJsonValue(demoGym));
+
+        // Afterwards the calendar holds today again, without discount or extension.
+        QCOMPARE(state().selectedDates(), QList<QDate>{today()});
+        QVERIFY(!state().isExtendPayment());
+    }
+
+    // The server refuses: the page stays, every flag is cleared, the error toast shows and
+    // nothing of the member follows.
+    void paymentRefused() {
+        TinyHttpServer server;
+        server.setReply(500, R"({"success":false,"message":"Internal error"})");
+        TavrixHttpClient client(server.url(), {});
+        MemberUpdatePaymentDatasource datasource(&client, injector().get<NotificationCenter>(),
+                                                 injector().get<TransformDateController>());
+        MemberUpdatePaymentRepositoryImpl repository(datasource);
+        m_controller = makeController(repository, u"member-01"_s);
+        m_controller->initSelectSubscription();
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Standard"_s));
+        m_controller->onCheckExtendPaymentEvent(true);
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(10));
+        QSignalSpy failed(m_controller.get(), &MemberUpdatePaymentController::paymentFailed);
+        QSignalSpy toast(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged);
+        m_controller->onUpdatePressedEvent();
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(!state().isUpdatingPayment());
+        QVERIFY(!state().isExtendPayment());
+        QCOMPARE(state().pageIndex(), 1);
+        QCOMPARE(state().selectedDates(), (QList<QDate>{today(), today().addDays(10)}));
+        QTRY_VERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Error"_s);
+        QCOMPARE(CustomSnackBar::instance().toast().message, u"Something went wrong"_s);
+        QVERIFY(m_page->updatedRows.isEmpty());
+        QCOMPARE(m_page->reloads, 0);
+        QCOMPARE(m_page->closes, 0);
+    }
+};
+
+QTEST_MAIN(TestMemberUpdatePaymentController)
+#include "tst_member_update_payment_controller.moc"

@@ -1,0 +1,306 @@
+// The payment page through the real QML at 1280 × 720 against the local services: the plan
+// list, a plan chosen by a click, the period picked in the range calendar, the discount tile,
+// "Update" with the payment stored, the warnings, and a refusal of the server.
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "composition/tavrix_di.h"
+#include "core/cache_manager/init_cache.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/theme/themes.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "core/notifications_plugin/notification_center.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "features/application/presentation/load_application_controller.h"
+#include "features/home/presentation/home_controller.h"
+#include "features/members/member_update_payment/data/member_update_payment_datasource.h"
+#include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
+#include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
+#include "local_services_fixture.h"
+#include "localization/interface_language.h"
+#include "payment_test_member_page.h"
+#include "plugins_fixture.h"
+#include "qml_test_engine.h"
+#include "tavrix/platform/service_settings.h"
+#include "tiny_http_server.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+
+} // namespace
+
+class TestMemberUpdatePaymentViews : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<PluginsFixture> m_plugins;
+    std::unique_ptr<QmlTestEngine> m_qml;
+    MemberPage *m_page = nullptr;
+    QPointer<MemberUpdatePaymentController> m_controller;
+    QString m_screenshots;
+
+    HomeController &home() { return controllerRegistry().find<HomeController>(); }
+    QQuickWindow *window() const { return m_qml->window(); }
+    QDate today() const { return QDate::currentDate(); }
+
+    void open(const QString &memberId, MemberUpdatePaymentRepository *repository = nullptr) {
+        auto page = std::make_unique<MemberPage>();
+        page->memberId = memberId;
+        QCoro::waitFor(page->read());
+        m_page = page.get();
+        auto controller = std::make_unique<MemberUpdatePaymentController>(
+            MemberUpdatePaymentController::Parts{
+                .repository =
+                    repository ? *repository : injector().get<MemberUpdatePaymentRepository>(),
+                .member = std::move(page),
+                .cache = injector().get<MembersCacheStorageDatasource>(),
+                .clock = injector().get<Clock>(),
+                .home = &home(),
+                .users = &controllerRegistry().find<UserController>(),
+            },
+            injector().create<MemberUpdatePaymentState>());
+        m_controller = &controllerRegistry().put(std::move(controller));
+        m_qml = std::make_unique<QmlTestEngine>();
+        QVERIFY(m_qml->show(QUrl(u"qrc:/Tavrix/PaymentManagePageView.qml"_s)));
+        // The members page under the detail panel.
+        window()->setColor(QColor::fromRgba(Palette::page));
+        QVERIFY(
+            QTest::qWaitFor([this] { return shownItem(window(), u"paymentPlanCard"_s); }, 10000));
+    }
+
+    void screenshot(const QString &name) {
+        QVERIFY(waitForIdlePages(window()));
+        const QImage image = window()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (!m_screenshots.isEmpty())
+            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
+    }
+
+    /// Waits until the page of that name has slid fully into view (the page view animates
+    /// with the frames, which an offscreen window draws only when asked).
+    bool waitForPage(const QString &objectName) {
+        return QTest::qWaitFor(
+            [this, objectName] {
+                (void)window()->grabWindow();
+                QQuickItem *page = shownItem(window(), objectName);
+                QQuickItem *view = page ? page->parentItem() : nullptr;
+                while (view && !view->inherits("QQuickSwipeView"))
+                    view = view->parentItem();
+                return view && qFuzzyCompare(1 + page->mapToScene(QPointF(0, 0)).x(),
+                                             1 + view->mapToScene(QPointF(0, 0)).x());
+            },
+            5000);
+    }
+
+    bool choosePlan(const QString &title) {
+        QQuickItem *text = shownText(window(), title);
+        return text && click(window(), text) && waitForPage(u"UpdatePaymentPage"_s);
+    }
+
+    /// Steps the calendar to the month of `day` and taps the day.
+    bool clickDay(QDate day) {
+        const QString name = u"calendarDay "_s + day.toString(u"yyyy-MM-dd"_s);
+        for (int step = 0; step < 24; ++step) {
+            QQuickItem *calendar = shownItem(window(), u"UpdatePaymentCalendar"_s);
+            if (!calendar)
+                return false;
+            const QDate shown(calendar->property("year").toInt(),
+                              calendar->property("month").toInt() + 1, 1);
+            if (shown.year() == day.year() && shown.month() == day.month()) {
+                QQuickItem *cell = nullptr;
+                const bool isReady = QTest::qWaitFor(
+                    [&] {
+                        (void)window()->grabWindow();
+                        cell = shownItem(window(), name);
+                        return cell && cell->isEnabled();
+                    },
+                    3000);
+                return isReady && click(window(), cell);
+            }
+            QQuickItem *arrow =
+                shownItem(window(), day < shown ? u"calendarPrevious"_s : u"calendarNext"_s);
+            if (!arrow || !click(window(), arrow))
+                return false;
+        }
+        return false;
+    }
+
+    bool pressUpdate() { return click(window(), shownItem(window(), u"updatePaymentButton"_s)); }
+
+    QJsonObject demoEntry(const QString &uid) {
+        QJsonObject found;
+        const auto user = m_services->plainDocument(u"users/"_s + uid).value_or(QJsonObject());
+        for (const QJsonValue &entry : user.value("gym_subscriptions"_L1).toArray()) {
+            if (entry.toObject().value("name"_L1).toString() == demoGym)
+                found = entry.toObject();
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_plugins = startSignedIn(*m_services);
+        QVERIFY(m_plugins);
+    }
+
+    void cleanup() {
+        m_qml.reset();
+        controllerRegistry().remove<MemberUpdatePaymentController>();
+        QTRY_VERIFY(!controllerRegistry().isCreated<MemberUpdatePaymentController>());
+    }
+
+    void cleanupTestCase() {
+        controllerRegistry().reset();
+        injector().reset();
+        PlatformPlugins::setRegistry(nullptr);
+    }
+
+    // The plan list, the period page with its discount tile, a range picked and "Update": the
+    // payment is stored with the discount spent, and the member's page is asked to close.
+    void paymentThroughThePage() {
+        open(u"member-02"_s);
+        const int plans = static_cast<int>(m_controller->state()->subscriptions()->size());
+        const auto shownCards = [this] {
+            const QList<QQuickItem *> items = allItems(window());
+            return std::count_if(items.cbegin(), items.cend(), [this](QQuickItem *item) {
+                return item->objectName() == u"paymentPlanCard"_s && isShown(window(), item);
+            });
+        };
+        QTRY_COMPARE(shownCards(), plans);
+        QCOMPARE(missingTexts(window(),
+                              {u"Morning"_s, u"Price"_s, u"100 RON"_s, u"Limited access"_s,
+                               u"12:00"_s, u"Full time"_s, u"Number of sessions"_s, u"4 weeks"_s}),
+                 QStringList());
+        screenshot(u"payment_plan_list"_s);
+
+        QVERIFY(choosePlan(u"Morning"_s));
+        QVERIFY(shownItem(window(), u"UpdatePaymentCalendar"_s));
+        QVERIFY(shownItem(window(), u"paymentBackButton"_s));
+        QVERIFY(shownText(window(), u"Apply discount of 12.5 RON"_s));
+        screenshot(u"payment_period_discount"_s);
+        QVERIFY(click(window(), shownItem(window(), u"applyDiscountTile"_s)));
+        QTRY_VERIFY(m_controller->state()->applyDiscount());
+
+        // The calendar opens on today as the start: a tap on the last day makes the range.
+        const QDate lastDay = today().addDays(20);
+        QVERIFY(clickDay(lastDay));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), (QList<QDate>{today(), lastDay}));
+        screenshot(u"payment_period_page"_s);
+
+        QSignalSpy recorded(m_controller.data(), &MemberUpdatePaymentController::paymentRecorded);
+        QVERIFY(pressUpdate());
+        QVERIFY(recorded.wait(10000));
+        const QJsonObject entry = demoEntry(u"member-02"_s);
+        QCOMPARE(entry.value("subscriptionTypeName"_L1), QJsonValue(u"Morning"_s));
+        QCOMPARE(QDateTime::fromString(entry["next_payment"_L1]["$timestamp"_L1].toString(),
+                                       Qt::ISODateWithMs)
+                     .toLocalTime()
+                     .date(),
+                 lastDay);
+        QCOMPARE(entry["discountTotal"_L1]["$double"_L1], QJsonValue(0));
+        QCOMPARE(m_page->closes, 1);
+    }
+
+    // The back button returns to the plans; "Extend current payment" shows for the plan of the
+    // running payment only, and moves the calendar to the next payment day.
+    void backAndExtend() {
+        open(u"member-01"_s);
+        QVERIFY(choosePlan(u"Standard"_s));
+        QQuickItem *extend = shownItem(window(), u"extendPaymentCheckBox"_s);
+        QVERIFY(extend);
+        const QDate next = m_page->current.nextPayment->toLocal().date();
+        const QPointF box = extend->mapToScene(QPointF(12, extend->height() / 2));
+        sendMouse(window(), QEvent::MouseButtonPress, box, Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, box, Qt::NoButton);
+        QTRY_VERIFY(m_controller->state()->isExtendPayment());
+        QCOMPARE(m_controller->state()->selectedDates(), QList<QDate>{next});
+        QTRY_VERIFY(shownItem(window(), u"calendarDay "_s + next.toString(u"yyyy-MM-dd"_s)));
+
+        QVERIFY(click(window(), shownItem(window(), u"paymentBackButton"_s)));
+        QVERIFY(waitForPage(u"SelectSubscriptionPage"_s));
+        QVERIFY(choosePlan(u"Morning"_s));
+        QVERIFY(!shownItem(window(), u"extendPaymentCheckBox"_s));
+        QVERIFY(!m_controller->state()->isExtendPayment());
+    }
+
+    // One day chosen, a period that ended yesterday, a plan for a parent without a child's name:
+    // a warning each time, and nothing is sent.
+    void warnings() {
+        open(u"member-06"_s);
+        const QJsonObject before = demoEntry(u"member-06"_s);
+        QVERIFY(choosePlan(u"Standard"_s));
+        // A range from today, then a tap that starts another: one day.
+        QVERIFY(clickDay(today().addDays(3)));
+        QVERIFY(clickDay(today().addDays(3)));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), QList<QDate>{today().addDays(3)});
+        QVERIFY(pressUpdate());
+        QTRY_VERIFY(shownText(window(), u"Please make sure you select the period."_s));
+        QVERIFY(click(window(), shownText(window(), u"Ok"_s)));
+        QTRY_VERIFY(!shownText(window(), u"Please make sure you select the period."_s));
+
+        if (today().dayOfYear() > 3) {
+            QVERIFY(clickDay(today().addDays(-3)));
+            QVERIFY(clickDay(today().addDays(-1)));
+            QTRY_COMPARE(m_controller->state()->selectedDates().size(), 2);
+            QVERIFY(pressUpdate());
+            QTRY_VERIFY(shownText(window(), u"Please make sure you select the period."_s));
+            QVERIFY(click(window(), shownText(window(), u"Ok"_s)));
+        }
+
+        QVERIFY(click(window(), shownItem(window(), u"paymentBackButton"_s)));
+        QVERIFY(waitForPage(u"SelectSubscriptionPage"_s));
+        QVERIFY(choosePlan(u"Parent & child"_s));
+        QVERIFY(clickDay(today()));
+        QVERIFY(clickDay(today().addDays(5)));
+        QVERIFY(pressUpdate());
+        QTRY_VERIFY(shownText(window(),
+                              u"It seems that this subscription requires a partner email or a "
+                              "child name, please return to the user details and update the "
+                              "respective section."_s));
+        QCOMPARE(demoEntry(u"member-06"_s), before);
+    }
+
+    // The server answers 500: the period page stays, with the error toast, and the member's
+    // page is not closed.
+    void serverRefuses() {
+        TinyHttpServer server;
+        server.setReply(500, R"({"success":false,"message":"Internal error"})");
+        TavrixHttpClient client(server.url(), {});
+        MemberUpdatePaymentDatasource datasource(&client, injector().get<NotificationCenter>(),
+                                                 injector().get<TransformDateController>());
+        MemberUpdatePaymentRepositoryImpl repository(datasource);
+        open(u"member-06"_s, &repository);
+        QVERIFY(choosePlan(u"Standard"_s));
+        QVERIFY(clickDay(today().addDays(7)));
+        QSignalSpy failed(m_controller.data(), &MemberUpdatePaymentController::paymentFailed);
+        QVERIFY(pressUpdate());
+        QVERIFY(failed.wait(10000));
+        QTRY_VERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast().message, u"Something went wrong"_s);
+        QVERIFY(shownItem(window(), u"UpdatePaymentPage"_s));
+        QCOMPARE(shownProperty(window(), u"updatePaymentButton"_s, "loading"), QVariant(false));
+        QCOMPARE(m_page->closes, 0);
+    }
+};
+
+QTEST_MAIN(TestMemberUpdatePaymentViews)
+#include "tst_member_update_payment_views.moc"
