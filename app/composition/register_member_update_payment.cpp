@@ -1,18 +1,66 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
+#include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/data/member_update_payment_datasource.h"
 #include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
 #include "features/members/member_update_payment/presentation/calendar_date_configs.h"
+#include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "features/members/member_update_payment/presentation/member_update_payment_state.h"
+#include "features/members/presentation/all_members_controller.h"
+#include "features/members/presentation/selected_member_controller.h"
 
-void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &) {
+namespace {
+
+/// The payment page's member: the selected member's page and the member register, looked up at
+/// each use (either may have been made again since, or not be made yet).
+class SelectedMemberPaymentLink : public PaymentMemberLink {
+public:
+    explicit SelectedMemberPaymentLink(ControllerRegistry &controllers)
+        : m_controllers(controllers) {}
+
+    [[nodiscard]] PaymentMember member() const override {
+        PaymentMember member;
+        const SelectedMemberController *selected =
+            m_controllers.findIfCreated<SelectedMemberController>();
+        if (selected == nullptr)
+            return member;
+        const SelectedMemberState &state = *selected->state();
+        member.user = state.user();
+        member.gymEntry = state.gymEntry();
+        member.payments = state.payments().value_or(QList<PaymentHistoryModel>());
+        member.sessions = state.sessionsValue();
+        member.nextPayment = state.nextPayment();
+        return member;
+    }
+    void updateMemberRow(QString memberId, SubscriptionMiniModel subscription) override {
+        if (auto *members = m_controllers.findIfCreated<AllMembersController>())
+            members->loadMembersAfterUpdatePaymentEvent(memberId, subscription);
+    }
+    QCoro::Task<> reloadMember() override {
+        if (auto *selected = m_controllers.findIfCreated<SelectedMemberController>())
+            co_await selected->initMemberPageEvent(true);
+    }
+    void closeMemberPage() override {
+        if (auto *selected = m_controllers.findIfCreated<SelectedMemberController>())
+            selected->onSwitchSelectedMemberPageEvent(-1);
+    }
+
+private:
+    ControllerRegistry &m_controllers;
+};
+
+} // namespace
+
+void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<MemberUpdatePaymentDatasource>([&services] {
         return std::make_unique<MemberUpdatePaymentDatasource>(
             &services.get<TavrixHttpClient>(), services.get<NotificationCenter>(),
@@ -26,4 +74,16 @@ void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &
         [] { return std::make_unique<MemberUpdatePaymentState>(); });
     services.registerLazySingleton<CalendarDateConfigs>(
         [&services] { return std::make_unique<CalendarDateConfigs>(services.get<Clock>()); });
+    controllers.lazyPut<MemberUpdatePaymentController>([&services, &controllers] {
+        return std::make_unique<MemberUpdatePaymentController>(
+            MemberUpdatePaymentController::Parts{
+                .repository = services.get<MemberUpdatePaymentRepository>(),
+                .member = std::make_unique<SelectedMemberPaymentLink>(controllers),
+                .cache = services.get<MembersCacheStorageDatasource>(),
+                .clock = services.get<Clock>(),
+                .home = &controllers.find<HomeController>(),
+                .users = &controllers.find<UserController>(),
+            },
+            services.create<MemberUpdatePaymentState>());
+    });
 }

@@ -42,7 +42,6 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/SelectedMemberDetailPanel.qml
     ${dir}/presentation/AboutMember.qml
     ${dir}/presentation/PreviewPayments.qml
-    ${dir}/presentation/PaymentManagePageView.qml
     ${dir}/member_gym_access/presentation/MemberGymAccessPage.qml
     ${dir}/member_gym_access/presentation/UpdateSessionsArea.qml
     ${dir}/gym_access_history_member/presentation/AccessHistoryMemberPage.qml

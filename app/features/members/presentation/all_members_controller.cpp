@@ -314,9 +314,15 @@ void AllMembersController::onSelectStatisticsTabEvent(int index) {
 void AllMembersController::loadMembersAfterUpdatePaymentEvent(
     const QString &memberId, const SubscriptionMiniModel &subscription) {
     QList<MemberModel> members = m_state->members();
-    for (MemberModel &member : members) {
-        if (member.id == memberId)
-            member.subscription = subscription;
+    // The paid member's row goes to the end of the register with its new plan.
+    const auto paid =
+        std::find_if(members.begin(), members.end(),
+                     [&memberId](const MemberModel &row) { return row.id == memberId; });
+    if (paid != members.end()) {
+        MemberModel member = *paid;
+        member.subscription = subscription;
+        members.erase(paid);
+        members.append(std::move(member));
     }
     replaceMembers(std::move(members));
     onLoadMembersStatisticsEvent();

@@ -78,8 +78,9 @@ public:
     /// 0 to 3, as `AllMembersControllerState::StatisticsTab`; other values are ignored.
     Q_INVOKABLE void onSelectStatisticsTabEvent(int index);
 
-    /// A member's subscription after a recorded payment, or a member removed from the gym: the
-    /// register changes in memory, the search is applied again and the statistics follow.
+    /// A member's subscription after a recorded payment (the row moves to the end), or a member
+    /// removed from the gym: the register changes in memory, the search is applied again and
+    /// the statistics follow.
     void loadMembersAfterUpdatePaymentEvent(const QString &memberId,
                                             const SubscriptionMiniModel &subscription);
     void onUpdateMembersAfterDeleteEvent(const QString &memberId);

@@ -11,14 +11,22 @@ AbstractButton {
     required property paymentPlanCard plan
     readonly property string periodText: root.plan.days > 0 ? DropDownUtils.getTextEntry(root.plan.days) : ""
 
+    readonly property tavrixIconPicture planIcon: TavrixIcons.fileFilled()
+
     signal tapRequested
 
     objectName: "paymentPlanCard"
-    width: 320
     padding: Theme.cardPadding
     hoverEnabled: true
     Accessible.name: root.plan.title
     onClicked: root.tapRequested()
+
+    TextMetrics {
+        id: periodWidth
+
+        font: Theme.bodyMedium
+        text: root.periodText
+    }
 
     background: Rectangle {
         radius: Theme.cardRadius
@@ -30,16 +38,17 @@ AbstractButton {
     contentItem: Column {
         spacing: Theme.spacingS
 
+        // The title takes what the icon and the period leave and is cut short only when that is
+        // too little.
         RowLayout {
             width: parent.width
             spacing: Theme.spacingS
 
             TavrixIcon {
-                picture: TavrixIcons.fileFilled()
+                picture: root.planIcon
             }
             Text {
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: Math.min(implicitWidth, parent.width - root.planIcon.width - parent.spacing - (root.periodText !== "" ? periodWidth.width + parent.spacing : 0))
                 text: root.plan.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -25,6 +25,7 @@ ScrollView {
                 required property paymentPlanCard modelData
                 required property int index
 
+                width: Math.min(root.availableWidth, MembersLayout.maxCardWidth)
                 plan: modelData
                 onTapRequested: root.controller.onSelectSubscriptionEvent(index)
             }

@@ -59,7 +59,7 @@ ScrollView {
         }
         SelectableTile {
             objectName: "applyDiscountTile"
-            width: 400
+            width: Math.min(MembersLayout.maxCardWidth, root.availableWidth)
             visible: root.paymentState !== null && root.paymentState.isDiscountTileShown
             selected: root.paymentState !== null && root.paymentState.applyDiscount
             text: qsTrId("apply_discount_of").arg(root.paymentState ? root.paymentState.selectedApplyDiscountLabel : "")
@@ -67,14 +67,14 @@ ScrollView {
             onToggleRequested: value => root.controller.onApplyDiscountCheckedEvent(value)
         }
         UpdatePaymentCalendar {
-            width: Math.min(400, root.availableWidth)
+            width: Math.min(MembersLayout.maxCardWidth, root.availableWidth)
             controller: root.controller
         }
         TavrixPrimaryButton {
             objectName: "updatePaymentButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 180
-            height: 56
+            width: Theme.buttonWidth
+            height: Theme.buttonHeight
             kind: PrimaryButtonType.Focus
             loading: root.paymentState !== null && root.paymentState.isUpdatingPayment
             //% "Update"

@@ -29,6 +29,7 @@
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "local_services_fixture.h"
 #include "localization/interface_language.h"
+#include "payment_page_driver.h"
 #include "payment_test_member_page.h"
 #include "plugins_fixture.h"
 #include "qml_test_engine.h"
@@ -92,56 +93,12 @@ private:
             QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
     }
 
-    /// Waits until the page of that name has slid fully into view (the page view animates
-    /// with the frames, which an offscreen window draws only when asked).
     bool waitForPage(const QString &objectName) {
-        return QTest::qWaitFor(
-            [this, objectName] {
-                (void)window()->grabWindow();
-                QQuickItem *page = shownItem(window(), objectName);
-                QQuickItem *view = page ? page->parentItem() : nullptr;
-                while (view && !view->inherits("QQuickSwipeView"))
-                    view = view->parentItem();
-                return view && qFuzzyCompare(1 + page->mapToScene(QPointF(0, 0)).x(),
-                                             1 + view->mapToScene(QPointF(0, 0)).x());
-            },
-            5000);
+        return payment_page::waitForPage(window(), objectName);
     }
-
-    bool choosePlan(const QString &title) {
-        QQuickItem *text = shownText(window(), title);
-        return text && click(window(), text) && waitForPage(u"UpdatePaymentPage"_s);
-    }
-
-    /// Steps the calendar to the month of `day` and taps the day.
-    bool clickDay(QDate day) {
-        const QString name = u"calendarDay "_s + day.toString(u"yyyy-MM-dd"_s);
-        for (int step = 0; step < 24; ++step) {
-            QQuickItem *calendar = shownItem(window(), u"UpdatePaymentCalendar"_s);
-            if (!calendar)
-                return false;
-            const QDate shown(calendar->property("year").toInt(),
-                              calendar->property("month").toInt() + 1, 1);
-            if (shown.year() == day.year() && shown.month() == day.month()) {
-                QQuickItem *cell = nullptr;
-                const bool isReady = QTest::qWaitFor(
-                    [&] {
-                        (void)window()->grabWindow();
-                        cell = shownItem(window(), name);
-                        return cell && cell->isEnabled();
-                    },
-                    3000);
-                return isReady && click(window(), cell);
-            }
-            QQuickItem *arrow =
-                shownItem(window(), day < shown ? u"calendarPrevious"_s : u"calendarNext"_s);
-            if (!arrow || !click(window(), arrow))
-                return false;
-        }
-        return false;
-    }
-
-    bool pressUpdate() { return click(window(), shownItem(window(), u"updatePaymentButton"_s)); }
+    bool choosePlan(const QString &title) { return payment_page::choosePlan(window(), title); }
+    bool clickDay(QDate day) { return payment_page::clickDay(window(), day); }
+    bool pressUpdate() { return payment_page::pressUpdate(window()); }
 
     QJsonObject demoEntry(const QString &uid) {
         QJsonObject found;
