@@ -4,6 +4,7 @@
 
 #include "backend/backend_routes.h"
 #include "backend/backend_service.h"
+#include "backend/subscription_sales.h"
 #include "firestore/firestore_value.h"
 #include "firestore/firestore_write.h"
 #include "storage.h"
@@ -226,6 +227,18 @@ HttpReply updatePayment(BackendCall &call) {
                                         backend::replyFields(partnerEntry));
         }
     }
+    // The payment joins its month's subscription sales report, in the same commit.
+    subscription_sales::SubscriptionPayment sale;
+    sale.userName = body->value("userName"_L1).toString();
+    sale.userEmail = body->value("userEmail"_L1).toString();
+    sale.subscriptionTitle = payment.title;
+    sale.subscriptionPrice = body->value("subscriptionPrice"_L1).toString();
+    sale.subscriptionSessions =
+        payment.sessions.isNull() ? QString() : QString::number(payment.sessions.toInteger());
+    sale.subscriptionRestrictedHour = body->value("subscriptionRestrictedHour"_L1).toString();
+    sale.transactionType = body->value("transactionType"_L1).toString();
+    sale.paidAtMicros = payment.nowMicros;
+    writes.append(subscription_sales::recordWrites(gymName, sale));
     if (const auto failed = call.write(writes))
         return *failed;
 

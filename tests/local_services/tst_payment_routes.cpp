@@ -16,6 +16,7 @@ namespace {
 const QString updatePaymentPath = u"/user/v1/tavrix/update-payment"_s;
 const QString notificationPath = u"/notifications/v1/tavrix/send-notification-to-token"_s;
 const QString demoGym = u"Tavrix Demo Gym"_s;
+const QString salesPath = u"/gym/v1/tavrix/get-subscriptions-sales"_s;
 
 QJsonObject paymentBody(const QString &uid, qint64 period) {
     return {{u"subscriptionPrice"_s, u"135.0 RON"_s},
@@ -50,6 +51,15 @@ QDate localDateOf(const QJsonValue &stored) {
     return QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime().date();
 }
 
+/// The sale of `email` among `sales`; empty when there is none.
+QJsonObject saleOf(const QJsonArray &sales, const QString &email) {
+    for (const QJsonValue &sale : sales) {
+        if (sale["userEmail"_L1] == QJsonValue(email))
+            return sale.toObject();
+    }
+    return {};
+}
+
 QDateTime instantOf(const QJsonValue &stored) {
     return QDateTime::fromString(stored.toObject().value("$timestamp"_L1).toString(),
                                  Qt::ISODateWithMs);
@@ -82,6 +92,18 @@ private:
 
     QJsonObject user(const QString &uid) {
         return m_services->plainDocument(u"users/"_s + uid).value_or(QJsonObject());
+    }
+
+    /// This month's cash payments in the subscription sales report of the demo gym.
+    QJsonArray cashSalesThisMonth() {
+        const QDate today = QDate::currentDate();
+        QUrl url = m_services->backendUrl(salesPath);
+        url.setQuery(u"gymName="_s + QString::fromLatin1(QUrl::toPercentEncoding(demoGym)) +
+                         u"&mKey="_s + QString::number(today.month()) + u'_' +
+                         QString::number(today.year()),
+                     QUrl::StrictMode);
+        const auto reply = m_services->request("GET", url, QByteArray(), m_owner);
+        return reply.status == 200 ? reply.object()["data"_L1]["cash"_L1].toArray() : QJsonArray();
     }
 
 private Q_SLOTS:
@@ -264,6 +286,46 @@ private Q_SLOTS:
         QCOMPARE(alone.status, 200);
         QCOMPARE(alone.object()["gymSubscriptionsUpdated"_L1]["partnerSubscriptions"_L1],
                  QJsonValue(QJsonObject()));
+    }
+
+    // Each recorded payment, a plan for two included, is one cash sale of its month in the
+    // subscription sales report, with the sessions and hours as texts; a refused one is none.
+    void paymentInTheMonthsSales() {
+        const int before = static_cast<int>(cashSalesThisMonth().size());
+        QVERIFY(pay(with(paymentBody(u"member-06"_s, 30), u"period"_s, 0), m_owner).status == 400);
+        QCOMPARE(cashSalesThisMonth().size(), before);
+
+        QJsonObject body = paymentBody(u"member-05"_s, 30);
+        body.insert(u"isUpdateForPartner"_s, true);
+        body.insert(u"userName"_s, u"Elena Dumitru"_s);
+        body.insert(u"userEmail"_s, u"elena.dumitru@example.com"_s);
+        body.insert(u"subscriptionTitle"_s, u"Evenings for two"_s);
+        body.insert(u"subscriptionPrice"_s, u"90.0 RON"_s);
+        body.insert(u"subscriptionSessions"_s, 12);
+        body.insert(u"subscriptionRestrictedHour"_s, u"18:00"_s);
+        QCOMPARE(pay(body, m_owner).status, 200);
+
+        const QJsonArray cash = cashSalesThisMonth();
+        QCOMPARE(cash.size(), before + 1);
+        const QJsonObject sale = saleOf(cash, u"elena.dumitru@example.com"_s);
+        QCOMPARE(sale.value("userName"_L1), QJsonValue(u"Elena Dumitru"_s));
+        QCOMPARE(sale.value("userEmail"_L1), QJsonValue(u"elena.dumitru@example.com"_s));
+        QCOMPARE(sale.value("subscriptionTitle"_L1), QJsonValue(u"Evenings for two"_s));
+        QCOMPARE(sale.value("subscriptionPrice"_L1), QJsonValue(u"90.0 RON"_s));
+        QCOMPARE(sale.value("subscriptionSessions"_L1), QJsonValue(u"12"_s));
+        QCOMPARE(sale.value("subscriptionRestrictedHour"_L1), QJsonValue(u"18:00"_s));
+        QCOMPARE(sale.value("transactionType"_L1), QJsonValue(u"Cash"_s));
+        QVERIFY(sale.value("dateOfPayment"_L1).isObject());
+
+        // Without sessions or hours the texts are empty.
+        QCOMPARE(
+            pay(with(paymentBody(u"member-06"_s, 30), u"userEmail"_s, u"mihai.stan@example.com"_s),
+                m_owner)
+                .status,
+            200);
+        const QJsonObject plain = saleOf(cashSalesThisMonth(), u"mihai.stan@example.com"_s);
+        QCOMPARE(plain.value("subscriptionSessions"_L1), QJsonValue(u""_s));
+        QCOMPARE(plain.value("subscriptionRestrictedHour"_L1), QJsonValue(u""_s));
     }
 
     // After the payment the application pushes the member's notification: the outbox keeps it,

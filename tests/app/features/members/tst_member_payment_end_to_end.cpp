@@ -211,6 +211,27 @@ private Q_SLOTS:
         QCOMPARE(notice.value("body"_L1).toString(),
                  u"Administratorul sălii va actualizat plata până la data de "_s +
                      TransformDateController::shared().prettyDate(lastDay));
+
+        // The payment is in this month's subscription sales report.
+        QUrl report = services().backendUrl(u"/gym/v1/tavrix/get-subscriptions-sales"_s);
+        report.setQuery(u"gymName="_s + QString::fromLatin1(QUrl::toPercentEncoding(demoGym)) +
+                            u"&mKey="_s + QString::number(today().month()) + u'_' +
+                            QString::number(today().year()),
+                        QUrl::StrictMode);
+        const auto sales =
+            services().request("GET", report, QByteArray(),
+                               services().idTokenFor(LocalServicesFixture::demoAdminUid()));
+        QCOMPARE(sales.status, 200);
+        const QJsonArray cash = sales.object()["data"_L1]["cash"_L1].toArray();
+        const auto sale = std::find_if(cash.cbegin(), cash.cend(), [](const QJsonValue &each) {
+            return each["userEmail"_L1] == QJsonValue(u"alex.pop@example.com"_s);
+        });
+        QVERIFY(sale != cash.cend());
+        QCOMPARE((*sale)["userName"_L1], QJsonValue(u"Alexandru Pop"_s));
+        QCOMPARE((*sale)["subscriptionTitle"_L1], QJsonValue(u"Autumn offer"_s));
+        QCOMPARE((*sale)["subscriptionPrice"_L1], QJsonValue(u"90.0 RON"_s));
+        QCOMPARE((*sale)["subscriptionSessions"_L1], QJsonValue(u"24"_s));
+        QCOMPARE((*sale)["transactionType"_L1], QJsonValue(u"Cash"_s));
     }
 
     // One day chosen, a last day before today and a plan for a parent without a child's name
