@@ -82,5 +82,10 @@ function(tavrix_speed_up_build)
     endif()
     if(unity)
         set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        # GCC takes a .cpp included by the group's unit for a header, and warns about the
+        # anonymous-namespace types that coroutine frames of that .cpp hold.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(app PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
