@@ -36,6 +36,7 @@ list(APPEND APP_QML_FILES
     ${dir}/presentation/SalesPreviewLayout.qml
     ${dir}/presentation/SalesPageShimmer.qml
     ${dir}/presentation/SalesSummaryCards.qml
+    ${dir}/presentation/SalesSummaryCard.qml
     ${dir}/presentation/SalesListToolbar.qml
     ${dir}/presentation/DisplaySalesList.qml
     ${dir}/presentation/PointOfSalesList.qml

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tavrix
@@ -8,7 +7,7 @@ import Tavrix
 Rectangle {
     id: root
 
-    required property pointOfSaleSaleCard modelData
+    property pointOfSaleSaleCard sale
 
     function openSaleDetails(): void {
         TavrixDialogHandler.showDialogTavrix(root, details, {
@@ -17,7 +16,7 @@ Rectangle {
         });
     }
 
-    objectName: "saleCard:" + root.modelData.saleId
+    objectName: "saleCard:" + root.sale.saleId
     border.color: Theme.thinBorder
     border.width: 1
     color: tap.containsMouse ? Theme.raised : Theme.card
@@ -51,12 +50,12 @@ Rectangle {
                 elide: Text.ElideRight
                 font: Theme.font(Theme.bodyLarge.pixelSize, 700)
                 maximumLineCount: 1
-                text: root.modelData.sellerName
+                text: root.sale.sellerName
                 textFormat: Text.PlainText
             }
 
             PointOfSalePaymentIcon {
-                paymentType: root.modelData.paymentType
+                paymentType: root.sale.paymentType
             }
         }
 
@@ -76,25 +75,27 @@ Rectangle {
                 spacing: Theme.spacingXxs
 
                 Repeater {
-                    model: root.modelData.previewLines
+                    model: root.sale.previewLines
 
                     Text {
+                        id: line
+
                         required property string modelData
 
                         color: Theme.muted
                         elide: Text.ElideRight
                         font: Theme.bodyMedium
                         maximumLineCount: 1
-                        text: modelData
+                        text: line.modelData
                         textFormat: Text.PlainText
-                        width: parent.width
+                        width: parent ? parent.width : 0
                     }
                 }
 
                 Text {
                     color: SalesPageRules.amountColor
                     font: Theme.font(Theme.bodyLarge.pixelSize, 700)
-                    text: root.modelData.total
+                    text: root.sale.total
                     textFormat: Text.PlainText
                 }
             }
@@ -106,13 +107,13 @@ Rectangle {
                 Text {
                     color: Theme.muted
                     font: Theme.bodySmall
-                    text: root.modelData.dayLabel
+                    text: root.sale.dayLabel
                 }
 
                 Text {
                     color: Theme.text
                     font: Theme.bodySmall
-                    text: root.modelData.time
+                    text: root.sale.time
                 }
             }
         }
@@ -121,8 +122,10 @@ Rectangle {
     Component {
         id: details
 
+        // The dialog makes its content outside this card's context, which a bound component
+        // refuses; the card's id is still found through the context it was declared in.
         PointOfSaleReceiptDialogContent {
-            sale: root.modelData
+            sale: root.sale // qmllint disable unqualified
         }
     }
 }

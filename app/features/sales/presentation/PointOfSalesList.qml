@@ -41,7 +41,12 @@ Column {
             model: root.sales.pointOfSalesPage
 
             PointOfSaleEntryCard {
+                id: entry
+
+                required property pointOfSaleSaleCard modelData
+
                 height: 220
+                sale: entry.modelData
                 width: (root.width - (grid.columns - 1) * grid.columnSpacing) / grid.columns
             }
         }

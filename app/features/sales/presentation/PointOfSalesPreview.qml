@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tavrix
 
@@ -36,6 +35,8 @@ Item {
         }
     }
 
+    // The month's parts reach the controller through the registry: the layout's loaders make
+    // them outside this file's context.
     Component {
         id: month
 
@@ -43,9 +44,9 @@ Item {
             spacing: 0
 
             SalesSummaryCards {
-                cards: root.sales.pointOfSalesSummaryCards
+                cards: Controllers.sales.state.pointOfSalesSummaryCards
                 totalGradient: SalesPageRules.pointOfSaleTotalGradient
-                totalIcon: TavrixIcons.shoppingCartFilled()
+                isPointOfSale: true
                 width: parent.width
             }
 
@@ -54,12 +55,12 @@ Item {
 
                 insightPanel: Component {
                     TopSellingInsightCard {
-                        entries: root.sales.pointOfSalesTopSelling
+                        entries: Controllers.sales.state.pointOfSalesTopSelling
                     }
                 }
                 listPanel: Component {
                     PointOfSalesList {
-                        controller: root.controller
+                        controller: Controllers.sales
                     }
                 }
             }

@@ -10,7 +10,7 @@ Item {
     property list<salesSummaryCard> cards
     // Three colours, left to right, of the sales total card.
     property list<color> totalGradient
-    property tavrixIconPicture totalIcon
+    property bool isPointOfSale: false
     readonly property real cardWidth: SalesPageRules.summaryCardWidth(root.width - 2 * Theme.spacingXl)
 
     function titleOf(kind: string): string {
@@ -30,19 +30,6 @@ Item {
         }
     }
 
-    function iconOf(kind: string): tavrixIconPicture {
-        switch (kind) {
-        case "card":
-            return TavrixIcons.cardFilled(52, 52);
-        case "cash":
-            return TavrixIcons.cashFilled(52, 52);
-        case "other":
-            return TavrixIcons.billIcon();
-        default:
-            return root.totalIcon;
-        }
-    }
-
     objectName: "salesSummaryCards"
     implicitHeight: band.implicitHeight + 2 * Theme.spacingXl
 
@@ -57,28 +44,17 @@ Item {
         Repeater {
             model: root.cards
 
-            DescriptiveCard {
+            SalesSummaryCard {
                 id: card
 
                 required property salesSummaryCard modelData
-                readonly property bool isTotal: card.modelData.kind === "total"
 
-                objectName: "summaryCard:" + card.modelData.kind
-                backgroundColor: Theme.card
                 gradientEnd: card.isTotal && root.totalGradient.length > 2 ? root.totalGradient[2] : "transparent"
                 gradientStart: card.isTotal && root.totalGradient.length > 0 ? root.totalGradient[0] : "transparent"
-                // "12 sales", and for a way of payment its share: "12 sales · 33%".
-                note: card.modelData.count + " " + qsTrId("sales").toLowerCase() + (card.isTotal ? "" : " · " + card.modelData.share)
+                isPointOfSale: root.isPointOfSale
+                summary: card.modelData
                 title: root.titleOf(card.modelData.kind).toUpperCase()
-                value: card.modelData.amount
-                valueColor: Theme.text
                 width: root.cardWidth
-
-                icon: Component {
-                    TavrixIcon {
-                        picture: root.iconOf(card.modelData.kind)
-                    }
-                }
             }
         }
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tavrix
 
@@ -36,6 +35,8 @@ Item {
         }
     }
 
+    // The month's parts reach the controller through the registry: the layout's loaders make
+    // them outside this file's context.
     Component {
         id: month
 
@@ -43,9 +44,8 @@ Item {
             spacing: 0
 
             SalesSummaryCards {
-                cards: root.sales.subscriptionsSummaryCards
+                cards: Controllers.sales.state.subscriptionsSummaryCards
                 totalGradient: SalesPageRules.subscriptionsTotalGradient
-                totalIcon: TavrixIcons.salesFilled()
                 width: parent.width
             }
 
@@ -54,12 +54,12 @@ Item {
 
                 insightPanel: Component {
                     SubscriptionSalesInsightCards {
-                        controller: root.controller
+                        controller: Controllers.sales
                     }
                 }
                 listPanel: Component {
                     DisplaySalesList {
-                        controller: root.controller
+                        controller: Controllers.sales
                     }
                 }
             }

@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
+const QString studioNord = u"Tavrix Studio Nord"_s;
 const QString subscriptionsPath = u"/gym/v1/tavrix/get-subscriptions-sales"_s;
 
 QString thisMonth() {
@@ -24,34 +25,39 @@ QString thisMonth() {
 
 } // namespace
 
-/// The sales page through the real root view against the local services, driven with the mouse
-/// and the keyboard at 1280 × 720: the newest month of subscriptions, an older month through the
-/// swapper, the filters, a day and a search, the pies and top sellers; a failing month and a
-/// blocked administrator.
+/// The sales page through the real root view against the local services, driven with the mouse,
+/// the wheel and the keyboard at 1280 × 720: the newest month of subscriptions, its filters, a
+/// search, a day and page 2, the pies and top sellers, an older month through the swapper, a
+/// failing month, the point-of-sale segment with a sale made at the desk in the same run and its
+/// details, the empty month of a gym without a point of sale and a blocked administrator.
 class TestSalesViews : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
     std::unique_ptr<RunningApplication> m_app;
-    QString m_screenshots;
+    QString m_receipts;
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     SalesState &sales() { return *controllerRegistry().find<SalesController>().state(); }
-
-    void screenshot(const QString &name) {
-        QVERIFY(waitForIdlePages(window()));
-        const QImage image = window()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (!m_screenshots.isEmpty())
-            QVERIFY(image.save(QDir(m_screenshots).filePath(name + u".png"_s)));
-    }
+    QQuickItem *salesScroll() { return shownItem(window(), u"salesScroll"_s); }
 
     bool openPage(int index, const QString &objectName) {
         const QString entry = u"menuEntry%1"_s.arg(index);
+        // Found once the pages are at rest, so that the entry clicked is the one shown.
         return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 10000) &&
-               click(window(), shownItem(window(), entry)) &&
+               waitForIdlePages(window()) && click(window(), shownItem(window(), entry)) &&
                QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 10000);
+    }
+
+    // Signed in: the dashboard, its menu built again for the gym's document.
+    bool dashboardOf(const QString &gym) {
+        return QTest::qWaitFor(
+                   [&] {
+                       return shownProperty(window(), u"menuGymName"_s, "text").toString() == gym;
+                   },
+                   15000) &&
+               waitForIdlePages(window());
     }
 
     bool monthShown() {
@@ -63,19 +69,28 @@ private:
             10000);
     }
 
-    QQuickItem *textIn(QQuickItem *ancestor, const QString &text) {
+    /// The shown item inside `ancestor` whose `property` reads `value`.
+    QQuickItem *shownWith(QQuickItem *ancestor, const char *property, const QString &value) {
         if (!ancestor)
             return nullptr;
         for (auto *item : allItems(window())) {
-            if (isShown(window(), item) && ancestor->isAncestorOf(item) &&
-                item->property("text").toString() == text)
+            if (ancestor->isAncestorOf(item) && isShown(window(), item) &&
+                item->property(property).toString() == value)
                 return item;
         }
         return nullptr;
     }
 
+    /// The named item brought into sight with the wheel over the page.
+    QQuickItem *inSight(const QString &objectName) {
+        QQuickItem *item = anyItem(window(), objectName);
+        return item && wheelIntoView(window(), item) ? item : nullptr;
+    }
+
     // Clicks the swapper's left arrow: the next, older month of the list.
     bool olderMonth() {
+        if (!wheelToTop(window(), salesScroll()))
+            return false;
         QQuickItem *swapper = shownItem(window(), u"salesMonthSwapper"_s);
         if (!swapper)
             return false;
@@ -85,17 +100,30 @@ private:
         return true;
     }
 
+    // Picks a segment of the switch by its label.
+    bool chooseSegment(const QString &label) {
+        return wheelToTop(window(), salesScroll()) &&
+               click(window(), shownWith(shownItem(window(), u"salesSegments"_s), "text", label));
+    }
+
+    // Clicks the page button `label` of the pagination `objectName`.
+    bool choosePage(const QString &objectName, const QString &label) {
+        QQuickItem *pagination = inSight(objectName);
+        return pagination && click(window(), shownWith(pagination, "label", label));
+    }
+
+    QStringList receipts() const {
+        return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
-        m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
         m_home = std::make_unique<TemporaryHome>();
+        m_receipts = m_home->filePath(u"Bonuri"_s);
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        auto *root = qobject_cast<QQuickItem *>(m_app->start(1280, 720));
-        QVERIFY2(root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
@@ -113,6 +141,7 @@ private Q_SLOTS:
         m_app->stop();
         m_app.reset();
         m_home.reset();
+        qunsetenv("TAVRIX_RECEIPT_FOLDER");
     }
 
     void subscriptionsOfTheNewestMonth() {
@@ -121,50 +150,107 @@ private Q_SLOTS:
         QCOMPARE(sales().subscriptionsMonthKey(), thisMonth());
         // The seed's month: thirteen payments, ten on the first page.
         QTRY_COMPARE(sales().displaySalesCount(), 13);
+        QCOMPARE(sales().displaySalesPage().size(), 10);
         QVERIFY(shownItem(window(), u"salesSegments"_s));
-        QVERIFY(shownItem(window(), u"cardPie"_s));
-        QVERIFY(shownItem(window(), u"cashPie"_s));
-        QVERIFY(anyItem(window(), u"topSelling"_s));
         QVERIFY(shownItem(window(), u"summaryCard:total"_s));
         QVERIFY(shownItem(window(), u"paymentCard:Ioana Marin"_s));
         QVERIFY(shownText(window(), u"All (13)"_s));
         QVERIFY(shownText(window(), u"13 of 13 sales"_s));
-        screenshot(u"sales-subscriptions"_s);
+        QVERIFY(screenshot(window(), u"sales-subscriptions"_s));
 
         // Card, then Cash, with their counts.
         QVERIFY(click(window(), shownItem(window(), u"filterCard"_s)));
         QTRY_COMPARE(sales().displaySalesTypeFilter(), int(SalesController::Card));
         QVERIFY(shownText(window(), u"Card (8)"_s));
         QTRY_VERIFY(shownText(window(), u"8 of 13 sales"_s));
+        QVERIFY(!shownItem(window(), u"paymentCard:Mihai Ionescu"_s));
         QVERIFY(click(window(), shownItem(window(), u"filterCash"_s)));
+        QVERIFY(shownText(window(), u"Cash (5)"_s));
         QTRY_VERIFY(shownText(window(), u"5 of 13 sales"_s));
+        QVERIFY(shownItem(window(), u"paymentCard:Mihai Ionescu"_s));
+        QVERIFY(!shownItem(window(), u"paymentCard:Ioana Marin"_s));
         QVERIFY(click(window(), shownItem(window(), u"filterAll"_s)));
         QTRY_VERIFY(shownText(window(), u"13 of 13 sales"_s));
+    }
 
-        // A search narrows the shown list, not the summary.
+    // Typed into the search field: the shown list narrows, the summary stays the month's.
+    void searchNarrowsTheList() {
         const int total = sales().displaySalesSummary().totalCount;
-        controllerRegistry().find<SalesController>().onUpdateDisplaySalesSearchQuery(u"Ioana"_s);
+        QQuickItem *search = inSight(u"displaySalesSearch"_s);
+        QVERIFY(search);
+        QVERIFY(typeInto(window(), search, u"ioana"_s));
         QTRY_VERIFY(shownText(window(), u"1 of 13 sales"_s));
+        QCOMPARE(sales().displaySalesSearchQuery(), u"ioana"_s);
         QCOMPARE(sales().displaySalesSummary().totalCount, total);
-        QVERIFY(shownItem(window(), u"paymentCard:Ioana Marin"_s));
+        QVERIFY(inSight(u"paymentCard:Ioana Marin"_s));
+        QVERIFY(!anyItem(window(), u"paymentCard:Mihai Ionescu"_s));
+        // A plan's name is searched too.
+        QVERIFY(typeInto(window(), inSight(u"displaySalesSearch"_s), u"Morning"_s));
+        QTRY_VERIFY(shownText(window(), u"2 of 13 sales"_s));
+        QVERIFY(typeInto(window(), inSight(u"displaySalesSearch"_s), QString()));
+        QTRY_VERIFY(shownText(window(), u"13 of 13 sales"_s));
+    }
+
+    // Page 2 holds the three oldest payments of the month.
+    void secondPage() {
+        QVERIFY(choosePage(u"displaySalesPagination"_s, u"2"_s));
+        QTRY_COMPARE(sales().displaySalesShownPage(), 2);
+        QCOMPARE(sales().displaySalesPage().size(), 3);
+        QVERIFY(inSight(u"paymentCard:Kovács Anna"_s));
+        QVERIFY(anyItem(window(), u"paymentCard:Maria Toma"_s));
+        QVERIFY(!anyItem(window(), u"paymentCard:Ioana Marin"_s));
+        QVERIFY(screenshot(window(), u"sales-subscriptions-page-2"_s));
+        QVERIFY(choosePage(u"displaySalesPagination"_s, u"1"_s));
+        QTRY_COMPARE(sales().displaySalesShownPage(), 1);
+        QVERIFY(inSight(u"paymentCard:Ioana Marin"_s));
+    }
+
+    // The pies of card and cash payments by plan (a payment without a plan is in neither), and
+    // the plan sold most.
+    void piesAndTopSellers() {
+        QQuickItem *cardPie = inSight(u"cardPie"_s);
+        QVERIFY(cardPie);
+        QVERIFY(shownTextsIn(window(), cardPie).contains(u"8 sales"_s));
+        QQuickItem *pie = shownItemIn(window(), cardPie, u"pie"_s);
+        QVERIFY(pie);
+        QCOMPARE(pie->property("sections").toList().size(), 5);
+
+        QQuickItem *cashPie = inSight(u"cashPie"_s);
+        QVERIFY(cashPie);
+        QVERIFY(shownTextsIn(window(), cashPie).contains(u"5 sales"_s));
+        pie = shownItemIn(window(), cashPie, u"pie"_s);
+        QVERIFY(pie);
+        QCOMPARE(pie->property("sections").toList().size(), 4);
+
+        QQuickItem *top = inSight(u"topSelling"_s);
+        QVERIFY(top);
+        const QStringList leader =
+            shownTextsIn(window(), shownItemIn(window(), top, u"topSellingLeader"_s));
+        QVERIFY2(leader.size() >= 3, qPrintable(leader.join(u" | "_s)));
+        QCOMPARE(leader.at(0), u"Monthly Unlimited"_s);
+        QCOMPARE(leader.at(2), u"4"_s);
+        QVERIFY(screenshot(window(), u"sales-insights"_s));
     }
 
     void dayFilterNarrowsTheSummary() {
-        QVERIFY(shownItem(window(), u"salesDayFilter"_s));
-        controllerRegistry().find<SalesController>().onUpdateDisplaySalesSearchQuery(QString());
         const QStringList days = sales().displaySalesAvailableDays();
-        QVERIFY(!days.isEmpty());
-        QVERIFY(click(window(), shownItem(window(), u"salesDayFilter"_s)));
+        QVERIFY(days.size() >= 2);
+        QQuickItem *dropDown = inSight(u"salesDayFilter"_s);
+        QVERIFY(dropDown);
+        QVERIFY(click(window(), dropDown));
         QQuickItem *day = nullptr;
         QTRY_VERIFY((day = shownText(window(), days.last())) != nullptr);
         QVERIFY(click(window(), day));
         QTRY_COMPARE(sales().displaySalesDayFilter(), days.last());
-        QVERIFY(sales().displaySalesSummary().totalCount < 13);
+        const int onThatDay = sales().displaySalesSummary().totalCount;
+        QVERIFY(onThatDay > 0 && onThatDay < 13);
+        QTRY_VERIFY(shownText(window(), u"%1 of 13 sales"_s.arg(onThatDay)));
     }
 
     void olderMonthThroughTheSwapper() {
         const QStringList months = sales().subscriptionsMonthsWithSales();
         QVERIFY(months.size() >= 2);
+        QCOMPARE(months.first(), thisMonth());
         QVERIFY(olderMonth());
         QTRY_COMPARE(sales().subscriptionsMonthKey(), months.at(1));
         QVERIFY(monthShown());
@@ -172,6 +258,7 @@ private Q_SLOTS:
         // The filters start over.
         QCOMPARE(sales().displaySalesSearchQuery(), QString());
         QCOMPARE(sales().displaySalesDayFilter(), QString());
+        QVERIFY(!shownItem(window(), u"paymentCard:Ioana Marin"_s));
     }
 
     // A month that fails keeps the month shown; the header names it.
@@ -189,6 +276,87 @@ private Q_SLOTS:
         QCOMPARE(sales().subscriptionsResponse()->monthKey, shown);
     }
 
+    // A card sale made at the point of sale is the newest of the point-of-sale segment; a tap on
+    // it opens its details.
+    void pointOfSaleSegmentListsASaleMadeAtTheDesk() {
+        QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        QVERIFY(receipts().isEmpty());
+        QVERIFY(click(window(), shownItem(window(), u"payCard"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+        QTRY_COMPARE(receipts().size(), 1);
+        const QString saleId = receipts().constFirst().section(u'_', 1, 1);
+        QVERIFY(!saleId.isEmpty());
+
+        // Shown again, the page starts over from the newest month of subscriptions.
+        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QVERIFY(monthShown());
+        QTRY_COMPARE(sales().subscriptionsMonthKey(), thisMonth());
+        QVERIFY(chooseSegment(u"Point of sale"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"pointOfSalesList"_s), 10000);
+        QTRY_COMPARE(sales().pointOfSalesMonthKey(), thisMonth());
+        QVERIFY(shownItem(window(), u"filterOther"_s));
+        QVERIFY(!shownItem(window(), u"displaySalesSearch"_s));
+
+        const QString cardName = u"saleCard:"_s + saleId;
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = anyItem(window(), cardName)) != nullptr, 10000);
+        QVERIFY(wheelIntoView(window(), card));
+        const QStringList texts = shownTextsIn(window(), card);
+        QVERIFY2(texts.contains(u"Andrei Popescu"_s), qPrintable(texts.join(u" | "_s)));
+        QVERIFY2(texts.contains(u"1x Student"_s), qPrintable(texts.join(u" | "_s)));
+        QVERIFY2(texts.contains(u"150.5 RON"_s), qPrintable(texts.join(u" | "_s)));
+
+        // Card sales only: the sale stays, the seed's cash sale goes.
+        QVERIFY(click(window(), inSight(u"filterCard"_s)));
+        QTRY_COMPARE(sales().pointOfSaleDisplayTypeFilter(), int(SalesController::Card));
+        QTRY_VERIFY(anyItem(window(), cardName));
+        QVERIFY(!anyItem(window(), u"saleCard:sale-0001"_s));
+        QVERIFY(click(window(), inSight(u"filterAll"_s)));
+        QTRY_VERIFY(anyItem(window(), u"saleCard:sale-0001"_s));
+        QVERIFY(wheelToTop(window(), salesScroll()));
+        QVERIFY(screenshot(window(), u"sales-point-of-sale"_s));
+
+        card = anyItem(window(), cardName);
+        QVERIFY(card && wheelIntoView(window(), card));
+        QVERIFY(click(window(), card));
+        QQuickItem *details = nullptr;
+        QTRY_VERIFY((details = shownItem(window(), u"saleDetails"_s)) != nullptr);
+        const QStringList lines = shownTextsIn(window(), details);
+        QVERIFY2(lines.contains(u"Student"_s), qPrintable(lines.join(u" | "_s)));
+        QVERIFY2(lines.contains(u"Andrei Popescu"_s), qPrintable(lines.join(u" | "_s)));
+        QVERIFY2(lines.contains(u"150.5 RON"_s), qPrintable(lines.join(u" | "_s)));
+        QVERIFY(screenshot(window(), u"sales-sale-details"_s));
+
+        // A tap outside closes it.
+        const QPointF outside(8, window()->height() - 8);
+        sendMouse(window(), QEvent::MouseButtonPress, outside, Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, outside, Qt::NoButton);
+        QTRY_VERIFY(!shownItem(window(), u"saleDetails"_s));
+    }
+
+    // An administrator of a gym without a point of sale and without sales: the empty month, and
+    // no segment switch.
+    void emptyMonthOfAGymWithoutPointOfSale() {
+        QVERIFY(!m_app->services()
+                     .createAdmin(u"nord.sales@example.com"_s, {studioNord})
+                     .uid.isEmpty());
+        QVERIFY(signOut(window()));
+        QVERIFY(signInAs(window(), u"nord.sales@example.com"_s, u"secret-pw"_s));
+        QVERIFY(dashboardOf(studioNord));
+        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"subscriptionsNoSales"_s), 10000);
+        QVERIFY(
+            shownText(window(), u"Currently you don't have any sales.\nPlease come back later."_s));
+        QVERIFY(!shownItem(window(), u"salesSegments"_s));
+        QVERIFY(!shownItem(window(), u"displaySalesList"_s));
+        QCOMPARE(sales().selectedPreviewSegment(), int(SalesController::Subscriptions));
+        QVERIFY(sales().subscriptionsMonthsWithSales().isEmpty());
+        QVERIFY(screenshot(window(), u"sales-empty-month"_s));
+    }
+
     // Blocked: only the message, and nothing asked of the server.
     void blockedAdministrator() {
         const QString path = u"admins/"_s + LocalServicesFixture::demoAdminUid();
@@ -204,14 +372,14 @@ private Q_SLOTS:
         QVERIFY(signOut(window()));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY(dashboardOf(demoGym));
         m_app->services().services().holdBackendReplies(subscriptionsPath);
         QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
         QTRY_VERIFY(shownItem(window(), u"salesBlocked"_s));
         QVERIFY(shownText(window(), u"This feature is disabled for your account"_s));
         QVERIFY(!shownItem(window(), u"subscriptionSalesPreview"_s));
         QVERIFY(!sales().isLoadingSubscriptions());
-        screenshot(u"sales-blocked"_s);
+        QVERIFY(screenshot(window(), u"sales-blocked"_s));
         QCOMPARE(m_app->services().services().releaseHeldReplies(), 0);
     }
 };
