@@ -134,7 +134,7 @@ Item {
                     objectName: "salesDayFilter"
                     items: root.dayItems(root.days)
                     selected: root.dayFilter.length > 0 ? root.dayFilter : root.allDaysLabel
-                    width: 150
+                    width: 200
                     onSelectRequested: (value, index) => {
                         if (index === 0)
                             root.dayRequested("");
