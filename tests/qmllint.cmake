@@ -1,7 +1,8 @@
 # Runs the module's qmllint target. qmllint 6.4 now and then dies with SIGSEGV on a tree it
-# passes a moment later, so a crash is tried again (up to three runs); a lint finding is not.
+# passes a moment later (about one run in three on the full tree), so a crash is tried again (up
+# to eight runs); a lint finding is not.
 # Usage: cmake -DBUILD_DIR=<build folder> -P qmllint.cmake
-foreach(attempt RANGE 1 3)
+foreach(attempt RANGE 1 8)
     execute_process(
         COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target all_qmllint
         RESULT_VARIABLE result
@@ -16,4 +17,4 @@ foreach(attempt RANGE 1 3)
     endif()
     message("qmllint crashed (run ${attempt}); running it again")
 endforeach()
-message(FATAL_ERROR "qmllint crashed three times in a row")
+message(FATAL_ERROR "qmllint crashed eight times in a row")
