@@ -108,8 +108,6 @@ QJsonObject timestampJson(qint64 micros) {
             {u"_nanoseconds"_s, static_cast<double>(nanos)}};
 }
 
-namespace {
-
 QJsonValue replyValue(const QJsonObject &value) {
     const QString key = value.isEmpty() ? QString() : value.constBegin().key();
     const QJsonValue v = value.value(key);
@@ -133,8 +131,6 @@ QJsonValue replyValue(const QJsonObject &value) {
         return replyFields(v.toObject().value("fields"_L1).toObject());
     return QJsonValue::Null;
 }
-
-} // namespace
 
 std::optional<StoredDocument> userByEmail(const Storage &storage, const QString &email) {
     const QString wanted = email.trimmed().toLower();

@@ -36,6 +36,8 @@ std::optional<StoredDocument> userByEmail(const Storage &storage, const QString 
 /// Stored fields as the backend's functions answer with them: plain JSON, numbers as numbers,
 /// timestamps as `timestampJson`, null for kinds the backend does not send.
 QJsonObject replyFields(const QJsonObject &fields);
+/// One stored value as `replyFields` answers it.
+QJsonValue replyValue(const QJsonObject &value);
 
 enum class JsonType { Any, Text, Boolean, Number, Integer, Object, Array };
 

@@ -29,47 +29,6 @@ QString textField(const QJsonObject &fields, const QString &name) {
     return fields.value(name).toObject().value("stringValue"_L1).toString();
 }
 
-/// A stored value as the backend writes it in its replies: timestamps as
-/// `{"_seconds", "_nanoseconds"}`, integers as numbers.
-QJsonValue backendJson(const QJsonObject &value) {
-    if (value.contains("stringValue"_L1))
-        return value.value("stringValue"_L1);
-    if (value.contains("booleanValue"_L1))
-        return value.value("booleanValue"_L1);
-    if (value.contains("integerValue"_L1))
-        return static_cast<double>(value.value("integerValue"_L1).toString().toLongLong());
-    if (value.contains("doubleValue"_L1))
-        return value.value("doubleValue"_L1).toDouble();
-    if (value.contains("timestampValue"_L1)) {
-        const auto micros =
-            firestore_value::parseTimestamp(value.value("timestampValue"_L1).toString());
-        return micros ? QJsonValue(backend::timestampJson(*micros)) : QJsonValue::Null;
-    }
-    if (value.contains("mapValue"_L1)) {
-        QJsonObject object;
-        const QJsonObject fields =
-            value.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-            object.insert(it.key(), backendJson(it.value().toObject()));
-        return object;
-    }
-    if (value.contains("arrayValue"_L1)) {
-        QJsonArray array;
-        for (const auto &item :
-             value.value("arrayValue"_L1).toObject().value("values"_L1).toArray())
-            array.append(backendJson(item.toObject()));
-        return array;
-    }
-    return QJsonValue::Null;
-}
-
-QJsonObject backendJsonOfFields(const QJsonObject &fields) {
-    QJsonObject object;
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-        object.insert(it.key(), backendJson(it.value().toObject()));
-    return object;
-}
-
 /// POST /gym/v1/tavrix/send-invoice-to-spv {invoiceId, gymName,
 /// gymCompanyUniqueRegistrationCode, xmlDocumentUrl, monthKey}: uploads the invoice's e-invoice
 /// to SPV on the gym's certificate (here: gives it an upload index) and answers the updated
@@ -139,7 +98,7 @@ HttpReply sendInvoiceToSpv(BackendCall &call) {
     const auto sent = call.document(path);
     if (!sent)
         return backend::refuse(500, u"Internal error"_s);
-    return backend::succeed(backendJsonOfFields(sent->fields), u"Invoice sent to SPV"_s);
+    return backend::succeed(backend::replyFields(sent->fields), u"Invoice sent to SPV"_s);
 }
 
 /// GET /gym/v1/tavrix/anaf-oauth?code=&state= (no token: the browser comes back from ANAF): the

@@ -28,46 +28,9 @@ double round2(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-/// A stored value as the backend's JSON writes it: timestamps as {_seconds, _nanoseconds},
-/// integers and doubles as numbers, maps and arrays nested; kinds JSON has no form for as null.
-QJsonValue backendJson(const QJsonObject &value) {
-    if (value.contains("stringValue"_L1))
-        return value.value("stringValue"_L1);
-    if (value.contains("booleanValue"_L1))
-        return value.value("booleanValue"_L1);
-    if (value.contains("integerValue"_L1))
-        return double(value.value("integerValue"_L1).toString().toLongLong());
-    if (value.contains("doubleValue"_L1))
-        return value.value("doubleValue"_L1).toDouble();
-    if (value.contains("timestampValue"_L1)) {
-        const auto micros = fv::parseTimestamp(value.value("timestampValue"_L1).toString());
-        return micros ? QJsonValue(backend::timestampJson(*micros)) : QJsonValue();
-    }
-    if (value.contains("mapValue"_L1)) {
-        QJsonObject object;
-        const QJsonObject fields =
-            value.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            object.insert(it.key(), backendJson(it.value().toObject()));
-        return object;
-    }
-    if (value.contains("arrayValue"_L1)) {
-        QJsonArray array;
-        for (const QJsonValue &element :
-             value.value("arrayValue"_L1).toObject().value("values"_L1).toArray())
-            array.append(backendJson(element.toObject()));
-        return array;
-    }
-    return QJsonValue::Null;
-}
-
-QJsonObject backendObject(const QJsonObject &fields) {
-    return backendJson(QJsonObject{{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}}).toObject();
-}
-
 /// A text field of the report: texts as they are, numbers as their text, anything else null.
 QJsonValue reportText(const QJsonObject &fields, const QString &name) {
-    const QJsonValue value = backendJson(fields.value(name).toObject());
+    const QJsonValue value = backend::replyValue(fields.value(name).toObject());
     if (value.isString())
         return value;
     if (value.isDouble())
@@ -145,7 +108,7 @@ HttpReply subscriptionsSales(BackendCall &call) {
              {u"userName"_s, u"userEmail"_s, u"subscriptionTitle"_s, u"subscriptionPrice"_s,
               u"subscriptionSessions"_s, u"subscriptionRestrictedHour"_s, u"transactionType"_s})
             payment.insert(name, reportText(fields, name));
-        const QJsonValue date = backendJson(fields.value("dateOfPayment"_L1).toObject());
+        const QJsonValue date = backend::replyValue(fields.value("dateOfPayment"_L1).toObject());
         payment.insert(u"dateOfPayment"_s, date.isObject() ? date : QJsonValue::Null);
         const double amount = priceAmount(payment.value("subscriptionPrice"_L1));
         if (payment.value("transactionType"_L1)
@@ -206,7 +169,7 @@ HttpReply pointOfSales(BackendCall &call) {
                   u"gyms/%1/%2/%3"_s.arg(*gym, QLatin1StringView(pointOfSaleMonths), *monthKey),
                   QLatin1StringView(pointOfSaleSales));
     for (const StoredDocument &document : stored) {
-        const QJsonObject sale = backendObject(document.fields);
+        const QJsonObject sale = backend::replyFields(document.fields);
         const QString type = sale.value("paymentType"_L1).toString();
         const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                        [&type](const Kind &each) { return each.name == type; });
