@@ -2,6 +2,15 @@
 # top-level CMakeLists.txt, over the targets the project defines, so that feature and test files
 # stay free of build plumbing.
 
+# Debug builds carry line tables only (-g1): backtraces, sanitizer reports and profiles still show
+# file and line, and the objects and programs take half the disk and less time to write and link.
+# A debugger that shows variables and types needs full information: TAVRIX_FULL_DEBUG_INFO=ON.
+option(TAVRIX_FULL_DEBUG_INFO "Full debug information (-g) in Debug builds instead of line tables" OFF)
+if(NOT TAVRIX_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
+   AND CMAKE_CXX_FLAGS_DEBUG STREQUAL "-g")
+    set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+endif()
+
 # Qt 6.4 runs qmlimportscanner over the sources of every program that links Qt Qml, for
 # qt_deploy_qml_imports(). Nothing here is deployed that way, and the scans cost more than linking.
 set_property(TARGET Qt6::Qml PROPERTY INTERFACE_QT_EXECUTABLE_FINALIZERS "")
