@@ -23,6 +23,7 @@
 #include "local_services_fixture.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::plugins::SessionStore;
@@ -73,7 +74,8 @@ struct Installation {
                                                   bool withHostedProject = true) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &name : environment.keys()) {
-            if (name.startsWith(u"TAVRIX_"_s))
+            // The test application bounds its waits at the test time scale too.
+            if (name.startsWith(u"TAVRIX_"_s) && name != u"TAVRIX_TEST_TIME_SCALE"_s)
                 environment.remove(name);
         }
         const QString home = dir.filePath(u"home"_s);
@@ -113,10 +115,10 @@ public:
         m_process.start(command, arguments);
     }
 
-    /// Waits until the output holds `text`; false when the program ended or the time ran out
-    /// before.
+    /// Waits until the output holds `text`; false when the program ended or the time (at the
+    /// test time scale) ran out before.
     bool waitForOutput(const QByteArray &text, int timeoutMs = 60000) {
-        const QDeadlineTimer deadline(timeoutMs);
+        const QDeadlineTimer deadline(tavrix::test::scaledMs(timeoutMs));
         m_output += m_process.readAll();
         while (!m_output.contains(text)) {
             if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
@@ -137,7 +139,7 @@ public:
 
     Run waitForEnd(int timeoutMs = 60000) {
         Run result;
-        result.finished = m_process.waitForFinished(timeoutMs);
+        result.finished = m_process.waitForFinished(tavrix::test::scaledMs(timeoutMs));
         if (!result.finished) {
             m_process.kill();
             m_process.waitForFinished();
@@ -497,7 +499,7 @@ private:
     /// Signs the demo administrator in to the services at `baseUrl`, as the application does.
     static std::optional<StoredSession> signIn(const QUrl &baseUrl) {
         QNetworkAccessManager network;
-        network.setTransferTimeout(30000);
+        network.setTransferTimeout(tavrix::test::scaledMs(30000));
         QNetworkRequest request(
             QUrl(baseUrl.toString() +
                  u"/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=local"_s));
@@ -508,7 +510,8 @@ private:
         std::unique_ptr<QNetworkReply> reply(
             network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        if (!finished.wait(30000) || reply->error() != QNetworkReply::NoError)
+        if (!finished.wait(tavrix::test::scaledMs(30000)) ||
+            reply->error() != QNetworkReply::NoError)
             return std::nullopt;
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         const StoredSession session{answer[u"localId"_s].toString(), answer[u"email"_s].toString(),

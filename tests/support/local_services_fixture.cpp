@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 
+#include "test_time.h"
+
 using namespace Qt::StringLiterals;
 using tavrix::local_services::LocalServices;
 using tavrix::local_services::LocalServicesOptions;
@@ -77,9 +79,9 @@ bool LocalServicesFixture::start() {
     m_services = std::make_unique<LocalServices>(options);
     if (!m_services->start(&m_error))
         return false;
-    // Returns as soon as the seed is in (a few seconds); the bound is for a sanitizer build on a
-    // busy machine, where applying the demo seed was seen to take over two minutes.
-    if (!m_services->waitUntilReady(300000)) {
+    // Returns as soon as the seed is in (a few seconds); the bound, scaled for a sanitizer build,
+    // covers a busy machine, where applying the demo seed was seen to take over two minutes.
+    if (!m_services->waitUntilReady(tavrix::test::scaledMs(120000))) {
         m_error = u"the local services did not get ready"_s;
         return false;
     }
@@ -207,7 +209,7 @@ QList<QJsonObject> LocalServicesFixture::pushOutbox() {
 QByteArray LocalServicesFixture::rawExchange(const QByteArray &bytes) {
     QTcpSocket socket;
     socket.connectToHost(baseUrl().host(), quint16(baseUrl().port()));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(tavrix::test::scaledMs(5000)))
         return {};
     socket.write(bytes);
     // Read until the whole answer is in: the server may keep the connection open.
@@ -224,7 +226,7 @@ QByteArray LocalServicesFixture::rawExchange(const QByteArray &bytes) {
             answer.mid(length + 16, lineEnd - length - 16).trimmed().toLongLong();
         return answer.size() >= headEnd + 4 + size;
     };
-    while (!isWhole() && socket.waitForReadyRead(5000))
+    while (!isWhole() && socket.waitForReadyRead(tavrix::test::scaledMs(5000)))
         answer += socket.readAll();
     return answer;
 }
@@ -245,7 +247,7 @@ LocalServicesFixture::request(const QByteArray &verb, const QUrl &url, const QBy
         request.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, verb, body));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
+    if (!reply->isFinished() && !finished.wait(tavrix::test::scaledMs(10000)))
         return {};
     Response response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

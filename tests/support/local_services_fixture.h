@@ -127,7 +127,8 @@ public:
     /// way) and returns what comes back until the reply is whole or the server closes.
     QByteArray rawExchange(const QByteArray &bytes);
 
-    /// Sends a request over real HTTP and waits for the answer (10 s at most).
+    /// Sends a request over real HTTP and waits for the answer (10 s at most, at the test time
+    /// scale).
     Response request(const QByteArray &verb, const QUrl &url, const QByteArray &body = {},
                      const QString &idToken = {},
                      const QList<std::pair<QByteArray, QByteArray>> &headers = {});

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "running_application.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,7 +184,7 @@ bool waitForIdlePages(QQuickWindow *window) {
             }
             return true;
         },
-        5000);
+        tavrix::test::scaledMs(5000));
 }
 
 bool click(QQuickWindow *window, QQuickItem *item) {
@@ -249,7 +250,7 @@ bool waitForViewsAtRest(QQuickWindow *window) {
             }
             return true;
         },
-        3000);
+        tavrix::test::scaledMs(3000));
 }
 
 /// `view` itself when it scrolls, else the first scrolling area inside it (a ScrollView's).
@@ -352,7 +353,7 @@ bool wheelIntoView(QQuickWindow *window, QQuickItem *item, int timeout) {
         if (!seen.isEmpty() && near(seen.top(), whole.top()) &&
             (taller || near(seen.bottom(), whole.bottom())))
             return true;
-        if (clock.elapsed() > timeout) {
+        if (clock.elapsed() > tavrix::test::scaledMs(timeout)) {
             qCWarning(lcViewDriver).noquote()
                 << u"%1 (%2) is not in sight of %3 (%4) after %5 ms of the wheel."_s
                        .arg(name, describeRect(whole), describeArea(area), describeRect(view))
@@ -377,7 +378,7 @@ bool wheelToTop(QQuickWindow *window, QQuickItem *view, int timeout) {
     clock.start();
     int stillTurns = 0;
     while (!area->property("atYBeginning").toBool()) {
-        if (clock.elapsed() > timeout) {
+        if (clock.elapsed() > tavrix::test::scaledMs(timeout)) {
             qCWarning(lcViewDriver).noquote()
                 << u"%1 is not at its top after %2 ms of the wheel."_s.arg(describeArea(area))
                        .arg(timeout);
@@ -415,7 +416,8 @@ QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
     int stillTurns = 0;
     while (true) {
         if (QQuickItem *item = find()) {
-            const auto left = std::max<qint64>(timeout - clock.elapsed(), 1000);
+            const auto left =
+                std::max<qint64>(tavrix::test::scaledMs(timeout) - clock.elapsed(), 1000);
             return wheelIntoView(window, item, int(left)) ? item : nullptr;
         }
         if (area->property("atYEnd").toBool()) {
@@ -424,7 +426,7 @@ QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
                        describeArea(area));
             return nullptr;
         }
-        if (clock.elapsed() > timeout) {
+        if (clock.elapsed() > tavrix::test::scaledMs(timeout)) {
             qCWarning(lcViewDriver).noquote()
                 << u"No item that matches in %1 after %2 ms of the wheel."_s.arg(describeArea(area))
                        .arg(timeout);
@@ -446,7 +448,8 @@ QQuickItem *wheelToItemNamed(QQuickWindow *window, const QString &objectName, in
 }
 
 bool signInAs(QQuickWindow *window, const QString &email, const QString &password) {
-    if (!QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 10000))
+    if (!QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); },
+                         tavrix::test::scaledMs(10000)))
         return false;
     return typeInto(window, shownItem(window, u"emailField"_s), email) &&
            typeInto(window, shownItem(window, u"passwordField"_s), password) &&
@@ -455,7 +458,8 @@ bool signInAs(QQuickWindow *window, const QString &email, const QString &passwor
 
 bool openProfile(QQuickWindow *window) {
     return click(window, shownItem(window, u"gymAvatar"_s)) &&
-           QTest::qWaitFor([window] { return shownItem(window, u"profilePage"_s); }, 10000);
+           QTest::qWaitFor([window] { return shownItem(window, u"profilePage"_s); },
+                           tavrix::test::scaledMs(10000));
 }
 
 bool signOut(QQuickWindow *window) {
@@ -463,10 +467,12 @@ bool signOut(QQuickWindow *window) {
         return false;
     if (!click(window, shownItem(window, u"logOutButton"_s)))
         return false;
-    if (!QTest::qWaitFor([window] { return shownText(window, u"Confirm"_s); }, 5000))
+    if (!QTest::qWaitFor([window] { return shownText(window, u"Confirm"_s); },
+                         tavrix::test::scaledMs(5000)))
         return false;
     return click(window, shownText(window, u"Confirm"_s)) &&
-           QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 10000);
+           QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); },
+                           tavrix::test::scaledMs(10000));
 }
 
 QQuickItem *startShown(RunningApplication &app, int width, int height) {

@@ -5,11 +5,13 @@
 // TAVRIX_TEST_APP_REFUSE   "1": the entry point refuses to start
 // TAVRIX_TEST_APP_CLOSE    "1": close the main window once it is on screen
 // TAVRIX_TEST_APP_SCREENSHOT   file a picture of the shown window is saved to
+// TAVRIX_TEST_TIME_SCALE   its waits are that many times longer (tests/support/test_time.h)
 //
 // The local services' address is recorded once the host says the settings are final; when the
 // host started the services, their root reply is recorded before closing.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFuture>
 #include <QJsonArray>
@@ -24,6 +26,7 @@
 
 #include "tavrix/platform/app_entry.h"
 #include "tavrix/platform/plugin_registry.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,14 +54,16 @@ QWidget *mainWindow() {
     return nullptr;
 }
 
-void recordAndClose(int attemptsLeft) {
+// Waits (every 20 ms) until the window is on screen and the settings are final, 10 s at most at
+// the test time scale, then records what it sees and closes the window.
+void recordAndClose(const QDeadlineTimer &deadline) {
     QWidget *window = mainWindow();
     // The window icon comes a moment after the window: it is read off the UI thread.
     const bool isOnScreen = window != nullptr && window->isVisible() &&
                             window->windowHandle() != nullptr &&
                             window->windowHandle()->isExposed() && !window->windowIcon().isNull();
-    if ((!isOnScreen || !s_settingsReady.isFinished()) && attemptsLeft > 0) {
-        QTimer::singleShot(20, qApp, [attemptsLeft] { recordAndClose(attemptsLeft - 1); });
+    if ((!isOnScreen || !s_settingsReady.isFinished()) && !deadline.hasExpired()) {
+        QTimer::singleShot(20, qApp, [deadline] { recordAndClose(deadline); });
         return;
     }
     if (window != nullptr) {
@@ -88,7 +93,9 @@ void recordAndClose(int attemptsLeft) {
         return;
     }
     auto *network = new QNetworkAccessManager(qApp);
-    network->setTransferTimeout(10000);
+    // The services answer once their seed is in: as long a wait as the tests' services fixture
+    // allows for it (under the sanitizers the seed takes the better part of a minute).
+    network->setTransferTimeout(tavrix::test::scaledMs(120000));
     QNetworkReply *reply = network->get(QNetworkRequest(localServices));
     QObject::connect(reply, &QNetworkReply::finished, qApp, [reply, network] {
         s_record[u"localServicesReply"_s] = QJsonDocument::fromJson(reply->readAll()).object();
@@ -121,7 +128,8 @@ extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArgument
     arguments->rootView = QUrl(u"qrc:/tavrix_test_app/TestRoot.qml"_s);
     writeRecord();
     if (qEnvironmentVariable("TAVRIX_TEST_APP_CLOSE") == u"1"_s)
-        QTimer::singleShot(0, qApp, [] { recordAndClose(500); });
+        QTimer::singleShot(0, qApp,
+                           [] { recordAndClose(QDeadlineTimer(tavrix::test::scaledMs(10000))); });
     return true;
 }
 
