@@ -10,6 +10,7 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/presentation/inventory_controller.h"
+#include "followed_gym.h"
 #include "inventory_test_data.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
@@ -56,13 +57,6 @@ private:
             return std::nullopt;
         auto read = InventoryProduct::fromDocument(snapshot->data);
         return read ? std::optional(*read) : std::nullopt;
-    }
-    bool followGym(const QString &gym) {
-        AdminModel admin = controllerRegistry().find<UserController>().admin();
-        admin.current_gym = gym;
-        controllerRegistry().find<UserController>().setAdmin(admin);
-        QCoro::waitFor(home().initStreams());
-        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
     }
     bool loaded() {
         return QTest::qWaitFor(

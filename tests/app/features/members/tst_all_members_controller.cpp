@@ -29,6 +29,7 @@
 #include "features/members/data/send_email_repository_impl.h"
 #include "features/members/domain/members_local_repository.h"
 #include "features/members/presentation/all_members_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "localization/interface_language.h"
 #include "plugins_fixture.h"
@@ -94,16 +95,6 @@ private:
         if (!loaded.wait(10000) || controller.state()->isLoading())
             return nullptr;
         return &controller;
-    }
-
-    /// Makes `gym` the administrator's current gym and follows it, as the profile does.
-    bool switchGym(const QString &gym) {
-        UserController &users = controllerRegistry().find<UserController>();
-        AdminModel admin = users.admin();
-        admin.current_gym = gym;
-        users.setAdmin(admin);
-        QCoro::waitFor(home().initStreams());
-        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
     }
 
     bool load(AllMembersController &controller, bool isCalledOnRefresh) {
@@ -334,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(load(controller, true));
         controller.onPageHiddenEvent();
         QSignalSpy loaded(&controller, &AllMembersController::membersLoaded);
-        QVERIFY(switchGym(u"Tavrix Studio Nord"_s));
+        QVERIFY(followGym(u"Tavrix Studio Nord"_s));
         QTRY_COMPARE(controller.state()->membersCount(), 0);
         QCOMPARE(controller.currentGymName(), u"Tavrix Studio Nord"_s);
         QCOMPARE(loaded.size(), 0);
@@ -346,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(!nordIds.contains(u"member-01"_s));
 
         // While the page is shown a change of gym reloads at once.
-        QVERIFY(switchGym(demoGym));
+        QVERIFY(followGym(demoGym));
         QTRY_COMPARE(loaded.size(), 2);
         QCOMPARE(controller.state()->membersCount(), demoMembers);
     }

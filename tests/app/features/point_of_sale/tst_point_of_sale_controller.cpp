@@ -15,6 +15,7 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
@@ -78,14 +79,6 @@ private:
     }
     QStringList receipts() {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
-    }
-    // The home controller follows the gym named by the administrator, as after a sign-in.
-    bool followGym(const QString &gym) {
-        AdminModel admin = controllerRegistry().find<UserController>().admin();
-        admin.current_gym = gym;
-        controllerRegistry().find<UserController>().setAdmin(admin);
-        QCoro::waitFor(home().initStreams());
-        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
     }
     bool catalogueLoaded() {
         return QTest::qWaitFor(

@@ -12,6 +12,7 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/sales/presentation/sales_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
 #include "plugins_fixture.h"
@@ -101,9 +102,7 @@ private:
             for (auto &entry : *admin.gym_subscriptions)
                 entry.insert(u"blockSales"_s, blockSales);
         }
-        controllerRegistry().find<UserController>().setAdmin(admin);
-        QCoro::waitFor(home().initStreams());
-        return QTest::qWaitFor([&] { return home().state()->gymName() == gym; }, 10000);
+        return ::followGym(gym, admin);
     }
     void writePayment(const QString &gym, const QString &month, const QString &id,
                       const QJsonObject &fields) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "core/common_models/admin_model.h"
+
+/// Makes `admin`, with `gym` as its current gym, the signed-in administrator and starts the home
+/// controller's streams for it afresh, as a sign-in does. True once the new gym stream's first
+/// snapshot is in: a gym put on the home state by hand before it came would be replaced by it.
+bool followGym(const QString &gym, AdminModel admin);
+
+/// The same for the administrator signed in now.
+bool followGym(const QString &gym);
