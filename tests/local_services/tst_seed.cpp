@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +100,62 @@ private Q_SLOTS:
         const QJsonObject plain = plain_json::fromFields(*fields);
         const QString stamp = plain.value("t"_L1).toObject().value("$timestamp"_L1).toString();
         QCOMPARE(QDateTime::fromString(stamp, Qt::ISODateWithMs), expected.toUTC());
+    }
+
+    // A time of day as the members' app writes it: hours and minutes of two digits each.
+    void clockTimes_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QDate day(2025, 3, 7);
+        QTest::newRow("now") << march7 << u"now"_s << u"10:30"_s;
+        QTest::newRow("minutes before") << march7 << u"now-20m"_s << u"10:10"_s;
+        QTest::newRow("hours before") << march7 << u"now-3h"_s << u"07:30"_s;
+        QTest::newRow("one digit each")
+            << QDateTime(day, QTime(8, 20)) << u"now-15m"_s << u"08:05"_s;
+        QTest::newRow("just after midnight")
+            << QDateTime(day, QTime(0, 9)) << u"now-5m"_s << u"00:04"_s;
+        QTest::newRow("a time of today") << march7 << u"today 07:05"_s << u"07:05"_s;
+        QTest::newRow("before today stays at its start")
+            << QDateTime(day, QTime(0, 10)) << u"now-20m"_s << u"00:00"_s;
+        QTest::newRow("after today stays at its end")
+            << QDateTime(day, QTime(23, 50)) << u"now+20m"_s << u"23:59"_s;
+    }
+    void clockTimes() {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QString error;
+        const auto fields =
+            plain_json::toFields({{u"t"_s, QJsonObject{{u"$clock"_s, text}}}}, now, error);
+        QVERIFY2(fields, qPrintable(error));
+        QCOMPARE(plain_json::fromFields(*fields).value("t"_L1).toString(), expected);
+    }
+
+    // Every check-in time of the demo seed reads as a time of day, as the members' app writes
+    // it, so that the demo shows none a person would take for a fault.
+    void builtInCheckInTimesAreTimesOfDay() {
+        QString error;
+        const auto content = seed::read(seed::builtInFiles(), QDateTime::currentDateTime(), error);
+        QVERIFY2(content, qPrintable(error));
+        static const QRegularExpression timeOfDay(u"^([01]\\d|2[0-3]):[0-5]\\d$"_s);
+        int checked = 0;
+        for (const seed::Document &document : content->documents) {
+            if (!document.path.contains(u"/check_in/"_s))
+                continue;
+            const QJsonObject plain = plain_json::fromFields(document.fields);
+            for (const char *field :
+                 {"time_in", "time_out", "time_in_access_level_two", "time_out_access_level_two"}) {
+                const QJsonValue value = plain.value(QLatin1StringView(field));
+                if (value.isNull() || value.isUndefined())
+                    continue;
+                QVERIFY2(timeOfDay.match(value.toString()).hasMatch(),
+                         qPrintable(u"%1 %2: \"%3\""_s.arg(document.path, QLatin1StringView(field),
+                                                           value.toString())));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 10);
     }
 
     void fragmentsAddToTheBase() {

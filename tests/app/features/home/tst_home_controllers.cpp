@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -162,6 +163,14 @@ private Q_SLOTS:
     }
 
     void followsTheGymAndTodaysCheckIns() {
+        // Another client's entry whose time cannot be read, from three hours back.
+        const QDateTime now = m_clock->now();
+        const QString oddPath =
+            u"gyms/%1/check_in/%2/gym_access_entries/odd-clock"_s.arg(demoGym, dayKey(now.date()));
+        QVERIFY(writeCheckIn(demoGym, now.date(), u"odd-clock"_s,
+                             checkIn(u"Odd Clock"_s, u"8:5"_s, now.addSecs(-3 * 3600))));
+        const auto removeOdd =
+            qScopeGuard([this, &oddPath] { QVERIFY(m_services->deleteDocument(oddPath)); });
         QSignalSpy started(&home(), &HomeController::streamsStarted);
         HomeController &controller = restartHome(demoGym);
         QCOMPARE(controller.followedGym(), demoGym);
@@ -170,11 +179,12 @@ private Q_SLOTS:
         QVERIFY(controller.hasGymSubscription());
         QTRY_COMPARE(controller.state()->gymName(), demoGym);
         QCOMPARE(controller.currentGym().gymEnrolmentCode, std::optional(u"TDG-2025"_s));
-        // Present: the three named entries of the last hour and the nameless one; not the one
+        // Present: the four named entries of the last hour and the nameless one; not the one
         // gone two hours, the ones checked out, nor the one whose time cannot be read.
-        QCOMPARE(controller.state()->activeMembersCount(), 4);
+        QCOMPARE(controller.state()->activeMembersCount(), 5);
         const QStringList names = todayNames();
-        QCOMPARE(names.size(), 8);
+        QCOMPARE(names.size(), 9);
+        QVERIFY(names.contains(u"Odd Clock"_s));
         QCOMPARE(names.first(), u"Laura Georgescu"_s);
         QVERIFY(names.contains(u"(none)"_s));
         QCOMPARE(controller.state()->todayText(),
@@ -188,10 +198,10 @@ private Q_SLOTS:
         QVERIFY(writeCheckIn(demoGym, now.date(), u"test-new"_s,
                              checkIn(u"Zoe Newcomer"_s, now.toString(u"HH:mm"_s), now)));
         QTRY_COMPARE_WITH_TIMEOUT(todayNames().value(0), u"Zoe Newcomer"_s, 10000);
-        QTRY_COMPARE(controller.state()->activeMembersCount(), 5);
+        QTRY_COMPARE(controller.state()->activeMembersCount(), 6);
         QVERIFY(m_services->deleteDocument(
             u"gyms/%1/check_in/%2/gym_access_entries/test-new"_s.arg(demoGym, dayKey(now.date()))));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), 5, 10000);
     }
 
     void aTickOnANewDayFollowsTheNewDay() {
