@@ -112,31 +112,31 @@ bool shouldHideSectionTitle(qsizetype count, double percentage) {
     return percentage < 7;
 }
 
-QList<SalesPieSection> pieSections(const QList<SubscriptionPieEntry> &entries, int touchedIndex) {
+QList<PieChartSection> pieSections(const QList<SubscriptionPieEntry> &entries, int touchedIndex) {
     if (entries.isEmpty())
-        return {{u"0"_s, 1.0, QColor(0xC5, 0xC6, 0xD0), 0.0, false}};
+        return {{u"0"_s, 1.0, QColor(0xC5, 0xC6, 0xD0)}};
     qint64 total = 0;
     for (const SubscriptionPieEntry &entry : entries)
         total += entry.appearances;
     const double minimum = pieMinimumVisualValue(total);
     const bool raiseSmall = entries.size() >= 5;
-    QList<SalesPieSection> sections;
+    QList<PieChartSection> sections;
     sections.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const SubscriptionPieEntry &entry = entries[i];
-        SalesPieSection section;
-        section.isTouched = i == touchedIndex;
+        PieChartSection section;
         double value = std::max(0.0, double(entry.appearances));
         if (value == 0)
             value = 0.0001;
         else if (raiseSmall && value < minimum)
             value = minimum;
         section.value = value;
-        section.percentage = total == 0 ? 0.0 : double(entry.appearances) / double(total) * 100.0;
-        if (section.isTouched)
-            section.title = entry.subscriptionName;
-        else if (!shouldHideSectionTitle(entries.size(), section.percentage))
-            section.title = QString::number(entry.appearances);
+        const double percentage =
+            total == 0 ? 0.0 : double(entry.appearances) / double(total) * 100.0;
+        if (i == touchedIndex)
+            section.label = entry.subscriptionName;
+        else if (!shouldHideSectionTitle(entries.size(), percentage))
+            section.label = QString::number(entry.appearances);
         section.color = entry.color.isValid() ? entry.color : QColor(0xD1, 0x20, 0x26);
         sections.append(section);
     }

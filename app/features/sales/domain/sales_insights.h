@@ -7,6 +7,7 @@
 
 #include "core/common_models/product_sale.h"
 #include "core/common_models/subscription_payment_entry_model.h"
+#include "core/design_system/charts/pie_chart_section.h"
 #include "features/sales/domain/subscription_pie_entry.h"
 
 /// The subscription payments of a month summed up: counts and amounts by card and in cash.
@@ -70,16 +71,6 @@ public:
     bool operator==(const TopSellingEntry &) const = default;
 };
 
-/// One section of a pie of payments by subscription as it is drawn.
-struct SalesPieSection {
-    QString title;
-    double value = 0;
-    QColor color;
-    double percentage = 0;
-    bool isTouched = false;
-    bool operator==(const SalesPieSection &) const = default;
-};
-
 /// The month's figures the sales page shows beside its lists: summaries, top sellers and the
 /// sections of the pies, and the paging of the lists.
 namespace sales_insights {
@@ -111,10 +102,11 @@ topSellingSubscriptions(const QList<SubscriptionPieEntry> &card,
 [[nodiscard]] double pieMinimumVisualValue(qint64 totalAppearances);
 /// Whether the count of a section of `percentage` in a pie of `count` sections is left out.
 [[nodiscard]] bool shouldHideSectionTitle(qsizetype count, double percentage);
-/// The sections of a pie of `entries` with the section at `touchedIndex` (-1: none) touched:
-/// values raised to stay visible, titles (the count, the plan's name when touched, none when
-/// too small), colours. A single grey section titled "0" for no entries.
-[[nodiscard]] QList<SalesPieSection> pieSections(const QList<SubscriptionPieEntry> &entries,
+/// The sections of a pie of `entries` as the kit's pie draws them, with the section at
+/// `touchedIndex` (-1: none) touched: values raised to stay visible, labels (the count, the
+/// plan's name when touched, none when too small), colours. A single grey section labelled "0"
+/// for no entries.
+[[nodiscard]] QList<PieChartSection> pieSections(const QList<SubscriptionPieEntry> &entries,
                                                  int touchedIndex);
 
 /// The pages of `count` entries: at least one.

@@ -654,10 +654,7 @@ void SalesController::onChangePointOfSalesPage(int page) {
 
 QList<PieChartSection> SalesController::pieSections(const QList<SubscriptionPieEntry> &entries,
                                                     int touchedIndex) const {
-    QList<PieChartSection> sections;
-    for (const SalesPieSection &section : sales_insights::pieSections(entries, touchedIndex))
-        sections.append({section.title, section.value, section.color});
-    return sections;
+    return sales_insights::pieSections(entries, touchedIndex);
 }
 
 double SalesController::pieSectionsSpace(int count) const {

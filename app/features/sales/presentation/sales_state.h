@@ -94,38 +94,31 @@ class SalesState : public QObject {
                    pointOfSalesViewChanged)
 
 public:
-    /// What one segment's list shows, derived from its reply and filters.
-    struct SubscriptionsView {
+    /// What one segment's list shows, derived from its reply and filters: one page of `Card`s,
+    /// the days offered and the month's figures, summed up as `Summary`.
+    template <typename Card, typename Summary>
+    struct SegmentView {
+        int typeFilter = 0;
+        QString dayFilter;
+        QList<Card> page;
+        int count = 0;
+        int shownPage = 1;
+        int pageCount = 1;
+        QStringList days;
+        Summary summary;
+        QList<SalesSummaryCard> summaryCards;
+        SalesCounts counts;
+        QList<TopSellingEntry> topSelling;
+        bool operator==(const SegmentView &) const = default;
+    };
+    /// The subscriptions' list, with the search and the pies by plan.
+    struct SubscriptionsView : SegmentView<SalesPaymentCard, DisplaySalesSummary> {
         QList<SubscriptionPieEntry> cardPie;
         QList<SubscriptionPieEntry> cashPie;
-        int typeFilter = 0;
         QString searchQuery;
-        QString dayFilter;
-        QList<SalesPaymentCard> page;
-        int count = 0;
-        int shownPage = 1;
-        int pageCount = 1;
-        QStringList days;
-        DisplaySalesSummary summary;
-        QList<SalesSummaryCard> summaryCards;
-        SalesCounts counts;
-        QList<TopSellingEntry> topSelling;
         bool operator==(const SubscriptionsView &) const = default;
     };
-    struct PointOfSalesView {
-        int typeFilter = 0;
-        QString dayFilter;
-        QList<PointOfSaleSaleCard> page;
-        int count = 0;
-        int shownPage = 1;
-        int pageCount = 1;
-        QStringList days;
-        PointOfSalesSummary summary;
-        QList<SalesSummaryCard> summaryCards;
-        SalesCounts counts;
-        QList<TopSellingEntry> topSelling;
-        bool operator==(const PointOfSalesView &) const = default;
-    };
+    using PointOfSalesView = SegmentView<PointOfSaleSaleCard, PointOfSalesSummary>;
 
     explicit SalesState(QObject *parent = nullptr);
 

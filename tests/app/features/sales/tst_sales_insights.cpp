@@ -122,8 +122,7 @@ private Q_SLOTS:
         QCOMPARE(sections.size(), values.size());
         for (qsizetype i = 0; i < sections.size(); ++i) {
             QCOMPARE(sections[i].value, values[i]);
-            QCOMPARE(sections[i].title, titles[i]);
-            QCOMPARE(sections[i].isTouched, i == touched);
+            QCOMPARE(sections[i].label, titles[i]);
             QCOMPARE(sections[i].color, sales_rules::piePalette().at(i % 8));
         }
     }
@@ -131,7 +130,7 @@ private Q_SLOTS:
     void emptyPieAndMissingColour() {
         const auto empty = sales_insights::pieSections({}, -1);
         QCOMPARE(empty.size(), 1);
-        QCOMPARE(empty.first().title, u"0"_s);
+        QCOMPARE(empty.first().label, u"0"_s);
         QCOMPARE(empty.first().value, 1.0);
         QCOMPARE(empty.first().color, QColor(u"#C5C6D0"_s));
         const auto uncoloured = sales_insights::pieSections({{u"A"_s, 2, QColor()}}, -1);
