@@ -13,17 +13,20 @@ Item {
     readonly property SelectedMemberState memberState: root.selectedMember ? root.selectedMember.state : null
     readonly property bool hasSelection: root.memberState !== null && root.memberState.selectedId.length > 0
     readonly property bool showsDetails: root.hasSelection && root.memberState.hasUser && !root.memberState.isLoading && root.memberState.pageIndex >= 0
+    // Narrower while a member is selected, so that the member's page fits beside them.
+    readonly property real sidePanelWidth: root.hasSelection ? MembersLayout.sidePanelWidth(root.width, Theme.sidePanelWidth, Theme.sectionSpacing) : Theme.sidePanelWidth
 
     Flickable {
         id: panelsView
 
-        // The selected member's page comes into view when it opens; without it the panels
-        // keep within the view.
+        // The selected member's page comes into view when it opens (in a window too narrow for
+        // all three panels); without it the panels keep within the view.
         function revealDetails(): void {
             const end = Math.max(0, panelsView.contentWidth - panelsView.width);
             panelsView.contentX = root.showsDetails ? end : Math.min(panelsView.contentX, end);
         }
 
+        objectName: "membersPanelsView"
         anchors.fill: parent
         onContentWidthChanged: panelsView.revealDetails()
         clip: true
@@ -37,7 +40,8 @@ Item {
             spacing: Theme.sectionSpacing
 
             MembersContentPanel {
-                width: Theme.sidePanelWidth
+                objectName: "membersListPanel"
+                width: root.sidePanelWidth
                 height: root.panelHeight
 
                 MembersList {
@@ -48,7 +52,7 @@ Item {
                 }
             }
             MembersContentPanel {
-                width: Theme.sidePanelWidth
+                width: root.sidePanelWidth
                 height: root.panelHeight
                 visible: root.hasSelection
 
@@ -58,7 +62,7 @@ Item {
                 }
             }
             MembersContentPanel {
-                width: MembersLayout.detailWidth(root.width, Theme.sidePanelWidth, Theme.sectionSpacing)
+                width: MembersLayout.detailWidth(root.width, root.sidePanelWidth, Theme.sectionSpacing)
                 height: root.panelHeight
                 visible: root.showsDetails
 

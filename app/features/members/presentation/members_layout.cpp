@@ -6,9 +6,14 @@ qreal MembersLayout::contentPanelHeight(qreal available) {
     return std::max<qreal>(available - 40, 300);
 }
 
+qreal MembersLayout::sidePanelWidth(qreal available, qreal fullWidth, qreal gap) {
+    const qreal shared = (available - 2 * gap - minDetailPanelWidth()) / 2;
+    return std::clamp<qreal>(shared, std::min(minSidePanelWidth(), fullWidth), fullWidth);
+}
+
 qreal MembersLayout::detailWidth(qreal available, qreal sidePanelWidth, qreal gap) {
     const qreal left = available - 2 * sidePanelWidth - 2 * gap;
-    return std::clamp<qreal>(left, 420, detailPanelWidth());
+    return std::clamp<qreal>(left, minDetailPanelWidth(), detailPanelWidth());
 }
 
 qreal MembersLayout::shimmerPanelHeight(qreal available) {

@@ -28,6 +28,8 @@ public:
 
     [[nodiscard]] static qreal sendEmailButtonWidth() { return 220; }
     [[nodiscard]] static qreal detailPanelWidth() { return 600; }
+    [[nodiscard]] static qreal minDetailPanelWidth() { return 420; }
+    [[nodiscard]] static qreal minSidePanelWidth() { return 340; }
     /// Between the tab buttons and the tab's title.
     [[nodiscard]] static qreal titleGap() { return 32; }
     [[nodiscard]] static qreal maxCardWidth() { return 400; }
@@ -43,9 +45,14 @@ public:
 
     /// The height of the list's panels: the height available less 40, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal contentPanelHeight(qreal available);
+    /// The width of the list and of the preview while a member is selected, in `available`:
+    /// `fullWidth` while the two and the selected member's page at its narrowest (420) fit, a
+    /// `gap` after each; else they share what that page leaves, down to 340 (the panels scroll
+    /// sideways only in a window narrower still).
+    Q_INVOKABLE [[nodiscard]] static qreal sidePanelWidth(qreal available, qreal fullWidth,
+                                                          qreal gap);
     /// The width of the selected member's page beside the list and the preview (each
-    /// `sidePanelWidth` wide, a `gap` after each) in `available`: what is left, within 420 and 600
-    /// (the panels scroll sideways when less is left).
+    /// `sidePanelWidth` wide, a `gap` after each) in `available`: what is left, within 420 and 600.
     Q_INVOKABLE [[nodiscard]] static qreal detailWidth(qreal available, qreal sidePanelWidth,
                                                        qreal gap);
     /// The height of the loading page's cards: the height available less 90, at least 300.

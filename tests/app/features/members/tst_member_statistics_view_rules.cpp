@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("wide window") << 1800.0 << 600.0;
         QTest::newRow("just room") << 1540.0 << 600.0;
         QTest::newRow("shrinks") << 1440.0 << 500.0;
-        QTest::newRow("1280 window: scrolls") << 1232.0 << 420.0;
+        QTest::newRow("too little left") << 1232.0 << 420.0;
         QTest::newRow("nothing left") << 0.0 << 420.0;
     }
 
@@ -146,6 +146,28 @@ private Q_SLOTS:
         QFETCH(qreal, available);
         QFETCH(qreal, width);
         QCOMPARE(MembersLayout::detailWidth(available, 450, 20), width);
+    }
+
+    // The list and the preview keep 450 while the member's page fits beside them at 420; in a
+    // narrower window they share what it leaves, down to 340; all three fill the width.
+    void sidePanelWidth_data() {
+        QTest::addColumn<qreal>("available");
+        QTest::addColumn<qreal>("side");
+        QTest::addColumn<qreal>("detail");
+        QTest::newRow("wide window") << 1800.0 << 450.0 << 600.0;
+        QTest::newRow("just room at the narrowest") << 1360.0 << 450.0 << 420.0;
+        QTest::newRow("1280 window") << 1232.0 << 386.0 << 420.0;
+        QTest::newRow("narrower still: at the least") << 1000.0 << 340.0 << 420.0;
+    }
+
+    void sidePanelWidth() {
+        QFETCH(qreal, available);
+        QFETCH(qreal, side);
+        QFETCH(qreal, detail);
+        QCOMPARE(MembersLayout::sidePanelWidth(available, 450, 20), side);
+        QCOMPARE(MembersLayout::detailWidth(available, side, 20), detail);
+        if (available >= 2 * 340 + 2 * 20 + 420)
+            QVERIFY(2 * side + 2 * 20 + detail <= available);
     }
 
     void heightsAndCards() {
