@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <QList>
 #include <QQmlEngine>
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
     [[nodiscard]] const QList<QQmlError> &warnings() const { return m_warnings; }
     [[nodiscard]] QString warningText() const;
+    /// The warnings kept so far; they are forgotten.
+    [[nodiscard]] QList<QQmlError> takeWarnings() { return std::exchange(m_warnings, {}); }
 
 private:
     QQmlEngine m_engine;

@@ -270,6 +270,28 @@ QQuickItem *flickableOf(QQuickItem *view) {
 // way asks for, up to a few, as a hand spins the wheel faster for a longer way.
 qreal s_pixelsPerNotch = 100;
 
+/// Where the wheel reaches `area` itself: the middle of what is seen of it, or, where another
+/// scrolling area inside it (a document's pages) lies there and would take the wheel, a point
+/// near its left or right edge beside that one.
+QPointF wheelPoint(QQuickWindow *window, QQuickItem *area) {
+    const QRectF view = visibleRect(window, area);
+    QList<QRectF> inner;
+    QList<QQuickItem *> items;
+    collectItems(area, items);
+    for (auto *item : items) {
+        if (item != area && item->inherits("QQuickFlickable") && isShown(window, item))
+            inner.append(visibleRect(window, item));
+    }
+    const qreal middle = view.center().y();
+    for (const QPointF point :
+         {view.center(), QPointF(view.left() + 8, middle), QPointF(view.right() - 8, middle)}) {
+        if (std::none_of(inner.cbegin(), inner.cend(),
+                         [&point](const QRectF &rect) { return rect.contains(point); }))
+            return point;
+    }
+    return view.center();
+}
+
 /// One turn of the wheel over `area` for about `distance` pixels (positive scrolls down); false,
 /// with the reason logged, when the area has not moved after a few turns.
 bool turnOver(QQuickWindow *window, QQuickItem *area, qreal distance, int &stillTurns,
@@ -277,7 +299,7 @@ bool turnOver(QQuickWindow *window, QQuickItem *area, qreal distance, int &still
     const bool down = distance > 0;
     const int notches = std::clamp(int(std::abs(distance) / s_pixelsPerNotch), 1, 8);
     const qreal before = area->property("contentY").toReal();
-    turnWheel(window, visibleRect(window, area).center(), (down ? -120 : 120) * notches);
+    turnWheel(window, wheelPoint(window, area), (down ? -120 : 120) * notches);
     const qreal moved = std::abs(area->property("contentY").toReal() - before);
     const bool atBound = area->property(down ? "atYEnd" : "atYBeginning").toBool();
     if (moved > 0.5) {
@@ -502,7 +524,7 @@ QtMessageHandler s_previousHandler = nullptr;
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
-        !category.startsWith(u"tavrix."_s))
+        !category.startsWith(u"tavrix."_s) && !qt_warnings::isQtTimingNotice(message))
         s_warnings.append(u"[%1] %2"_s.arg(category, message));
     if (s_previousHandler)
         s_previousHandler(type, context, message);
@@ -520,6 +542,17 @@ void qt_warnings::stop() {
     s_previousHandler = nullptr;
 }
 
-const QStringList &qt_warnings::recorded() {
-    return s_warnings;
+bool qt_warnings::isQtTimingNotice(const QString &message) {
+    // The animation timer of Qt 6.4 stops its driver a second time when the render loop's frame
+    // arrives after the last animation ended, which a loaded machine makes happen now and then.
+    return message == "QUnifiedTimer::stopAnimationDriver: driver is not running"_L1;
+}
+
+QString takeWarnings(RunningApplication &app) {
+    QStringList lines;
+    for (const QQmlError &warning : app.qml().takeWarnings())
+        lines.append(warning.toString());
+    lines.append(s_warnings);
+    s_warnings.clear();
+    return lines.join(u'\n');
 }

@@ -92,9 +92,16 @@ QQuickItem *startShown(RunningApplication &app, int width = 1280, int height = 7
 [[nodiscard]] bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages = true);
 
 /// Records the warnings of Qt and of the QML engine from `start` to `stop`, passing every message
-/// on. Our own categories ("tavrix.*") log expected failures and are left out.
+/// on. Our own categories ("tavrix.*") log expected failures and are left out, and so are the few
+/// notices Qt prints about its own timing when frames come late on a busy machine.
 namespace qt_warnings {
 void start();
 void stop();
-[[nodiscard]] const QStringList &recorded();
+/// Whether Qt prints `message` about its own timing, which says nothing about our views.
+[[nodiscard]] bool isQtTimingNotice(const QString &message);
 } // namespace qt_warnings
+
+/// The warnings of the application's QML engine and of Qt (while recorded) since the last call,
+/// one a line, empty when there were none; they are forgotten, so that each test function answers
+/// for its own and one warning does not fail every function after it.
+[[nodiscard]] QString takeWarnings(RunningApplication &app);

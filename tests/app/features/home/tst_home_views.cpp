@@ -162,9 +162,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
-        QVERIFY2(qt_warnings::recorded().isEmpty(),
-                 qPrintable(qt_warnings::recorded().join(u'\n')));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void cleanupTestCase() {
@@ -188,7 +187,7 @@ private Q_SLOTS:
                      date.contains(QLocale(QLocale::English).monthName(today.month())),
                  qPrintable(date));
 
-        // Every entry of the day, also the unreadable and the nameless one; newest first.
+        // Every entry of the day, also the nameless one; newest first.
         QCOMPARE(shownText(u"todayCheckInCount"_s), u"8"_s);
         QVERIFY(::shownText(window(), u"Active users today"_s));
         const QStringList known{u"Laura Georgescu"_s, u"Maria Ionescu"_s, u"Kovács Anna"_s};

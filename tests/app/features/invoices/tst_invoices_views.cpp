@@ -12,9 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-#include <QWheelEvent>
 
-#include <climits>
+#include <algorithm>
 
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -102,84 +101,21 @@ private:
     /// The card of the invoice, scrolled into the list's view with the mouse wheel.
     QQuickItem *card(const QString &invoiceId) {
         const int row = rowOf(invoiceId);
-        if (row < 0)
-            return nullptr;
         QQuickItem *list = shownItem(window(), u"invoiceList"_s);
-        if (!list)
+        if (row < 0 || !list)
             return nullptr;
-        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
         const QString name = u"invoiceCard_%1"_s.arg(row);
-        for (int step = 0; step < 60; ++step) {
-            (void)window()->grabWindow();
-            int first = INT_MAX;
-            int last = -1;
-            QQuickItem *found = nullptr;
-            for (QQuickItem *item : allItems(window())) {
-                if (!item->objectName().startsWith("invoiceCard_"_L1) || !isShown(window(), item))
-                    continue;
-                const int shown = item->objectName().mid(12).toInt();
-                first = std::min(first, shown);
-                last = std::max(last, shown);
-                if (item->objectName() == name)
-                    found = item;
-            }
-            if (found) {
-                const QRectF inScene =
-                    found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
-                if (view.contains(inScene))
-                    return found;
-                wheel(centre, inScene.top() < view.top() ? 120 : -120);
-            } else {
-                wheel(centre, last >= 0 && row < first ? 120 : -120);
-            }
-        }
-        return nullptr;
+        return wheelToItem(window(), list,
+                           [&name](QQuickItem *item) { return item->objectName() == name; });
     }
 
-    /// One notch of the mouse wheel, then the frames until every view has glided to its place.
-    void wheel(QPointF position, int delta) {
-        QWheelEvent event(position, window()->mapToGlobal(position), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Flickable reads the wheel's speed from the events' times.
-        static quint64 time = 5000000;
-        time += 200;
-        event.setTimestamp(time);
-        QCoreApplication::sendEvent(window(), &event);
-        QTest::qWaitFor(
-            [this] {
-                (void)window()->grabWindow();
-                for (QQuickItem *item : allItems(window())) {
-                    if (item->inherits("QQuickFlickable") && item->property("moving").toBool())
-                        return false;
-                }
-                return true;
-            },
-            2000);
-    }
-
-    /// The item of the preview pane, scrolled into the pane's view with the mouse wheel over the
-    /// pane's margin beside the PDF; null while the pane does not show it.
+    /// The item of the preview pane, scrolled into the pane's view with the mouse wheel; null
+    /// while the pane does not show it.
     QQuickItem *inPreview(const QString &objectName) {
-        QQuickItem *pane = anyItem(window(), u"pdfFrame"_s);
-        while (pane && !pane->inherits("QQuickScrollView"))
-            pane = pane->parentItem();
-        if (!pane)
+        QQuickItem *item = anyItem(window(), objectName);
+        if (!item || !item->isVisible())
             return nullptr;
-        const QRectF view = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
-        const QPointF margin(view.left() + 8, view.center().y());
-        for (int step = 0; step < 30; ++step) {
-            QQuickItem *item = anyItem(window(), objectName);
-            if (!item || !item->isVisible())
-                return nullptr;
-            const QRectF inScene =
-                item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            if (view.contains(inScene))
-                return isShown(window(), item) ? item : nullptr;
-            wheel(margin, inScene.top() < view.top() ? 120 : -120);
-            (void)window()->grabWindow();
-        }
-        return nullptr;
+        return wheelIntoView(window(), item) && isShown(window(), item) ? item : nullptr;
     }
 
     /// Presses a kit check box with the mouse (a selection check lies on a card, whose own tap
@@ -225,12 +161,7 @@ private:
     /// Scrolls the invoice list back to its top, where the month and the selection controls are.
     bool scrollListToTop() {
         QQuickItem *list = shownItem(window(), u"invoiceList"_s);
-        if (!list)
-            return false;
-        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-        for (int step = 0; step < 60 && !list->property("atYBeginning").toBool(); ++step)
-            wheel(centre, 120);
-        return list->property("atYBeginning").toBool();
+        return list && wheelToTop(window(), list);
     }
 
     /// Taps the month accordion's header, the button around the shown month's name.

@@ -110,9 +110,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
-        QVERIFY2(qt_warnings::recorded().isEmpty(),
-                 qPrintable(qt_warnings::recorded().join(u'\n')));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void cleanupTestCase() {

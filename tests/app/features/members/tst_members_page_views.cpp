@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
-#include <QWheelEvent>
 #include <cmath>
 
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "local_services_fixture.h"
+#include "members_page_driver.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "temporary_home.h"
@@ -46,22 +46,13 @@ private:
 
     // The page shows its list once the register is in.
     bool openMembers() {
-        // The menu is made again when the gym's document arrives: its entries are taken after.
-        if (!QTest::qWaitFor(
-                [this] {
-                    return shownProperty(window(), u"menuGymName"_s, "text").toString() ==
-                               demoGym &&
-                           shownItem(window(), u"menuEntry1"_s);
-                },
-                20000) ||
-            !waitForIdlePages(window()) || !click(window(), shownItem(window(), u"menuEntry1"_s)))
-            return false;
-        return QTest::qWaitFor(
-            [this] {
-                return shownItem(window(), u"memberRows"_s) &&
-                       !shownItem(window(), u"membersShimmer"_s);
-            },
-            10000);
+        return members_page::openPage(window(), 1, demoGym) &&
+               QTest::qWaitFor(
+                   [this] {
+                       return shownItem(window(), u"memberRows"_s) &&
+                              !shownItem(window(), u"membersShimmer"_s);
+                   },
+                   10000);
     }
 
     int shownRows() { return shownProperty(window(), u"memberRows"_s, "count").toInt(); }
@@ -103,9 +94,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
-        QVERIFY2(qt_warnings::recorded().isEmpty(),
-                 qPrintable(qt_warnings::recorded().join(u'\n')));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void cleanupTestCase() {
@@ -184,9 +174,7 @@ private Q_SLOTS:
         auto *panels = shownItem(window(), u"statisticsPanels"_s);
         auto *preview = shownItem(window(), u"statisticsPreviewScroll"_s);
         const QPointF besideChart = preview->mapToScene(QPointF(10, 10));
-        QWheelEvent wheel(besideChart, window()->mapToGlobal(besideChart), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window(), &wheel);
+        turnWheel(window(), besideChart);
         QTRY_VERIFY(preview->property("contentY").toReal() > 0);
         // For a look at the whole of the legend and the insight: the panel's bottom in view,
         // its content at its end; then the quick summary below the panel.

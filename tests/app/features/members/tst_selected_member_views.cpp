@@ -11,6 +11,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/presentation/selected_member_controller.h"
 #include "local_services_fixture.h"
+#include "members_page_driver.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "task_result.h"
@@ -35,69 +36,6 @@ private:
 
     QQuickWindow *window() const { return m_app->qml().window(); }
     LocalServicesFixture &services() { return m_app->services(); }
-    SelectedMemberState &selectedState() {
-        return *controllerRegistry().find<SelectedMemberController>().state();
-    }
-
-    bool openPage(int index) {
-        const QString entry = u"menuEntry"_s + QString::number(index);
-        return QTest::qWaitFor(
-                   [this, &entry] {
-                       return shownProperty(window(), u"menuGymName"_s, "text").toString() ==
-                                  demoGym &&
-                              shownItem(window(), entry);
-                   },
-                   20000) &&
-               waitForIdlePages(window()) && click(window(), shownItem(window(), entry));
-    }
-
-    /// The shown text `name` of a row of the member list.
-    QQuickItem *shownRow(const QString &name) {
-        QQuickItem *rows = shownItem(window(), u"memberRows"_s);
-        for (QQuickItem *item : allItems(window())) {
-            if (rows && rows->isAncestorOf(item) && isShown(window(), item) &&
-                item->property("text").toString() == name)
-                return item;
-        }
-        return nullptr;
-    }
-
-    /// Finds the member by name in the list's search and picks the row; the preview shows them.
-    bool pickMember(const QString &name) {
-        QQuickItem *search = shownItem(window(), u"memberSearch"_s);
-        if (!search || !typeInto(window(), search, name))
-            return false;
-        // The rows follow the search; the member's row is the only one left.
-        if (!QTest::qWaitFor(
-                [this, &name] {
-                    return shownRow(name) &&
-                           shownProperty(window(), u"memberRows"_s, "count").toInt() == 1;
-                },
-                10000))
-            return false;
-        if (!click(window(), shownRow(name)))
-            return false;
-        return QTest::qWaitFor(
-            [this, &name] {
-                auto *header = shownItem(window(), u"memberProfileHeader"_s);
-                return header && header->property("name").toString() == name &&
-                       !selectedState().isLoading();
-            },
-            10000);
-    }
-
-    bool clickItem(const QString &objectName) {
-        if (!QTest::qWaitFor([this, &objectName] { return shownItem(window(), objectName); },
-                             10000))
-            return false;
-        return click(window(), shownItem(window(), objectName));
-    }
-
-    bool clickText(const QString &text) {
-        if (!QTest::qWaitFor([this, &text] { return shownText(window(), text); }, 10000))
-            return false;
-        return click(window(), shownText(window(), text));
-    }
 
     int shownCount(const QString &objectName) {
         return shownProperty(window(), objectName, "count").toInt();
@@ -127,7 +65,7 @@ private Q_SLOTS:
                                 20000));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
-        QVERIFY(openPage(1));
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
         QVERIFY(QTest::qWaitFor(
             [this] {
                 return shownItem(window(), u"memberRows"_s) &&
@@ -137,9 +75,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
-        QVERIFY2(qt_warnings::recorded().isEmpty(),
-                 qPrintable(qt_warnings::recorded().join(u'\n')));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
     void cleanupTestCase() {
@@ -151,7 +88,7 @@ private Q_SLOTS:
 
     // Picking a member shows the preview with the buttons and the details page.
     void previewAndDetails() {
-        QVERIFY(pickMember(u"Ilinca Georgiu"_s));
+        QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
         QVERIFY(shownItem(window(), u"previewMember"_s));
         QVERIFY(shownItem(window(), u"aboutMember"_s));
         QCOMPARE(missingTexts(window(),
@@ -161,6 +98,20 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(presentTexts(window(), {u"Payment is overdue for this member."_s}), QStringList());
         QVERIFY(!shownItem(window(), u"updateContactButton"_s));
+        // At 1280 the list, the preview and the details fit side by side: nothing scrolls
+        // sideways, and all of the list's panel is in sight.
+        QQuickItem *panels = shownItem(window(), u"membersPanelsView"_s);
+        QVERIFY(panels);
+        QCOMPARE(window()->width(), 1280);
+        QVERIFY2(panels->property("contentWidth").toReal() <= panels->width(),
+                 qPrintable(u"%1 of content in %2"_s.arg(panels->property("contentWidth").toReal())
+                                .arg(panels->width())));
+        QCOMPARE(panels->property("contentX").toReal(), 0.0);
+        QQuickItem *list = shownItem(window(), u"membersListPanel"_s);
+        QVERIFY(list);
+        const QRectF whole = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QCOMPARE(visibleRect(window(), list), whole);
+        QVERIFY(whole.left() >= panels->mapToScene(QPointF(0, 0)).x());
         QVERIFY(screenshot(window(), u"selected-member-details"_s));
     }
 
@@ -171,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(partner);
         QVERIFY(typeInto(window(), partner, u"new.partner@example.com"_s));
         QVERIFY(wheelToItemNamed(window(), u"updateContactButton"_s));
-        QVERIFY(clickItem(u"updateContactButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"updateContactButton"_s));
         QTRY_COMPARE_WITH_TIMEOUT(
             services().plainDocument(u"users/selected-01"_s)->value("partnerEmail"_L1).toString(),
             u"new.partner@example.com"_s, 10000);
@@ -180,34 +131,34 @@ private Q_SLOTS:
 
     // Two payments first, all four after "Show more".
     void payments() {
-        QVERIFY(clickItem(u"paymentsButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"paymentsButton"_s));
         QTRY_VERIFY(shownItem(window(), u"previewPayments"_s));
         QTRY_COMPARE(shownCount(u"paymentCards"_s), 2);
         QVERIFY(shownText(window(), u"Subscription - 10 sessions"_s));
         QVERIFY(shownText(window(), u"Show more"_s));
         QVERIFY(screenshot(window(), u"selected-member-payments"_s));
-        QVERIFY(clickItem(u"showMorePaymentsButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"showMorePaymentsButton"_s));
         QTRY_COMPARE(shownCount(u"paymentCards"_s), 4);
         QVERIFY(shownText(window(), u"Show less"_s));
     }
 
     // Check-in: "User checked in", 5 to 4, stored, and the home page's panel lists the visit.
     void checkIn() {
-        QVERIFY(clickItem(u"gymAccessButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
         QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
         QVERIFY(shownText(window(), u"Current user sessions 5"_s));
         const int calls = services().backendCallCount(checkInPath);
-        QVERIFY(clickItem(u"checkInButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"checkInButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"User checked in"_s), 10000);
         QVERIFY(shownText(window(), u"Current user sessions 4"_s));
         QCOMPARE(storedEntry(u"selected-01"_s).value("numberOfSessions"_L1).toInteger(), 4);
         // Pressed again: checked in already, nothing is sent.
-        QVERIFY(clickItem(u"checkInButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"checkInButton"_s));
         QCOMPARE(services().backendCallCount(checkInPath), calls + 1);
 
-        QVERIFY(openPage(0));
+        QVERIFY(members_page::openPage(window(), 0, demoGym));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Ilinca Georgiu"_s), 20000);
-        QVERIFY(openPage(1));
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
         QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
     }
 
@@ -223,7 +174,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownProperty(window(), u"adjustmentStepper"_s, "value").toInt(), 3);
         QVERIFY(screenshot(window(), u"selected-member-gym-access"_s));
         QVERIFY(wheelToItemNamed(window(), u"changeSessionsBar"_s));
-        QVERIFY(clickItem(u"changeSessionsBar"_s));
+        QVERIFY(members_page::clickItem(window(), u"changeSessionsBar"_s));
         QTRY_COMPARE_WITH_TIMEOUT(
             storedEntry(u"selected-01"_s).value("numberOfSessions"_L1).toInteger(), 7, 10000);
         QTRY_VERIFY(shownText(window(), u"Current user sessions 7"_s));
@@ -232,14 +183,14 @@ private Q_SLOTS:
 
     // The newest month with visits first; another month from the chooser.
     void accessHistory() {
-        QVERIFY(pickMember(u"Tudor Ilie"_s));
-        QVERIFY(clickItem(u"accessHistoryButton"_s));
+        QVERIFY(members_page::pickMember(window(), u"Tudor Ilie"_s));
+        QVERIFY(members_page::clickItem(window(), u"accessHistoryButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"monthsHeader"_s), 10000);
         QCOMPARE(shownProperty(window(), u"monthsHeader"_s, "title").toString(), u"January 2026"_s);
         QTRY_COMPARE(shownCount(u"monthCheckIns"_s), 2);
         QVERIFY(screenshot(window(), u"selected-member-access-history"_s));
-        QVERIFY(clickItem(u"monthsHeader"_s));
-        QVERIFY(clickItem(u"month_12_2025"_s));
+        QVERIFY(members_page::clickItem(window(), u"monthsHeader"_s));
+        QVERIFY(members_page::clickItem(window(), u"month_12_2025"_s));
         QTRY_COMPARE(shownProperty(window(), u"monthsHeader"_s, "title").toString(),
                      u"December 2025"_s);
         QTRY_COMPARE(shownCount(u"monthCheckIns"_s), 1);
@@ -250,10 +201,10 @@ private Q_SLOTS:
     // the gym's register.
     void removeMember() {
         QVERIFY(wheelToItemNamed(window(), u"removeMemberButton"_s));
-        QVERIFY(clickItem(u"removeMemberButton"_s));
+        QVERIFY(members_page::clickItem(window(), u"removeMemberButton"_s));
         QTRY_VERIFY(shownText(window(), u"Are you sure you want to delete this member?"_s));
         QVERIFY(screenshot(window(), u"selected-member-remove-dialog"_s));
-        QVERIFY(clickText(u"Continue"_s));
+        QVERIFY(members_page::clickText(window(), u"Continue"_s));
         QTRY_VERIFY(!shownItem(window(), u"previewMember"_s));
         QTRY_COMPARE_WITH_TIMEOUT(shownCount(u"memberRows"_s), 0, 10000);
         QVERIFY(storedEntry(u"selected-02"_s).isEmpty());
