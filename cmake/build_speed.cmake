@@ -89,6 +89,7 @@ function(tavrix_speed_up_build)
         endforeach()
         set(unity ON)
     endif()
+    _tavrix_share_test_header()
     if(unity)
         set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
         # GCC takes a .cpp included by the group's unit for a header, and warns about the
@@ -97,4 +98,45 @@ function(tavrix_speed_up_build)
             target_compile_options(app PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+endfunction()
+
+# The targets defined in a folder and the folders below it.
+function(_tavrix_targets_below directory out)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        _tavrix_targets_below(${subdirectory} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Each test program is one file under the heavy Qt Test, Qml and Quick headers. With clang the
+# programs of one folder share one precompiled header of those (Qt and the standard library only,
+# so an edit of our own headers does not rebuild it; one per folder, as Qt Test defines the
+# folder's paths for each program). GCC reads a precompiled header this large more slowly than the
+# headers themselves, so it is left out there. Programs that add Qt Widgets define other Qt Test
+# helpers and keep their own parse.
+set(TAVRIX_TEST_PCH ON CACHE BOOL "Test programs share a precompiled header of Qt's headers (clang)")
+function(_tavrix_share_test_header)
+    if(NOT TAVRIX_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    _tavrix_targets_below(${CMAKE_SOURCE_DIR}/tests tests)
+    foreach(test IN LISTS tests)
+        get_target_property(type ${test} TYPE)
+        get_target_property(libraries ${test} LINK_LIBRARIES)
+        if(NOT type STREQUAL "EXECUTABLE" OR NOT "tavrix_test_support" IN_LIST libraries
+           OR "Qt6::Widgets" IN_LIST libraries)
+            continue()
+        endif()
+        get_target_property(folder ${test} SOURCE_DIR)
+        string(MAKE_C_IDENTIFIER "${folder}" folder)
+        if(NOT DEFINED owner_${folder})
+            set(owner_${folder} ${test})
+            target_precompile_headers(${test} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/precompiled_qt.h)
+        else()
+            target_precompile_headers(${test} REUSE_FROM ${owner_${folder}})
+        endif()
+    endforeach()
 endfunction()
