@@ -104,7 +104,7 @@ HttpReply subscriptionsSales(BackendCall &call) {
     for (const QJsonObject &fields :
          subscription_sales::paymentsOf(call.storage, *gym, *monthKey)) {
         QJsonObject payment;
-        for (const auto name :
+        for (const QString &name :
              {u"userName"_s, u"userEmail"_s, u"subscriptionTitle"_s, u"subscriptionPrice"_s,
               u"subscriptionSessions"_s, u"subscriptionRestrictedHour"_s, u"transactionType"_s})
             payment.insert(name, reportText(fields, name));
@@ -161,7 +161,7 @@ HttpReply pointOfSales(BackendCall &call) {
         QJsonArray sales;
         double total = 0;
     };
-    std::array<Kind, 3> kinds{Kind{u"card"_s}, Kind{u"cash"_s}, Kind{u"other"_s}};
+    std::array<Kind, 3> kinds{Kind{u"card"_s, {}}, Kind{u"cash"_s, {}}, Kind{u"other"_s, {}}};
     const QList<StoredDocument> stored =
         gym->contains(u'/')
             ? QList<StoredDocument>{}
