@@ -20,7 +20,8 @@ public:
     NativeProcessScope &operator=(const NativeProcessScope &) = delete;
 
 private:
-    bool m_isComInitialized = false;
+    // Set and read by the Windows implementation only.
+    [[maybe_unused]] bool m_isComInitialized = false;
 };
 
 /// What a native message to a top-level window says that Qt has no event of its own for.
