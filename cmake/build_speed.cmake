@@ -115,8 +115,8 @@ endfunction()
 # programs of one folder share one precompiled header of those (Qt and the standard library only,
 # so an edit of our own headers does not rebuild it; one per folder, as Qt Test defines the
 # folder's paths for each program). GCC reads a precompiled header this large more slowly than the
-# headers themselves, so it is left out there. Programs that add Qt Widgets define other Qt Test
-# helpers and keep their own parse.
+# headers themselves, so it is left out there. Programs that add Qt Widgets (other Qt Test
+# helpers) or a library with compile options of its own (a sanitizer) keep their own parse.
 set(TAVRIX_TEST_PCH ON CACHE BOOL "Test programs share a precompiled header of Qt's headers (clang)")
 function(_tavrix_share_test_header)
     if(NOT TAVRIX_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -128,6 +128,18 @@ function(_tavrix_share_test_header)
         get_target_property(libraries ${test} LINK_LIBRARIES)
         if(NOT type STREQUAL "EXECUTABLE" OR NOT "tavrix_test_support" IN_LIST libraries
            OR "Qt6::Widgets" IN_LIST libraries)
+            continue()
+        endif()
+        set(own_options OFF)
+        foreach(library IN LISTS libraries)
+            if(TARGET ${library} AND NOT library MATCHES "::")
+                get_target_property(options ${library} INTERFACE_COMPILE_OPTIONS)
+                if(options)
+                    set(own_options ON)
+                endif()
+            endif()
+        endforeach()
+        if(own_options)
             continue()
         endif()
         get_target_property(folder ${test} SOURCE_DIR)
