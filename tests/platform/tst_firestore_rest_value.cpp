@@ -214,7 +214,9 @@ private Q_SLOTS:
 
     void encodeRefusesWhatIsNoStoredValue_data() {
         QTest::addColumn<DocumentValue>("value");
-        QTest::newRow("array in an array") << DocumentValue(DocumentArray{DocumentArray{1}});
+        // The inner array is wrapped by name: clang reads Array{Array{1}} as a copy of the inner.
+        QTest::newRow("array in an array")
+            << DocumentValue(DocumentArray{DocumentValue(DocumentArray{1})});
         QTest::newRow("server time in a map")
             << DocumentValue(DocumentData{{u"at"_s, ServerTimestampMarker{}}});
         QTest::newRow("increment") << DocumentValue(IncrementMarker{qint64(1)});

@@ -173,7 +173,7 @@ private:
         while (button && !button->inherits("QQuickAbstractButton"))
             button = button->parentItem();
         return click(window(), button) &&
-               QTest::qWaitFor([this] { return state().isMonthListExpanded(); }, 5000);
+               QTest::qWaitFor([] { return state().isMonthListExpanded(); }, 5000);
     }
 
     bool chooseMonth(const QString &key) {
