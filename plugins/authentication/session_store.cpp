@@ -1,15 +1,22 @@
 #include "session_store.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSettings>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <qt6keychain/keychain.h>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+
+#include "authentication/keychain_module.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -48,29 +55,106 @@ std::optional<StoredSession> deserialize(const QByteArray &bytes) {
     return session;
 }
 
-// Runs a keychain job to its end; false when the keychain failed or did not answer in time.
-template <typename Job>
-QCoro::Task<bool> runJob(Job *job, QKeychain::Error *error = nullptr) {
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, keychainTimeout);
-    if (!finished) {
-        if (error)
-            *error = QKeychain::OtherError;
-        co_return false;
+struct LoadedKeychain {
+    const KeychainModule *module = nullptr;
+    QString error;
+};
+
+LoadedKeychain loadKeychainModule(const QString &path) {
+    QLibrary library(path);
+    // Kept for the rest of the run: requests of it may still be under way.
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto entry =
+        library.load()
+            ? reinterpret_cast<KeychainModuleEntry>(library.resolve(kKeychainModuleEntryName))
+            : nullptr;
+    if (entry == nullptr)
+        return {nullptr, library.errorString()};
+    return {entry(), {}};
+}
+
+// The keychain's library at `path`, loaded once for the run on a worker thread: it brings D-Bus
+// and GLib with it, whose loading would hold up the UI thread. Nothing when it cannot be loaded,
+// which is said once, on the asker's thread.
+QCoro::Task<const KeychainModule *> keychainModule(QString path) {
+    struct Load {
+        QFuture<LoadedKeychain> loaded;
+        bool isFailureSaid = false;
+    };
+    static QMutex mutex;
+    static QHash<QString, Load> loads;
+    QFuture<LoadedKeychain> loaded;
+    {
+        const QMutexLocker lock(&mutex);
+        auto load = loads.find(path);
+        if (load == loads.end())
+            load = loads.insert(path, {QtConcurrent::run(loadKeychainModule, path)});
+        loaded = load->loaded;
     }
-    if (error)
-        *error = job->error();
-    co_return job->error() == QKeychain::NoError;
+    const LoadedKeychain keychain = co_await loaded;
+    if (keychain.module == nullptr) {
+        const QMutexLocker lock(&mutex);
+        if (!std::exchange(loads[path].isFailureSaid, true)) {
+            qCWarning(lcSession).noquote()
+                << "No keychain; sessions are kept only in a private file, where allowed:"
+                << keychain.error;
+        }
+    }
+    co_return keychain.module;
+}
+
+// One request's end, as the keychain reports it on the asker's thread.
+class KeychainRequest : public QObject {
+    Q_OBJECT
+
+public:
+    void finish(const KeychainReply &reply) {
+        m_reply = reply;
+        m_isFinished = true;
+        Q_EMIT finished();
+    }
+    [[nodiscard]] bool isFinished() const { return m_isFinished; }
+    [[nodiscard]] const KeychainReply &reply() const { return m_reply; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    KeychainReply m_reply;
+    bool m_isFinished = false;
+};
+
+using StartRequest = std::function<void(const KeychainModule &, QObject *, KeychainModule::Done)>;
+
+// Runs one keychain request to its end: nothing when the keychain's library is missing, Failed
+// when the keychain did not answer in time.
+QCoro::Task<std::optional<KeychainReply>> runRequest(QString library, StartRequest start) {
+    QCoro::Task<const KeychainModule *> loading = keychainModule(library);
+    const KeychainModule *keychain = co_await std::move(loading);
+    if (keychain == nullptr)
+        co_return std::nullopt;
+    std::unique_ptr<KeychainRequest, DeleteLater> request(new KeychainRequest);
+    KeychainRequest *asker = request.get();
+    start(*keychain, asker, [asker](const KeychainReply &reply) { asker->finish(reply); });
+    if (!asker->isFinished() &&
+        !co_await qCoro(asker, &KeychainRequest::finished, keychainTimeout)) {
+        co_return KeychainReply{
+            KeychainReply::Status::Failed, {}, u"the keychain did not answer in time"_s};
+    }
+    co_return request->reply();
 }
 
 } // namespace
 
-SessionStore::SessionStore(QString key, QString directory, Backend backend)
+SessionStore::SessionStore(QString key, QString directory, Backend backend, QString keychainLibrary)
     : m_key(std::move(key))
     , m_directory(std::move(directory))
-    , m_backend(backend) {
+    , m_backend(backend)
+    , m_keychainLibrary(std::move(keychainLibrary)) {
+}
+
+QString SessionStore::defaultKeychainLibrary() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"data/keychain"_s);
 }
 
 SessionStore::Backend SessionStore::configuredBackend() {
@@ -96,18 +180,21 @@ QCoro::Task<std::optional<StoredSession>> SessionStore::load() const {
     const QString path = filePath();
     const Backend backend = m_backend;
     if (backend != Backend::File) {
-        std::unique_ptr<QKeychain::ReadPasswordJob, DeleteLater> job(
-            new QKeychain::ReadPasswordJob(keychainService));
-        job->setKey(m_key);
-        QKeychain::Error error = QKeychain::NoError;
-        const bool read = co_await runJob(job.get(), &error);
-        if (read)
-            co_return deserialize(job->binaryData());
-        if (backend == Backend::Keychain || error == QKeychain::EntryNotFound) {
-            if (error != QKeychain::EntryNotFound)
-                qCWarning(lcSession) << "The keychain could not be read:" << job->errorString();
-            if (backend == Backend::Keychain)
-                co_return std::nullopt;
+        // Named, not a temporary of the awaited expression: GCC 12 destroys those twice.
+        StartRequest read = [key = m_key](const KeychainModule &keychain, QObject *context,
+                                          KeychainModule::Done done) {
+            keychain.read(keychainService, key, context, std::move(done));
+        };
+        QCoro::Task<std::optional<KeychainReply>> request =
+            runRequest(m_keychainLibrary, std::move(read));
+        const std::optional<KeychainReply> reply = co_await std::move(request);
+        if (reply && reply->status == KeychainReply::Status::Done)
+            co_return deserialize(reply->data);
+        // Without the keychain the automatic store reads its file instead.
+        if (backend == Backend::Keychain) {
+            if (reply && reply->status == KeychainReply::Status::Failed)
+                qCWarning(lcSession) << "The keychain could not be read:" << reply->errorText;
+            co_return std::nullopt;
         }
     }
     QFile file(path);
@@ -123,18 +210,24 @@ QCoro::Task<bool> SessionStore::save(StoredSession session) const {
     const QString directory = m_directory;
     const Backend backend = m_backend;
     if (backend != Backend::File) {
-        std::unique_ptr<QKeychain::WritePasswordJob, DeleteLater> job(
-            new QKeychain::WritePasswordJob(keychainService));
-        job->setKey(m_key);
-        job->setBinaryData(bytes);
-        const bool written = co_await runJob(job.get());
-        if (written) {
+        StartRequest write = [key = m_key, bytes](const KeychainModule &keychain, QObject *context,
+                                                  KeychainModule::Done done) {
+            keychain.write(keychainService, key, bytes, context, std::move(done));
+        };
+        QCoro::Task<std::optional<KeychainReply>> request =
+            runRequest(m_keychainLibrary, std::move(write));
+        const std::optional<KeychainReply> reply = co_await std::move(request);
+        if (reply && reply->status == KeychainReply::Status::Done) {
             QFile::remove(path); // an older file copy must not outlive the keychain entry
             co_return true;
         }
-        qCInfo(lcSession) << "No keychain service; the session is kept in a private file";
-        if (backend == Backend::Keychain)
+        if (backend == Backend::Keychain) {
+            if (reply)
+                qCWarning(lcSession)
+                    << "The session could not be kept in the keychain:" << reply->errorText;
             co_return false;
+        }
+        qCInfo(lcSession) << "No keychain service; the session is kept in a private file";
     }
     if (!QDir().mkpath(directory)) {
         qCWarning(lcSession) << "Cannot create" << directory;
@@ -157,11 +250,16 @@ QCoro::Task<bool> SessionStore::save(StoredSession session) const {
 QCoro::Task<> SessionStore::clear() const {
     QFile::remove(filePath());
     if (m_backend != Backend::File) {
-        std::unique_ptr<QKeychain::DeletePasswordJob, DeleteLater> job(
-            new QKeychain::DeletePasswordJob(keychainService));
-        job->setKey(m_key);
-        co_await runJob(job.get());
+        StartRequest remove = [key = m_key](const KeychainModule &keychain, QObject *context,
+                                            KeychainModule::Done done) {
+            keychain.remove(keychainService, key, context, std::move(done));
+        };
+        QCoro::Task<std::optional<KeychainReply>> request =
+            runRequest(m_keychainLibrary, std::move(remove));
+        co_await std::move(request);
     }
 }
 
 } // namespace tavrix::plugins
+
+#include "session_store.moc"

@@ -17,7 +17,7 @@ struct StoredSession {
 };
 
 /// Keeps the session secret out of the settings and the logs: in the system keychain, or, where
-/// no keychain service runs, in a file that only the user can read.
+/// no keychain service runs (or its library is missing), in a file that only the user can read.
 class SessionStore {
 public:
     enum class Backend {
@@ -26,8 +26,11 @@ public:
         File,
     };
 
-    /// `key` names the session of one project; `directory` holds the file.
-    SessionStore(QString key, QString directory, Backend backend);
+    /// `key` names the session of one project; `directory` holds the file; `keychainLibrary`
+    /// is the keychain's library (keychain_module.h), loaded at the first use of a store that
+    /// may use the keychain.
+    SessionStore(QString key, QString directory, Backend backend,
+                 QString keychainLibrary = defaultKeychainLibrary());
 
     [[nodiscard]] QCoro::Task<std::optional<StoredSession>> load() const;
     [[nodiscard]] QCoro::Task<bool> save(StoredSession session) const;
@@ -37,11 +40,14 @@ public:
     /// The backend chosen by the setting "firebase_auth/sessionStore" ("keychain", "file",
     /// anything else automatic).
     [[nodiscard]] static Backend configuredBackend();
+    /// data/keychain beside the program, without its platform's suffix.
+    [[nodiscard]] static QString defaultKeychainLibrary();
 
 private:
     QString m_key;
     QString m_directory;
     Backend m_backend;
+    QString m_keychainLibrary;
 };
 
 } // namespace tavrix::plugins

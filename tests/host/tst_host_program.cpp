@@ -294,6 +294,7 @@ private Q_SLOTS:
 
     // The local services' libraries (their own, SQL, cryptography) come with them only: a run
     // against a hosted project never loads them, and the start of a local one loads them late.
+    // The keychain's library is not linked to the program either.
     void localServicesLibrariesLoadOnlyWithThem_data() {
         QTest::addColumn<bool>("withHostedProject");
         QTest::newRow("hosted project") << true;
@@ -318,6 +319,10 @@ private Q_SLOTS:
         QVERIFY(mapped.contains("libQt6Quick"));
         QCOMPARE(mapped.contains("libQt6Sql"), !withHostedProject);
         QCOMPARE(mapped.contains("/local_services.so"), !withHostedProject);
+        // Nor the keychain's: it comes with the session store's first use, which this
+        // application never makes.
+        QVERIFY(!mapped.contains("/keychain.so"));
+        QVERIFY(!mapped.contains("libqt6keychain"));
         program.sendSignal(SIGTERM);
         const Run result = program.waitForEnd();
         QVERIFY2(result.finished, result.errors.constData());
