@@ -1,5 +1,6 @@
 // Time from process start to the first frame of the loading page, against a minimal Qt Quick
-// program that shows one rectangle, both started the same way in the same run, offscreen.
+// program that shows one rectangle, both started the same way in the same run, offscreen; and
+// the hand-over from the splash's end to the first frame of the page after it (sign-in).
 //
 //     bench_first_frame [--runs N] [--program PATH] [--prepare-with PATH]
 //
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -37,6 +39,8 @@ constexpr QByteArrayView applicationMarker = "First frame of the loading page";
 // Logged by the host once the local services' seed is in.
 constexpr QByteArrayView servicesReadyMarker = "Local services ready";
 constexpr double targetRatio = 1.5;
+// Logged by the loading controller once the page after the splash has been drawn.
+const QRegularExpression handOverLine(u"First frame after the splash: ([0-9.]+) ms"_s);
 
 int runMinimal(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
@@ -62,10 +66,13 @@ int runMinimal(int argc, char *argv[]) {
 }
 
 /// Milliseconds from the start of `program` to the last of `markers` on its standard error, or
-/// nothing. The program is then asked to end and waited for.
+/// nothing. With `handOver`, it then waits for the line of the first frame after the splash and
+/// gives its figure there (nothing when it did not come). The program is then asked to end and
+/// waited for.
 std::optional<double> timeToMarkers(const QString &program, const QStringList &arguments,
                                     const QProcessEnvironment &environment,
-                                    const QList<QByteArrayView> &markers) {
+                                    const QList<QByteArrayView> &markers,
+                                    std::optional<double> *handOver = nullptr) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -78,10 +85,16 @@ std::optional<double> timeToMarkers(const QString &program, const QStringList &a
         seen += process.readAllStandardError();
         const bool all = std::ranges::all_of(
             markers, [&](QByteArrayView marker) { return seen.contains(marker); });
-        if (!elapsed && all) {
+        if (!elapsed && all)
             elapsed = double(timer.nsecsElapsed()) / 1e6;
-            loop.quit();
+        if (elapsed && handOver != nullptr) {
+            const QRegularExpressionMatch match = handOverLine.match(QString::fromUtf8(seen));
+            if (!match.hasMatch())
+                return;
+            *handOver = match.captured(1).toDouble();
         }
+        if (elapsed)
+            loop.quit();
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -137,10 +150,10 @@ double median(QList<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-QString list(const QList<double> &values) {
+QString list(const QList<double> &values, int decimals = 0) {
     QStringList texts;
     for (double value : values)
-        texts.append(QString::number(value, 'f', 0));
+        texts.append(QString::number(value, 'f', decimals));
     return texts.join(u", "_s);
 }
 
@@ -192,17 +205,20 @@ int main(int argc, char *argv[]) {
     QList<double> minimal;
     QList<double> application;
     QList<double> applicationFresh;
+    QList<double> handOvers;
     for (int round = 0; round < runs; ++round) {
         QTemporaryDir freshHome;
+        std::optional<double> handOver;
         const auto m = timeToMarker(self, {u"--minimal"_s}, kept, minimalMarker);
-        const auto a = timeToMarker(program, {}, kept, applicationMarker);
+        const auto a = timeToMarkers(program, {}, kept, {applicationMarker}, &handOver);
         const auto f =
             timeToMarker(program, {}, environmentWithHome(freshHome.path()), applicationMarker);
-        if (!m || !a || !f)
+        if (!m || !a || !f || !handOver)
             return 1;
         minimal.append(*m);
         application.append(*a);
         applicationFresh.append(*f);
+        handOvers.append(*handOver);
     }
 
     const double minimalMedian = median(minimal);
@@ -222,5 +238,8 @@ int main(int argc, char *argv[]) {
         << " (target <= " << QString::number(targetRatio, 'f', 2) << ")\n";
     out << "  ratio empty home / minimal:   "
         << QString::number(freshMedian / minimalMedian, 'f', 2) << "\n";
+    out << "splash's end to the first frame of the sign-in page (kept data), median "
+        << QString::number(median(handOvers), 'f', 1) << " ms  [" << list(handOvers, 1)
+        << "] (goal: immediate, within one frame of 16.7 ms)\n";
     return 0;
 }

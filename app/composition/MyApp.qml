@@ -8,6 +8,55 @@ import Tavrix
 Item {
     id: root
 
+    // Pages built ahead of their route's opening (TavrixNavigator.prepare), by route name: each
+    // an incubator that builds its page a slice at a time between frames.
+    property var preparedPages: ({})
+    // The prepared pages the stack shows: the stack did not make them, so they are destroyed
+    // here when popped, as the stack destroys the pages it made.
+    property var pushedPreparedPages: []
+
+    function prepare(name: string, page: url): void {
+        if (root.preparedPages[name] !== undefined)
+            return;
+        // Compiled already in the background: ready at once, or after the loader thread.
+        const component = Qt.createComponent(page, Component.Asynchronous, root);
+        const incubate = () => {
+            if (component.status === Component.Error)
+                console.warn("A page could not be prepared:", component.errorString());
+            if (component.status !== Component.Ready || root.preparedPages[name] !== undefined)
+                return;
+            root.preparedPages[name] = component.incubateObject(root, {
+                visible: false
+            }, Qt.Asynchronous);
+        };
+        if (component.status === Component.Loading)
+            component.statusChanged.connect(incubate);
+        else
+            incubate();
+    }
+
+    // The page prepared for `name`, finished now if it is still being built; else `page`.
+    function takePage(name: string, page: url): var {
+        const incubator = root.preparedPages[name];
+        if (incubator === undefined)
+            return page;
+        delete root.preparedPages[name];
+        if (incubator.status === Component.Loading)
+            incubator.forceCompletion();
+        if (incubator.status !== Component.Ready)
+            return page;
+        root.pushedPreparedPages.push(incubator.object);
+        return incubator.object;
+    }
+
+    function release(page: Item): void {
+        const at = root.pushedPreparedPages.indexOf(page);
+        if (at < 0)
+            return;
+        root.pushedPreparedPages.splice(at, 1);
+        page.destroy();
+    }
+
     Component.onCompleted: TavrixNavigator.toNamed("/")
 
     T.StackView {
@@ -56,11 +105,15 @@ Item {
         Connections {
             function onPopRequested(count: int): void {
                 for (let i = 0; i < count && navigator.depth > 1; ++i)
-                    navigator.pop(T.StackView.Immediate);
+                    root.release(navigator.pop(T.StackView.Immediate));
+            }
+
+            function onPrepareRequested(name: string, page: url): void {
+                root.prepare(name, page);
             }
 
             function onPushRequested(name: string, page: url): void {
-                navigator.push(page, {}, navigator.depth === 0 ? T.StackView.Immediate : T.StackView.PushTransition);
+                navigator.push(root.takePage(name, page), {}, navigator.depth === 0 ? T.StackView.Immediate : T.StackView.PushTransition);
             }
 
             target: TavrixNavigator

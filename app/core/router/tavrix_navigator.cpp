@@ -31,16 +31,21 @@ TavrixNavigator *TavrixNavigator::create(QQmlEngine *, QJSEngine *) {
     return &instance();
 }
 
-QString TavrixNavigator::toNamed(const QString &name) {
+std::optional<TavrixRoute> TavrixNavigator::guarded(const QString &name) const {
     auto route = TavrixRoutes::find(name);
     if (!route) {
         qCWarning(lcNavigator) << "No route named" << name;
-        return {};
+        return std::nullopt;
     }
     if (route->isGuarded) {
         if (const auto redirect = AuthGuard::redirect(name, m_isLoggedIn()))
             route = TavrixRoutes::find(*redirect);
     }
+    return route;
+}
+
+QString TavrixNavigator::toNamed(const QString &name) {
+    const auto route = guarded(name);
     if (!route || currentRoute() == route->name)
         return {};
     m_stack.append(route->name);
@@ -75,6 +80,14 @@ QString TavrixNavigator::offAllNamed(const QString &name) {
         Q_EMIT popRequested(removed);
     }
     return toNamed(name);
+}
+
+QString TavrixNavigator::prepare(const QString &name) {
+    const auto route = guarded(name);
+    if (!route || currentRoute() == route->name)
+        return {};
+    Q_EMIT prepareRequested(route->name, route->page);
+    return route->name;
 }
 
 void TavrixNavigator::reset() {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/router/tavrix_routes.h"
+
 /// The root navigator's stack of named routes. Controllers open routes by name; the root view
 /// follows the requests with its page stack. A route is pushed on top of the stack, through the
 /// guard of its entry, unless it is already the route on top.
@@ -44,6 +46,10 @@ public:
     Q_INVOKABLE QString offNamed(const QString &name);
     /// Removes every route above "/" and then opens `name`.
     Q_INVOKABLE QString offAllNamed(const QString &name);
+    /// Has the view build the page of `name` (after the guard) ahead of its opening, without
+    /// holding up the UI thread; the next opening of that route shows that page. Returns the
+    /// route prepared, or the empty text (unknown name, or already on top).
+    Q_INVOKABLE QString prepare(const QString &name);
     /// Forgets the stack; for the end of the run and for tests.
     void reset();
 
@@ -53,8 +59,13 @@ Q_SIGNALS:
     void pushRequested(const QString &name, const QUrl &page);
     /// The view removes `count` pages from the top.
     void popRequested(int count);
+    /// The view builds `page` for the route `name` ahead of its push.
+    void prepareRequested(const QString &name, const QUrl &page);
 
 private:
+    /// The route `name` opens after its guard, or nothing for an unknown name.
+    [[nodiscard]] std::optional<TavrixRoute> guarded(const QString &name) const;
+
     std::function<bool()> m_isLoggedIn;
     QStringList m_stack;
 };

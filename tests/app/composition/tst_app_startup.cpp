@@ -47,6 +47,17 @@ QQuickItem *findItem(QQuickWindow *window, const QString &name) {
     return findItem(window->contentItem(), name);
 }
 
+/// An item named `name` in the window, shown or not.
+QQuickItem *findBuiltItem(QQuickItem *item, const QString &name) {
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findBuiltItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 /// The page on top of the root view's page stack.
 QQuickItem *currentPage(QQuickWindow *window) {
     QQuickItem *navigator = findItem(window, u"rootNavigator"_s);
@@ -272,6 +283,11 @@ private Q_SLOTS:
     }
 
     void signedOutGoesFromTheSplashToSignIn() {
+        QStringList prepared;
+        QMetaObject::Connection preparing =
+            connect(&TavrixNavigator::instance(), &TavrixNavigator::prepareRequested, this,
+                    [&prepared](const QString &route) { prepared.append(route); });
+        const auto stopRecording = qScopeGuard([&preparing] { QObject::disconnect(preparing); });
         QVERIFY(startApplication());
         QQuickWindow *window = m_app->qml().window();
 
@@ -285,6 +301,8 @@ private Q_SLOTS:
         QVERIFY(!splash->property("hasPlayerFailed").toBool());
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
                                   15000);
+        // The data came before the splash's end: the sign-in page was built while it played.
+        QCOMPARE(prepared, QStringList{u"/authentication"_s});
         // "/" stays underneath, without its splash.
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
         QCOMPARE(findItem(window, u"rootNavigator"_s)->property("depth").toInt(), 2);
@@ -337,16 +355,59 @@ private Q_SLOTS:
             QVERIFY(earlier.signIn(LocalServicesFixture::demoEmail(),
                                    LocalServicesFixture::demoPassword()));
         }
+        QStringList prepared;
+        QMetaObject::Connection preparing =
+            connect(&TavrixNavigator::instance(), &TavrixNavigator::prepareRequested, this,
+                    [&prepared](const QString &route) { prepared.append(route); });
+        const auto stopRecording = qScopeGuard([&preparing] { QObject::disconnect(preparing); });
         QVERIFY(startApplication());
         QQuickWindow *window = m_app->qml().window();
 
         QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr, 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/dashboard"_s), describe(window).constData(),
                                   15000);
+        // Built while the splash played, once the kept session's administrator was read.
+        QCOMPARE(prepared, QStringList{u"/dashboard"_s});
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/dashboard"_s}));
         const auto &loading = controllerRegistry().find<LoadApplicationController>();
         QCOMPARE(loading.state()->admin()->user_ID.value_or(QString()),
                  LocalServicesFixture::demoAdminUid());
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+    }
+
+    // A page built ahead of its route is built off the stack and unseen, is the very page the
+    // route then shows, and is destroyed when popped, as the pages the stack makes are.
+    void aPageBuiltAheadIsTheOneItsRouteShows() {
+        QVERIFY(startApplication());
+        QQuickWindow *window = m_app->qml().window();
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
+                                  15000);
+        const QString pageName = u"somethingWentWrongPage"_s;
+        QCOMPARE(findBuiltItem(window->contentItem(), pageName), nullptr);
+
+        QCOMPARE(TavrixNavigator::instance().prepare(u"/something-went-wrong"_s),
+                 u"/something-went-wrong"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(findBuiltItem(window->contentItem(), pageName) != nullptr, 5000);
+        const QPointer<QQuickItem> built = findBuiltItem(window->contentItem(), pageName);
+        QVERIFY(!built->isVisible());
+        QVERIFY(shows(window, u"/authentication"_s));
+        QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
+        // The route on top is not built again.
+        QCOMPARE(TavrixNavigator::instance().prepare(u"/authentication"_s), QString());
+
+        TavrixNavigator::instance().toNamed(u"/something-went-wrong"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/something-went-wrong"_s),
+                                  describe(window).constData(), 5000);
+        QCOMPARE(currentPage(window), built.data());
+
+        TavrixNavigator::instance().back();
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/authentication"_s), describe(window).constData(),
+                                  5000);
+        QTRY_VERIFY(built.isNull());
+        // The next opening builds the page anew, the stack's own way.
+        TavrixNavigator::instance().toNamed(u"/something-went-wrong"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/something-went-wrong"_s),
+                                  describe(window).constData(), 5000);
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 

@@ -1,5 +1,6 @@
 #include "features/application/presentation/load_application_controller.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -45,6 +46,8 @@ LoadApplicationController::LoadApplicationController(Parts parts,
             TavrixNavigator::instance().offNamed(route);
         };
     }
+    if (!m_parts.prepare)
+        m_parts.prepare = [](const QString &route) { TavrixNavigator::instance().prepare(route); };
     if (!m_parts.afterNextFrame) {
         m_parts.afterNextFrame = [this](const QString &, std::function<void()> step) {
             QTimer::singleShot(0, this, std::move(step));
@@ -116,6 +119,10 @@ QCoro::Task<> LoadApplicationController::loadApp() {
         m_state->setIsWindowsUpdate(true);
 
     m_isDataLoaded = true;
+    // The splash still plays: the page it hands over to is built meanwhile, so that it shows
+    // at once when the splash ends.
+    if (!m_isSplashFinished)
+        m_parts.prepare(applicationRoute(admin));
     navigateWhenReady();
 }
 
@@ -130,18 +137,25 @@ void LoadApplicationController::navigateWhenReady() {
     if (!m_isDataLoaded || !m_isSplashFinished || m_hasNavigated)
         return;
     m_hasNavigated = true;
+    QElapsedTimer handOver;
+    handOver.start();
     // The next page is on its way before the splash is let go, so that the splash stays on
     // screen until that page covers it.
-    loadApplicationRoute(m_state->admin());
+    m_parts.navigate(applicationRoute(m_state->admin()));
     m_state->setIsLoading(false);
+    m_parts.afterNextFrame(u"handOver"_s, [handOver] {
+        // The start-up benchmark reads this line.
+        qCInfo(lcLoadApplicationController).noquote()
+            << u"First frame after the splash: %1 ms after its end"_s.arg(
+                   double(handOver.nsecsElapsed()) / 1e6, 0, 'f', 1);
+    });
 }
 
-void LoadApplicationController::loadApplicationRoute(const std::optional<AdminModel> &admin) {
+QString LoadApplicationController::applicationRoute(const std::optional<AdminModel> &admin) {
     // Only an absent id sends to sign-in; an empty one still opens the dashboard.
     if (!admin || !admin->user_ID)
-        m_parts.navigate(TavrixRoutes::authentication);
-    else
-        m_parts.navigate(TavrixRoutes::dashboard);
+        return TavrixRoutes::authentication;
+    return TavrixRoutes::dashboard;
 }
 
 void LoadApplicationController::onTryAgainEvent() {

@@ -17,7 +17,8 @@ class InterfaceLanguage;
 
 /// The loading page's controller, permanent: it loads the signed-in administrator, the remote
 /// configuration, the running version and the interface language, decides the update offer,
-/// and navigates exactly once, when both the loading and the splash animation have finished.
+/// and navigates exactly once, when both the loading and the splash animation have finished; the
+/// page it navigates to is built while the splash still plays, once the data says which it is.
 /// Its state holds what the dashboard (the update offer) and the profile (the running version)
 /// read later. "Try again" of the error page runs the whole sequence once more.
 class LoadApplicationController : public Controller {
@@ -39,6 +40,8 @@ public:
         Navigate navigate;
         /// Puts a route in place of the one on top; the root navigator by default.
         Navigate replaceTop;
+        /// Has the page of a route built ahead of its opening; the root navigator by default.
+        Navigate prepare;
         /// The running program's version text ("1.9.1+13").
         QString versionText;
         /// Runs a named step after the root view's next frame; the next turn of the event loop
@@ -82,7 +85,8 @@ Q_SIGNALS:
 
 private:
     void navigateWhenReady();
-    void loadApplicationRoute(const std::optional<AdminModel> &admin);
+    /// The route the splash hands over to for `admin`.
+    [[nodiscard]] static QString applicationRoute(const std::optional<AdminModel> &admin);
 
     Parts m_parts;
     LoadApplicationRepository &m_repository;

@@ -62,6 +62,7 @@ struct LoadingRun {
                          .interfaceLanguage = nullptr,
                          .navigate = [this](const QString &route) { navigations.append(route); },
                          .replaceTop = [this](const QString &route) { replacements.append(route); },
+                         .prepare = [this](const QString &route) { preparations.append(route); },
                          .versionText = versionText,
                          .afterNextFrame = {},
                      },
@@ -74,6 +75,7 @@ struct LoadingRun {
     LoadApplicationRepositoryImpl repository;
     QStringList navigations;
     QStringList replacements;
+    QStringList preparations;
     LoadApplicationController controller;
 };
 
@@ -311,6 +313,9 @@ private Q_SLOTS:
         }
 
         QTRY_COMPARE(run.navigations, QStringList{u"/authentication"_s});
+        // The page is built ahead only while the splash still plays.
+        QCOMPARE(run.preparations,
+                 isSplashFirst ? QStringList() : QStringList{u"/authentication"_s});
         QVERIFY(!run.state().isLoading());
         QVERIFY(run.controller.hasNavigated());
         // Later reports change nothing.
@@ -348,6 +353,10 @@ private Q_SLOTS:
 
         LoadingRun run(*m_plugins, localConfigUrl(), localToken());
         run.controller.onReady();
+        // The data says which page follows the splash: it is built while the splash plays.
+        QTRY_VERIFY_WITH_TIMEOUT(run.controller.isDataLoaded(), 10000);
+        QCOMPARE(run.preparations, QStringList{route});
+        QVERIFY(run.navigations.isEmpty());
         run.controller.onSplashAnimationEndEvent();
         QTRY_COMPARE_WITH_TIMEOUT(run.navigations, QStringList{route}, 10000);
         QVERIFY(run.state().admin().has_value());
