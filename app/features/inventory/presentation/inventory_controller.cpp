@@ -1,9 +1,9 @@
 #include "features/inventory/presentation/inventory_controller.h"
 
+#include <utility>
+
 #include <QScopeGuard>
 #include <QUuid>
-
-#include <qcoro/qcorotimer.h>
 
 #include "core/async/start_task.h"
 #include "features/home/presentation/home_controller.h"
@@ -30,6 +30,9 @@ InventoryController::InventoryController(InventoryRepository &repository,
     , m_repository(repository)
     , m_state(std::move(state))
     , m_home(home) {
+    m_loadPause.setSingleShot(true);
+    m_loadPause.setInterval(kLoadPause);
+    connect(&m_loadPause, &QTimer::timeout, this, &InventoryController::showPausedProducts);
     if (m_home)
         connect(m_home->state(), &HomeState::gymChanged, this, &InventoryController::onGymChanged);
     if (language) {
@@ -92,17 +95,30 @@ QCoro::Task<> InventoryController::loadInventory(bool force) {
     InventoryRepository &repository = m_repository;
     m_state->setIsLoading(true);
     // A newer load owns the flag; an older one that ends meanwhile leaves it alone.
-    const auto loaded = qScopeGuard([self, generation] {
+    auto loaded = qScopeGuard([self, generation] {
         if (self && self->m_loadGeneration == generation)
             self->m_state->setIsLoading(false);
     });
     const Result<QList<InventoryProduct>> products = co_await repository.getInventory(gym);
-    co_await QCoro::sleepFor(kLoadPause);
     if (!self || generation != self->m_loadGeneration)
         co_return;
-    // A failed read shows as an empty inventory; the data source has logged why.
-    m_state->setProducts(products ? *products : QList<InventoryProduct>{});
+    // A failed read shows as an empty inventory; the data source has logged why. The list waits
+    // out the pause on the controller's timer rather than in this coroutine: a coroutine waiting
+    // on a timer of its own would stay suspended, and its frame allocated, if the program ended
+    // first.
+    m_pausedProducts = products ? *products : QList<InventoryProduct>{};
+    m_pausedGeneration = generation;
+    loaded.dismiss();
+    m_loadPause.start();
+}
+
+void InventoryController::showPausedProducts() {
+    // A newer load has started during the pause: it shows its own list.
+    if (m_pausedGeneration != m_loadGeneration)
+        return;
+    m_state->setProducts(std::exchange(m_pausedProducts, {}));
     syncLowStockCounter();
+    m_state->setIsLoading(false);
 }
 
 QCoro::Task<bool> InventoryController::addProduct(QString name, double price) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
+#include <QTimer>
 
 #include "core/common_models/gym_full_model.h"
 #include "core/dependency_injection/controller.h"
@@ -90,6 +91,7 @@ private:
     void syncLowStockCounter();
     void startAfresh();
     void onGymChanged();
+    void showPausedProducts();
 
     InventoryRepository &m_repository;
     std::unique_ptr<InventoryState> m_state;
@@ -97,4 +99,9 @@ private:
     // The gym whose list is shown; a load for another gym replaces it.
     QString m_loadedGym;
     quint64 m_loadGeneration = 0;
+    // The pause before a read list is shown: a timer of the controller's own, so that nothing
+    // waits on it once the controller is gone.
+    QTimer m_loadPause;
+    QList<InventoryProduct> m_pausedProducts;
+    quint64 m_pausedGeneration = 0;
 };
