@@ -431,33 +431,57 @@ QQuickItem *wheelToItem(QQuickWindow *window, QQuickItem *view,
     };
     QElapsedTimer clock;
     clock.start();
-    if (QQuickItem *item = find())
-        return wheelIntoView(window, item, timeout) ? item : nullptr;
-    if (!wheelToTop(window, area, timeout))
+    // What is left of `timeout` (it is scaled where it is waited on), a second at least.
+    const auto left = [&clock, timeout] {
+        return int(std::max<qint64>(
+            timeout - qint64(double(clock.elapsed()) / tavrix::test::timeScale()), 1000));
+    };
+    // A list may make its delegates afresh (a live update of its model) while the wheel turns:
+    // a matching item that goes away meanwhile is looked for again, while there is time.
+    bool lookAgain = false;
+    const auto bringIntoView = [&](QQuickItem *item) -> QQuickItem * {
+        const QPointer<QQuickItem> guard(item);
+        if (wheelIntoView(window, item, left()))
+            return item;
+        lookAgain = guard.isNull() && clock.elapsed() < tavrix::test::scaledMs(timeout);
         return nullptr;
-    int stillTurns = 0;
-    while (true) {
+    };
+    do {
+        lookAgain = false;
         if (QQuickItem *item = find()) {
-            const auto left =
-                std::max<qint64>(tavrix::test::scaledMs(timeout) - clock.elapsed(), 1000);
-            return wheelIntoView(window, item, int(left)) ? item : nullptr;
+            if (QQuickItem *shown = bringIntoView(item))
+                return shown;
+            continue;
         }
-        if (area->property("atYEnd").toBool()) {
-            qCInfo(lcViewDriver).noquote()
-                << u"No item that matches in %1, from its top to its end."_s.arg(
-                       describeArea(area));
+        if (!wheelToTop(window, area, left()))
             return nullptr;
+        int stillTurns = 0;
+        while (true) {
+            if (QQuickItem *item = find()) {
+                if (QQuickItem *shown = bringIntoView(item))
+                    return shown;
+                break;
+            }
+            if (area->property("atYEnd").toBool()) {
+                qCInfo(lcViewDriver).noquote()
+                    << u"No item that matches in %1, from its top to its end."_s.arg(
+                           describeArea(area));
+                return nullptr;
+            }
+            if (clock.elapsed() > tavrix::test::scaledMs(timeout)) {
+                qCWarning(lcViewDriver).noquote()
+                    << u"No item that matches in %1 after %2 ms of the wheel."_s
+                           .arg(describeArea(area))
+                           .arg(timeout);
+                return nullptr;
+            }
+            // Most of a view at a time: a list makes the delegates of what comes into view.
+            if (!turnOver(window, area, area->height() * 0.8, stillTurns,
+                          u"an item that matches"_s))
+                return nullptr;
         }
-        if (clock.elapsed() > tavrix::test::scaledMs(timeout)) {
-            qCWarning(lcViewDriver).noquote()
-                << u"No item that matches in %1 after %2 ms of the wheel."_s.arg(describeArea(area))
-                       .arg(timeout);
-            return nullptr;
-        }
-        // Most of a view at a time: a list makes the delegates of what comes into view.
-        if (!turnOver(window, area, area->height() * 0.8, stillTurns, u"an item that matches"_s))
-            return nullptr;
-    }
+    } while (lookAgain);
+    return nullptr;
 }
 
 QQuickItem *wheelToItemNamed(QQuickWindow *window, const QString &objectName, int timeout) {
