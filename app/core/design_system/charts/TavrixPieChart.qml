@@ -24,8 +24,11 @@ Item {
     property font highlightedLabelFont: root.labelFont
     property color highlightedLabelColor: root.labelColor
     property int highlightedIndex: -1
-    // Changes of the sections move linearly over this time; 0 for none.
+    // Changes of the sections move linearly over this time; 0 for none. The first sections are
+    // drawn at once, not grown from nothing: a page that has its figures shows its pie with them.
     property int animationDuration: 150
+    // Whether sections were drawn: from then on their changes move.
+    property bool hasDrawn: false
 
     // The room the chart draws in and the radii that follow from it.
     readonly property real room: Math.max(0, Math.min(chart.plotArea.width, chart.plotArea.height))
@@ -75,6 +78,8 @@ Item {
             slice.exploded = highlighted && root.raise > 0;
             slice.explodeDistanceFactor = root.outerRadius > 0 ? root.raise / root.outerRadius : 0;
         }
+        if (wanted > 0 && root.room > 0 && !root.hasDrawn)
+            Qt.callLater(() => root.hasDrawn = true);
     }
 
     implicitWidth: 240
@@ -104,7 +109,7 @@ Item {
         margins.bottom: 0
         margins.left: 0
         margins.right: 0
-        animationOptions: root.animationDuration > 0 ? ChartView.SeriesAnimations : ChartView.NoAnimation
+        animationOptions: root.animationDuration > 0 && root.hasDrawn ? ChartView.SeriesAnimations : ChartView.NoAnimation
         animationDuration: root.animationDuration
         animationEasingCurve.type: Easing.Linear
 

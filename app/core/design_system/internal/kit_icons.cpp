@@ -1,5 +1,7 @@
 #include "core/design_system/internal/kit_icons.h"
 
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -13,30 +15,17 @@ KitIcons::KitIcons(QObject *parent)
     : QObject(parent) {
 }
 
-QUrl KitIcons::tinted(const QString &file, const QColor &color) {
-    const QString cacheKey = file + u'|' + color.name(QColor::HexArgb);
-    if (const auto it = m_tinted.constFind(cacheKey); it != m_tinted.cend())
-        return *it;
-    auto source = m_sources.constFind(file);
-    if (source == m_sources.cend()) {
-        QFile svg(u":/Tavrix/"_s + file);
-        if (!svg.open(QIODevice::ReadOnly)) {
-            qCWarning(lcKitIcons) << "missing icon" << file;
-            return {};
-        }
-        source = m_sources.insert(file, svg.readAll());
+KitIcons *KitIcons::create(QQmlEngine *engine, QJSEngine *) {
+    TavrixIcons::installProvider(engine);
+    return new KitIcons;
+}
+
+QUrl KitIcons::tinted(const QString &file, const QColor &color) const {
+    if (file.contains(u'/') || !QFile::exists(u":/Tavrix/"_s + file)) {
+        qCWarning(lcKitIcons) << "missing icon" << file;
+        return {};
     }
-    QByteArray svg = *source;
-    // SVG takes the opacity apart from the colour.
-    const QByteArray paint = color.name(QColor::HexRgb).toLatin1();
-    svg.replace("currentColor", paint);
-    if (color.alpha() < 255) {
-        const QByteArray opacity = QByteArray::number(color.alphaF(), 'f', 3);
-        svg.replace("<svg", QByteArray("<svg opacity=\"" + opacity + "\""));
-    }
-    const QUrl url(u"data:image/svg+xml;base64,"_s + QString::fromLatin1(svg.toBase64()));
-    m_tinted.insert(cacheKey, url);
-    return url;
+    return TavrixIcons::picture(file, 0, 0, color).source;
 }
 
 QUrl KitIcons::flag(const QString &regionCode) const {

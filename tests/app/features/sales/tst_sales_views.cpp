@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 
+#include <cmath>
+
 #include "core/dependency_injection/controller_registry.h"
+#include "core/design_system/charts/pie_chart_section.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
@@ -82,6 +86,39 @@ private:
     }
 
     /// The named item brought into sight with the wheel over the page.
+    /// Whether the pie inside `card` shows section `index` (-1: the last) in `image`: just inside
+    /// the ring's outer edge, in the middle of the section, the card's colour has given way.
+    static bool isSectionDrawn(QQuickItem *card, const QImage &image, int index) {
+        QQuickItem *pie = nullptr;
+        QList<QQuickItem *> items{card};
+        while (!items.isEmpty() && !pie) {
+            QQuickItem *item = items.takeFirst();
+            if (item->objectName() == u"pie"_s)
+                pie = item;
+            items.append(item->childItems());
+        }
+        const QVariantList sections = pie ? pie->property("sections").toList() : QVariantList();
+        const qreal outer = pie ? pie->property("outerRadius").toReal() : 0;
+        if (sections.isEmpty() || outer <= 0)
+            return false;
+        if (index < 0)
+            index = int(sections.size()) - 1;
+        qreal total = 0;
+        qreal before = 0;
+        for (int i = 0; i < sections.size(); ++i) {
+            const qreal value = sections[i].value<PieChartSection>().value;
+            if (i < index)
+                before += value;
+            total += value;
+        }
+        const qreal middle = before + sections[index].value<PieChartSection>().value / 2;
+        const qreal angle = 2 * M_PI * middle / total;
+        const QPointF centre = pie->mapToScene(QPointF(pie->width() / 2, pie->height() / 2));
+        const QPointF point = centre + QPointF(std::sin(angle), -std::cos(angle)) * (outer - 8);
+        return QColor(image.pixel(point.toPoint())) !=
+               pie->property("surfaceColor").value<QColor>();
+    }
+
     QQuickItem *inSight(const QString &objectName) {
         QQuickItem *item = anyItem(window(), objectName);
         return item && wheelIntoView(window(), item) ? item : nullptr;
@@ -156,7 +193,23 @@ private Q_SLOTS:
         QVERIFY(shownItem(window(), u"paymentCard:Ioana Marin"_s));
         QVERIFY(shownText(window(), u"All (13)"_s));
         QVERIFY(shownText(window(), u"13 of 13 sales"_s));
+        // The day drop-down shows its chevron with the list, not a moment after it.
+        QQuickItem *chevron = nullptr;
+        for (QQuickItem *item : allItems(window())) {
+            if (item->inherits("QQuickImage") && item->parentItem() &&
+                item->parentItem()->inherits("QQuickComboBox") &&
+                shownItem(window(), u"salesDayFilter"_s)->isAncestorOf(item))
+                chevron = item;
+        }
+        QVERIFY(chevron && isShown(window(), chevron));
+        QCOMPARE(chevron->property("status").toInt(), 1); // Image.Ready
         QVERIFY(screenshot(window(), u"sales-subscriptions"_s));
+        // The card payments' pie shows whole from its first frame, not grown into place after
+        // the month arrived: its last section is there as soon as its first one is.
+        QQuickItem *cardPie = shownItem(window(), u"cardPie"_s);
+        QImage frame;
+        QTRY_VERIFY(isSectionDrawn(cardPie, frame = window()->grabWindow(), 0));
+        QVERIFY(isSectionDrawn(cardPie, frame, -1));
 
         // Card, then Cash, with their counts.
         QVERIFY(click(window(), shownItem(window(), u"filterCard"_s)));
