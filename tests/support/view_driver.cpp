@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "running_application.h"
+#include "temporary_home.h"
 #include "test_time.h"
 
 using namespace Qt::StringLiterals;
@@ -579,4 +580,12 @@ QString takeWarnings(RunningApplication &app) {
     lines.append(s_warnings);
     s_warnings.clear();
     return lines.join(u'\n');
+}
+
+void stopShown(std::unique_ptr<RunningApplication> &app, std::unique_ptr<TemporaryHome> &home) {
+    if (app)
+        app->stop();
+    qt_warnings::stop();
+    app.reset();
+    home.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QPointF>
 #include <QQuickItem>
@@ -10,6 +11,7 @@
 #include <QVariant>
 
 class RunningApplication;
+class TemporaryHome;
 
 // Finding, reading and driving the items of a running view as a person would: only what is
 // shown counts, clicks and keys go to the real window.
@@ -105,3 +107,6 @@ void stop();
 /// one a line, empty when there were none; they are forgotten, so that each test function answers
 /// for its own and one warning does not fail every function after it.
 [[nodiscard]] QString takeWarnings(RunningApplication &app);
+/// Ends what a view test's start-up began: the application (its window and services), the
+/// recording of Qt's warnings, then the temporary home it ran in.
+void stopShown(std::unique_ptr<RunningApplication> &app, std::unique_ptr<TemporaryHome> &home);

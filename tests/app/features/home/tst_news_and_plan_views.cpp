@@ -205,12 +205,7 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
-    void cleanupTestCase() {
-        m_app->stop();
-        qt_warnings::stop();
-        m_app.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { stopShown(m_app, m_home); }
 
     void newsShowsPlainTextNewestFirst() {
         QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Reminder: bring"_s), 10000);

@@ -26,6 +26,22 @@ inline bool openPage(QQuickWindow *window, int index, const QString &gym) {
            waitForIdlePages(window) && click(window, shownItem(window, entry));
 }
 
+/// Signs in on the sign-in screen shown at start-up and opens the members list of `gym`, its
+/// rows loaded.
+inline bool signInToList(QQuickWindow *window, const QString &email, const QString &password,
+                         const QString &gym) {
+    return QTest::qWaitFor(
+               [window] { return shownItem(window, QStringLiteral("authenticationView")); },
+               20000) &&
+           signInAs(window, email, password) && openPage(window, 1, gym) &&
+           QTest::qWaitFor(
+               [window] {
+                   return shownItem(window, QStringLiteral("memberRows")) &&
+                          !shownItem(window, QStringLiteral("membersShimmer"));
+               },
+               10000);
+}
+
 /// The shown text `name` of a row of the member list.
 inline QQuickItem *shownRow(QQuickWindow *window, const QString &name) {
     QQuickItem *rows = shownItem(window, QStringLiteral("memberRows"));

@@ -96,17 +96,8 @@ private Q_SLOTS:
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
         qt_warnings::start();
         QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                                20000));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QVERIFY(members_page::openPage(window(), 1, demoGym));
-        QVERIFY(QTest::qWaitFor(
-            [this] {
-                return shownItem(window(), u"memberRows"_s) &&
-                       !shownItem(window(), u"membersShimmer"_s);
-            },
-            10000));
+        QVERIFY(members_page::signInToList(window(), LocalServicesFixture::demoEmail(),
+                                           LocalServicesFixture::demoPassword(), demoGym));
     }
 
     void cleanup() {
@@ -114,12 +105,7 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
-    void cleanupTestCase() {
-        m_app->stop();
-        qt_warnings::stop();
-        m_app.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { stopShown(m_app, m_home); }
 
     // A member whose plan still runs pays for another plan with the discount spent: the
     // payment is stored, the member's row, cached record and page follow, the phone is told in

@@ -61,17 +61,8 @@ private Q_SLOTS:
         QVERIFY2(services().isValid(), qPrintable(services().errorString()));
         qt_warnings::start();
         QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                                20000));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QVERIFY(members_page::openPage(window(), 1, demoGym));
-        QVERIFY(QTest::qWaitFor(
-            [this] {
-                return shownItem(window(), u"memberRows"_s) &&
-                       !shownItem(window(), u"membersShimmer"_s);
-            },
-            10000));
+        QVERIFY(members_page::signInToList(window(), LocalServicesFixture::demoEmail(),
+                                           LocalServicesFixture::demoPassword(), demoGym));
     }
 
     void cleanup() {
@@ -79,12 +70,7 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
-    void cleanupTestCase() {
-        m_app->stop();
-        qt_warnings::stop();
-        m_app.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { stopShown(m_app, m_home); }
 
     // Picking a member shows the preview with the buttons and the details page.
     void previewAndDetails() {

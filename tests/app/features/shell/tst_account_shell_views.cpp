@@ -111,12 +111,7 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
     }
 
-    void cleanupTestCase() {
-        m_app->stop();
-        qt_warnings::stop();
-        m_app.reset();
-        m_home.reset();
-    }
+    void cleanupTestCase() { stopShown(m_app, m_home); }
 
     void startsOnTheSignInScreen() {
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"authenticationView"_s), 20000);
