@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "running_application.h"
 #include "temporary_home.h"
@@ -267,9 +268,26 @@ QQuickItem *flickableOf(QQuickItem *view) {
     return nullptr;
 }
 
-// How far a notch of the wheel moved a view the last time. A turn takes as many notches as the
-// way asks for, up to a few, as a hand spins the wheel faster for a longer way.
-qreal s_pixelsPerNotch = 100;
+// A scrolling area turns the wheel into a flick: its speed grows with the notches of one turn and
+// its way with the square of the speed, and it depends on how the area was moving before, so one
+// turn of n notches goes about k·n² pixels for a k of the area's own. Each area keeps the largest
+// k it has shown (as a property of its own), and a turn takes the most notches that this k says
+// stay within the way: a turn rather falls short than flies past what it brings into view (past
+// the cache of a list, which then destroys that item).
+constexpr char wheelPixelsProperty[] = "_tavrixTestWheelPixels";
+
+/// The largest pixels per notch squared that `area` has moved; 0 before its first turn.
+qreal wheelPixels(const QQuickItem *area) {
+    return area->property(wheelPixelsProperty).toReal();
+}
+
+/// The notches of one turn for `distance` pixels over `area`: one while the area is unknown.
+int notchesFor(const QQuickItem *area, qreal distance) {
+    const qreal pixels = wheelPixels(area);
+    if (pixels <= 0)
+        return 1;
+    return std::clamp(int(std::sqrt(std::abs(distance) / pixels)), 1, 8);
+}
 
 /// Where the wheel reaches `area` itself: the middle of what is seen of it, or, where another
 /// scrolling area inside it (a document's pages) lies there and would take the wheel, a point
@@ -298,14 +316,16 @@ QPointF wheelPoint(QQuickWindow *window, QQuickItem *area) {
 bool turnOver(QQuickWindow *window, QQuickItem *area, qreal distance, int &stillTurns,
               const QString &goal) {
     const bool down = distance > 0;
-    const int notches = std::clamp(int(std::abs(distance) / s_pixelsPerNotch), 1, 8);
+    const int notches = notchesFor(area, distance);
     const qreal before = area->property("contentY").toReal();
     turnWheel(window, wheelPoint(window, area), (down ? -120 : 120) * notches);
     const qreal moved = std::abs(area->property("contentY").toReal() - before);
     const bool atBound = area->property(down ? "atYEnd" : "atYBeginning").toBool();
     if (moved > 0.5) {
-        if (!atBound)
-            s_pixelsPerNotch = std::max(moved / notches, 20.0);
+        // A turn stopped by the bound went less far than it would have: still a lower bound.
+        const qreal pixels = moved / (notches * notches);
+        if (pixels > wheelPixels(area))
+            area->setProperty(wheelPixelsProperty, pixels);
         stillTurns = 0;
         return true;
     }
