@@ -42,6 +42,9 @@ HomeController::HomeController(HomePageRepository &repository, MemberCacheSource
     m_tick.setInterval(kTick);
     connect(&m_tick, &QTimer::timeout, this, &HomeController::onTick);
     connect(m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);
+    // A view still shown at sign-out looks the controller up again after the old one was removed:
+    // built while nobody is signed in, it follows the gym of whoever signs in next.
+    m_isWaitingForSignIn = m_users->userId().isEmpty();
     // The logistics panel's controller exists from here on: every check-in goes to it.
     (void)logistics();
     updateTodayText();
@@ -62,6 +65,8 @@ LogisticsController &HomeController::logistics() const {
 }
 
 void HomeController::onReady() {
+    if (m_isWaitingForSignIn)
+        return;
     startTask(initStreams(), lcHomeController(), u"initStreams"_s);
 }
 

@@ -26,7 +26,8 @@ class UserController;
 /// of the administrator's `current_gym`, and recounts the members present on every check-in
 /// snapshot and every 10-second tick. A change of gym sets both up again; a tick on a new day
 /// follows the new day's check-ins; sign-out cancels both and empties the state, and the next
-/// sign-in starts them again. It also invites new members by e-mail.
+/// sign-in starts them again (also for a controller built while nobody is signed in). It also
+/// invites new members by e-mail.
 class HomeController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT

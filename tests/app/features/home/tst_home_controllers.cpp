@@ -375,6 +375,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(controller.followedGym(), demoGym, 10000);
     }
 
+    void aControllerBuiltWhileSignedOutStartsWithTheNextSignIn() {
+        // As at sign-out: the old controller is removed and a view still shown looks the
+        // controller up again before anybody signs in.
+        users().setAdmin(AdminModel{});
+        controllerRegistry().remove<HomeController>();
+        HomeController &controller = home();
+        // Without a window the ready steps run on the next turn of the event loop: a call queued
+        // after the build runs after them.
+        QObject turn;
+        bool isReadyStepDone = false;
+        QMetaObject::invokeMethod(
+            &turn, [&isReadyStepDone] { isReadyStepDone = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(isReadyStepDone);
+        QVERIFY(controller.state()->isLoading());
+        QVERIFY(!controller.hasCheckInSubscription());
+        QVERIFY(!controller.hasGymSubscription());
+
+        QSignalSpy started(&controller, &HomeController::streamsStarted);
+        users().setAdmin(m_owner);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
+        QCOMPARE(controller.followedGym(), demoGym);
+        QVERIFY(!controller.state()->isLoading());
+        QTRY_COMPARE(controller.state()->gymName(), demoGym);
+        QTRY_COMPARE(todayNames().size(), 8);
+    }
+
     void invitingARegisteredUserCachesThemAndSaysSo() {
         HomeController &controller = restartHome(demoGym);
         QTRY_COMPARE(controller.state()->gymName(), demoGym);
