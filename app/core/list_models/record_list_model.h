@@ -69,6 +69,15 @@ public:
         endResetModel();
     }
 
+    /// Changes one row in place; `roles` names what changed (everything when empty).
+    void setRow(qsizetype row, T value, const QList<int> &roles = {}) {
+        if (row < 0 || row >= m_rows.size() || m_rows.at(row) == value)
+            return;
+        m_rows[row] = std::move(value);
+        const QModelIndex changed = index(static_cast<int>(row));
+        Q_EMIT dataChanged(changed, changed, roles);
+    }
+
 protected:
     [[nodiscard]] virtual QVariant roleData(const T &row, int role) const = 0;
     /// What identifies a row across changes (a product's id).

@@ -3,18 +3,11 @@
 using namespace Qt::StringLiterals;
 
 InvoiceListModel::InvoiceListModel(DateLabel dateLabel, QObject *parent)
-    : QAbstractListModel(parent)
+    : RecordListModel(parent)
     , m_dateLabel(std::move(dateLabel)) {
 }
 
-int InvoiceListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant InvoiceListModel::data(const QModelIndex &index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const InvoiceEntry &entry = m_entries.at(index.row());
+QVariant InvoiceListModel::roleData(const InvoiceEntry &entry, int role) const {
     const InvoiceModel &invoice = entry.invoice;
     switch (role) {
     case InvoiceIdRole:
@@ -51,33 +44,26 @@ QHash<int, QByteArray> InvoiceListModel::roleNames() const {
     };
 }
 
-void InvoiceListModel::setEntries(QList<InvoiceEntry> entries) {
-    const bool countChanges = entries.size() != m_entries.size();
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
+QString InvoiceListModel::keyOf(const InvoiceEntry &entry) const {
+    return entry.invoice.invoiceId.value_or(QString());
 }
 
 void InvoiceListModel::replace(int row, InvoiceEntry entry) {
-    if (row < 0 || row >= m_entries.size() || m_entries.at(row) == entry)
+    if (row < 0 || row >= count() || at(row) == entry)
         return;
     QList<int> roles;
-    const InvoiceEntry &old = m_entries.at(row);
+    const InvoiceEntry &old = at(row);
     if (old.isSelected != entry.isSelected)
         roles.append(IsSelectedRole);
     if (old.invoice != entry.invoice) {
         roles.append({InvoiceIdRole, ClientNameRole, SubscriptionTypeNameRole, PriceRole,
                       DateLabelRole, HasXmlDocumentRole, SpvUploadIndexRole});
     }
-    m_entries[row] = std::move(entry);
-    const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, roles);
+    setRow(row, std::move(entry), roles);
 }
 
 void InvoiceListModel::refreshDateLabels() {
-    if (m_entries.isEmpty())
+    if (count() == 0)
         return;
-    Q_EMIT dataChanged(index(0), index(int(m_entries.size()) - 1), {DateLabelRole});
+    Q_EMIT dataChanged(index(0), index(count() - 1), {DateLabelRole});
 }

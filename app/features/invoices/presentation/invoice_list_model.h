@@ -2,18 +2,18 @@
 
 #include <functional>
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QQmlEngine>
 
+#include "core/list_models/record_list_model.h"
 #include "features/invoices/domain/invoice_entry.h"
 
-/// The invoices the page lists, in their order, with their marks in the multi-selection.
-class InvoiceListModel : public QAbstractListModel {
+/// The invoices the page lists, in their order, with their marks in the multi-selection. The
+/// same invoices read again change their cards in place: the list keeps its cards and its place.
+class InvoiceListModel : public RecordListModel<InvoiceEntry> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Held by InvoicesState")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -35,25 +35,22 @@ public:
 
     explicit InvoiceListModel(DateLabel dateLabel, QObject *parent = nullptr);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] int count() const { return int(m_entries.size()); }
-    [[nodiscard]] const QList<InvoiceEntry> &entries() const { return m_entries; }
-    [[nodiscard]] const InvoiceEntry &at(int row) const { return m_entries.at(row); }
+    [[nodiscard]] const QList<InvoiceEntry> &entries() const { return rows(); }
+    [[nodiscard]] const InvoiceEntry &at(int row) const { return rows().at(row); }
 
-    /// Replaces every row (a reset).
-    void setEntries(QList<InvoiceEntry> entries);
+    /// Replaces the rows, changing as little as it can (see `setRows`).
+    void setEntries(QList<InvoiceEntry> entries) { setRows(std::move(entries)); }
     /// Replaces one row in place, telling the roles that changed.
     void replace(int row, InvoiceEntry entry);
     /// The dates are told again (the interface language changed).
     void refreshDateLabels();
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    [[nodiscard]] QVariant roleData(const InvoiceEntry &entry, int role) const override;
+    [[nodiscard]] QString keyOf(const InvoiceEntry &entry) const override;
 
 private:
     DateLabel m_dateLabel;
-    QList<InvoiceEntry> m_entries;
 };

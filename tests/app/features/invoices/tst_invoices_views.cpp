@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -351,6 +352,38 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(shownText(window(), u"Select"_s));
         QVERIFY(!shownItem(window(), u"selectionBar"_s));
+    }
+
+    void showingThePageAgainKeepsItsCardsAndChangesOnlyWhatChanged() {
+        // The page reads the month again each time it is shown; meanwhile another desk changed
+        // the price of one invoice.
+        QQuickItem *changedCard = card(u"inv-0002"_s);
+        QVERIFY(changedCard);
+        QList<QPointer<QQuickItem>> cards;
+        for (QQuickItem *item : allItems(window())) {
+            if (item->objectName().startsWith(u"invoiceCard_"_s))
+                cards.append(item);
+        }
+        QVERIFY(cards.size() >= 2);
+        const QPointer<QQuickItem> changed(changedCard);
+        const QString path = u"gyms/%1/invoices/%2/invoices/inv-0002"_s.arg(demoGym, monthKey(0));
+        auto stored = m_app->services().plainDocument(path);
+        QVERIFY(stored);
+        stored->insert(u"price"_s, u"175 RON"_s);
+        QVERIFY(m_app->services().writeDocument(path, *stored));
+
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InvoicesNavigationLayer"_s));
+        QVERIFY(showInvoicesPage());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            state().displayedInvoices()->at(rowOf(u"inv-0002"_s)).invoice.price.value_or(QString()),
+            u"175 RON"_s, 10000);
+        // The list kept every card it had: the changed one shows the new price in place.
+        for (const QPointer<QQuickItem> &kept : std::as_const(cards))
+            QVERIFY(kept);
+        QVERIFY(changed);
+        QVERIFY(shownTextsIn(window(), changed).contains(u"175 RON"_s));
+        QCOMPARE(card(u"inv-0002"_s), changed.data());
     }
 
     void theCertificateIsAuthorisedAndConnectedAtTheNextShowing() {
