@@ -130,9 +130,12 @@ function(_tavrix_share_test_header)
            OR "Qt6::Widgets" IN_LIST libraries)
             continue()
         endif()
+        # The test-support library's own option (a header included ahead of every test source) is
+        # the same for every program, so it goes into the precompiled header too.
         set(own_options OFF)
         foreach(library IN LISTS libraries)
-            if(TARGET ${library} AND NOT library MATCHES "::")
+            if(TARGET ${library} AND NOT library MATCHES "::"
+               AND NOT library STREQUAL "tavrix_test_support")
                 get_target_property(options ${library} INTERFACE_COMPILE_OPTIONS)
                 if(options)
                     set(own_options ON)
@@ -151,4 +154,24 @@ function(_tavrix_share_test_header)
             target_precompile_headers(${test} REUSE_FROM ${owner_${folder}})
         endif()
     endforeach()
+endfunction()
+
+# A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`).
+# AUTOMOC costs such a program more than its own compile: a compiler run for its macros, moc
+# following every Qt and standard header under those macros, and one more translation unit under
+# the test headers. Here moc runs on each .cpp of the program alone, again whenever it changes,
+# with the program's include paths and definitions, and the .moc it writes sits on the program's
+# include path.
+function(tavrix_moc_own_sources target)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+            get_filename_component(stem ${source} NAME_WE)
+            qt_generate_moc(${source} ${directory}/${stem}.moc TARGET ${target})
+            target_sources(${target} PRIVATE ${directory}/${stem}.moc)
+        endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE ${directory})
 endfunction()
