@@ -158,20 +158,46 @@ endfunction()
 
 # A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`).
 # AUTOMOC costs such a program more than its own compile: a compiler run for its macros, moc
-# following every Qt and standard header under those macros, and one more translation unit under
-# the test headers. Here moc runs on each .cpp of the program alone, again whenever it changes,
-# with the program's include paths and definitions, and the .moc it writes sits on the program's
-# include path.
+# following every standard header under them, and one more translation unit under the test
+# headers. Here moc runs on each .cpp of the program alone, with the program's include paths and
+# definitions and the compiler's macros (one file per build folder, so that moc sees the platform
+# the compiler sees), again whenever the .cpp or a header it includes changes. The .moc it writes
+# sits on the program's include path.
 function(tavrix_moc_own_sources target)
+    set(predefs ${CMAKE_BINARY_DIR}/moc_predefs.h)
+    get_property(written GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN)
+    if(NOT written)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER_PREDEFINES_COMMAND}
+                        OUTPUT_VARIABLE macros COMMAND_ERROR_IS_FATAL ANY)
+        file(CONFIGURE OUTPUT ${predefs} CONTENT "${macros}" @ONLY)
+        set_property(GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN ON)
+    endif()
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
     set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
-        if(source MATCHES "\\.cpp$")
-            get_filename_component(stem ${source} NAME_WE)
-            qt_generate_moc(${source} ${directory}/${stem}.moc TARGET ${target})
-            target_sources(${target} PRIVATE ${directory}/${stem}.moc)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
         endif()
+        get_filename_component(source ${source} ABSOLUTE)
+        get_filename_component(stem ${source} NAME_WE)
+        set(output ${directory}/${stem}.moc)
+        # The arguments go in a file, one a line: definitions with quotes pass through unchanged.
+        string(CONCAT arguments
+            "$<$<BOOL:${definitions}>:-D$<JOIN:$<REMOVE_DUPLICATES:${definitions}>,\n-D>\n>"
+            "$<$<BOOL:${includes}>:-I$<JOIN:$<REMOVE_DUPLICATES:${includes}>,\n-I>\n>"
+            "--include\n${predefs}\n--output-dep-file\n--dep-file-path\n${output}.d\n"
+            "-o\n${output}\n${source}\n")
+        file(GENERATE OUTPUT ${output}.arguments CONTENT "${arguments}")
+        add_custom_command(OUTPUT ${output}
+            COMMAND Qt6::moc @${output}.arguments
+            DEPENDS ${source} ${output}.arguments ${predefs}
+            DEPFILE ${output}.d
+            COMMENT "Running moc on ${stem}.cpp"
+            VERBATIM)
+        target_sources(${target} PRIVATE ${output})
     endforeach()
     target_include_directories(${target} PRIVATE ${directory})
 endfunction()
