@@ -173,7 +173,7 @@ function(tavrix_moc_own_sources target)
         set_property(GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN ON)
     endif()
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
-    set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs)
     set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
     set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
     get_target_property(sources ${target} SOURCES)
@@ -199,5 +199,8 @@ function(tavrix_moc_own_sources target)
             VERBATIM)
         target_sources(${target} PRIVATE ${output})
     endforeach()
-    target_include_directories(${target} PRIVATE ${directory})
+    # The compiler alone has the .moc files on its include path: moc, running again over a .cpp
+    # whose .moc exists, would list that .moc among the files it read, and the .moc would depend
+    # on itself (a cycle that stops every later build in the folder).
+    target_compile_options(${target} PRIVATE "-I${directory}")
 endfunction()
