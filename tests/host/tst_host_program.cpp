@@ -558,8 +558,11 @@ private Q_SLOTS:
 private:
     /// Signs the demo administrator in to the services at `baseUrl`, as the application does.
     static std::optional<StoredSession> signIn(const QUrl &baseUrl) {
+        // The services check the password with many rounds of hashing: under the sanitizers on a
+        // busy machine that takes minutes, not seconds.
+        constexpr int kSignInMs = 90000;
         QNetworkAccessManager network;
-        network.setTransferTimeout(tavrix::test::scaledMs(30000));
+        network.setTransferTimeout(tavrix::test::scaledMs(kSignInMs));
         QNetworkRequest request(
             QUrl(baseUrl.toString() +
                  u"/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=local"_s));
@@ -570,7 +573,7 @@ private:
         std::unique_ptr<QNetworkReply> reply(
             network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-        if (!finished.wait(tavrix::test::scaledMs(30000)) ||
+        if (!finished.wait(tavrix::test::scaledMs(kSignInMs)) ||
             reply->error() != QNetworkReply::NoError)
             return std::nullopt;
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
