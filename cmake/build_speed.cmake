@@ -156,13 +156,12 @@ function(_tavrix_share_test_header)
     endforeach()
 endfunction()
 
-# A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`).
-# AUTOMOC costs such a program more than its own compile: a compiler run for its macros, moc
-# following every standard header under them, and one more translation unit under the test
-# headers. Here moc runs on each .cpp of the program alone, with the program's include paths and
-# definitions and the compiler's macros (one file per build folder, so that moc sees the platform
-# the compiler sees), again whenever the .cpp or a header it includes changes. The .moc it writes
-# sits on the program's include path.
+# A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`), and
+# so are the benchmarks. AUTOMOC costs such a program more than its own compile: a compiler run for
+# its macros, moc following every standard header under them, and one more translation unit under
+# the test headers. Here moc runs on each .cpp of the program alone, with the program's include
+# paths and definitions and the compiler's macros (one file per build folder, so that moc sees the
+# platform the compiler sees), again whenever the .cpp or a header it includes changes.
 function(tavrix_moc_own_sources target)
     set(predefs ${CMAKE_BINARY_DIR}/moc_predefs.h)
     get_property(written GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN)
@@ -188,7 +187,7 @@ function(tavrix_moc_own_sources target)
         string(CONCAT arguments
             "$<$<BOOL:${definitions}>:-D$<JOIN:$<REMOVE_DUPLICATES:${definitions}>,\n-D>\n>"
             "$<$<BOOL:${includes}>:-I$<JOIN:$<REMOVE_DUPLICATES:${includes}>,\n-I>\n>"
-            "--include\n${predefs}\n--output-dep-file\n--dep-file-path\n${output}.d\n"
+            "--include\n${predefs}\n--no-notes\n--output-dep-file\n--dep-file-path\n${output}.d\n"
             "-o\n${output}\n${source}\n")
         file(GENERATE OUTPUT ${output}.arguments CONTENT "${arguments}")
         add_custom_command(OUTPUT ${output}
