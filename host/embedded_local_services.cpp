@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
 
 #include "local_services_module/local_services_module.h"
+#include "tavrix/platform/kept_library.h"
 #include "tavrix/platform/service_settings.h"
 
 using namespace Qt::StringLiterals;
@@ -99,18 +99,12 @@ void EmbeddedLocalServices::start() {
         m_hasFolderFailed = true;
         return;
     }
-    // Loaded here, off the thread that draws the first frames.
-    QLibrary module(m_modulePath);
-    // Never unloaded: what it registered with Qt (its seed's resources, the SQL driver it
-    // loaded) stays until the process ends.
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto startServices =
-        module.load()
-            ? reinterpret_cast<StartLocalServices>(module.resolve(kStartLocalServicesName))
-            : nullptr;
-    if (startServices == nullptr) {
-        qCCritical(lcLocalServices).noquote()
-            << "Cannot load the local services:" << module.errorString();
+    // Loaded here, off the thread that draws the first frames, and never unloaded: what it
+    // registered with Qt (its seed's resources, the SQL driver it loaded) stays until the end.
+    const auto module = tavrix::platform::resolveInKeptLibrary<StartLocalServices>(
+        m_modulePath, kStartLocalServicesName);
+    if (module.function == nullptr) {
+        qCCritical(lcLocalServices).noquote() << "Cannot load the local services:" << module.error;
         return;
     }
 
@@ -127,7 +121,7 @@ void EmbeddedLocalServices::start() {
         settingOr(settings::kAnafClientId, settings::local_defaults::kAnafClientId);
 
     QString error;
-    std::unique_ptr<RunningLocalServices> services(startServices(
+    std::unique_ptr<RunningLocalServices> services(module.function(
         options, [] { qCInfo(lcLocalServices) << "Local services ready"; }, &error));
     if (!services) {
         qCCritical(lcLocalServices).noquote() << "The local services did not start:" << error;

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSaveFile>
@@ -17,6 +16,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "authentication/keychain_module.h"
+#include "tavrix/platform/kept_library.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -61,16 +61,12 @@ struct LoadedKeychain {
 };
 
 LoadedKeychain loadKeychainModule(const QString &path) {
-    QLibrary library(path);
     // Kept for the rest of the run: requests of it may still be under way.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
     const auto entry =
-        library.load()
-            ? reinterpret_cast<KeychainModuleEntry>(library.resolve(kKeychainModuleEntryName))
-            : nullptr;
-    if (entry == nullptr)
-        return {nullptr, library.errorString()};
-    return {entry(), {}};
+        tavrix::platform::resolveInKeptLibrary<KeychainModuleEntry>(path, kKeychainModuleEntryName);
+    if (entry.function == nullptr)
+        return {nullptr, entry.error};
+    return {entry.function(), {}};
 }
 
 // The keychain's library at `path`, loaded once for the run on a worker thread: it brings D-Bus

@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
+
+#include "tavrix/platform/kept_library.h"
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -29,19 +30,16 @@ QString applicationLibraryFolder() {
 }
 
 const PhoneNumbersLibrary *load() {
-    QLibrary library(QDir(applicationLibraryFolder()).filePath(u"phone_numbers"_s));
     // Kept for the rest of the run: the helpers hold on to what it returned.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
     using Entry = const PhoneNumbersLibrary *(*)();
-    const auto entry = library.load()
-                           ? reinterpret_cast<Entry>(library.resolve(kPhoneNumbersLibraryEntryName))
-                           : nullptr;
-    if (entry == nullptr) {
-        qCWarning(lcPhoneNumbers).noquote()
-            << "Phone numbers cannot be read:" << library.errorString();
+    const auto entry = tavrix::platform::resolveInKeptLibrary<Entry>(
+        QDir(applicationLibraryFolder()).filePath(u"phone_numbers"_s),
+        kPhoneNumbersLibraryEntryName);
+    if (entry.function == nullptr) {
+        qCWarning(lcPhoneNumbers).noquote() << "Phone numbers cannot be read:" << entry.error;
         return nullptr;
     }
-    return entry();
+    return entry.function();
 }
 
 } // namespace
