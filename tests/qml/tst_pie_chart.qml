@@ -143,9 +143,17 @@ Rectangle {
             const middle = pie.outerRadius - 25;
             const centreX = pie.width / 2;
             const centreY = pie.height / 2;
-            // Into the second section (at 315°), then out of the chart.
-            mouseMove(pie, centreX - middle * Math.SQRT1_2, centreY - middle * Math.SQRT1_2);
-            tryVerify(() => asks.count > 0);
+            // Into the second section (at 315°), then out of the chart. The chart lays its
+            // sections out on its own scene after the first frame, so a pointer resting there
+            // before that finds none: like a hand on a mouse, the move comes again a pixel aside
+            // until a section answers.
+            const pointX = centreX - middle * Math.SQRT1_2;
+            const pointY = centreY - middle * Math.SQRT1_2;
+            let moves = 0;
+            tryVerify(() => {
+                mouseMove(pie, pointX + moves++ % 2, pointY);
+                return asks.count > 0;
+            });
             compare(asks.signalArguments[asks.count - 1][0], 1);
             // The owner decides: the highlight shows only once it is set.
             verify(!pie.series.at(1).exploded);
