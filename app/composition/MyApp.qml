@@ -120,7 +120,13 @@ Item {
         }
     }
 
-    ToastOverlay {
+    // Made once the toast service is up, after the first page's first frame, off the thread that
+    // draws it: the toasts' layouts and icons are not read before that frame. A toast raised
+    // while the overlay is on its way shows once it is there.
+    Loader {
+        active: CustomSnackBar.isReady
         anchors.fill: parent
+        asynchronous: true
+        source: "qrc:/Tavrix/ToastOverlay.qml"
     }
 }

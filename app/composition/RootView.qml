@@ -19,13 +19,12 @@ Rectangle {
         source: "qrc:/Tavrix/MyApp.qml"
     }
 
-    // Made only for a failure: a text would load the font database, which the first frame of
-    // a start that goes well does not need.
+    // Made, and read, only for a failure: a text would load the font database, which the first
+    // frame of a start that goes well does not need.
     Loader {
         active: AppStartup.failure !== ""
         anchors.centerIn: parent
+        source: "qrc:/Tavrix/StartupFailureView.qml"
         width: Math.min(implicitWidth, parent.width - 2 * Theme.pagePadding)
-
-        sourceComponent: StartupFailureView {}
     }
 }

@@ -58,6 +58,12 @@ QQuickItem *findBuiltItem(QQuickItem *item, const QString &name) {
     return nullptr;
 }
 
+// The files this process has mapped: the program and every library it loaded.
+QByteArray mappedFiles() {
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 /// The page on top of the root view's page stack.
 QQuickItem *currentPage(QQuickWindow *window) {
     QQuickItem *navigator = findItem(window, u"rootNavigator"_s);
@@ -125,11 +131,20 @@ private Q_SLOTS:
         m_home.reset();
     }
 
+    // First: what the first frame loaded is seen in a process that has loaded nothing else.
     void startsInOrderAndShowsTheSplash() {
         QStringList afterFirstFrame;
+        QByteArray mappedAtFirstFrame;
+        bool hadToastsAtFirstFrame = true;
         QObject scope;
-        AppStartup::instance().setPostFrameObserver(
-            [&afterFirstFrame](const QString &step) { afterFirstFrame.append(step); });
+        AppStartup::instance().setPostFrameObserver([&](const QString &step) {
+            if (mappedAtFirstFrame.isEmpty()) {
+                mappedAtFirstFrame = mappedFiles();
+                hadToastsAtFirstFrame =
+                    findBuiltItem(m_app->qml().window()->contentItem(), u"toastLayer"_s);
+            }
+            afterFirstFrame.append(step);
+        });
         connect(&controllerRegistry(), &ControllerRegistry::controllerCreated, &scope,
                 [&afterFirstFrame, &scope](const QString &className) {
                     if (className != u"LoadApplicationController"_s)
@@ -159,6 +174,14 @@ private Q_SLOTS:
             (QStringList{u"LoadApplicationController.onReady"_s, u"toastService"_s,
                          u"handOverPages"_s, u"loadingPageTextSet"_s}),
             10000);
+        // The loading page's first frame needs neither the controls' style nor the toasts with
+        // their layouts; the toasts are made once the toast service is up.
+        QVERIFY(!mappedAtFirstFrame.isEmpty());
+        QVERIFY(!mappedAtFirstFrame.contains("libqtquickcontrols2basicstyleplugin"));
+        QVERIFY(!mappedAtFirstFrame.contains("libqquicklayoutsplugin"));
+        QVERIFY(!hadToastsAtFirstFrame);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findBuiltItem(qml.window()->contentItem(), u"toastLayer"_s) != nullptr, 10000);
 
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
     }

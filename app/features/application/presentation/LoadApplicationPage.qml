@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Tavrix
 
 // Route "/": the splash on the page background while the application loads.
@@ -7,6 +7,9 @@ Rectangle {
     id: root
 
     readonly property LoadApplicationController controller: Controllers.loadApplication
+    // The stack's own attached status: the templates the stack is made of are loaded already,
+    // where the controls' style would be read and registered before this page's first frame.
+    readonly property int stackStatus: T.StackView.status
 
     objectName: "loadApplicationPage"
     color: Theme.page
@@ -16,7 +19,7 @@ Rectangle {
     // Kept while the next page slides in over this one: no empty frame between the two.
     Loader {
         anchors.fill: parent
-        active: root.controller.state.isLoading || root.StackView.status === StackView.Deactivating
+        active: root.controller.state.isLoading || root.stackStatus === T.StackView.Deactivating
         sourceComponent: SplashAnimationWidget {}
     }
 }
