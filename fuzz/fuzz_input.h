@@ -43,4 +43,7 @@ private:
     QByteArray m_rest;
 };
 
+/// The database root under which the targets name the documents they encode.
+inline const QString documentsRoot = QStringLiteral("projects/fuzz/databases/(default)/documents");
+
 } // namespace tavrix::fuzz

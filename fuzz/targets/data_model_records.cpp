@@ -37,8 +37,6 @@ namespace {
 
 namespace rest = platform::firestore_rest;
 
-const QString documentsRoot = u"projects/fuzz/databases/(default)/documents"_s;
-
 using Records =
     std::tuple<AdminModel, ApiResponseListV1, CheckedInModel, ConstantItemModel, GymAdminEntryModel,
                GymFullModel, GymUserEntryModel, InventoryProduct, InvoiceModel, MemberModel,

@@ -22,8 +22,6 @@ namespace rest = platform::firestore_rest;
 namespace fv = local_services::firestore_value;
 namespace index = local_services::firestore_index;
 
-const QString documentsRoot = u"projects/fuzz/databases/(default)/documents"_s;
-
 QString describe(const QJsonValue &value) {
     if (value.isObject())
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));

@@ -153,6 +153,45 @@ QJsonObject replyFields(const QJsonObject &fields) {
     return reply;
 }
 
+QString textOf(const QJsonObject &fields, QLatin1StringView name) {
+    return fields.value(name).toObject().value("stringValue"_L1).toString();
+}
+
+std::optional<qint64> integerOf(const QJsonObject &fields, QLatin1StringView name) {
+    const QJsonValue value = fields.value(name).toObject().value("integerValue"_L1);
+    bool ok = false;
+    const qint64 number = value.toString().toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+QJsonArray arrayOf(const QJsonObject &fields, QLatin1StringView name) {
+    return fields.value(name)
+        .toObject()
+        .value("arrayValue"_L1)
+        .toObject()
+        .value("values"_L1)
+        .toArray();
+}
+
+QJsonObject arrayValue(const QJsonArray &values) {
+    return {
+        {u"arrayValue"_s, values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}};
+}
+
+QJsonObject mapValue(const QJsonObject &fields) {
+    return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
+}
+
+std::optional<StoredDocument> gymWithCode(const Storage &storage, qint64 code) {
+    const QJsonObject wanted = firestore_value::integerValue(code);
+    for (const StoredDocument &gym : storage.collection(QString(), u"gyms"_s)) {
+        const auto stored = firestore_value::valueAt(gym.fields, {u"code"_s});
+        if (stored && firestore_value::equals(*stored, wanted))
+            return gym;
+    }
+    return std::nullopt;
+}
+
 } // namespace backend
 
 BackendCall::BackendCall(const HttpRequest &request, Caller caller, QJsonValue body,

@@ -5,6 +5,7 @@
 #include "storage.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -38,6 +39,20 @@ std::optional<StoredDocument> userByEmail(const Storage &storage, const QString 
 QJsonObject replyFields(const QJsonObject &fields);
 /// One stored value as `replyFields` answers it.
 QJsonValue replyValue(const QJsonObject &value);
+
+// Stored fields in the document database's typed form, read and written by the routes.
+/// The text of field `name`; empty when absent or of another kind.
+QString textOf(const QJsonObject &fields, QLatin1StringView name);
+/// The whole number of field `name`; none when absent or of another kind.
+std::optional<qint64> integerOf(const QJsonObject &fields, QLatin1StringView name);
+/// The elements of array field `name`; empty when absent or of another kind.
+QJsonArray arrayOf(const QJsonObject &fields, QLatin1StringView name);
+/// `values` as a stored array value.
+QJsonObject arrayValue(const QJsonArray &values);
+/// `fields` as a stored map value.
+QJsonObject mapValue(const QJsonObject &fields);
+/// The gym document whose "code" is `code`.
+std::optional<StoredDocument> gymWithCode(const Storage &storage, qint64 code);
 
 enum class JsonType { Any, Text, Boolean, Number, Integer, Object, Array };
 

@@ -15,34 +15,13 @@ namespace tavrix::local_services {
 
 namespace {
 
+using backend::arrayOf;
+using backend::arrayValue;
+using backend::integerOf;
 using backend::JsonType;
+using backend::textOf;
 
 constexpr qint64 microsPerDay = 86'400'000'000;
-
-QString textOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name).toObject().value("stringValue"_L1).toString();
-}
-
-std::optional<qint64> integerOf(const QJsonObject &fields, QLatin1StringView name) {
-    const QJsonValue value = fields.value(name).toObject().value("integerValue"_L1);
-    bool ok = false;
-    const qint64 number = value.toString().toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
-
-QJsonArray arrayOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name)
-        .toObject()
-        .value("arrayValue"_L1)
-        .toObject()
-        .value("values"_L1)
-        .toArray();
-}
-
-QJsonObject arrayValue(const QJsonArray &values) {
-    return {
-        {u"arrayValue"_s, values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}};
-}
 
 /// The gym whose enrolment code is `code`; an empty code names none.
 std::optional<StoredDocument> gymByEnrolmentCode(const Storage &storage, const QString &code) {

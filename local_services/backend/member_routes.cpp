@@ -20,6 +20,7 @@ namespace tavrix::local_services {
 
 namespace {
 
+using backend::gymWithCode;
 using backend::JsonType;
 
 /// The backend hands a bulk e-mail to its mail service in chunks of this many addresses.
@@ -63,24 +64,13 @@ QList<QJsonObject> mapsOf(const QJsonObject &fields, const QString &name) {
     return maps;
 }
 
-/// The gym document whose "code" is `code`.
-std::optional<StoredDocument> gymWithCode(const BackendCall &call, qint64 code) {
-    const QJsonObject wanted = fv::integerValue(code);
-    for (const StoredDocument &gym : call.storage.collection(QString(), u"gyms"_s)) {
-        const auto stored = field(gym.fields, u"code"_s);
-        if (stored && fv::equals(*stored, wanted))
-            return gym;
-    }
-    return std::nullopt;
-}
-
 /// GET /gym/v1/tavrix/members?gymCode=<int>: every user with an entry of that gym code, each
 /// row from the user's last such entry, as {id, name, email, date_of_birth, subscription}.
 HttpReply members(BackendCall &call) {
     const auto code = call.queryInteger(u"gymCode"_s);
     if (!code)
         return code.refusal();
-    const auto gym = *code == 0 ? std::nullopt : gymWithCode(call, *code);
+    const auto gym = *code == 0 ? std::nullopt : gymWithCode(call.storage, *code);
     if (!gym)
         return backend::refuse(404, u"No gym has the code %1"_s.arg(*code));
     const QString gymName = gym->path.section(u'/', 1);

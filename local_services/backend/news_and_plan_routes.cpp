@@ -21,8 +21,11 @@ namespace tavrix::local_services {
 
 namespace {
 
+using backend::arrayOf;
 using backend::BodyField;
 using backend::JsonType;
+using backend::mapValue;
+using backend::textOf;
 
 /// A change of one gym's list: it edits the document's fields in place, or refuses the request.
 using GymChange = std::function<std::optional<HttpReply>(QJsonObject &fields)>;
@@ -72,15 +75,6 @@ QJsonObject storedValue(const QJsonValue &value, JsonType type) {
     }
 }
 
-QJsonArray arrayOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name)
-        .toObject()
-        .value("arrayValue"_L1)
-        .toObject()
-        .value("values"_L1)
-        .toArray();
-}
-
 void setArray(QJsonObject &fields, QLatin1StringView name, const QJsonArray &values) {
     fields.insert(
         name, QJsonObject{{u"arrayValue"_s,
@@ -89,14 +83,6 @@ void setArray(QJsonObject &fields, QLatin1StringView name, const QJsonArray &val
 
 QJsonObject mapFieldsOf(const QJsonValue &element) {
     return element.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-}
-
-QJsonValue mapValue(const QJsonObject &fields) {
-    return QJsonObject{{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
-}
-
-QString textOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name).toObject().value("stringValue"_L1).toString();
 }
 
 /// The index of the element of `list` whose text `key` is `value`; -1 when none is. Elements that

@@ -21,39 +21,18 @@ namespace tavrix::local_services {
 
 namespace {
 
+using backend::arrayOf;
+using backend::arrayValue;
+using backend::integerOf;
 using backend::JsonType;
+using backend::mapValue;
+using backend::textOf;
 
 /// The longest period a payment may cover (the calendar offers fifty years).
 constexpr qint64 maxPeriodDays = 366 * 51;
 
-QString textOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name).toObject().value("stringValue"_L1).toString();
-}
-
-QJsonArray arrayOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name)
-        .toObject()
-        .value("arrayValue"_L1)
-        .toObject()
-        .value("values"_L1)
-        .toArray();
-}
-
-QJsonObject arrayValue(const QJsonArray &values) {
-    return {
-        {u"arrayValue"_s, values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}};
-}
-
-QJsonObject mapValue(const QJsonObject &fields) {
-    return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
-}
-
 QJsonObject doubleValue(double number) {
     return {{u"doubleValue"_s, number}};
-}
-
-qint64 integerOf(const QJsonObject &fields, QLatin1StringView name) {
-    return fields.value(name).toObject().value("integerValue"_L1).toString().toLongLong();
 }
 
 /// A stored number of either kind; 0 for anything else.
@@ -189,7 +168,7 @@ HttpReply updatePayment(BackendCall &call) {
     const QDateTime now = QDateTime::currentDateTime();
     Payment payment;
     payment.gymName = gymName;
-    payment.gymCode = integerOf(gym->fields, "code"_L1);
+    payment.gymCode = integerOf(gym->fields, "code"_L1).value_or(0);
     payment.gymImagePath = textOf(gym->fields, "gymImagePath"_L1);
     payment.title = body->value("subscriptionTitle"_L1).toString();
     payment.sessions = body->value("subscriptionSessions"_L1);

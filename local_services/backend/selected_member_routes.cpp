@@ -25,6 +25,7 @@ namespace tavrix::local_services {
 
 namespace {
 
+using backend::gymWithCode;
 using backend::JsonType;
 
 /// The keys of an access-log entry, as the access history hands them out.
@@ -277,17 +278,6 @@ HttpReply checkIn(BackendCall &call) {
     return backend::succeed(QJsonObject{{u"checkInEntryId"_s, entryId}}, u"Checked in"_s);
 }
 
-/// The gym document whose "code" is `code`.
-std::optional<StoredDocument> gymWithCode(const BackendCall &call, qint64 code) {
-    const QJsonObject wanted = fv::integerValue(code);
-    for (const StoredDocument &gym : call.storage.collection(QString(), u"gyms"_s)) {
-        const auto stored = fv::valueAt(gym.fields, {u"code"_s});
-        if (stored && fv::equals(*stored, wanted))
-            return gym;
-    }
-    return std::nullopt;
-}
-
 /// POST /gym/v1/tavrix/update-member-data {"userId", "gymCode", "numberOfSessions"}: the number
 /// of sessions on each of the member's entries of that gym.
 HttpReply updateMemberData(BackendCall &call) {
@@ -303,7 +293,7 @@ HttpReply updateMemberData(BackendCall &call) {
         return backend::refuse(400, u"\"userId\" must not be empty."_s);
     if (sessions < 0)
         return backend::refuse(400, u"\"numberOfSessions\" must not be negative."_s);
-    const auto gym = gymCode == 0 ? std::nullopt : gymWithCode(call, gymCode);
+    const auto gym = gymCode == 0 ? std::nullopt : gymWithCode(call.storage, gymCode);
     if (!gym)
         return backend::refuse(404, u"No gym has the code %1"_s.arg(gymCode));
     if (const auto refused = call.refuseUnlessManages(gym->path.section(u'/', 1)))

@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include "common/http_transport.h"
+#include "common/plugin_helpers.h"
 #include "firebase_auth_plugin.h"
 #include "tavrix/platform/hosted_core.h"
 
@@ -27,16 +28,12 @@ Q_LOGGING_CATEGORY(lcAuth, "tavrix.plugins.FirebaseAuthentication")
 
 constexpr auto maxRetryDelay = std::chrono::minutes(16);
 
-PlatformError cancelledError() {
+PlatformError closedAuthenticationError() {
     return {u"cancelled"_s, u"The authentication plug-in was shut down"_s, 0};
 }
 
 PlatformError noUserError() {
     return {u"no-current-user"_s, u"Nobody is signed in"_s, 0};
-}
-
-PlatformError noAppError() {
-    return {u"no-app"_s, u"The default application is not initialised"_s, 0};
 }
 
 PlatformError internalError(const QString &message, int status) {
@@ -329,7 +326,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
         const QFuture<void> refreshed = m_refreshDone->future();
         co_await refreshed;
         if (!self)
-            co_return cancelledError();
+            co_return closedAuthenticationError();
         if (m_user && !m_idToken.isEmpty() && !m_lastRefreshError)
             co_return QString(m_idToken);
         co_return m_lastRefreshError.value_or(noUserError());
@@ -352,7 +349,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::refreshIdToken() {
         "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(m_refreshToken);
     auto reply = co_await postRequest(*m_transport, std::move(request));
     if (!self)
-        co_return cancelledError();
+        co_return closedAuthenticationError();
     m_refreshing = false;
 
     Outcome<QString> result = noUserError();
@@ -402,7 +399,7 @@ QCoro::Task<Outcome<QString>> FirebaseAuthentication::idToken(bool forceRefresh)
     QPointer<FirebaseAuthentication> self(this);
     co_await ensureRestored();
     if (!self)
-        co_return cancelledError();
+        co_return closedAuthenticationError();
     if (!m_user)
         co_return noUserError();
     if (!forceRefresh && hasFreshToken())
@@ -415,7 +412,7 @@ FirebaseAuthentication::signInWithEmailAndPassword(QString email, QString passwo
     QPointer<FirebaseAuthentication> self(this);
     co_await ensureRestored();
     if (!self)
-        co_return cancelledError();
+        co_return closedAuthenticationError();
     const auto *core = m_registry.get<platform::HostedCore>();
     if (!core || !core->isInitialized())
         co_return noAppError();
@@ -430,7 +427,7 @@ FirebaseAuthentication::signInWithEmailAndPassword(QString email, QString passwo
                        .toJson(QJsonDocument::Compact);
     auto reply = co_await postRequest(*m_transport, std::move(request));
     if (!self)
-        co_return cancelledError();
+        co_return closedAuthenticationError();
     if (!reply) {
         qCInfo(lcAuth) << "Sign-in refused:" << reply.error().code;
         co_return reply.error();
@@ -484,7 +481,7 @@ QCoro::Task<Outcome<void>> FirebaseAuthentication::signOut() {
     QPointer<FirebaseAuthentication> self(this);
     co_await ensureRestored();
     if (!self)
-        co_return cancelledError();
+        co_return closedAuthenticationError();
     const bool wasSignedIn = m_user.has_value();
     endSession();
     if (!m_store)

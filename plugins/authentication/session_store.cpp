@@ -16,6 +16,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "authentication/keychain_module.h"
+#include "common/plugin_helpers.h"
 #include "tavrix/platform/kept_library.h"
 
 using namespace Qt::StringLiterals;
@@ -29,13 +30,6 @@ Q_LOGGING_CATEGORY(lcSession, "tavrix.plugins.SessionStore")
 const QString keychainService = u"Tavrix Admin"_s;
 // A keychain service that does not answer must not hold up the sign-in state.
 constexpr auto keychainTimeout = 5s;
-
-struct DeleteLater {
-    void operator()(QObject *object) const {
-        if (object)
-            object->deleteLater();
-    }
-};
 
 QByteArray serialize(const StoredSession &session) {
     return QJsonDocument(QJsonObject{{u"uid"_s, session.uid},

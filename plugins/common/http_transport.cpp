@@ -1,5 +1,7 @@
 #include "http_transport.h"
 
+#include "common/plugin_helpers.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,13 +10,6 @@
 namespace tavrix::plugins {
 
 namespace {
-
-struct DeleteLater {
-    void operator()(QObject *object) const {
-        if (object)
-            object->deleteLater();
-    }
-};
 
 // Errors of the connection itself, as opposed to an HTTP status the server chose to send.
 bool isTransportError(QNetworkReply::NetworkError error) {

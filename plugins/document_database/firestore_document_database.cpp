@@ -16,6 +16,7 @@
 #include "cloud_firestore_plugin.h"
 #include "common/http_transport.h"
 #include "common/listener_hub.h"
+#include "common/plugin_helpers.h"
 #include "firestore_rest_value.h"
 #include "firestore_transaction.h"
 #include "tavrix/platform/authentication.h"
@@ -35,12 +36,8 @@ using platform::QuerySnapshot;
 namespace {
 Q_LOGGING_CATEGORY(lcDatabase, "tavrix.plugins.FirestoreDocumentDatabase")
 
-PlatformError cancelledError() {
+PlatformError closedDatabaseError() {
     return PlatformError{u"cancelled"_s, u"The document database was shut down"_s, 0};
-}
-
-PlatformError noAppError() {
-    return PlatformError{u"no-app"_s, u"The default application is not initialised"_s, 0};
 }
 
 PlatformError refusedTokenError() {
@@ -478,7 +475,7 @@ FirestoreDocumentDatabase::sign(HttpRequest request, bool freshToken) {
         co_return SignedRequest{std::move(request), false};
     auto token = co_await auth->idToken(freshToken);
     if (!self)
-        co_return cancelledError();
+        co_return closedDatabaseError();
     if (!token) {
         const bool offline = token.error().code == u"network-request-failed"_s;
         co_return PlatformError{offline ? u"unavailable"_s : u"unauthenticated"_s,
@@ -505,13 +502,13 @@ QCoro::Task<Outcome<HttpResponse>> FirestoreDocumentDatabase::send(Outcome<HttpR
         const HttpRequest unsignedRequest = request.value();
         auto signedRequest = co_await sign(unsignedRequest, freshToken);
         if (!self)
-            co_return cancelledError();
+            co_return closedDatabaseError();
         if (!signedRequest)
             co_return signedRequest.error();
         const HttpRequest toSend = signedRequest->request;
         const HttpResponse response = co_await m_transport->send(toSend);
         if (!self)
-            co_return cancelledError();
+            co_return closedDatabaseError();
         if (isRefusedToken(signedRequest.value(), response) && attempt == 0)
             continue;
         if (!response.isSuccess())
@@ -533,7 +530,7 @@ QCoro::Task<std::optional<Outcome<Snapshot>>> FirestoreDocumentDatabase::poll(
         return outcome;
     };
     if (!database)
-        co_return compare(cancelledError());
+        co_return compare(closedDatabaseError());
     if (!request)
         co_return compare(request.error());
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -541,7 +538,7 @@ QCoro::Task<std::optional<Outcome<Snapshot>>> FirestoreDocumentDatabase::poll(
         const HttpRequest unsignedRequest = request.value();
         auto signedRequest = co_await database->sign(unsignedRequest, freshToken);
         if (!database)
-            co_return compare(cancelledError());
+            co_return compare(closedDatabaseError());
         if (!signedRequest)
             co_return compare(signedRequest.error());
         // The reply is read, decoded and compared on the background thread: an unchanged view
@@ -561,7 +558,7 @@ QCoro::Task<std::optional<Outcome<Snapshot>>> FirestoreDocumentDatabase::poll(
         const QFuture<void> answered(answer);
         co_await answered;
         if (!database || answer.resultCount() == 0)
-            co_return compare(cancelledError());
+            co_return compare(closedDatabaseError());
         const PollAnswer<Snapshot> result = answer.result();
         if (!result.refusedToken)
             co_return result.changed;
@@ -574,7 +571,7 @@ QCoro::Task<Outcome<DocumentSnapshot>> FirestoreDocumentDatabase::fetchDocument(
     const auto request = documentReadRequest(path);
     auto reply = co_await send(request);
     if (!self)
-        co_return cancelledError();
+        co_return closedDatabaseError();
     if (!isLarge(reply))
         co_return documentFromReply(path, reply);
     auto decoded = decodeOffThread([path, reply] { return documentFromReply(path, reply); });
@@ -594,7 +591,7 @@ QCoro::Task<Outcome<QuerySnapshot>> FirestoreDocumentDatabase::query(platform::Q
     const auto request = queryRequest(query);
     auto reply = co_await send(request);
     if (!self)
-        co_return cancelledError();
+        co_return closedDatabaseError();
     if (!isLarge(reply))
         co_return queryFromReply(reply);
     auto decoded = decodeOffThread([reply] { return queryFromReply(reply); });
@@ -682,7 +679,7 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
             const std::chrono::milliseconds pause(base + QRandomGenerator::global()->bounded(base));
             co_await QCoro::sleepFor(pause);
             if (!self)
-                co_return cancelledError();
+                co_return closedDatabaseError();
         }
         firestore::OptimisticTransaction transaction(self);
         Outcome<void> bodyResult;
@@ -694,7 +691,7 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
                 u"The transaction failed: "_s + QString::fromLocal8Bit(exception.what()), 0};
         }
         if (!self)
-            co_return cancelledError();
+            co_return closedDatabaseError();
         if (transaction.hasConflict()) {
             lastConflict = transaction.conflict();
             continue;
@@ -713,7 +710,7 @@ QCoro::Task<Outcome<void>> FirestoreDocumentDatabase::runTransaction(Transaction
             co_return Outcome<void>{};
         auto committed = co_await commit(*writes);
         if (!self)
-            co_return cancelledError();
+            co_return closedDatabaseError();
         if (committed)
             co_return committed;
         if (!transaction.isRetryable(committed.error()))
@@ -737,7 +734,7 @@ FirestoreDocumentDatabase::watchDocument(QString path, DocumentListener listener
         this,
         [database, path, decode](LastOutcome<DocumentSnapshot> last) {
             const auto request = database ? database->documentReadRequest(path)
-                                          : Outcome<HttpRequest>(cancelledError());
+                                          : Outcome<HttpRequest>(closedDatabaseError());
             return poll<DocumentSnapshot>(database, request, decode, std::move(last));
         },
         std::move(listener), pollInterval(), idlePollInterval());
@@ -752,8 +749,8 @@ FirestoreDocumentDatabase::watchQuery(platform::Query query, QueryListener liste
     auto poller = std::make_unique<SnapshotPoller<QuerySnapshot>>(
         this,
         [database, query, decode](LastOutcome<QuerySnapshot> last) {
-            const auto request =
-                database ? database->queryRequest(query) : Outcome<HttpRequest>(cancelledError());
+            const auto request = database ? database->queryRequest(query)
+                                          : Outcome<HttpRequest>(closedDatabaseError());
             return poll<QuerySnapshot>(database, request, decode, std::move(last));
         },
         std::move(listener), pollInterval(), idlePollInterval());
