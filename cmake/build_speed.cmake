@@ -156,13 +156,9 @@ function(_tavrix_share_test_header)
     endforeach()
 endfunction()
 
-# A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`), and
-# so are the benchmarks. AUTOMOC costs such a program more than its own compile: a compiler run for
-# its macros, moc following every standard header under them, and one more translation unit under
-# the test headers. Here moc runs on each .cpp of the program alone, with the program's include
-# paths and definitions and the compiler's macros (one file per build folder, so that moc sees the
-# platform the compiler sees), again whenever the .cpp or a header it includes changes.
-function(tavrix_moc_own_sources target)
+# The compiler's predefined macros, for moc: one file per build folder (so that moc sees the
+# platform the compiler sees), written at configuration when it changes.
+function(_tavrix_moc_predefs out)
     set(predefs ${CMAKE_BINARY_DIR}/moc_predefs.h)
     get_property(written GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN)
     if(NOT written)
@@ -171,10 +167,47 @@ function(tavrix_moc_own_sources target)
         file(CONFIGURE OUTPUT ${predefs} CONTENT "${macros}" @ONLY)
         set_property(GLOBAL PROPERTY TAVRIX_MOC_PREDEFS_WRITTEN ON)
     endif()
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
-    set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs)
+    set(${out} ${predefs} PARENT_SCOPE)
+endfunction()
+
+# A build step that runs moc on `source` of `target` into `output`, with the target's include
+# paths and definitions and the compiler's macros, again whenever the file or a header it includes
+# changes. With IF_DECLARED, moc runs only while the file names a moc macro; otherwise the output
+# is empty.
+function(_tavrix_moc_step target source output)
+    cmake_parse_arguments(ARG "IF_DECLARED" "" "" ${ARGN})
+    _tavrix_moc_predefs(predefs)
     set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
     set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+    # The arguments go in a file, one a line: definitions with quotes pass through unchanged.
+    string(CONCAT arguments
+        "$<$<BOOL:${definitions}>:-D$<JOIN:$<REMOVE_DUPLICATES:${definitions}>,\n-D>\n>"
+        "$<$<BOOL:${includes}>:-I$<JOIN:$<REMOVE_DUPLICATES:${includes}>,\n-I>\n>"
+        "--include\n${predefs}\n--no-notes\n--output-dep-file\n--dep-file-path\n${output}.d\n"
+        "-o\n${output}\n${source}\n")
+    file(GENERATE OUTPUT ${output}.arguments CONTENT "${arguments}")
+    get_filename_component(name ${source} NAME)
+    if(ARG_IF_DECLARED)
+        set(command sh ${CMAKE_SOURCE_DIR}/cmake/moc_if_declared.sh
+                    $<TARGET_FILE:Qt6::moc> ${output} ${source})
+    else()
+        set(command Qt6::moc @${output}.arguments)
+    endif()
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${command}
+        DEPENDS ${source} ${output}.arguments ${predefs}
+        DEPFILE ${output}.d
+        COMMENT "Running moc on ${name}"
+        VERBATIM)
+endfunction()
+
+# A test program is one .cpp whose QObject classes sit in that file (`#include "tst_x.moc"`), and
+# so are the benchmarks. AUTOMOC costs such a program more than its own compile: a compiler run for
+# its macros, moc following every standard header under them, and one more translation unit under
+# the test headers. Here moc runs on each .cpp of the program alone (_tavrix_moc_step).
+function(tavrix_moc_own_sources target)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    set(directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
         if(NOT source MATCHES "\\.cpp$")
@@ -183,23 +216,124 @@ function(tavrix_moc_own_sources target)
         get_filename_component(source ${source} ABSOLUTE)
         get_filename_component(stem ${source} NAME_WE)
         set(output ${directory}/${stem}.moc)
-        # The arguments go in a file, one a line: definitions with quotes pass through unchanged.
-        string(CONCAT arguments
-            "$<$<BOOL:${definitions}>:-D$<JOIN:$<REMOVE_DUPLICATES:${definitions}>,\n-D>\n>"
-            "$<$<BOOL:${includes}>:-I$<JOIN:$<REMOVE_DUPLICATES:${includes}>,\n-I>\n>"
-            "--include\n${predefs}\n--no-notes\n--output-dep-file\n--dep-file-path\n${output}.d\n"
-            "-o\n${output}\n${source}\n")
-        file(GENERATE OUTPUT ${output}.arguments CONTENT "${arguments}")
-        add_custom_command(OUTPUT ${output}
-            COMMAND Qt6::moc @${output}.arguments
-            DEPENDS ${source} ${output}.arguments ${predefs}
-            DEPFILE ${output}.d
-            COMMENT "Running moc on ${stem}.cpp"
-            VERBATIM)
+        _tavrix_moc_step(${target} ${source} ${output})
         target_sources(${target} PRIVATE ${output})
     endforeach()
     # The compiler alone has the .moc files on its include path: moc, running again over a .cpp
     # whose .moc exists, would list that .moc among the files it read, and the .moc would depend
     # on itself (a cycle that stops every later build in the folder).
     target_compile_options(${target} PRIVATE "-I${directory}")
+endfunction()
+
+# The libraries and programs outside the application (plug-ins, local services, host, fixtures,
+# fuzz targets) are a few files each under the same Qt and coroutine headers, whose parsing is
+# most of a file's compile time, and AUTOMOC added per target a compiler run for its macros, moc
+# following every standard header, and one more translation unit for the moc output. Here their
+# files compile in units of this many, and moc runs per file as for the tests: on each header and
+# .cpp of the target that names a moc macro at build time (an edit that adds or removes one is
+# followed), the header's output compiled in the target's units, a .cpp's included by it
+# (`#include "x.moc"`). Files of one target share a unit: helpers in anonymous namespaces need
+# names that do not clash within the target.
+set(TAVRIX_LIBRARY_FILES_PER_UNIT 16 CACHE STRING
+    "Source files per translation unit of the libraries outside the application (1: one each)")
+
+function(_tavrix_compile_library_in_units target)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(directory ${binary_dir}/${target}_mocs)
+    set(files)
+    set(header_mocs)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.(h|cpp)$" OR source MATCHES "^\\$<")
+            continue()
+        endif()
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        string(FIND "${source}" "${CMAKE_BINARY_DIR}/" generated)
+        if(generated EQUAL 0)
+            continue()
+        endif()
+        if(source MATCHES "\\.cpp$")
+            list(APPEND files ${source})
+        endif()
+        if(NOT automoc)
+            continue()
+        endif()
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        string(MAKE_C_IDENTIFIER "${relative}" id)
+        if(source MATCHES "\\.h$")
+            set(output ${directory}/moc_${id}.cpp)
+            list(APPEND header_mocs "${source}|${output}")
+        else()
+            get_filename_component(stem ${source} NAME_WE)
+            set(output ${directory}/${stem}.moc)
+        endif()
+        _tavrix_moc_step(${target} ${source} ${output} IF_DECLARED)
+        list(APPEND outputs ${output})
+    endforeach()
+    if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+        # The steps are defined here, in the top folder, and so are built by a target of this
+        # folder that the library waits for.
+        add_custom_target(${target}_mocs DEPENDS ${outputs})
+        add_dependencies(${target} ${target}_mocs)
+        target_compile_options(${target} PRIVATE "-I${directory}")
+    endif()
+    list(LENGTH files count)
+    list(LENGTH header_mocs mocs)
+    math(EXPR count "${count} + ${mocs}")
+    set(unity OFF)
+    if(TAVRIX_LIBRARY_FILES_PER_UNIT GREATER 1 AND count GREATER 1)
+        set(unity ON)
+    endif()
+    # Each .cpp in its unit, in the order listed; a header's moc output in the unit of the .cpp
+    # beside it of the same name, else in the first.
+    set(index 0)
+    foreach(file IN LISTS files)
+        math(EXPR group "${index} / ${TAVRIX_LIBRARY_FILES_PER_UNIT}")
+        string(REGEX REPLACE "\\.cpp$" "" stem "${file}")
+        string(MAKE_C_IDENTIFIER "${stem}" stem)
+        set(group_of_${stem} ${group})
+        if(unity)
+            set_source_files_properties(${file} TARGET_DIRECTORY ${target}
+                PROPERTIES UNITY_GROUP ${group})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    foreach(pair IN LISTS header_mocs)
+        string(REPLACE "|" ";" pair "${pair}")
+        list(GET pair 0 header)
+        list(GET pair 1 output)
+        target_sources(${target} PRIVATE ${output})
+        string(REGEX REPLACE "\\.h$" "" stem "${header}")
+        string(MAKE_C_IDENTIFIER "${stem}" stem)
+        set(group 0)
+        if(DEFINED group_of_${stem})
+            set(group ${group_of_${stem}})
+        endif()
+        if(unity)
+            set_source_files_properties(${output} TARGET_DIRECTORY ${target}
+                PROPERTIES UNITY_GROUP ${group})
+        endif()
+    endforeach()
+    if(unity)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
+function(tavrix_speed_up_libraries)
+    foreach(folder platform plugins local_services host fuzz tests)
+        _tavrix_targets_below(${CMAKE_SOURCE_DIR}/${folder} targets)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            get_target_property(automoc ${target} AUTOMOC)
+            if(type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$" AND automoc)
+                _tavrix_compile_library_in_units(${target})
+            endif()
+        endforeach()
+    endforeach()
 endfunction()
