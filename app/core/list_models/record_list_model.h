@@ -1,8 +1,13 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QQmlEngine>
+#include <QStringList>
+
+#include "core/list_models/row_difference.h"
 
 /// A list model that tells views its row count as a property.
 class CountedListModel : public QAbstractListModel {
@@ -19,9 +24,10 @@ Q_SIGNALS:
     void countChanged();
 };
 
-/// The rows of a list of records. `setRows` changes as little as it can, so a view keeps its
-/// delegates, its scroll position and its focus: rows of the same keys in the same order are
-/// changed in place, one row added or taken out is inserted or removed, anything else resets.
+/// The rows of a list of records. `setRows` changes as little as it can (see RowDifference), so
+/// a view keeps its delegates, its scroll position and its focus: a row of the same key stays
+/// and changes in place, added and taken out rows are inserted and removed; rows changed in many
+/// scattered places reset.
 template <typename T>
 class RecordListModel : public CountedListModel {
 public:
@@ -40,33 +46,32 @@ public:
     [[nodiscard]] const QList<T> &rows() const { return m_rows; }
 
     void setRows(QList<T> rows) {
-        if (sameKeys(m_rows, rows)) {
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows.at(i) == m_rows.at(i))
-                    continue;
-                m_rows[i] = rows.at(i);
-                const QModelIndex changed = index(static_cast<int>(i));
-                Q_EMIT dataChanged(changed, changed);
+        const RowDifference difference = RowDifference::byKey(keysOf(m_rows), keysOf(rows));
+        if (difference.isReset()) {
+            beginResetModel();
+            m_rows = std::move(rows);
+            endResetModel();
+            return;
+        }
+        for (const RowRun &run : difference.runs()) {
+            const auto first = static_cast<int>(run.position);
+            const auto last = static_cast<int>(run.position + run.count - 1);
+            if (run.isInsertion) {
+                beginInsertRows({}, first, last);
+                m_rows.insert(run.position, run.count, rows.at(run.first));
+                std::copy_n(rows.cbegin() + run.first, run.count, m_rows.begin() + run.position);
+                endInsertRows();
+            } else {
+                beginRemoveRows({}, first, last);
+                m_rows.remove(run.position, run.count);
+                endRemoveRows();
             }
-            return;
         }
-        if (const qsizetype added = extraRow(rows, m_rows); added >= 0) {
-            beginInsertRows({}, static_cast<int>(added), static_cast<int>(added));
-            m_rows.insert(added, rows.at(added));
-            endInsertRows();
-            setRows(std::move(rows)); // the others may have changed too
-            return;
+        const QList<qsizetype> &keptFrom = difference.keptFrom();
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            if (keptFrom.at(row) >= 0)
+                setRow(row, rows.at(row));
         }
-        if (const qsizetype removed = extraRow(m_rows, rows); removed >= 0) {
-            beginRemoveRows({}, static_cast<int>(removed), static_cast<int>(removed));
-            m_rows.removeAt(removed);
-            endRemoveRows();
-            setRows(std::move(rows));
-            return;
-        }
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
     }
 
     /// Changes one row in place; `roles` names what changed (everything when empty).
@@ -84,32 +89,12 @@ protected:
     [[nodiscard]] virtual QString keyOf(const T &row) const = 0;
 
 private:
-    [[nodiscard]] bool sameKeys(const QList<T> &a, const QList<T> &b) const {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (keyOf(a.at(i)) != keyOf(b.at(i)))
-                return false;
-        }
-        return true;
-    }
-
-    /// The index of the one row of `longer` that `shorter` lacks, the others being in the same
-    /// order; -1 when the two differ otherwise.
-    [[nodiscard]] qsizetype extraRow(const QList<T> &longer, const QList<T> &shorter) const {
-        if (longer.size() != shorter.size() + 1)
-            return -1;
-        qsizetype skipped = -1;
-        for (qsizetype i = 0, j = 0; i < longer.size(); ++i) {
-            if (j < shorter.size() && keyOf(longer.at(i)) == keyOf(shorter.at(j))) {
-                ++j;
-                continue;
-            }
-            if (skipped >= 0)
-                return -1;
-            skipped = i;
-        }
-        return skipped;
+    [[nodiscard]] QStringList keysOf(const QList<T> &rows) const {
+        QStringList keys;
+        keys.reserve(rows.size());
+        for (const T &row : rows)
+            keys.append(keyOf(row));
+        return keys;
     }
 
     QList<T> m_rows;

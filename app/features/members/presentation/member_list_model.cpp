@@ -1,53 +1,13 @@
 #include "features/members/presentation/member_list_model.h"
 
-#include <limits>
+#include <algorithm>
+
+#include "core/list_models/row_difference.h"
 
 namespace {
 
-constexpr qsizetype beyondEnd = std::numeric_limits<qsizetype>::max();
-
 QDateTime shownDate(const std::optional<DateTime> &date, const std::function<QDateTime()> &now) {
     return date ? date->toQDateTime() : now();
-}
-
-// One step of the difference between two ascending row lists: `count` rows removed or inserted
-// at `position` of the list as it stands after the earlier steps.
-struct Change {
-    bool isInsertion = false;
-    qsizetype position = 0;
-    qsizetype first = 0;
-    qsizetype count = 0;
-};
-
-QList<Change> differenceOf(const QList<qsizetype> &before, const QList<qsizetype> &after,
-                           int maxRuns) {
-    QList<Change> changes;
-    qsizetype i = 0;
-    qsizetype j = 0;
-    qsizetype position = 0;
-    while (i < before.size() || j < after.size()) {
-        const qsizetype old = i < before.size() ? before.at(i) : beyondEnd;
-        const qsizetype wanted = j < after.size() ? after.at(j) : beyondEnd;
-        if (old == wanted) {
-            ++i;
-            ++j;
-            ++position;
-        } else if (old < wanted) {
-            const qsizetype first = i;
-            while (i < before.size() && before.at(i) < wanted)
-                ++i;
-            changes.append({false, position, first, i - first});
-        } else {
-            const qsizetype first = j;
-            while (j < after.size() && after.at(j) < old)
-                ++j;
-            changes.append({true, position, first, j - first});
-            position += j - first;
-        }
-        if (changes.size() > maxRuns)
-            return {};
-    }
-    return changes;
 }
 
 } // namespace
@@ -64,7 +24,7 @@ int MemberListModel::rowCount(const QModelIndex &parent) const {
 QVariant MemberListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const MemberModel &member = m_members.at(m_shown.at(index.row()));
+    const MemberModel &member = memberAt(m_shown.at(index.row()));
     switch (role) {
     case IdRole:
         return member.id.value_or(QString());
@@ -97,11 +57,34 @@ void MemberListModel::setMembers(QList<MemberModel> members) {
 
 void MemberListModel::setMembers(QList<MemberModel> members, MemberSearchIndex index) {
     const int before = count();
-    beginResetModel();
-    m_members = std::move(members);
-    m_index = std::move(index);
-    m_shown = m_index.matches(m_query);
-    endResetModel();
+    QList<qsizetype> shown = index.matches(m_query);
+    const RowDifference difference =
+        RowDifference::byKey(idsOf(m_members, m_shown), idsOf(members, shown), maxChangeRuns);
+    if (difference.isReset()) {
+        beginResetModel();
+        m_members = std::move(members);
+        m_index = std::move(index);
+        m_shown = std::move(shown);
+        endResetModel();
+    } else {
+        // The rows that stay and changed, told once the new list is in place.
+        QList<int> changed;
+        const QList<qsizetype> &keptFrom = difference.keptFrom();
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            const qsizetype kept = keptFrom.at(row);
+            if (kept >= 0 && m_members.at(m_shown.at(kept)) != members.at(shown.at(row)))
+                changed.append(static_cast<int>(row));
+        }
+        // While the rows move, a kept row still shows its old member, an inserted one its new.
+        m_incoming = &members;
+        applyRuns(difference, shown, true);
+        m_incoming = nullptr;
+        m_members = std::move(members);
+        m_index = std::move(index);
+        m_shown = std::move(shown);
+        for (const int row : std::as_const(changed))
+            Q_EMIT dataChanged(this->index(row), this->index(row));
+    }
     if (count() != before)
         Q_EMIT countChanged();
 }
@@ -123,28 +106,47 @@ QList<MemberModel> MemberListModel::shownMembers() const {
 
 void MemberListModel::show(QList<qsizetype> rows) {
     const int before = count();
-    const QList<Change> changes = differenceOf(m_shown, rows, maxChangeRuns);
-    if (changes.isEmpty() && m_shown != rows) {
+    const RowDifference difference = RowDifference::ofAscending(m_shown, rows, maxChangeRuns);
+    if (difference.isReset()) {
         beginResetModel();
         m_shown = std::move(rows);
         endResetModel();
     } else {
-        for (const Change &change : changes) {
-            const auto first = static_cast<int>(change.position);
-            const auto last = static_cast<int>(change.position + change.count - 1);
-            if (change.isInsertion) {
-                beginInsertRows({}, first, last);
-                m_shown.insert(change.position, change.count, 0);
-                std::copy_n(rows.cbegin() + change.first, change.count,
-                            m_shown.begin() + change.position);
-                endInsertRows();
-            } else {
-                beginRemoveRows({}, first, last);
-                m_shown.remove(change.position, change.count);
-                endRemoveRows();
-            }
-        }
+        applyRuns(difference, rows, false);
     }
     if (count() != before)
         Q_EMIT countChanged();
+}
+
+void MemberListModel::applyRuns(const RowDifference &difference, const QList<qsizetype> &rows,
+                                bool areIncoming) {
+    for (const RowRun &run : difference.runs()) {
+        const auto first = static_cast<int>(run.position);
+        const auto last = static_cast<int>(run.position + run.count - 1);
+        if (run.isInsertion) {
+            beginInsertRows({}, first, last);
+            m_shown.insert(run.position, run.count, 0);
+            std::transform(rows.cbegin() + run.first, rows.cbegin() + run.first + run.count,
+                           m_shown.begin() + run.position,
+                           [areIncoming](qsizetype row) { return areIncoming ? -row - 1 : row; });
+            endInsertRows();
+        } else {
+            beginRemoveRows({}, first, last);
+            m_shown.remove(run.position, run.count);
+            endRemoveRows();
+        }
+    }
+}
+
+const MemberModel &MemberListModel::memberAt(qsizetype entry) const {
+    return entry >= 0 ? m_members.at(entry) : m_incoming->at(-entry - 1);
+}
+
+QStringList MemberListModel::idsOf(const QList<MemberModel> &members,
+                                   const QList<qsizetype> &shown) {
+    QStringList ids;
+    ids.reserve(shown.size());
+    for (const qsizetype row : shown)
+        ids.append(members.at(row).id.value_or(QString()));
+    return ids;
 }

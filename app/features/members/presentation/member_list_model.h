@@ -7,16 +7,19 @@
 #include <QList>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 
 #include "core/common_models/member_model.h"
+#include "core/list_models/row_difference.h"
 #include "features/members/domain/member_search_index.h"
 
 /// A list of members as a view shows it: all of them, or those whose name matches the search.
 ///
-/// The model keeps the whole list and the search index of its names. A new list is shown at
-/// once in full (a reset) and the search in effect is applied to it again; a new search changes
-/// the rows by difference (removals and insertions), so the rows that stay keep their delegates,
-/// unless the difference is so scattered that a reset costs the view less.
+/// The model keeps the whole list and the search index of its names. A new list (each load of
+/// the register, each edit of a member) is shown through the search in effect and changes the
+/// rows by member id; a new search changes them by difference. Either way the rows that stay keep
+/// their delegates and the view its place: changed members change in place, others are removed
+/// or inserted, unless the difference is so scattered that a reset costs the view less.
 class MemberListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,7 +37,7 @@ public:
     Q_ENUM(Role)
 
     /// More separate runs of removed or inserted rows than this and the rows are reset instead.
-    static constexpr int maxChangeRuns = 32;
+    static constexpr int maxChangeRuns = RowDifference::defaultMaxRuns;
 
     /// `now` gives the date shown for a member without a next payment or a date of birth; the
     /// machine's clock when none is given.
@@ -63,11 +66,20 @@ Q_SIGNALS:
 
 private:
     void show(QList<qsizetype> rows);
+    /// Removes and inserts the rows of `difference`; inserted rows are `rows` of the incoming
+    /// list when `areIncoming`, of m_members otherwise.
+    void applyRuns(const RowDifference &difference, const QList<qsizetype> &rows, bool areIncoming);
+    /// The member of an entry of m_shown: a row of m_members, or -1 - a row of m_incoming.
+    [[nodiscard]] const MemberModel &memberAt(qsizetype entry) const;
+    [[nodiscard]] static QStringList idsOf(const QList<MemberModel> &members,
+                                           const QList<qsizetype> &shown);
 
     std::function<QDateTime()> m_now;
     QList<MemberModel> m_members;
     MemberSearchIndex m_index;
     QString m_query;
-    // Rows of m_members, ascending.
+    // Rows of m_members, ascending (while a new list comes in, see memberAt).
     QList<qsizetype> m_shown;
+    // The list coming in, during setMembers only.
+    const QList<MemberModel> *m_incoming = nullptr;
 };

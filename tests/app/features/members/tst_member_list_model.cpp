@@ -7,6 +7,7 @@
 
 #include "features/members/domain/member_search_index.h"
 #include "features/members/presentation/member_list_model.h"
+#include "model_replica.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,18 @@ QList<MemberModel> roster() {
     return {named(u"Anna"_s),       named(u"Bogdan Ilie"_s), named(std::nullopt, u"nobody"_s),
             named(u"Dan"_s),        named(u"KOVÁCS ANNA"_s), named(u"Ioana Pop"_s),
             named(u"Ștefan Ene"_s), named(u"Andrei "_s)};
+}
+
+/// "id:Name, id:Name": members of those ids and names.
+QList<MemberModel> register_(const QString &text) {
+    QList<MemberModel> members;
+    for (const QString &token : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString id = token.section(u':', 0, 0).trimmed();
+        members.append(named(token.section(u':', 1).trimmed(), id.isEmpty() ? u"-"_s : id));
+        if (id.isEmpty())
+            members.last().id.reset();
+    }
+    return members;
 }
 
 QStringList shownNames(const MemberListModel &model) {
@@ -138,6 +151,90 @@ private Q_SLOTS:
         QCOMPARE(model.count(), 100);
         QCOMPARE(resets.size(), 1);
         QCOMPARE(removed.size(), 0);
+    }
+
+    // A new register (a reload, a member edited or paid elsewhere) changes the rows by member id:
+    // the rows of members still there keep their delegates, whatever else changed.
+    void newListChangesRowsByMemberId_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("isReset");
+        // Delegates made for the new rows, rows removed, rows changed in place.
+        QTest::addColumn<int>("made");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("changed");
+
+        const QString four = u"1:Anna, 2:Dan, 3:Ioana, 4:Radu"_s;
+        const QStringList fourNames{u"Anna"_s, u"Dan"_s, u"Ioana"_s, u"Radu"_s};
+        QTest::newRow("the same register: nothing told")
+            << QString() << four << four << fourNames << false << 0 << 0 << 0;
+        QTest::newRow("one renamed")
+            << QString() << four << u"1:Anna, 2:Dan Pop, 3:Ioana, 4:Radu"_s
+            << QStringList{u"Anna"_s, u"Dan Pop"_s, u"Ioana"_s, u"Radu"_s} << false << 0 << 0 << 1;
+        QTest::newRow("one added")
+            << QString() << four << u"1:Anna, 2:Dan, 5:Mihai, 3:Ioana, 4:Radu"_s
+            << QStringList{u"Anna"_s, u"Dan"_s, u"Mihai"_s, u"Ioana"_s, u"Radu"_s} << false << 1
+            << 0 << 0;
+        QTest::newRow("one removed")
+            << QString() << four << u"1:Anna, 3:Ioana, 4:Radu"_s
+            << QStringList{u"Anna"_s, u"Ioana"_s, u"Radu"_s} << false << 0 << 1 << 0;
+        // A member who paid goes to the end of the register.
+        QTest::newRow("one moved to the end")
+            << QString() << four << u"2:Dan, 3:Ioana, 4:Radu, 1:Anna"_s
+            << QStringList{u"Dan"_s, u"Ioana"_s, u"Radu"_s, u"Anna"_s} << false << 1 << 1 << 0;
+        QTest::newRow("renamed, added and removed at once")
+            << QString() << four << u"1:Anne, 3:Ioana, 4:Radu, 6:Zsófia"_s
+            << QStringList{u"Anne"_s, u"Ioana"_s, u"Radu"_s, u"Zsófia"_s} << false << 1 << 1 << 1;
+        // Through the search in effect: a member renamed out of it goes, one renamed into it
+        // comes, one renamed within it changes in place.
+        QTest::newRow("searching: renamed out of and into the search")
+            << u"an"_s << four << u"1:Ina, 2:Dan, 3:Ioana, 4:Radan"_s
+            << QStringList{u"Dan"_s, u"Ioana"_s, u"Radan"_s} << false << 1 << 1 << 0;
+        QTest::newRow("searching: renamed within the search")
+            << u"an"_s << four << u"1:Anna Pop, 2:Dan, 3:Ioana, 4:Radu"_s
+            << QStringList{u"Anna Pop"_s, u"Dan"_s, u"Ioana"_s} << false << 0 << 0 << 1;
+        // Members without an id cannot be told apart: the rows are read again.
+        QTest::newRow("two members without an id")
+            << QString() << four << u":Ana, 2:Dan, :Ion"_s
+            << QStringList{u"Ana"_s, u"Dan"_s, u"Ion"_s} << true << 3 << 0 << 0;
+    }
+
+    void newListChangesRowsByMemberId() {
+        QFETCH(QString, query);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, isReset);
+        QFETCH(int, made);
+        QFETCH(int, removed);
+        QFETCH(int, changed);
+
+        MemberListModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setQuery(query);
+        model.setMembers(register_(before));
+        ModelReplica view(model, MemberListModel::NameRole);
+        const int madeBefore = view.made();
+        const int countBefore = model.count();
+        QSignalSpy counts(&model, &MemberListModel::countChanged);
+
+        model.setMembers(register_(after));
+        QCOMPARE(shownNames(model), shown);
+        QCOMPARE(view.texts(), shown);
+        QCOMPARE(model.members(), register_(after));
+        // The count is told once, when it changed.
+        QCOMPARE(counts.size(), model.count() != countBefore ? 1 : 0);
+        QCOMPARE(view.resets(), isReset ? 1 : 0);
+        QCOMPARE(view.made() - madeBefore, made);
+        if (isReset)
+            return;
+        QCOMPARE(view.removed(), removed);
+        QCOMPARE(view.changed(), changed);
+        // The search still runs over the new names.
+        model.setQuery(QString());
+        QCOMPARE(model.count(), register_(after).size());
     }
 
     // A new list is shown through the search in effect.

@@ -3,8 +3,11 @@
 // bulk e-mail, and the cache read by the next start — without a single QML warning.
 
 #include <QImage>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "core/dependency_injection/controller_registry.h"
@@ -56,6 +59,19 @@ private:
     }
 
     int shownRows() { return shownProperty(window(), u"memberRows"_s, "count").toInt(); }
+
+    // The members' cards the list has made, in their order on the screen.
+    static QList<QPointer<QQuickItem>> cardsOf(QQuickItem *rows) {
+        auto *content = rows->property("contentItem").value<QQuickItem *>();
+        QList<QQuickItem *> made;
+        for (QQuickItem *child : content->childItems()) {
+            if (child->property("memberId").isValid())
+                made.append(child);
+        }
+        std::sort(made.begin(), made.end(),
+                  [](const QQuickItem *a, const QQuickItem *b) { return a->y() < b->y(); });
+        return {made.cbegin(), made.cend()};
+    }
 
     // Whether the item lies wholly inside the window.
     bool isFullyShown(const QString &objectName) {
@@ -141,6 +157,68 @@ private Q_SLOTS:
         QTRY_COMPARE(services().backendCallCount(membersPath), calls + 1);
         QTRY_VERIFY(!shownItem(window(), u"membersShimmer"_s));
         QTRY_COMPARE(shownRows(), 24);
+    }
+
+    // A reload while the list is scrolled, after a member was renamed at another desk: the
+    // renamed member's card shows the new name in place, every card stays the same item and the
+    // list keeps its place.
+    void aReloadKeepsTheCardsAndThePlace() {
+        auto *rows = shownItem(window(), u"memberRows"_s);
+        QVERIFY(rows);
+        QVERIFY(rows->property("count").toInt() > 10);
+        const QPointF inList = rows->mapToScene(QPointF(rows->width() / 2, rows->height() / 2));
+        turnWheel(window(), inList);
+        turnWheel(window(), inList);
+        QTRY_VERIFY(rows->property("contentY").toReal() > 0);
+        QTRY_VERIFY(!rows->property("moving").toBool());
+        const qreal place = rows->property("contentY").toReal();
+        const QList<QPointer<QQuickItem>> cards = cardsOf(rows);
+        QVERIFY(cards.size() > 5);
+        // The card in the middle of the list's view.
+        QQuickItem *middle = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(rows, "itemAt", Q_RETURN_ARG(QQuickItem *, middle),
+                                          Q_ARG(qreal, rows->width() / 2),
+                                          Q_ARG(qreal, place + rows->height() / 2)));
+        QVERIFY(middle);
+        const QPointer<QQuickItem> renamed(middle);
+        const QString memberId = renamed->property("memberId").toString();
+        const QString name = renamed->property("title").toString();
+        QVERIFY(!memberId.isEmpty());
+
+        const auto rename = [this, &memberId](const QString &newName) {
+            std::optional<QJsonObject> user = services().plainDocument(u"users/"_s + memberId);
+            if (!user)
+                return false;
+            user->insert(u"name"_s, newName);
+            return services().writeDocument(u"users/"_s + memberId, *user);
+        };
+        const auto reload = [this] {
+            const int calls = services().backendCallCount(membersPath);
+            return click(window(), shownItem(window(), u"refreshButton"_s)) &&
+                   QTest::qWaitFor(
+                       [this, calls] {
+                           return services().backendCallCount(membersPath) == calls + 1 &&
+                                  shownItem(window(), u"memberRows"_s) &&
+                                  !shownItem(window(), u"membersShimmer"_s);
+                       },
+                       10000);
+        };
+        QVERIFY(rename(u"Renamed Elsewhere"_s));
+        QVERIFY(reload());
+        QTRY_VERIFY(renamed && shownTextsIn(window(), renamed).contains(u"Renamed Elsewhere"_s));
+        for (const QPointer<QQuickItem> &card : cards)
+            QVERIFY(card);
+        QCOMPARE(cardsOf(rows), cards);
+        QCOMPARE(rows->property("contentY").toReal(), place);
+        QVERIFY(screenshot(window(), u"members-renamed-elsewhere"_s));
+
+        // Named back: the same card again.
+        QVERIFY(rename(name));
+        QVERIFY(reload());
+        QTRY_VERIFY(renamed && shownTextsIn(window(), renamed).contains(name));
+        QCOMPARE(cardsOf(rows), cards);
+        QCOMPARE(rows->property("contentY").toReal(), place);
+        QVERIFY(wheelToTop(window(), rows));
     }
 
     void statisticsTabs() {
