@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -107,15 +108,28 @@ struct Run {
     QByteArray errors;
 };
 
-/// The program as a process, its standard output and error read as they come.
+/// The program as a process, its standard output and error read as they come. It runs in a
+/// process group of its own, with whatever it starts (xvfb-run starts the X server and the
+/// program under test): a run that times out, or a test that stops early, ends them all.
 class Program {
 public:
+    Program() = default;
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+    ~Program() { endGroup(); }
+
     void start(const QString &command, const QStringList &arguments,
                const QProcessEnvironment &environment) {
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_process.start(command, arguments);
+        if (m_process.waitForStarted())
+            m_group = pid_t(m_process.processId());
     }
+
+    /// The process group's id: the first process's id; 0 before it started.
+    [[nodiscard]] pid_t group() const { return m_group; }
 
     /// Waits until the output holds `text`; false when the program ended or the time (at the
     /// test time scale) ran out before.
@@ -142,10 +156,8 @@ public:
     Run waitForEnd(int timeoutMs = 60000) {
         Run result;
         result.finished = m_process.waitForFinished(tavrix::test::scaledMs(timeoutMs));
-        if (!result.finished) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        if (!result.finished)
+            endGroup();
         result.exitCode =
             m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
         m_output += m_process.readAll();
@@ -156,8 +168,18 @@ public:
     [[nodiscard]] QByteArray output() const { return m_output; }
 
 private:
+    /// Kills every process of the group, then collects the first one.
+    void endGroup() {
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
+        m_group = 0;
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.waitForFinished();
+    }
+
     QProcess m_process;
     QByteArray m_output;
+    pid_t m_group = 0;
 };
 
 Run run(const QString &command, const QStringList &arguments,
@@ -165,6 +187,38 @@ Run run(const QString &command, const QStringList &arguments,
     Program program;
     program.start(command, arguments, environment);
     return program.waitForEnd();
+}
+
+/// The processes of the process group `group`, each with its command name.
+QList<std::pair<pid_t, QByteArray>> groupMembers(pid_t group) {
+    QList<std::pair<pid_t, QByteArray>> members;
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = pid_t(entry.toInt(&isProcess));
+        QFile stat(u"/proc/%1/stat"_s.arg(entry));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp …"; the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toInt() == group)
+            members.append({pid, line.mid(open + 1, close - open - 1)});
+    }
+    return members;
+}
+
+/// Whether the process `pid` has ended: it is gone, or dead and waiting to be collected.
+bool hasEnded(pid_t pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
 /// The permission bits of a file or folder (0700 ...), -1 when it cannot be read.
@@ -296,6 +350,35 @@ private Q_SLOTS:
         // A hosted project is named: no local services, and the settings were final at once.
         QVERIFY(record[u"settingsReady"_s].toBool());
         QVERIFY(record[u"localServicesUrl"_s].toString().isEmpty());
+    }
+
+    // A run that outlasts its time is ended with all it started: under xvfb-run, the X server
+    // and the program under test end too rather than staying behind.
+    void aTimedOutRunEndsAllItStarted() {
+        const QString xvfb = QStandardPaths::findExecutable(u"xvfb-run"_s);
+        if (xvfb.isEmpty())
+            QSKIP("xvfb-run is not installed (scripts/install-deps installs it)");
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        QProcessEnvironment environment = installation.environment(u"xcb"_s);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s); // the application stays open
+        Program program;
+        program.start(xvfb, {u"-a"_s, u"-s"_s, u"-screen 0 1280x720x24"_s, installation.program()},
+                      environment);
+        // Once the X server and the program under test run; the run is given no more time.
+        QList<std::pair<pid_t, QByteArray>> started;
+        const auto runs = [&started](const QByteArray &name) {
+            return std::any_of(started.cbegin(), started.cend(),
+                               [&name](const auto &member) { return member.second == name; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (started = groupMembers(program.group()), runs("Xvfb") && runs("tavrix_desktop")),
+            60000);
+
+        const Run result = program.waitForEnd(0);
+        QVERIFY(!result.finished);
+        for (const auto &member : started)
+            QTRY_VERIFY2(hasEnded(member.first), member.second.constData());
     }
 
     void startsTheLocalServicesWithoutAHostedProject_data() {
