@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -9,6 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcEngine, "tavrix.host.ToolkitEngine")
+
+const QString qtQuickImportFile = u"qrc:/tavrix_desktop/QtQuickImport.qml"_s;
 } // namespace
 
 std::unique_ptr<ToolkitEngine> ToolkitEngine::Create(const ProjectDescriptor &project) {
@@ -50,6 +53,23 @@ ToolkitEngine::ToolkitEngine(std::unique_ptr<QLibrary> library,
     , m_arguments(std::move(arguments))
     , m_plugins(std::make_unique<tavrix::platform::PluginRegistry>())
     , m_qmlEngine(std::make_unique<QQmlEngine>()) {
+    // The Qt Quick import is read on the engine's loader thread from now on, while the window is
+    // made and shown and the application starts: the root view imports it and, loaded at once
+    // when shown, would otherwise wait for all of it. The component goes once it is read.
+    auto *qtQuickImport = new QQmlComponent(m_qmlEngine.get(), QUrl(qtQuickImportFile),
+                                            QQmlComponent::Asynchronous, m_qmlEngine.get());
+    const auto release = [qtQuickImport](QQmlComponent::Status status) {
+        if (status == QQmlComponent::Loading)
+            return;
+        if (status == QQmlComponent::Error)
+            qCWarning(lcEngine).noquote()
+                << "Qt Quick could not be read ahead:" << qtQuickImport->errorString();
+        qtQuickImport->deleteLater();
+    };
+    if (qtQuickImport->isLoading())
+        connect(qtQuickImport, &QQmlComponent::statusChanged, qtQuickImport, release);
+    else
+        release(qtQuickImport->status());
 }
 
 ToolkitEngine::~ToolkitEngine() {

@@ -3,10 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "host_window.h"
 #include "plugin_registration.h"
@@ -107,6 +112,26 @@ private Q_SLOTS:
         QVERIFY(record[u"hasEngine"_s].toBool());
         QTRY_COMPARE_WITH_TIMEOUT(view->status(), QQuickView::Ready, 5000);
         QVERIFY(view->rootObject() != nullptr);
+    }
+
+    // Read on the loader thread while the window is made; the component reading it goes after.
+    void engineReadsQtQuickAheadAndLetsGoOfIt() {
+        QTest::failOnWarning(QRegularExpression(u"could not be read ahead"_s));
+        const QUrl qtQuickImport(u"qrc:/tavrix_desktop/QtQuickImport.qml"_s);
+        const auto readers = [&qtQuickImport](QQmlEngine *engine) {
+            const auto components = engine->findChildren<QQmlComponent *>();
+            return std::ranges::count_if(components, [&qtQuickImport](QQmlComponent *component) {
+                return component->url() == qtQuickImport;
+            });
+        };
+        HostWindow window(testProject());
+        QVERIFY(createMainWindow(window));
+        QQmlEngine *engine = window.viewController()->engine()->qmlEngine();
+        QCOMPARE(readers(engine), 1);
+        QTRY_COMPARE(readers(engine), 0);
+        QVERIFY(waitForApplication(window));
+        QTRY_COMPARE_WITH_TIMEOUT(window.viewController()->view()->status(), QQuickView::Ready,
+                                  5000);
     }
 
     void registersTheSevenPluginsInOrder() {
