@@ -90,6 +90,7 @@ function(tavrix_speed_up_build)
         set(unity ON)
     endif()
     _tavrix_share_test_header()
+    tavrix_moc_without_compiler_headers(app)
     if(unity)
         set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
         # GCC takes a .cpp included by the group's unit for a header, and warns about the
@@ -98,6 +99,40 @@ function(tavrix_speed_up_build)
             target_compile_options(app PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+endfunction()
+
+# moc follows every header a header includes, the standard library's too, under the compiler's
+# macros; AUTOMOC hands it the compiler's own include folders for that. Those headers hold nothing
+# moc looks for (the output is the same, byte for byte), yet reading them is nine tenths of its
+# time: 9 CPU-s for one controller's header, 1 s without them. A target's AUTOMOC runs moc through
+# a small script that leaves those folders out.
+function(tavrix_moc_without_compiler_headers target)
+    if(NOT UNIX OR NOT CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+        return()
+    endif()
+    set(script ${CMAKE_BINARY_DIR}/moc_without_compiler_headers)
+    get_property(written GLOBAL PROPERTY TAVRIX_MOC_WITHOUT_COMPILER_HEADERS_WRITTEN)
+    if(NOT written)
+        get_target_property(moc Qt6::moc LOCATION)
+        list(TRANSFORM CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES PREPEND "-I" OUTPUT_VARIABLE left_out)
+        list(JOIN left_out "|" left_out)
+        file(CONFIGURE OUTPUT ${script} @ONLY CONTENT [[
+#!/bin/sh
+# Generated (cmake/build_speed.cmake): moc without the compiler's own include folders.
+for argument do
+    shift
+    case "$argument" in
+        @left_out@) ;;
+        *) set -- "$@" "$argument" ;;
+    esac
+done
+exec "@moc@" "$@"
+]])
+        file(CHMOD ${script} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+             GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        set_property(GLOBAL PROPERTY TAVRIX_MOC_WITHOUT_COMPILER_HEADERS_WRITTEN ON)
+    endif()
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${script})
 endfunction()
 
 # The targets defined in a folder and the folders below it.

@@ -131,7 +131,9 @@ add_library(tavrix_phone_numbers MODULE ${dir}/phone/phone_numbers_library.h
                                         ${dir}/phone/phone_numbers_module.cpp)
 target_include_directories(tavrix_phone_numbers PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tavrix_phone_numbers PRIVATE ${PHONENUMBER_LIBRARY} Qt6::Core)
+# No Qt classes there: moc has nothing to do.
 set_target_properties(tavrix_phone_numbers PROPERTIES
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
     PREFIX "" OUTPUT_NAME phone_numbers
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data)
