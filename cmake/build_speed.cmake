@@ -90,6 +90,7 @@ function(tavrix_speed_up_build)
         set(unity ON)
     endif()
     _tavrix_share_test_header()
+    _tavrix_precompile_app_header()
     tavrix_moc_without_compiler_headers(app)
     if(unity)
         set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
@@ -189,6 +190,19 @@ function(_tavrix_share_test_header)
             target_precompile_headers(${test} REUSE_FROM ${owner_${folder}})
         endif()
     endforeach()
+endfunction()
+
+# Each translation unit of the application (its own groups, the code compiled from QML, the moc
+# output and the QML type registration) parses the same Qt, coroutine and standard headers first:
+# with clang they are precompiled once for the library (app/precompiled_qt.h), which takes a group
+# of compiled QML from 7.6 to 2.9 CPU-s and one of the application's own from 17 to 10. GCC reads a
+# precompiled header this large more slowly than the headers themselves, so it is left out there.
+set(TAVRIX_APP_PCH ON CACHE BOOL "The application library precompiles Qt's headers (clang)")
+function(_tavrix_precompile_app_header)
+    if(NOT TAVRIX_APP_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    target_precompile_headers(app PRIVATE ${CMAKE_SOURCE_DIR}/app/precompiled_qt.h)
 endfunction()
 
 # The compiler's predefined macros, for moc: one file per build folder (so that moc sees the
