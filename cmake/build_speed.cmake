@@ -91,6 +91,7 @@ function(tavrix_speed_up_build)
     endif()
     _tavrix_share_test_header()
     _tavrix_precompile_app_header()
+    _tavrix_register_with_moc_output()
     tavrix_moc_without_compiler_headers(app)
     if(unity)
         set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
@@ -100,6 +101,20 @@ function(tavrix_speed_up_build)
             target_compile_options(app PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+endfunction()
+
+# AUTOMOC's unit of the moc output and Qt's unit of the QML type registration each parse nearly
+# every header of the application; compiled as one unit, the headers are parsed once. AUTOMOC keeps
+# its unit out of unity groups, so a file of the group includes it instead.
+function(_tavrix_register_with_moc_output)
+    get_target_property(binary_dir app BINARY_DIR)
+    set(mocs ${binary_dir}/app_autogen/mocs_compilation.cpp)
+    set(unit ${binary_dir}/registration_with_moc_output.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${mocs}\"\n")
+    target_sources(app PRIVATE ${unit})
+    set_source_files_properties(${mocs} TARGET_DIRECTORY app PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${unit} ${binary_dir}/app_qmltyperegistrations.cpp
+        TARGET_DIRECTORY app PROPERTIES UNITY_GROUP moc_output_and_registration SKIP_AUTOGEN ON)
 endfunction()
 
 # moc follows every header a header includes, the standard library's too, under the compiler's
