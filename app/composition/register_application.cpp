@@ -27,6 +27,7 @@ void registerApplication(ServiceRegistry &services, ControllerRegistry &controll
                             .interfaceLanguage = &services.get<InterfaceLanguage>(),
                             .navigate = {},
                             .replaceTop = {},
+                            .prepare = {},
                             .versionText = QStringLiteral(TAVRIX_VERSION_TEXT),
                             .afterNextFrame =
                                 [](const QString &name, std::function<void()> step) {
