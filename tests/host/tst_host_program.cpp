@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <elf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,47 +227,19 @@ int modeOf(const QString &path) {
     return int(status.st_mode & 07777);
 }
 
-/// The names of the symbols that the ELF64 library at `path` defines for other objects to bind
-/// to: the defined, non-local entries of its dynamic symbol table. Empty when the file cannot be
-/// read as one.
+/// The names of the symbols that the library at `path` defines for other objects to bind to: the
+/// defined entries of its dynamic symbol table, as binutils' nm lists them. Empty when nm cannot
+/// read it.
 QStringList exportedSymbols(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QProcess nm;
+    nm.start(u"nm"_s, {u"--dynamic"_s, u"--defined-only"_s, u"--format=posix"_s, path});
+    if (!nm.waitForFinished() || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0)
         return {};
-    const QByteArray image = file.readAll();
-    // Copied out rather than cast in place: nothing says the parts are aligned in the buffer.
-    const auto read = [&image]<typename T>(quint64 offset, T *value) {
-        if (offset > quint64(image.size()) || sizeof(T) > quint64(image.size()) - offset)
-            return false;
-        std::memcpy(value, image.constData() + offset, sizeof(T));
-        return true;
-    };
-    Elf64_Ehdr header{};
-    if (!read(0, &header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr))
-        return {};
-    const auto section = [&](quint64 index, Elf64_Shdr *value) {
-        return index < header.e_shnum && read(header.e_shoff + index * sizeof(Elf64_Shdr), value);
-    };
+    // "name type value size", one a line.
     QStringList names;
-    for (quint64 index = 0; index < header.e_shnum; ++index) {
-        Elf64_Shdr symbols{};
-        Elf64_Shdr strings{};
-        if (!section(index, &symbols) || symbols.sh_type != SHT_DYNSYM ||
-            !section(symbols.sh_link, &strings))
-            continue;
-        for (quint64 at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
-            Elf64_Sym symbol{};
-            if (!read(symbols.sh_offset + at, &symbol) || symbol.st_shndx == SHN_UNDEF ||
-                ELF64_ST_BIND(symbol.st_info) == STB_LOCAL || symbol.st_name >= strings.sh_size)
-                continue;
-            const quint64 start = strings.sh_offset + symbol.st_name;
-            if (start >= quint64(image.size()))
-                continue;
-            names.append(QString::fromLatin1(
-                image.constData() + start,
-                qstrnlen(image.constData() + start, uint(image.size() - qsizetype(start)))));
-        }
+    for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {
+        if (const qsizetype blank = line.indexOf(' '); blank > 0)
+            names.append(QString::fromUtf8(line.left(blank)));
     }
     return names;
 }
