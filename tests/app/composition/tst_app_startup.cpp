@@ -18,6 +18,7 @@
 #include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
 #include "features/application/presentation/load_application_controller.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
 #include "local_services_fixture.h"
 #include "localization/app_local_preferences.h"
 #include "plugin_registration.h"
@@ -396,6 +397,50 @@ private Q_SLOTS:
         QCOMPARE(loading.state()->admin()->user_ID.value_or(QString()),
                  LocalServicesFixture::demoAdminUid());
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+    }
+
+    // Signed in on the sign-in screen, ended, started again on the same home: the kept session
+    // opens the dashboard on the home page, its three columns (or their placeholders) on screen
+    // at once, without a click, as after the sign-in itself.
+    void aRestartWithTheKeptSessionShowsTheHomePage() {
+        const auto homeShown = [this] {
+            QQuickWindow *window = m_app->qml().window();
+            return shownItem(window, u"homeContent"_s) != nullptr &&
+                   shownItem(window, u"homeLeftColumn"_s) != nullptr &&
+                   shownItem(window, u"homeMiddleColumn"_s) != nullptr &&
+                   shownItem(window, u"homeRightColumn"_s) != nullptr;
+        };
+        // As in the host's view, pages built ahead are built a slice at a time between the
+        // window's frames, not at once.
+        const auto startLikeTheHost = [this] {
+            if (!startShown(*m_app))
+                return false;
+            m_app->qml().engine().setIncubationController(
+                m_app->qml().window()->incubationController());
+            return true;
+        };
+        QVERIFY(startLikeTheHost());
+        QVERIFY(signInAs(m_app->qml().window(), LocalServicesFixture::demoEmail(),
+                         LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(m_app->qml().window(), u"/dashboard"_s),
+                                  describe(m_app->qml().window()).constData(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(homeShown(), 10000);
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+        m_app->stop();
+
+        for (int start = 1; start <= 2; ++start) {
+            QVERIFY(startLikeTheHost());
+            QQuickWindow *window = m_app->qml().window();
+            QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/dashboard"_s), describe(window).constData(),
+                                      15000);
+            QCOMPARE(controllerRegistry().find<DashboardController>().state()->pageIndex(), 0);
+            // The page shows with the dashboard, not a moment later when something else happens.
+            QTRY_VERIFY_WITH_TIMEOUT(homeShown(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, u"homeLeftPanel"_s) != nullptr, 15000);
+            QVERIFY(screenshot(window, u"home-after-restart-%1"_s.arg(start)));
+            QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
+            m_app->stop();
+        }
     }
 
     // A page built ahead of its route is built off the stack and unseen, is the very page the

@@ -85,12 +85,14 @@ Rectangle {
             controller: root.controller
         }
 
-        // The page area: each page is made at its first selection and kept from then on.
-        StackLayout {
+        // The page area: each page is made at its first selection and kept from then on. Each
+        // slot says itself whether it is shown: a stack layout decides that only when its index
+        // changes, and the dashboard built ahead, unseen, kept its first page hidden after it
+        // was shown.
+        Item {
             objectName: "pageArea"
             Layout.fillHeight: true
             Layout.fillWidth: true
-            currentIndex: root.controller.state.pageIndex
 
             Repeater {
                 model: root.pageSources
@@ -101,8 +103,10 @@ Rectangle {
                     required property string modelData
 
                     objectName: "pageSlot" + index
+                    anchors.fill: parent
                     active: root.madePages.includes(index)
                     source: modelData
+                    visible: index === root.controller.state.pageIndex
                 }
             }
         }
