@@ -270,7 +270,8 @@ QCoro::Task<> HomeController::addMemberEvent() {
     LoadingScope adding(m_state.get(), &HomeState::setIsAddingMember);
     const QString gymCode = currentGym().gymEnrolmentCode.value_or(QString());
     const QString gymName = currentGym().name.value_or(QString());
-    const QString email = m_state->email();
+    // The field's check passes an address with blanks around it; they are no part of it.
+    const QString email = m_state->email().trimmed();
 
     const auto reply = co_await m_repository.addGymMemberWithEmail(gymCode, email);
     if (self == nullptr)

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -499,6 +501,38 @@ private Q_SLOTS:
         if (!toast.isEmpty())
             QCOMPARE(CustomSnackBar::instance().toast().title, toast);
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // The field's check lets blanks around an address pass; the backend is sent the address
+    // alone, and the member cache keeps it so.
+    void anAddressWithBlanksAroundItIsSentAndCachedTrimmed() {
+        TinyHttpServer server;
+        server.setReply(200, QByteArray(R"({"success": true, "data": {"gymName": "G",
+            "addedGymCodes": [1], "alreadyRegistered": false, "notificationSent": true,
+            "userId": "u-blank", "userName": "Blank Around", "dateOfBirth": null}})"));
+        TavrixHttpClient client(server.url(), {});
+        HomePageDatasource datasource(nullptr, &client, *m_clock,
+                                      injector().get<TransformDateController>());
+        HomePageRepositoryImpl repository(datasource);
+        LocalBoxStore store(m_home.filePath(u"trimmed/store.sqlite"_s));
+        MembersCacheStorageDatasource cache(store, *m_clock);
+        HomeController controller(
+            repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
+            injector().get<TransformDateController>(), std::make_unique<HomeState>());
+        CustomSnackBar::instance().reset();
+        CustomSnackBar::instance().init();
+
+        controller.onEmailEditedEvent(u" \t blank.around@example.com  "_s);
+        QCoro::waitFor(controller.addMemberEvent());
+        QCOMPARE(server.requests().size(), 1);
+        const QJsonObject sent = QJsonDocument::fromJson(server.requests().first().body).object();
+        QCOMPARE(sent.value("email"_L1).toString(), u"blank.around@example.com"_s);
+        const auto cached = taskResult(cache.getCachedMembers(QString()));
+        const auto member = std::find_if(cached.cbegin(), cached.cend(),
+                                         [](const auto &m) { return m.id == u"u-blank"_s; });
+        QVERIFY(member != cached.cend());
+        QCOMPARE(member->email, std::optional(u"blank.around@example.com"_s));
+        QCOMPARE(controller.state()->email(), QString());
     }
 
     void aChosenDayIsReadInCheckInOrder() {

@@ -272,8 +272,9 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), u"radu.vasile"_s);
         QVERIFY(!home().state()->isAddingMember());
 
-        // A registered user: a member from now on, in the gym's member cache at once.
-        QVERIFY(typeInto(window(), field, u"radu.vasile@example.com"_s));
+        // A registered user: a member from now on, in the gym's member cache at once. The
+        // blanks around the address pass the check and are no part of what is sent and kept.
+        QVERIFY(typeInto(window(), field, u" radu.vasile@example.com  "_s));
         QVERIFY(click(window(), shownItem(window(), u"addMemberButton"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(::shownText(window(), u"User was subscribed to gym"_s), 10000);
         QVERIFY(::shownText(window(), u"Great"_s));
