@@ -35,7 +35,7 @@ private:
 
 void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<FolderPickerDialog>(
-        [] { return std::make_unique<FolderPickerDialog>(); });
+        [] { return std::make_unique<FolderPickerDialog>(nullptr); });
     // A test picks its folders itself: it registers its picker before this runs.
     if (!services.isRegistered<FolderPicker>()) {
         services.registerLazySingleton<FolderPicker>(

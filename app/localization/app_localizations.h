@@ -11,11 +11,12 @@
 class AppLocalizations {
 public:
     /// The ids that code outside the views reads, each with an accessor below.
-    static constexpr std::array<const char *, 40> namedKeys{
+    static constexpr std::array<const char *, 41> namedKeys{
         "check_your_email",
         "day_text",
         "error_text",
         "error_updating_sessions",
+        "generic_error_message",
         "great_text",
         "language_english_text",
         "language_hungarian_text",
@@ -74,6 +75,7 @@ public:
     [[nodiscard]] QString dayText() const { return text("day_text"); }
     [[nodiscard]] QString errorText() const { return text("error_text"); }
     [[nodiscard]] QString errorUpdatingSessions() const { return text("error_updating_sessions"); }
+    [[nodiscard]] QString genericErrorMessage() const { return text("generic_error_message"); }
     [[nodiscard]] QString greatText() const { return text("great_text"); }
     [[nodiscard]] QString languageEnglishText() const { return text("language_english_text"); }
     [[nodiscard]] QString languageHungarianText() const { return text("language_hungarian_text"); }

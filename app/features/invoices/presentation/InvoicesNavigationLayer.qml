@@ -132,6 +132,9 @@ Rectangle {
     FolderDialog {
         id: folderDialog
 
+        objectName: "invoiceFolderDialog"
+        // Opens at the documents folder, not wherever the program was started.
+        currentFolder: FolderPickerDialog.startFolder
         //% "Choose a folder for the invoices"
         title: qsTrId("choose_invoices_folder")
         onAccepted: FolderPickerDialog.onFolderChosenEvent(folderDialog.selectedFolder)
@@ -141,6 +144,9 @@ Rectangle {
     Connections {
         function onPickRequested(): void {
             folderDialog.open();
+            // Without a dialog to show (no platform dialog, no window), it stays closed.
+            if (!folderDialog.visible)
+                FolderPickerDialog.onPickFailedEvent();
         }
 
         target: FolderPickerDialog

@@ -2,8 +2,11 @@
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "localization/app_localizations.h"
 
 FolderPickerDialog::FolderPickerDialog(QObject *parent)
     : QObject(parent) {
@@ -16,10 +19,14 @@ FolderPickerDialog *FolderPickerDialog::create(QQmlEngine *, QJSEngine *) {
 }
 
 QCoro::Task<std::optional<QString>> FolderPickerDialog::pickFolder() {
-    // Nobody shows the dialog (no page) or a question is open already: nothing is chosen.
-    if (m_isAsking ||
-        !isSignalConnected(QMetaMethod::fromSignal(&FolderPickerDialog::pickRequested)))
+    // A question is open already: its dialog is on screen, nothing more is chosen.
+    if (m_isAsking)
         co_return std::nullopt;
+    // Nobody shows the dialog (no page): the person would otherwise wait for it in vain.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FolderPickerDialog::pickRequested))) {
+        tellCannotOpen();
+        co_return std::nullopt;
+    }
     QPointer<FolderPickerDialog> self(this);
     m_isAsking = true;
     Q_EMIT pickRequested();
@@ -28,6 +35,10 @@ QCoro::Task<std::optional<QString>> FolderPickerDialog::pickFolder() {
     if (self == nullptr || !folder || folder->isEmpty())
         co_return std::nullopt;
     co_return *folder;
+}
+
+QUrl FolderPickerDialog::startFolder() {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void FolderPickerDialog::onFolderChosenEvent(const QUrl &folder) {
@@ -42,4 +53,18 @@ void FolderPickerDialog::onPickCancelledEvent() {
         return;
     m_isAsking = false;
     Q_EMIT answered(QString());
+}
+
+void FolderPickerDialog::onPickFailedEvent() {
+    if (!m_isAsking)
+        return;
+    m_isAsking = false;
+    tellCannotOpen();
+    Q_EMIT answered(QString());
+}
+
+void FolderPickerDialog::tellCannotOpen() {
+    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    CustomSnackBar::instance().generateCustomSnackBar(
+        texts.errorText(), texts.genericErrorMessage(), SnackbarType::Error);
 }

@@ -11,23 +11,32 @@
 
 /// The folder picker of the application: it asks the view, which shows the system's folder
 /// dialog (`pickRequested`) and gives the answer back (`onFolderChosenEvent`,
-/// `onPickCancelledEvent`). One question at a time: asking while one is open is a cancel.
+/// `onPickCancelledEvent`, or `onPickFailedEvent` when the dialog cannot open). One question at a
+/// time: asking while one is open is a cancel. A dialog that cannot be shown, or no view to show
+/// it, is told with the kit's error toast.
 class FolderPickerDialog : public QObject, public FolderPicker {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    /// Where the dialog opens: the user's documents folder.
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
-    explicit FolderPickerDialog(QObject *parent = nullptr);
+    /// No default: the QML engine makes a singleton of its own of a type it can make without
+    /// arguments, which no question would ever reach; it takes the registry's through `create`.
+    explicit FolderPickerDialog(QObject *parent);
 
     /// The instance of the service registry, owned by it.
     static FolderPickerDialog *create(QQmlEngine *, QJSEngine *);
 
     QCoro::Task<std::optional<QString>> pickFolder() override;
+    [[nodiscard]] static QUrl startFolder();
 
     /// The view's answer: the chosen folder (a local file address).
     Q_INVOKABLE void onFolderChosenEvent(const QUrl &folder);
     Q_INVOKABLE void onPickCancelledEvent();
+    /// The view's folder dialog did not open: nothing is chosen, and the person is told.
+    Q_INVOKABLE void onPickFailedEvent();
 
 Q_SIGNALS:
     /// The view opens its folder dialog.
@@ -36,5 +45,7 @@ Q_SIGNALS:
     void answered(const QString &folder);
 
 private:
+    static void tellCannotOpen();
+
     bool m_isAsking = false;
 };
