@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QPointer>
+
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -34,6 +36,7 @@ public:
         if (selected == nullptr)
             return member;
         const SelectedMemberState &state = *selected->state();
+        member.id = state.selectedId();
         member.user = state.user();
         member.gymEntry = state.gymEntry();
         member.payments = state.payments().value_or(QList<PaymentHistoryModel>());
@@ -45,16 +48,27 @@ public:
         if (auto *members = m_controllers.findIfCreated<AllMembersController>())
             members->loadMembersAfterUpdatePaymentEvent(memberId, subscription);
     }
-    QCoro::Task<> reloadMember() override {
-        if (auto *selected = m_controllers.findIfCreated<SelectedMemberController>())
-            co_await selected->initMemberPageEvent(true);
+    QCoro::Task<bool> reloadMember(QString memberId) override {
+        QPointer<SelectedMemberController> selected = selectedOne(memberId);
+        if (!selected)
+            co_return false;
+        co_await selected->initMemberPageEvent(true);
+        co_return selectedOne(memberId) != nullptr;
     }
-    void closeMemberPage() override {
-        if (auto *selected = m_controllers.findIfCreated<SelectedMemberController>())
+    void closeMemberPage(QString memberId) override {
+        if (SelectedMemberController *selected = selectedOne(memberId))
             selected->onSwitchSelectedMemberPageEvent(-1);
     }
 
 private:
+    /// The selected member's controller while `memberId` is the member selected.
+    [[nodiscard]] SelectedMemberController *selectedOne(const QString &memberId) const {
+        auto *selected = m_controllers.findIfCreated<SelectedMemberController>();
+        return selected && !memberId.isEmpty() && selected->state()->selectedId() == memberId
+                   ? selected
+                   : nullptr;
+    }
+
     ControllerRegistry &m_controllers;
 };
 

@@ -211,7 +211,16 @@ HttpReply updatePayment(BackendCall &call) {
     sale.userName = body->value("userName"_L1).toString();
     sale.userEmail = body->value("userEmail"_L1).toString();
     sale.subscriptionTitle = payment.title;
-    sale.subscriptionPrice = body->value("subscriptionPrice"_L1).toString();
+    // The member paid the price less the discount spent on it.
+    const QJsonObject recorded = arrayOf(memberEntry, "payment"_L1)
+                                     .last()
+                                     .toObject()
+                                     .value("mapValue"_L1)
+                                     .toObject()
+                                     .value("fields"_L1)
+                                     .toObject();
+    sale.subscriptionPrice = subscription_sales::priceLessDiscount(
+        body->value("subscriptionPrice"_L1).toString(), numberOf(recorded, "discountApplied"_L1));
     sale.subscriptionSessions =
         payment.sessions.isNull() ? QString() : QString::number(payment.sessions.toInteger());
     sale.subscriptionRestrictedHour = body->value("subscriptionRestrictedHour"_L1).toString();

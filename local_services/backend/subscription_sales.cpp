@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
@@ -26,6 +27,21 @@ bool isDocumentId(const QString &id) {
 }
 
 } // namespace
+
+QString priceLessDiscount(const QString &price, double discount) {
+    const QStringList words = price.split(u' ', Qt::SkipEmptyParts);
+    bool isNumber = false;
+    const double amount = words.isEmpty() ? 0 : words.first().toDouble(&isNumber);
+    if (!(discount > 0) || !std::isfinite(discount) || words.size() < 2 || !isNumber ||
+        !std::isfinite(amount))
+        return price;
+    const double cents = std::max(0.0, std::round((amount - discount) * 100));
+    QString text = QString::number(cents / 100, 'f', 2);
+    // 54.50 → 54.5, 65.00 → 65.0
+    if (text.endsWith(u'0'))
+        text.chop(1);
+    return text + u' ' + words.at(1);
+}
 
 QString monthKeyOf(qint64 micros) {
     return plain_json::monthKey(QDateTime::fromMSecsSinceEpoch(micros / 1000).date());

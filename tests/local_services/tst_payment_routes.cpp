@@ -247,6 +247,53 @@ private Q_SLOTS:
         QCOMPARE(last.value("discountApplied"_L1), QJsonValue(12.5));
     }
 
+    // The month's report records what the member paid: the price less the discount spent on
+    // it, never below 0; a payment without the choice, or a member without a discount, pays
+    // the price as sent.
+    void discountSpentInTheReport_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<bool>("applyDiscount");
+        QTest::addColumn<QString>("recorded");
+
+        QTest::newRow("plan's own discount, then the member's")
+            << u"84.5 RON"_s << 30.0 << true << u"54.5 RON"_s;
+        QTest::newRow("whole amount") << u"95 RON"_s << 30.0 << true << u"65.0 RON"_s;
+        QTest::newRow("to the cent") << u"10.1 RON"_s << 0.2 << true << u"9.9 RON"_s;
+        QTest::newRow("discount above the price") << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s;
+        QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s;
+        QTest::newRow("nothing to spend") << u"95 RON"_s << 0.0 << true << u"95 RON"_s;
+        QTest::newRow("price without an amount") << u"free"_s << 30.0 << true << u"free"_s;
+    }
+
+    void discountSpentInTheReport() {
+        QFETCH(QString, price);
+        QFETCH(double, discount);
+        QFETCH(bool, applyDiscount);
+        QFETCH(QString, recorded);
+        const QString id = u"member-06"_s;
+        QJsonObject stored = user(id);
+        QJsonArray entries = stored.value("gym_subscriptions"_L1).toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject entry = entries.at(i).toObject();
+            if (entry.value("name"_L1).toString() == demoGym)
+                entry.insert(u"discountTotal"_s, QJsonObject{{u"$double"_s, discount}});
+            entries.replace(i, entry);
+        }
+        stored.insert(u"gym_subscriptions"_s, entries);
+        QVERIFY(m_services->writeDocument(u"users/"_s + id, stored));
+
+        const QString email =
+            QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u"@example.com"_s;
+        QJsonObject body = paymentBody(id, 30);
+        body.insert(u"subscriptionPrice"_s, price);
+        body.insert(u"applyDiscount"_s, applyDiscount);
+        body.insert(u"userEmail"_s, email);
+        QCOMPARE(pay(body, m_owner).status, 200);
+        QCOMPARE(saleOf(cashSalesThisMonth(), email).value("subscriptionPrice"_L1),
+                 QJsonValue(recorded));
+    }
+
     // A user without an entry of the gym gets one, with the gym's code.
     void entryMadeWhenMissing() {
         const auto reply = pay(paymentBody(u"member-21"_s, 30), m_owner);

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/cache_manager/members_cache_storage_datasource.h"
@@ -214,9 +215,62 @@ private Q_SLOTS:
         QVERIFY(sale != cash.cend());
         QCOMPARE((*sale)["userName"_L1], QJsonValue(u"Alexandru Pop"_s));
         QCOMPARE((*sale)["subscriptionTitle"_L1], QJsonValue(u"Autumn offer"_s));
-        QCOMPARE((*sale)["subscriptionPrice"_L1], QJsonValue(u"90.0 RON"_s));
+        // The plan's 90.0 RON less the 12.5 RON of discount spent.
+        QCOMPARE((*sale)["subscriptionPrice"_L1], QJsonValue(u"77.5 RON"_s));
         QCOMPARE((*sale)["subscriptionSessions"_L1], QJsonValue(u"24"_s));
         QCOMPARE((*sale)["transactionType"_L1], QJsonValue(u"Cash"_s));
+
+        // The sales page shows what the member paid.
+        QVERIFY(members_page::openPage(window(), 2, demoGym));
+        QTRY_VERIFY_WITH_TIMEOUT(anyItem(window(), u"paymentCard:Alexandru Pop"_s), 15000);
+        QQuickItem *card = wheelToItemNamed(window(), u"paymentCard:Alexandru Pop"_s, 15000);
+        QVERIFY(card);
+        QVERIFY(shownTextsIn(window(), card).contains(u"77.5 RON"_s));
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY(shownItem(window(), u"memberRows"_s) &&
+                    !shownItem(window(), u"membersShimmer"_s));
+    }
+
+    // A payment whose reply comes after another member was picked is the paid member's: the
+    // member picked now keeps their page, and the paid member's record follows.
+    void aLatePaymentLeavesTheMemberPickedSince() {
+        const QString paid = u"member-08"_s;
+        const int payments = storedEntry(paid).value("payment"_L1).toArray().size();
+        const QString name = services()
+                                 .plainDocument(u"users/"_s + paid)
+                                 .value_or(QJsonObject())
+                                 .value("name"_L1)
+                                 .toString();
+        QVERIFY(!name.isEmpty());
+        QVERIFY(members_page::pickMember(window(), name));
+        QVERIFY(openPayment());
+        QVERIFY(payment_page::choosePlan(window(), u"Standard"_s));
+        QVERIFY(payment_page::clickDay(window(), today().addDays(20)));
+        QTRY_COMPARE(paymentState().selectedDates().size(), 2);
+
+        QSignalSpy recorded(&controllerRegistry().find<MemberUpdatePaymentController>(),
+                            &MemberUpdatePaymentController::paymentRecorded);
+        services().services().holdBackendReplies(updatePaymentPath);
+        QVERIFY(payment_page::pressUpdate(window()));
+        QTRY_VERIFY(paymentState().isUpdatingPayment());
+
+        QVERIFY(members_page::pickMember(window(), u"Dan Moldovan"_s));
+        const QString picked = selectedState().selectedId();
+        QVERIFY(picked != paid);
+        QVERIFY(members_page::clickItem(window(), u"paymentsButton"_s));
+        QTRY_COMPARE(selectedState().pageIndex(), 1);
+
+        int released = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((released += services().services().releaseHeldReplies()) > 0,
+                                 10000);
+        services().services().clearReplyRules();
+        QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, 10000);
+        QCOMPARE(storedEntry(paid).value("payment"_L1).toArray().size(), payments + 1);
+        // The member picked since keeps their page.
+        QCOMPARE(selectedState().selectedId(), picked);
+        QCOMPARE(selectedState().pageIndex(), 1);
+        QCOMPARE(selectedState().userName(), u"Dan Moldovan"_s);
+        QVERIFY(shownItem(window(), u"memberProfileHeader"_s));
     }
 
     // One day chosen, a last day before today and a plan for a parent without a child's name

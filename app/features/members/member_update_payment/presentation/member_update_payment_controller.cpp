@@ -283,7 +283,8 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
     if (isRowFollowing)
         m_member->updateMemberRow(updated.constBegin().key(), subscription);
 
-    co_await m_member->reloadMember();
+    // The member paid for may no longer be the one selected: their page is not touched then.
+    const bool isStillSelected = co_await m_member->reloadMember(member.id);
     if (self == nullptr)
         co_return;
 
@@ -301,8 +302,9 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
         if (self == nullptr)
             co_return;
     }
-    resetCalendarSelection();
+    if (isStillSelected)
+        resetCalendarSelection();
     Q_EMIT paymentRecorded();
     // Last: closing the member's page may take this page, and this controller, with it.
-    m_member->closeMemberPage();
+    m_member->closeMemberPage(member.id);
 }

@@ -14,6 +14,8 @@
 
 /// The member a payment is recorded for, as the selected member's page holds them.
 struct PaymentMember {
+    /// The member's id in the register (the selection).
+    QString id;
     RegularUserModel user;
     /// The member's entry of the current gym.
     GymUserEntryModel gymEntry;
@@ -34,9 +36,11 @@ public:
     /// The member's row of the register takes the new plan and next payment; the register's
     /// search is applied again and its statistics follow.
     virtual void updateMemberRow(QString memberId, SubscriptionMiniModel subscription) = 0;
-    /// Reads the member's document, entry, payments, next payment and sessions again, without
-    /// the loading placeholder.
-    virtual QCoro::Task<> reloadMember() = 0;
-    /// The member's detail panel shows no page.
-    virtual void closeMemberPage() = 0;
+    /// Reads the member `memberId` again (document, entry, payments, next payment and
+    /// sessions), without the loading placeholder, while they are the member selected; false,
+    /// reading nothing, when another member (or none) was selected meanwhile.
+    virtual QCoro::Task<bool> reloadMember(QString memberId) = 0;
+    /// The detail panel of the member `memberId` shows no page; nothing happens when another
+    /// member is selected now.
+    virtual void closeMemberPage(QString memberId) = 0;
 };

@@ -41,6 +41,7 @@ public:
         const RegularUserModel user =
             co_await injector().get<GetUserDataSource>().getUserByUid(memberId);
         PaymentMember member;
+        member.id = memberId;
         member.user = user;
         const QJsonObject entry =
             GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
@@ -58,11 +59,17 @@ public:
     void updateMemberRow(QString id, SubscriptionMiniModel subscription) override {
         updatedRows.append({id, subscription});
     }
-    QCoro::Task<> reloadMember() override {
+    QCoro::Task<bool> reloadMember(QString id) override {
+        if (id != current.id)
+            co_return false;
         ++reloads;
         co_await read();
+        co_return true;
     }
-    void closeMemberPage() override { ++closes; }
+    void closeMemberPage(QString id) override {
+        if (id == current.id)
+            ++closes;
+    }
 };
 
 /// The application's services against `services`, signed in as the demo administrator, in
