@@ -4,14 +4,17 @@ import QtQuick.Templates as T
 import Tavrix
 
 // The theme's date picker: a dialog in which one day between `firstDate` and `lastDate` is picked.
-// "OK" reports the picked day through `dateChosen` and closes; "Cancel" closes.
+// "OK" reports the picked day through `dateChosen` and closes; "Cancel" closes. Without an
+// `initialDate` no day is chosen at the opening (the month of today is shown), and "OK" waits for
+// a day.
 Popup {
     id: root
 
     property date firstDate
     property date lastDate
-    property date initialDate: new Date()
+    property date initialDate: new Date(NaN)
     property date pickedDate: root.initialDate
+    readonly property bool hasPickedDate: !isNaN(root.pickedDate.getTime())
     property string cancelText: qsTrId("cancel")
     property string confirmText: qsTrId("ok")
 
@@ -26,8 +29,9 @@ Popup {
 
     onAboutToShow: {
         root.pickedDate = root.initialDate;
-        month.month = root.initialDate.getMonth();
-        month.year = root.initialDate.getFullYear();
+        const shown = root.hasPickedDate ? root.initialDate : new Date();
+        month.month = shown.getMonth();
+        month.year = shown.getFullYear();
     }
 
     T.Overlay.modal: Rectangle {
@@ -59,7 +63,7 @@ Popup {
                 anchors.leftMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 // Qt 6.4 has no QML Locale.toString of a date: the Date formats itself.
-                text: root.pickedDate.toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy")
+                text: root.hasPickedDate ? root.pickedDate.toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy") : ""
                 font: Theme.font(18, 700)
                 color: Theme.text
             }
@@ -87,8 +91,10 @@ Popup {
                 onTapRequested: root.close()
             }
             TavrixTextButton {
+                objectName: "datePickerConfirm"
                 label: root.confirmText
                 textColor: Theme.text
+                enabled: root.hasPickedDate
                 onTapRequested: {
                     root.dateChosen(root.pickedDate);
                     root.close();

@@ -2,7 +2,8 @@ import QtQuick
 import Tavrix
 
 // A calendar on which a range of days is chosen: the first tap starts a range, a later day ends
-// it, a day before the start moves the start. The caller holds the range and passes it back.
+// it, a tap on the start or before it starts the range there. The caller holds the range and
+// passes it back.
 TavrixCalendarMonth {
     id: root
 

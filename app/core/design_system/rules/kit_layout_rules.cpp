@@ -77,9 +77,9 @@ int monthSwapperPosition(const QStringList &keys, const QString &current) {
 DayRange nextDayRange(DayRange range, QDate day) {
     if (!day.isValid())
         return range;
-    if (!range.start.isValid() || range.end.isValid())
-        return {day, {}};
-    if (day < range.start)
+    // A tap on the start itself starts the range there again: the calendar may open with a day
+    // chosen (today), and a tap on it is where a person starts the range.
+    if (!range.start.isValid() || range.end.isValid() || day <= range.start)
         return {day, {}};
     return {range.start, day};
 }

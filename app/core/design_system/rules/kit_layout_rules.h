@@ -48,7 +48,7 @@ struct ScreenRegion {
 [[nodiscard]] int monthSwapperPosition(const QStringList &keys, const QString &current);
 
 /// The range calendar after a tap on `day`: the first tap (or a tap after a finished range)
-/// starts a range, a tap before the start moves the start, a later tap ends the range.
+/// starts a range, a tap on or before the start starts it there, a later tap ends the range.
 struct DayRange {
     QDate start;
     QDate end;

@@ -251,7 +251,9 @@ private Q_SLOTS:
         const QDate d10(2025, 3, 10), d12(2025, 3, 12), d15(2025, 3, 15);
         QTest::newRow("first tap starts") << QDate() << QDate() << d10 << d10 << QDate();
         QTest::newRow("later tap ends") << d10 << QDate() << d15 << d10 << d15;
-        QTest::newRow("same day ends a one-day range") << d10 << QDate() << d10 << d10 << d10;
+        QTest::newRow("tap on the start starts there") << d10 << QDate() << d10 << d10 << QDate();
+        QTest::newRow("tap on the end of a finished range starts there")
+            << d10 << d12 << d12 << d12 << QDate();
         QTest::newRow("earlier tap moves the start") << d12 << QDate() << d10 << d10 << QDate();
         QTest::newRow("tap after a finished range restarts") << d10 << d12 << d15 << d15 << QDate();
     }

@@ -228,6 +228,26 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
         QTRY_VERIFY(::shownText(window(), u"Ok"_s));
         QVERIFY(screenshot(window(), u"access-history-date-picker"_s));
+        // No day is chosen at the opening, and "Ok" waits for one.
+        const auto markedDays = [this] {
+            int marked = 0;
+            for (QQuickItem *item : allItems(window())) {
+                if (item->property("inMonth").toBool() && item->property("marked").toBool() &&
+                    isShown(window(), item))
+                    ++marked;
+            }
+            return marked;
+        };
+        QCOMPARE(markedDays(), 0);
+        QQuickItem *confirm = shownItem(window(), u"datePickerConfirm"_s);
+        QVERIFY(confirm);
+        QVERIFY(!confirm->isEnabled());
+        const QPointF onConfirm =
+            confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+        sendMouse(window(), QEvent::MouseButtonPress, onConfirm, Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, onConfirm, Qt::NoButton);
+        QVERIFY(::shownText(window(), u"Ok"_s));
+        QVERIFY(shownText(u"accessHistoryDateField"_s).isEmpty());
 
         const QDate yesterday = QDate::currentDate().addDays(-1);
         QVERIFY(pickDay(yesterday));

@@ -199,6 +199,37 @@ private Q_SLOTS:
         QVERIFY(!m_controller->state()->isExtendPayment());
     }
 
+    // The calendar opens with today chosen; a tap on today is where a person starts the range,
+    // and the next tap ends it: "Update" then records the payment without a warning.
+    void aTapOnTheChosenDayStartsTheRange() {
+        open(u"member-09"_s);
+        QVERIFY(choosePlan(u"Standard"_s));
+        QCOMPARE(m_controller->state()->selectedDates(), QList<QDate>{today()});
+        QVERIFY(clickDay(today()));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), QList<QDate>{today()});
+        const QDate lastDay = today().addDays(10);
+        QVERIFY(clickDay(lastDay));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), (QList<QDate>{today(), lastDay}));
+
+        // A tap on the last day of the range starts another there.
+        QVERIFY(clickDay(lastDay));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), QList<QDate>{lastDay});
+        QVERIFY(clickDay(today()));
+        QVERIFY(clickDay(lastDay));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), (QList<QDate>{today(), lastDay}));
+
+        QSignalSpy recorded(m_controller.data(), &MemberUpdatePaymentController::paymentRecorded);
+        QVERIFY(pressUpdate());
+        QVERIFY(recorded.wait(10000));
+        QVERIFY(!shownText(window(), u"Please make sure you select the period."_s));
+        QCOMPARE(QDateTime::fromString(
+                     demoEntry(u"member-09"_s)["next_payment"_L1]["$timestamp"_L1].toString(),
+                     Qt::ISODateWithMs)
+                     .toLocalTime()
+                     .date(),
+                 lastDay);
+    }
+
     // One day chosen, a period that ended yesterday, a plan for a parent without a child's name:
     // a warning each time, and nothing is sent.
     void warnings() {
