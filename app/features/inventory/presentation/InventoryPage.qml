@@ -16,22 +16,19 @@ Rectangle {
     readonly property real formWidth: 380
     readonly property real statCardWidth: 400
     readonly property bool isWide: body.width >= root.wideBreakpoint
-    // Whether another page was shown since this one was; the next showing then reads again.
-    property bool wasHidden: false
 
     objectName: "InventoryPage"
     color: Theme.page
 
-    Connections {
-        function onPageIndexChanged(): void {
-            const dashboard = Controllers.dashboard;
-            const shown = dashboard !== null && dashboard.state.pageIndex === DashboardController.Inventory;
-            if (shown && root.wasHidden && root.controller)
+    DashboardPageShowing {
+        page: DashboardController.Inventory
+        onShown: {
+            if (root.controller)
                 root.controller.onPageShownEvent();
-            root.wasHidden = !shown;
+            // The form is made again as well: nothing typed before stays.
+            form.active = false;
+            form.active = true;
         }
-
-        target: Controllers.dashboard ? Controllers.dashboard.state : null
     }
 
     Item {

@@ -56,6 +56,7 @@ QString InventoryController::currentGymName() const {
 }
 
 void InventoryController::onReady() {
+    m_isReady = true;
     onLoadInventoryEvent();
 }
 
@@ -213,6 +214,8 @@ void InventoryController::onLoadInventoryEvent() {
 }
 
 void InventoryController::onPageShownEvent() {
+    if (!m_isReady)
+        return;
     startAfresh();
     startTask(loadInventory(true), lcInventoryController(), u"onPageShownEvent"_s);
 }

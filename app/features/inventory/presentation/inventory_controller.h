@@ -57,8 +57,8 @@ public:
     QCoro::Task<bool> removeProduct(InventoryProduct product);
 
     Q_INVOKABLE void onLoadInventoryEvent();
-    /// The page is on screen again: it starts afresh (no selection, a blank add form) and reads
-    /// the list again.
+    /// The page is on screen: it starts afresh (no selection, a blank add form) and reads the
+    /// list again. Before the ready step the controller is new and that step reads.
     Q_INVOKABLE void onPageShownEvent();
     /// The add form's entries as typed: the name is trimmed and the price read from its text.
     Q_INVOKABLE void onAddProductEvent(const QString &name, const QString &priceText);
@@ -98,6 +98,7 @@ private:
     QPointer<HomeController> m_home;
     // The gym whose list is shown; a load for another gym replaces it.
     QString m_loadedGym;
+    bool m_isReady = false;
     quint64 m_loadGeneration = 0;
     // The pause before a read list is shown: a timer of the controller's own, so that nothing
     // waits on it once the controller is gone.

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Tavrix
 
 // Page 3 of the dashboard: the gym's invoices by month with their preview, and the ANAF
-// certificate. Kept once made; the controller reads again whenever the page is shown.
+// certificate. Kept once made; each showing starts afresh.
 Rectangle {
     id: root
 
@@ -23,8 +23,12 @@ Rectangle {
     objectName: "InvoicesNavigationLayer"
     color: Theme.page
 
-    onVisibleChanged: root.controller.onPageVisibilityEvent(root.visible)
-    Component.onCompleted: root.controller.onPageVisibilityEvent(root.visible)
+    // Each showing starts afresh: the months read again, no preview, no selection.
+    DashboardPageShowing {
+        page: DashboardController.Invoices
+        onShown: root.controller.onPageShownEvent()
+        onHidden: root.controller.onPageHiddenEvent()
+    }
 
     Loader {
         anchors.fill: parent

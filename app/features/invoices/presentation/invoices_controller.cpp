@@ -99,14 +99,28 @@ QString InvoicesController::companyRegistrationCode() const {
 
 // Loading ------------------------------------------------------------------------------------
 
-void InvoicesController::onPageVisibilityEvent(bool shown) {
-    m_isShown = shown;
-    if (!shown)
-        return;
-    if (!m_hasLoaded || m_loadedGym != currentGym())
+void InvoicesController::onPageShownEvent() {
+    m_isShown = true;
+    if (!m_hasLoaded || m_loadedGym != currentGym()) {
         startTask(adminInvoicesInitState(), lcInvoicesController(), u"adminInvoicesInitState"_s);
-    else if (!m_state->isLoading())
-        startTask(refresh(), lcInvoicesController(), u"refresh"_s);
+        return;
+    }
+    // The first load is still running: it is this showing's.
+    if (m_state->isLoading())
+        return;
+    // As a new controller: no preview, no selection, the month list closed, every day of the
+    // initial month; the months and the certificate read again. The cards of the rows that stay
+    // are kept, so the list changes only where the invoices did.
+    setPreview({});
+    m_state->setIsSelectionMode(false);
+    m_state->setSelectedInvoices({});
+    m_state->setIsMonthListExpanded(false);
+    m_state->setIsFilterByDays(false);
+    startTask(refresh(), lcInvoicesController(), u"refresh"_s);
+}
+
+void InvoicesController::onPageHiddenEvent() {
+    m_isShown = false;
 }
 
 void InvoicesController::onAdminChanged() {
@@ -148,7 +162,7 @@ QCoro::Task<> InvoicesController::adminInvoicesInitState() {
     m_state->setIsLoading(true);
     m_state->setIsSelectionMode(false);
     m_state->setSelectedInvoices({});
-    co_await loadMonths(generation, false);
+    co_await loadMonths(generation);
     if (self == nullptr || generation != m_loadGeneration)
         co_return;
     const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
@@ -163,7 +177,7 @@ QCoro::Task<> InvoicesController::refresh() {
     QPointer<InvoicesController> self(this);
     const quint64 generation = ++m_loadGeneration;
     const QString gym = m_loadedGym;
-    co_await loadMonths(generation, true);
+    co_await loadMonths(generation);
     if (self == nullptr || generation != m_loadGeneration)
         co_return;
     const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
@@ -172,16 +186,13 @@ QCoro::Task<> InvoicesController::refresh() {
     m_state->setCertificateConnected(connected);
 }
 
-QCoro::Task<> InvoicesController::loadMonths(quint64 generation, bool keepSelectedMonth) {
+QCoro::Task<> InvoicesController::loadMonths(quint64 generation) {
     QPointer<InvoicesController> self(this);
     const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_loadedGym);
     if (self == nullptr || generation != m_loadGeneration)
         co_return;
     const QStringList months = invoice_month_rules::monthsNewestFirst(ids);
-    const QString kept = m_state->selectedMonth();
-    const QString month = keepSelectedMonth && months.contains(kept)
-                              ? kept
-                              : invoice_month_rules::initialMonth(months, dates().clock().today());
+    const QString month = invoice_month_rules::initialMonth(months, dates().clock().today());
     m_state->setMonthsWithInvoices(months);
     m_state->setSelectedMonth(month);
     if (months.isEmpty()) {

@@ -41,8 +41,11 @@ public:
     void onInit() override;
     void onClose() override;
 
-    /// The page became visible (`shown`) or was hidden.
-    Q_INVOKABLE void onPageVisibilityEvent(bool shown);
+    /// The page is on screen: it starts as a new controller would, with nothing held (no
+    /// preview, no selection) and the months and the certificate read again.
+    Q_INVOKABLE void onPageShownEvent();
+    /// Another page took its place.
+    Q_INVOKABLE void onPageHiddenEvent();
 
     Q_INVOKABLE void onTapDropdownSelectedMonth(const QString &monthKey);
     Q_INVOKABLE void onToggleMonthListEvent(bool expanded);
@@ -74,7 +77,7 @@ private:
     [[nodiscard]] QString invoiceSeries() const;
     [[nodiscard]] QString companyRegistrationCode() const;
 
-    QCoro::Task<> loadMonths(quint64 generation, bool keepSelectedMonth);
+    QCoro::Task<> loadMonths(quint64 generation);
     QCoro::Task<> populateMonthInvoiceList(QString monthKey);
     void setMonthEntries(const QString &monthKey, QList<InvoiceEntry> entries);
     void updateListOfDaysByMonth();

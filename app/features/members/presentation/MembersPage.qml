@@ -12,21 +12,24 @@ Rectangle {
     readonly property bool isLoading: root.membersState !== null && root.membersState.isLoading
     readonly property int pageIndex: root.membersState ? root.membersState.pageIndex : 0
 
-    // The page is kept while other pages show: it tells the controller when it is seen.
-    function reportShown(): void {
-        if (!root.controller)
-            return;
-        if (root.visible)
-            root.controller.onPageShownEvent();
-        else
-            root.controller.onPageHiddenEvent();
-    }
-
     objectName: "MembersPage"
     color: Theme.page
 
-    onVisibleChanged: root.reportShown()
-    Component.onCompleted: root.reportShown()
+    // Each showing starts as a new register would: the list, no search, no selection, the
+    // members read again.
+    DashboardPageShowing {
+        page: DashboardController.Members
+        onShown: {
+            if (root.controller)
+                root.controller.onPageShownEvent();
+            if (Controllers.selectedMember)
+                Controllers.selectedMember.onPageShownEvent();
+        }
+        onHidden: {
+            if (root.controller)
+                root.controller.onPageHiddenEvent();
+        }
+    }
 
     MembersPageShimmer {
         objectName: "membersShimmer"

@@ -22,4 +22,14 @@ RegularTextField {
     }
 
     onEdited: text => root.controller.onSearchMemberEvent(text)
+
+    // Typing replaces the binding above: a search emptied by the register (a new showing of the
+    // page) is followed here.
+    Connections {
+        function onSearchTextChanged(): void {
+            root.text = root.controller.state.searchText;
+        }
+
+        target: root.controller ? root.controller.state : null
+    }
 }

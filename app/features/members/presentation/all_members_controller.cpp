@@ -116,6 +116,7 @@ void AllMembersController::onInit() {
 }
 
 void AllMembersController::onReady() {
+    m_isReady = true;
     onGetMembersEvent(false);
 }
 
@@ -167,10 +168,12 @@ void AllMembersController::onPageShownEvent() {
     m_isPageShown = true;
     Q_EMIT canSendBulkEmailToInactiveMembersChanged();
     armCooldownTimer();
-    // A register dropped for a change of gym is read again now; the first load is the ready
-    // step's.
-    if (!m_registerGym && m_loadGeneration > 0)
-        onGetMembersEvent(false);
+    if (!m_isReady)
+        return;
+    m_state->setPageIndex(0);
+    m_state->setSearchText(QString());
+    m_state->setStatisticsTabIndex(AllMembersControllerState::Statistics);
+    onGetMembersEvent(false);
 }
 
 void AllMembersController::onPageHiddenEvent() {

@@ -31,8 +31,9 @@ class SendEmailRepository;
 /// runs. Decoding, the search index and the statistics of a large register are worked out off
 /// the UI thread; the cache is written after the register is shown.
 ///
-/// The page is kept once made: a change of gym drops the register at once, and the new gym's is
-/// read while the page is shown, or when it is shown next.
+/// The page is kept once made: each showing starts afresh and reads the register again; a change
+/// of gym drops the register at once, and the new gym's is read while the page is shown, or when
+/// it is shown next.
 class AllMembersController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -85,8 +86,10 @@ public:
                                             const SubscriptionMiniModel &subscription);
     void onUpdateMembersAfterDeleteEvent(const QString &memberId);
 
-    /// The page reports when it is shown and left: a change of gym while it was away reloads the
-    /// register, and whether a bulk e-mail may be sent is looked at again.
+    /// The page reports when it is shown and left. Each showing starts as a new controller
+    /// would: the member list, an empty search, the first statistics tab, and the register read
+    /// again (from the cache while it is fresh); before the ready step, which reads, the
+    /// controller is new. A change of gym while the page is away drops the register at once.
     Q_INVOKABLE void onPageShownEvent();
     Q_INVOKABLE void onPageHiddenEvent();
 
@@ -148,6 +151,7 @@ private:
     std::optional<QString> m_registerGym;
     QString m_followedGymName;
     bool m_isPageShown = false;
+    bool m_isReady = false;
     QStringList m_inactiveEmails;
     QTimer m_cooldownTimer;
     QMetaObject::Connection m_gymConnection;

@@ -100,18 +100,24 @@ void SelectedMemberController::clearSelection() {
 
 QCoro::Task<> SelectedMemberController::setSelectedId(QString id) {
     QPointer<SelectedMemberController> self(this);
-    if (!id.isEmpty() && id != m_state->selectedId()) {
-        m_state->setSelectedId(id);
-        m_selectionGym = currentGym().name.value_or(administratorGym());
-        co_await initMemberPageEvent(false);
-        if (!self)
-            co_return;
-        // Another member was picked meanwhile; that selection chooses its own page.
-        if (m_state->selectedId() != id)
-            co_return;
-    } else if (id.isEmpty()) {
+    if (id.isEmpty()) {
         clearSelection();
+        m_state->setPageIndex(0);
+        co_return;
     }
+    if (id == m_state->selectedId()) {
+        // The member picked again is read again too: another desk or the gate may have changed
+        // them since. The details page comes back at once and stays while the read runs.
+        m_state->setPageIndex(0);
+        co_await initMemberPageEvent(true);
+        co_return;
+    }
+    m_state->setSelectedId(id);
+    m_selectionGym = currentGym().name.value_or(administratorGym());
+    co_await initMemberPageEvent(false);
+    // Another member was picked meanwhile; that selection chooses its own page.
+    if (!self || m_state->selectedId() != id)
+        co_return;
     m_state->setPageIndex(0);
 }
 
@@ -169,6 +175,13 @@ QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpd
 
 void SelectedMemberController::onSwitchSelectedMemberPageEvent(int index) {
     m_state->setPageIndex(index);
+}
+
+void SelectedMemberController::onPageShownEvent() {
+    clearSelection();
+    m_state->setIsLoading(false);
+    m_state->setPageIndex(0);
+    m_state->setShowMorePayments(false);
 }
 
 void SelectedMemberController::onPartnerEmailEditedEvent(const QString &text) {

@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool storeUserHistory() const;
 
     /// Selects the member `id` and loads it, or clears the selection for an empty id; the
-    /// member already selected is not loaded again. The details page is shown afterwards.
+    /// member already selected is read again, without the placeholder. The details page is
+    /// shown afterwards.
     QCoro::Task<> setSelectedId(QString id);
     Q_INVOKABLE void onSetSelectedIdEvent(const QString &id);
 
@@ -51,6 +52,10 @@ public:
     QCoro::Task<> initMemberPageEvent(bool isCalledFromUpdatePayment = false);
 
     Q_INVOKABLE void onSwitchSelectedMemberPageEvent(int index);
+
+    /// The members page is shown: nobody is selected, as with a new controller. A load still
+    /// running is dropped.
+    Q_INVOKABLE void onPageShownEvent();
 
     /// The typed texts of the contact fields.
     Q_INVOKABLE void onPartnerEmailEditedEvent(const QString &text);

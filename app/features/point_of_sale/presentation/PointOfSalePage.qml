@@ -11,24 +11,17 @@ Rectangle {
 
     readonly property PointOfSaleController controller: Controllers.pointOfSale
     readonly property real cartWidth: 420
-    // Whether another page was shown since this one was; the next showing then starts afresh.
-    property bool wasHidden: false
 
     objectName: "PointOfSalePage"
     color: Theme.page
 
-    Connections {
-        function onPageIndexChanged(): void {
-            const dashboard = Controllers.dashboard;
-            const shown = dashboard !== null && dashboard.state.pageIndex === DashboardController.PointOfSale;
-            if (shown && root.wasHidden && root.controller) {
-                search.clear();
+    DashboardPageShowing {
+        page: DashboardController.PointOfSale
+        onShown: {
+            search.clear();
+            if (root.controller)
                 root.controller.onPageShownEvent();
-            }
-            root.wasHidden = !shown;
         }
-
-        target: Controllers.dashboard ? Controllers.dashboard.state : null
     }
 
     Connections {

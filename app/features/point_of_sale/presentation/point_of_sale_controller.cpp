@@ -88,6 +88,7 @@ QString PointOfSaleController::gymCurrency() const {
 }
 
 void PointOfSaleController::onReady() {
+    m_isReady = true;
     onLoadProductsEvent();
 }
 
@@ -247,6 +248,8 @@ void PointOfSaleController::onLoadProductsEvent() {
 }
 
 void PointOfSaleController::onPageShownEvent() {
+    if (!m_isReady)
+        return;
     startAfresh();
     onLoadProductsEvent();
 }

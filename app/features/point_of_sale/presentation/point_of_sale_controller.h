@@ -62,7 +62,8 @@ public:
     [[nodiscard]] bool canIncrementSelectedProduct(const ToSellProduct &line) const;
 
     Q_INVOKABLE void onLoadProductsEvent();
-    /// The page is on screen again: an empty cart and search, and the catalogue read anew.
+    /// The page is on screen: an empty cart and search, and the catalogue read anew. Before the
+    /// ready step the controller is new and that step reads.
     Q_INVOKABLE void onPageShownEvent();
     Q_INVOKABLE void onSearchProduct(const QString &text);
     /// The item at `row` of the grid.
@@ -96,5 +97,6 @@ private:
     QPointer<UserController> m_users;
     PointOfSaleCart m_cart;
     QString m_loadedGym;
+    bool m_isReady = false;
     quint64 m_loadGeneration = 0;
 };

@@ -12,30 +12,20 @@ Rectangle {
     readonly property SalesController controller: Controllers.sales
     readonly property SalesState sales: root.controller ? root.controller.state : null
     readonly property bool isBlocked: !root.sales || root.sales.isSalesBlocked
-    // Whether another page was shown since this one was.
-    property bool wasHidden: false
 
     objectName: "SalesNavigationLayer"
     color: Theme.page
-    Component.onCompleted: {
-        if (root.controller)
-            root.controller.onPageShownEvent();
-    }
 
-    Connections {
-        function onPageIndexChanged(): void {
-            const dashboard = Controllers.dashboard;
-            const shown = dashboard !== null && dashboard.state.pageIndex === DashboardController.Sales;
-            if (root.controller) {
-                if (shown && root.wasHidden)
-                    root.controller.onPageShownEvent();
-                else if (!shown)
-                    root.controller.onPageHiddenEvent();
-            }
-            root.wasHidden = !shown;
+    DashboardPageShowing {
+        page: DashboardController.Sales
+        onShown: {
+            if (root.controller)
+                root.controller.onPageShownEvent();
         }
-
-        target: Controllers.dashboard ? Controllers.dashboard.state : null
+        onHidden: {
+            if (root.controller)
+                root.controller.onPageHiddenEvent();
+        }
     }
 
     SalesErrorMessage {

@@ -139,7 +139,7 @@ private:
     /// A fresh page controller, shown and loaded.
     bool showPage() {
         controllerRegistry().remove<InvoicesController>();
-        controller().onPageVisibilityEvent(true);
+        controller().onPageShownEvent();
         return QTest::qWaitFor([this] { return !state().isLoading(); }, 10000);
     }
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
         InvoicesController page(gated, injector().get<AnafConnectionRepository>(),
                                 std::make_unique<InvoicesState>());
         page.onInit();
-        page.onPageVisibilityEvent(true);
+        page.onPageShownEvent();
         QTRY_VERIFY(!page.state()->isLoading());
         gated.gatedMonth = monthKey(12);
         page.onTapDropdownSelectedMonth(monthKey(12));
@@ -479,8 +479,8 @@ private Q_SLOTS:
         QCOMPARE(browserGet(QUrl(QString::fromLatin1(page.location))).status, 200);
         QTest::qWait(50);
         QVERIFY(!state().certificateConnected());
-        controller().onPageVisibilityEvent(false);
-        controller().onPageVisibilityEvent(true);
+        controller().onPageHiddenEvent();
+        controller().onPageShownEvent();
         QTRY_VERIFY(state().certificateConnected());
     }
 
@@ -535,17 +535,17 @@ private Q_SLOTS:
 
     void aChangeOfGymDropsWhatIsHeld() {
         QVERIFY(showPage());
-        controller().onPageVisibilityEvent(false);
+        controller().onPageHiddenEvent();
         QVERIFY(setCurrentGym(u"Tavrix Studio Nord"_s));
         QVERIFY(state().isLoading());
         QVERIFY(state().monthsWithInvoices().isEmpty());
         QCOMPARE(state().displayedInvoices()->count(), 0);
-        controller().onPageVisibilityEvent(true);
+        controller().onPageShownEvent();
         QTRY_VERIFY(!state().isLoading());
         QVERIFY(state().monthsWithInvoices().isEmpty());
         QVERIFY(!state().certificateConnected());
         QVERIFY(setCurrentGym(demoGym));
-        controller().onPageVisibilityEvent(true);
+        controller().onPageShownEvent();
         QTRY_VERIFY(!state().isLoading());
         QCOMPARE(state().monthsWithInvoices().size(), 5);
     }

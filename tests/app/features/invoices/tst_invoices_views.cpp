@@ -386,6 +386,24 @@ private Q_SLOTS:
         QCOMPARE(card(u"inv-0002"_s), changed.data());
     }
 
+    // A return to the page starts as its first showing did: no invoice previewed.
+    void aReturnStartsWithoutAPreview() {
+        QTRY_VERIFY(rowOf(u"inv-0004"_s) >= 0);
+        QQuickItem *item = card(u"inv-0004"_s);
+        QVERIFY(item);
+        if (state().previewSelection().index != rowOf(u"inv-0004"_s))
+            QVERIFY(click(window(), item));
+        QTRY_COMPARE(state().previewSelection().index, rowOf(u"inv-0004"_s));
+        QTRY_VERIFY(!shownText(window(), u"Select an invoice to view details"_s));
+
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InvoicesNavigationLayer"_s));
+        QVERIFY(showInvoicesPage());
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Select an invoice to view details"_s),
+                                 10000);
+        QCOMPARE(state().previewSelection().index, -1);
+    }
+
     void theCertificateIsAuthorisedAndConnectedAtTheNextShowing() {
         QVERIFY(shownText(window(), u"Not connected"_s));
         QVERIFY(click(window(), shownItem(window(), u"certificateButton"_s)));

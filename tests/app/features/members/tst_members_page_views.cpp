@@ -12,6 +12,7 @@
 
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/presentation/all_members_controller.h"
+#include "features/members/presentation/selected_member_controller.h"
 #include "local_services_fixture.h"
 #include "members_page_driver.h"
 #include "qml_test_engine.h"
@@ -335,6 +336,45 @@ private Q_SLOTS:
         QVERIFY(openMembers());
         QTRY_COMPARE(shownRows(), 24);
         QCOMPARE(services().backendCallCount(membersPath), calls);
+    }
+
+    // Each return to the page starts as its first showing: the list, no search, nobody selected,
+    // and the register read again; a member invited on the home page meanwhile is in it, read
+    // from the member cache while that is fresh.
+    void aReturnStartsAfreshWithTheInvitedMember() {
+        QVERIFY(members_page::pickMember(window(), u"Alexandru Pop"_s));
+        QCOMPARE(controller().state()->searchText(), u"Alexandru Pop"_s);
+        QVERIFY(click(window(), shownItem(window(), u"statisticsButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"statisticsTab0"_s));
+        QVERIFY(click(window(), shownItem(window(), u"statisticsTab2"_s)));
+        QTRY_COMPARE(controller().state()->statisticsTabIndex(), 2);
+
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(shownItem(window(), u"addMemberEmailField"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"addMemberEmailField"_s),
+                         u"radu.vasile@example.com"_s));
+        QVERIFY(click(window(), shownItem(window(), u"addMemberButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"User was subscribed to gym"_s), 10000);
+
+        const int calls = services().backendCallCount(membersPath);
+        QVERIFY(openMembers());
+        QTRY_COMPARE(shownRows(), 25);
+        QVERIFY(members_page::shownRow(window(), u"Radu Vasile"_s));
+        QVERIFY(shownText(window(), u"25 Members"_s));
+        QCOMPARE(shownProperty(window(), u"memberSearch"_s, "text").toString(), QString());
+        QVERIFY(!shownItem(window(), u"statisticsTab0"_s));
+        QVERIFY(!shownItem(window(), u"memberProfileHeader"_s));
+        QVERIFY(
+            controllerRegistry().find<SelectedMemberController>().state()->selectedId().isEmpty());
+        // The cache is fresh: the backend was not asked.
+        QCOMPARE(services().backendCallCount(membersPath), calls);
+        QVERIFY(screenshot(window(), u"members-after-invitation"_s));
+
+        // The statistics open on their first tab, as on a first showing.
+        QVERIFY(click(window(), shownItem(window(), u"statisticsButton"_s)));
+        QTRY_COMPARE(shownProperty(window(), u"statisticsTabTitle"_s, "text").toString(),
+                     u"Statistics"_s);
+        QVERIFY(click(window(), shownItem(window(), u"membersListButton"_s)));
     }
 };
 

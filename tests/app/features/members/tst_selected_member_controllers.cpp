@@ -152,7 +152,7 @@ private Q_SLOTS:
     void init() { m_toasts.clear(); }
 
     // The document, the contact fields and the entry of the current gym, its payments the last
-    // recorded first; the member already selected is not read again, only page 0 comes back.
+    // recorded first; the member already selected is read again, and page 0 comes back.
     void selectingLoadsTheMember() {
         QVERIFY(select(u"selected-01"_s));
         QCOMPARE(state().userName(), u"Ilinca Georgiu"_s);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         selected().onSwitchSelectedMemberPageEvent(3);
         QSignalSpy loads(&selected(), &SelectedMemberController::memberLoaded);
         QCoro::waitFor(selected().setSelectedId(u"selected-01"_s));
-        QCOMPARE(loads.count(), 0);
+        QCOMPARE(loads.count(), 1);
         QCOMPARE(state().pageIndex(), 0);
 
         QVERIFY(selected().onPressShowMorePaymentsEvent());

@@ -3,7 +3,9 @@
 // sessions (with the home page's panel), the access history by month and the removal — with
 // real clicks and typing, and without a single QML warning.
 
+#include <QDateTime>
 #include <QImage>
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QTest>
 
@@ -52,6 +54,22 @@ private:
                 found = entry.toObject();
         }
         return found;
+    }
+
+    // Another desk's change of one field of the member's entry of the demo gym.
+    bool setStoredEntry(const QString &id, const QString &field, const QJsonValue &value) {
+        std::optional<QJsonObject> user = services().plainDocument(u"users/"_s + id);
+        if (!user)
+            return false;
+        QJsonArray entries = user->value("gym_subscriptions"_L1).toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject entry = entries.at(i).toObject();
+            if (entry.value("name"_L1).toString() == demoGym)
+                entry.insert(field, value);
+            entries.replace(i, entry);
+        }
+        user->insert(u"gym_subscriptions"_s, entries);
+        return services().writeDocument(u"users/"_s + id, *user);
     }
 
 private Q_SLOTS:
@@ -144,8 +162,15 @@ private Q_SLOTS:
 
         QVERIFY(members_page::openPage(window(), 0, demoGym));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Ilinca Georgiu"_s), 20000);
+        // Back on the members page nobody is selected, as on its first showing.
         QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY(shownItem(window(), u"memberRows"_s) &&
+                    !shownItem(window(), u"membersShimmer"_s));
+        QVERIFY(!shownItem(window(), u"previewMember"_s));
+        QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
+        QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
         QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
+        QVERIFY(shownText(window(), u"User checked in"_s));
     }
 
     // Three sessions added to 4 store 7.
@@ -165,6 +190,47 @@ private Q_SLOTS:
             storedEntry(u"selected-01"_s).value("numberOfSessions"_L1).toInteger(), 7, 10000);
         QTRY_VERIFY(shownText(window(), u"Current user sessions 7"_s));
         QCOMPARE(shownProperty(window(), u"adjustmentStepper"_s, "value").toInt(), 0);
+    }
+
+    // Another desk changes the member's sessions after the page was opened: the adjustment
+    // counts from the sessions stored then, not from those loaded.
+    void anotherDesksSessionsAreNotOverwritten() {
+        QVERIFY(setStoredEntry(u"selected-01"_s, u"numberOfSessions"_s, 10));
+        QVERIFY(shownText(window(), u"Current user sessions 7"_s));
+        QQuickItem *plus =
+            shownItemIn(window(), shownItem(window(), u"adjustmentStepper"_s), u"stepperPlus"_s);
+        QVERIFY(plus);
+        QVERIFY(click(window(), plus));
+        QVERIFY(click(window(), plus));
+        QTRY_COMPARE(shownProperty(window(), u"adjustmentStepper"_s, "value").toInt(), 2);
+        QVERIFY(members_page::clickItem(window(), u"changeSessionsBar"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Current user sessions 12"_s), 10000);
+        QCOMPARE(storedEntry(u"selected-01"_s).value("numberOfSessions"_L1).toInteger(), 12);
+
+        // The member's row picked again reads the member again.
+        QVERIFY(setStoredEntry(u"selected-01"_s, u"numberOfSessions"_s, 3));
+        QVERIFY(click(window(), members_page::shownRow(window(), u"Ilinca Georgiu"_s)));
+        QTRY_VERIFY(shownItem(window(), u"aboutMember"_s));
+        QTRY_COMPARE(controllerRegistry().find<SelectedMemberController>().state()->sessions(), 3);
+        QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
+        QTRY_VERIFY(shownText(window(), u"Current user sessions 3"_s));
+    }
+
+    // The gate checks the member in after their page was opened: "Check in user" sends no
+    // second check-in and shows them checked in.
+    void aCheckInAtTheGateIsNotRepeated() {
+        QVERIFY(members_page::pickMember(window(), u"Tudor Ilie"_s));
+        QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
+        QVERIFY(shownText(window(), u"Check in user"_s));
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        QVERIFY(setStoredEntry(u"selected-02"_s, u"last_check_in"_s,
+                               QJsonObject{{u"$timestamp"_s, now}}));
+        const int calls = services().backendCallCount(checkInPath);
+        QVERIFY(members_page::clickItem(window(), u"checkInButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"User checked in"_s), 10000);
+        QCOMPARE(services().backendCallCount(checkInPath), calls);
     }
 
     // The newest month with visits first; another month from the chooser.

@@ -66,20 +66,46 @@ void MemberGymAccessController::updateCanAdjustSessions() {
                                   !m_restrictions.currentRestrictions().blockSessionAdjustment);
 }
 
+namespace {
+
+std::optional<qint64> sessionsOf(const SelectedMemberState &member) {
+    return member.sessionsValue() ? member.sessionsValue() : member.gymEntry().numberOfSessions;
+}
+
+} // namespace
+
+bool MemberGymAccessController::isCheckedInToday(const SelectedMemberState &member) const {
+    const QDateTime lastCheckIn = member.lastCheckIn();
+    return lastCheckIn.isValid() &&
+           TransformDateController::checkIfDateIsToday(m_clock.now(), lastCheckIn);
+}
+
 void MemberGymAccessController::initStateCheckInPage() {
     const SelectedMemberController *selected = selectedMember();
     if (selected == nullptr)
         return;
     const SelectedMemberState &member = *selected->state();
-    const QDateTime lastCheckIn = member.lastCheckIn();
-    m_state->setIsCheckedInToday(
-        lastCheckIn.isValid() &&
-        TransformDateController::checkIfDateIsToday(m_clock.now(), lastCheckIn));
-    m_state->setCurrentSessions(member.sessionsValue() ? member.sessionsValue()
-                                                       : member.gymEntry().numberOfSessions);
+    m_state->setIsCheckedInToday(isCheckedInToday(member));
+    m_state->setCurrentSessions(sessionsOf(member));
     m_state->setAdjustmentCounter(0);
     m_state->setIsRemoveMode(false);
     updateCanAdjustSessions();
+}
+
+QCoro::Task<bool> MemberGymAccessController::readMemberAgain(QString memberId) {
+    QPointer<MemberGymAccessController> self(this);
+    QPointer<SelectedMemberController> member(selectedMember());
+    if (!member)
+        co_return false;
+    co_await member->initMemberPageEvent(true);
+    if (!self || !member || member->state()->selectedId() != memberId ||
+        isRegularUserNullOrEmpty(member->state()->user()))
+        co_return false;
+    const SelectedMemberState &state = *member->state();
+    m_state->setIsCheckedInToday(isCheckedInToday(state));
+    m_state->setCurrentSessions(sessionsOf(state));
+    updateCanAdjustSessions();
+    co_return true;
 }
 
 QCoro::Task<> MemberGymAccessController::checkInMember() {
@@ -92,6 +118,9 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
     QPointer<SelectedMemberController> member(selected);
     const LoadingScope checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
     const QString memberId = member->state()->selectedId();
+    // The member as stored now: the gate or another desk may have checked them in meanwhile.
+    if (!co_await readMemberAgain(memberId) || !self || m_state->isCheckedInToday() || !member)
+        co_return;
     const QString userId = member->state()->user().user_ID.value_or(QString());
     const CheckInResult result = co_await m_repository.callCheckInUser(
         administratorGym(), currentGym().storeUserHistory, userId);
@@ -135,6 +164,9 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     QPointer<SelectedMemberController> member(selected);
     const LoadingScope updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
     const QString memberId = member->state()->selectedId();
+    // The count sent is absolute: it is worked out from the member as stored now, not as loaded.
+    if (!co_await readMemberAgain(memberId) || !self || !member || !m_state->canAdjustSessions())
+        co_return;
     const RegularUserModel user = member->state()->user();
     const GymFullModel gym = currentGym();
     const qint64 current = m_state->currentSessionsValue().value_or(0);

@@ -14,6 +14,7 @@ class Clock;
 class ControllerRegistry;
 class MemberGymAccessRepository;
 class SelectedMemberController;
+class SelectedMemberState;
 struct GymFullModel;
 
 /// The gym access page of the selected member: the check-in by hand and the adjustment of the
@@ -39,11 +40,14 @@ public:
     /// in add mode. A member without a last check-in is not checked in today.
     Q_INVOKABLE void initStateCheckInPage();
 
-    /// Checks the member in unless already checked in today or while a check-in runs.
+    /// Reads the member again, then checks them in unless already checked in today (by the gate
+    /// or another desk meanwhile too). Ignored while a check-in runs.
     QCoro::Task<> checkInMember();
     Q_INVOKABLE void onCheckInMemberEvent();
 
-    /// Sends the counted change of sessions (never more removed than the member has).
+    /// Reads the member again and sends the counted change from the sessions read (never more
+    /// removed than the member has), so that a check-in or another desk's change made since the
+    /// member was loaded is not overwritten. Nothing is sent when the member cannot be read.
     QCoro::Task<> changeSessions();
     Q_INVOKABLE void onTapChangeSessions();
 
@@ -60,9 +64,13 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] SelectedMemberController *selectedMember() const;
+    [[nodiscard]] bool isCheckedInToday(const SelectedMemberState &member) const;
     [[nodiscard]] GymFullModel currentGym() const;
     [[nodiscard]] QString administratorGym() const;
     void updateCanAdjustSessions();
+    /// Reads the selected member `memberId` again and takes their check-in of today and their
+    /// sessions; false when they cannot be read or another member was picked meanwhile.
+    QCoro::Task<bool> readMemberAgain(QString memberId);
 
     MemberGymAccessRepository &m_repository;
     ControllerRegistry &m_controllers;
