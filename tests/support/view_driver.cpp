@@ -203,6 +203,21 @@ bool click(QQuickWindow *window, QQuickItem *item) {
     return true;
 }
 
+bool doubleClickAt(QQuickWindow *window, QPointF position,
+                   const std::function<bool()> &betweenClicks) {
+    if (!waitForIdlePages(window))
+        return false;
+    sendMouse(window, QEvent::MouseMove, position, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, position, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, position, Qt::NoButton);
+    if (betweenClicks && !betweenClicks())
+        return false;
+    sendMouse(window, QEvent::MouseButtonPress, position, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonDblClick, position, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, position, Qt::NoButton);
+    return true;
+}
+
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
     if (!field || !click(window, field))
         return false;

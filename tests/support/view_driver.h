@@ -46,6 +46,12 @@ bool waitForIdlePages(QQuickWindow *window);
 /// offscreen, Qt 6.4 drops the first press after a page push now and then, which a person at a
 /// real screen never sees. Anything else gets real mouse events.
 bool click(QQuickWindow *window, QQuickItem *item);
+/// A double-click at `position` as the system delivers one: a press and a release, then the
+/// second press followed by its double-click event, and the release. `betweenClicks` runs between
+/// the two clicks, where the application handles the first one when it is quick (a fast request,
+/// a dialog that closes); the second click is not sent when it gives false.
+bool doubleClickAt(QQuickWindow *window, QPointF position,
+                   const std::function<bool()> &betweenClicks = {});
 /// Types into a kit text field as a person would: a click into it, everything selected, the
 /// text.
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);

@@ -55,6 +55,7 @@ list(APPEND APP_QML_FILES
     ${dir}/buttons/TavrixBackButton.qml
     ${dir}/buttons/TavrixCheckBox.qml
     ${dir}/buttons/SelectableTile.qml
+    ${dir}/buttons/TavrixTapArea.qml
     ${dir}/fields/RegularTextField.qml
     ${dir}/fields/TextFieldLabel.qml
     ${dir}/fields/TavrixDropDown.qml
@@ -101,6 +102,7 @@ list(APPEND APP_QML_FILES
     ${dir}/internal/KitSpinner.qml
     ${dir}/internal/KitIcon.qml
     ${dir}/internal/KitBox.qml
+    ${dir}/internal/KitButton.qml
     ${dir}/internal/GradientBox.qml
     ${dir}/internal/StepperButton.qml
     ${dir}/internal/PaginationButton.qml

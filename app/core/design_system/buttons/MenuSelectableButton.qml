@@ -3,21 +3,17 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // An entry of the dashboard's navigation menu.
-AbstractButton {
+KitButton {
     id: root
 
     property string label
     property bool selected: false
     property real cornerRadius: 12
 
-    signal tapRequested
-
     implicitHeight: 56
     implicitWidth: 220
     hoverEnabled: true
     Accessible.name: root.label
-
-    onClicked: root.tapRequested()
 
     background: GradientBox {
         radius: root.cornerRadius

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // A tappable card: title over subtitle, with an optional trailing icon. No hover or press effect.
-AbstractButton {
+KitButton {
     id: root
 
     property string title
@@ -13,14 +13,10 @@ AbstractButton {
     // An optional trailing view.
     property Component trailing: null
 
-    signal tapRequested
-
     implicitWidth: 256
     implicitHeight: 56
     leftInset: 0
     Accessible.name: root.title
-
-    onClicked: root.tapRequested()
 
     KitBox {
         anchors.fill: parent

@@ -24,10 +24,11 @@ Item {
         decoration: Theme.standardBox(Theme.halfPage)
     }
 
-    MouseArea {
+    TavrixTapArea {
         anchors.fill: parent
+        cursorShape: Qt.ArrowCursor
         enabled: root.enabled
-        onClicked: root.tapRequested()
+        onTapRequested: root.tapRequested()
     }
 
     Text {

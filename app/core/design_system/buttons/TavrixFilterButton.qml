@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // A toggle chip of toolbars and statistics filters.
-AbstractButton {
+KitButton {
     id: root
 
     property string label
@@ -11,14 +11,10 @@ AbstractButton {
     // An optional leading view (an icon).
     property Component leading: null
 
-    signal tapRequested
-
     implicitHeight: 40
     implicitWidth: row.implicitWidth + 32
     hoverEnabled: true
     Accessible.name: root.label
-
-    onClicked: root.tapRequested()
 
     GradientBox {
         anchors.fill: parent

@@ -5,7 +5,7 @@ import Tavrix
 // A small square button that shows an icon (`picture`) or a one-character glyph ("+", "−").
 // Disabled, it greys its content and ignores taps; `accessibleName` names it for assistive
 // technology and tests.
-AbstractButton {
+KitButton {
     id: root
 
     property tavrixIconPicture picture
@@ -14,14 +14,10 @@ AbstractButton {
     property bool outlined: false
     property real size: 36
 
-    signal tapRequested
-
     implicitWidth: root.size
     implicitHeight: root.size
     hoverEnabled: true
     Accessible.name: root.accessibleName
-
-    onClicked: root.tapRequested()
 
     background: Rectangle {
         radius: Theme.menuRadius

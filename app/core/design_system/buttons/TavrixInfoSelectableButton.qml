@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // A list-like button: title, optional subtitle and a right arrow.
-AbstractButton {
+KitButton {
     id: root
 
     property string title
@@ -17,14 +17,10 @@ AbstractButton {
     readonly property color titleColor: root.hasTextColor ? root.textColor : Theme.text
     readonly property color secondaryColor: root.hasTextColor ? root.textColor : Theme.muted
 
-    signal tapRequested
-
     implicitHeight: Math.max(64, column.implicitHeight + 24)
     implicitWidth: 320
     hoverEnabled: true
     Accessible.name: root.title
-
-    onClicked: root.tapRequested()
 
     KitBox {
         anchors.fill: parent

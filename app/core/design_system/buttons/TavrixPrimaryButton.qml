@@ -4,7 +4,7 @@ import Tavrix
 
 // The action button of every form and dialog. While `loading` it ignores taps and shows a
 // progress indicator in place of the label.
-AbstractButton {
+KitButton {
     id: root
 
     property int kind: PrimaryButtonType.Focus
@@ -18,8 +18,6 @@ AbstractButton {
     readonly property color textColor: PrimaryButtonType.text(root.kind)
     readonly property bool showsGradient: root.gradient && root.kind === PrimaryButtonType.Focus
 
-    signal tapRequested
-
     implicitWidth: 180
     implicitHeight: 56
     hoverEnabled: true
@@ -28,10 +26,7 @@ AbstractButton {
     Accessible.name: root.label
     text: root.label
 
-    onClicked: {
-        if (!root.loading)
-            root.tapRequested();
-    }
+    acceptsTaps: !root.loading
 
     GradientBox {
         id: fill

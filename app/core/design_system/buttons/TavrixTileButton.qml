@@ -4,7 +4,7 @@ import Tavrix
 
 // A button with its icon above its label, filled with the accent when `highlighted`. While
 // `loading` a progress indicator takes the place of both; disabled, it ignores taps.
-AbstractButton {
+KitButton {
     id: root
 
     property string label
@@ -14,8 +14,6 @@ AbstractButton {
     // Every icon at one size, whatever size its picture has.
     property real iconSize: 28
 
-    signal tapRequested
-
     implicitWidth: 180
     implicitHeight: 72
     hoverEnabled: true
@@ -23,10 +21,7 @@ AbstractButton {
     Accessible.name: root.label
     text: root.label
 
-    onClicked: {
-        if (!root.loading)
-            root.tapRequested();
-    }
+    acceptsTaps: !root.loading
 
     GradientBox {
         id: fill

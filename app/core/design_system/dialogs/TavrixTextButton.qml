@@ -3,20 +3,16 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // A flat text action of the alerts. A button without an action is shown disabled (`enabled`).
-AbstractButton {
+KitButton {
     id: root
 
     property string label
     property color textColor: Theme.text
 
-    signal tapRequested
-
     implicitWidth: caption.implicitWidth + 24
     implicitHeight: caption.implicitHeight + 16 + 10
     hoverEnabled: true
     Accessible.name: root.label
-
-    onClicked: root.tapRequested()
 
     Rectangle {
         width: parent.width

@@ -74,9 +74,8 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    TavrixTapArea {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapRequested()
+        onTapRequested: root.tapRequested()
     }
 }

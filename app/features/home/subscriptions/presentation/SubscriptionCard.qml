@@ -25,14 +25,13 @@ Rectangle {
     implicitHeight: lines.implicitHeight + 2 * Theme.spacingL
     radius: Theme.cardRadius
 
-    MouseArea {
+    TavrixTapArea {
         id: tap
 
         anchors.fill: parent
-        cursorShape: root.isTappable ? Qt.PointingHandCursor : Qt.ArrowCursor
         enabled: root.isTappable
         hoverEnabled: true
-        onClicked: root.tapRequested()
+        onTapRequested: root.tapRequested()
     }
 
     component DetailRow: RowLayout {
