@@ -1,5 +1,8 @@
 #include <memory>
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "composition/registrations.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
@@ -20,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The folder of the cash-register bridge: the setting, else on Windows the bridge's own folder.
+// The folder of the cash-register bridge: the setting, else on Windows the bridge's own folder
+// and elsewhere "Tavrix Admin/Bonuri" in the user's documents folder.
 QString receiptFolder() {
     using tavrix::platform::ServiceSettings;
     const QString folder = ServiceSettings::value(tavrix::platform::settings::kReceiptFolder);
@@ -29,7 +33,10 @@ QString receiptFolder() {
 #ifdef Q_OS_WIN
     return u"C:\\Data\\Tavrix_Admin\\Bonuri"_s;
 #else
-    return {};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return {};
+    return QDir(documents).filePath(u"Tavrix Admin/Bonuri"_s);
 #endif
 }
 

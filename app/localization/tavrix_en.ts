@@ -937,6 +937,10 @@ Please come back later.</translation>
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>The sale is stored, but its receipt could not be handed to the cash register.</translation>
     </message>
+    <message id="sale_not_stored_message">
+        <source>The sale was not stored. Check the connection and press the payment button again.</source>
+        <translation>The sale was not stored. Check the connection and press the payment button again.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>

@@ -933,6 +933,10 @@ Kérjük, térj vissza később.</translation>
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Az eladás el van mentve, de a nyugtáját nem sikerült átadni a pénztárgépnek.</translation>
     </message>
+    <message id="sale_not_stored_message">
+        <source>The sale was not stored. Check the connection and press the payment button again.</source>
+        <translation>Az eladás nem lett elmentve. Ellenőrizd a kapcsolatot, és nyomd meg újra a fizetés gombját.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>

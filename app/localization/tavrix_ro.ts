@@ -933,6 +933,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Vânzarea a fost salvată, dar bonul ei nu a putut fi trimis casei de marcat.</translation>
     </message>
+    <message id="sale_not_stored_message">
+        <source>The sale was not stored. Check the connection and press the payment button again.</source>
+        <translation>Vânzarea nu a fost salvată. Verifică conexiunea și apasă din nou butonul de plată.</translation>
+    </message>
     <!-- Inventory -->
     <message id="vat_group">
         <source>VAT group</source>

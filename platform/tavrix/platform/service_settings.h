@@ -54,7 +54,7 @@ inline constexpr SettingName kLocalServicesFailedFolder{"TAVRIX_LOCAL_SERVICES_F
 /// The publisher an update installer's code signature must name.
 inline constexpr SettingName kUpdatePublisher{"TAVRIX_UPDATE_PUBLISHER", "update/publisher"};
 /// The folder the cash-register bridge reads its receipt files from. On Windows it defaults to
-/// the bridge's own folder; elsewhere, unset means no receipt files.
+/// the bridge's own folder; elsewhere to "Tavrix Admin/Bonuri" in the user's documents folder.
 inline constexpr SettingName kReceiptFolder{"TAVRIX_RECEIPT_FOLDER", "cashRegister/receiptFolder"};
 
 /// What the application and the local services that the host starts agree on when no hosted

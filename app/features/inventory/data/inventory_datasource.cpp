@@ -63,6 +63,35 @@ QCoro::Task<Outcome<void>> lowerStock(Transaction &transaction, std::shared_ptr<
     co_return Outcome<void>{};
 }
 
+/// An edit of a product whose stock changes by a difference, and what its last run wrote.
+struct StockEdit {
+    QString path;
+    DocumentData fields;
+    qint64 change = 0;
+    qint64 written = 0;
+    std::optional<AppError> failure;
+};
+
+QCoro::Task<Outcome<void>> editStock(Transaction &transaction, std::shared_ptr<StockEdit> plan) {
+    plan->failure.reset();
+    auto snapshot = co_await transaction.get(plan->path);
+    if (!snapshot)
+        co_return snapshot.error();
+    if (!snapshot->exists) {
+        plan->failure = AppError::notFound(u"No document to update: "_s + plan->path);
+        co_return PlatformError{u"not-found"_s, plan->failure->message, 0};
+    }
+    const auto stock = JsonCodec<qint64>::read(snapshot->data.value(u"quantity"_s));
+    // A stock that cannot be read is replaced by the value typed, as a plain edit would.
+    const qint64 base =
+        stock ? *stock : plan->fields.value(u"quantity"_s).toInteger() - plan->change;
+    plan->written = std::max<qint64>(0, base + plan->change);
+    DocumentData fields = plan->fields;
+    fields.insert(u"quantity"_s, plan->written);
+    transaction.update(plan->path, fields);
+    co_return Outcome<void>{};
+}
+
 } // namespace
 
 InventoryDatasource::InventoryDatasource(DocumentDatabase *database)
@@ -151,8 +180,9 @@ QCoro::Task<Result<>> InventoryDatasource::addToInventory(QString gymName,
     co_return Result<>{};
 }
 
-QCoro::Task<Result<>> InventoryDatasource::updateProduct(QString gymName, QString productId,
-                                                         InventoryProductChanges changes) {
+QCoro::Task<Result<InventoryProductChanges>>
+InventoryDatasource::updateProduct(QString gymName, QString productId,
+                                   InventoryProductChanges changes) {
     const auto fail = [&](const AppError &error) {
         showLogsError(u"Failed to update inventory product "_s + productId + u"\nWith error: "_s +
                       error.message);
@@ -174,12 +204,31 @@ QCoro::Task<Result<>> InventoryDatasource::updateProduct(QString gymName, QStrin
         fields.insert(u"quantity"_s, *changes.quantity);
     if (changes.vatGroup)
         fields.insert(u"vatGroup"_s, *changes.vatGroup);
-    // An update of a missing document fails: a product deleted meanwhile is not made again.
-    const Outcome<void> written = co_await m_database->update(*path, fields);
-    if (!written)
-        co_return fail(appErrorFrom(written.error()));
+    if (!changes.quantity || !changes.shownQuantity) {
+        // An update of a missing document fails: a product deleted meanwhile is not made again.
+        const Outcome<void> written = co_await m_database->update(*path, fields);
+        if (!written)
+            co_return fail(appErrorFrom(written.error()));
+        showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s +
+                     gymName);
+        co_return changes;
+    }
+
+    // The stock as it is now, changed by what the person changed: sales made since the page
+    // was read still count.
+    auto plan = std::make_shared<StockEdit>();
+    plan->path = *path;
+    plan->fields = fields;
+    plan->change = *changes.quantity - *changes.shownQuantity;
+    DocumentDatabase::TransactionBody body = [plan](Transaction &transaction) {
+        return editStock(transaction, plan);
+    };
+    const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
+    if (!committed)
+        co_return fail(plan->failure.value_or(appErrorFrom(committed.error())));
+    changes.quantity = plan->written;
     showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s + gymName);
-    co_return Result<>{};
+    co_return changes;
 }
 
 QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QString productId) {

@@ -15,8 +15,8 @@ public:
     QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product) override {
         return m_datasource.addToInventory(std::move(gymName), std::move(product));
     }
-    QCoro::Task<Result<>> updateProduct(QString gymName, QString productId,
-                                        InventoryProductChanges changes) override {
+    QCoro::Task<Result<InventoryProductChanges>>
+    updateProduct(QString gymName, QString productId, InventoryProductChanges changes) override {
         return m_datasource.updateProduct(std::move(gymName), std::move(productId),
                                           std::move(changes));
     }

@@ -12,6 +12,9 @@ struct InventoryProductChanges {
     std::optional<double> price;
     std::optional<qint64> quantity;
     std::optional<qint64> vatGroup;
+    /// The stock the person saw when they typed `quantity`: the store then applies the
+    /// difference between the two to the stock as it is, so that sales made meanwhile count.
+    std::optional<qint64> shownQuantity;
 
     bool operator==(const InventoryProductChanges &) const = default;
 
@@ -29,8 +32,10 @@ struct InventoryProductChanges {
             changes.name = std::move(name);
         if (price && *price != product.price)
             changes.price = price;
-        if (quantity && *quantity != product.quantity)
+        if (quantity && *quantity != product.quantity) {
             changes.quantity = quantity;
+            changes.shownQuantity = product.quantity;
+        }
         if (vatGroup && *vatGroup != product.vatGroup)
             changes.vatGroup = vatGroup;
         return changes;

@@ -28,9 +28,11 @@ public:
     virtual QCoro::Task<Result<QList<InventoryProduct>>> getInventory(QString gymName) = 0;
     /// Writes the product whole under its id.
     virtual QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product) = 0;
-    /// Writes only the changed fields; fails when the product's document no longer exists.
-    virtual QCoro::Task<Result<>> updateProduct(QString gymName, QString productId,
-                                                InventoryProductChanges changes) = 0;
+    /// Writes only the changed fields; fails when the product's document no longer exists. A
+    /// quantity with the quantity shown changes the stored stock by their difference (never
+    /// below 0), in a transaction. Gives the changes as stored (the quantity is the new stock).
+    virtual QCoro::Task<Result<InventoryProductChanges>>
+    updateProduct(QString gymName, QString productId, InventoryProductChanges changes) = 0;
     virtual QCoro::Task<Result<>> removeProduct(QString gymName, QString productId) = 0;
     /// Lowers the stock of the sold products in one transaction, each from the value read there
     /// (the quantities of one product summed, never below 0), so that two desks selling the same

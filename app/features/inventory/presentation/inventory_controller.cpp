@@ -176,13 +176,15 @@ QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
         if (self)
             self->m_state->setIsUpdating(false);
     });
-    const Result<> stored = co_await repository.updateProduct(gymName, product.id, changes);
+    const Result<InventoryProductChanges> stored =
+        co_await repository.updateProduct(gymName, product.id, changes);
     if (!self || !stored)
         co_return false;
     QList<InventoryProduct> products = m_state->products();
     for (InventoryProduct &entry : products) {
         if (entry.id == product.id) {
-            entry = changes.appliedTo(product);
+            // The stock as stored: sales made meanwhile are in it.
+            entry = stored->appliedTo(product);
             break;
         }
     }

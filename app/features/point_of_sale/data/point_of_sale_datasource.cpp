@@ -1,13 +1,18 @@
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QtConcurrent>
 
+#include <memory>
+
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -18,6 +23,8 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/environment_manager/environment_manager.h"
 #include "core/errors/platform_app_error.h"
+#include "core/json/json_codecs.h"
+#include "features/inventory/data/inventory_datasource.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
 
 using namespace Qt::StringLiterals;
@@ -37,30 +44,118 @@ bool syncToDisk(QFile &file) {
 #endif
 }
 
-Result<QString> writeReceipt(const QString &folder, const QString &name, const QByteArray &bytes) {
+/// The folder beside the receipt folder, on the same volume, where a receipt is written before
+/// it is moved in: the bridge's own folder never holds a temporary file, not even after a crash.
+QString stagingFolderOf(const QString &folder) {
+    const QFileInfo info(QDir::cleanPath(folder));
+    return info.dir().filePath(info.fileName() + u".partial"_s);
+}
+
+Result<QString> writeReceipt(const QString &folder, const QString &saleId, const QString &name,
+                             const QByteArray &bytes) {
     const auto failed = [](const QString &what) { return AppError::storage(what); };
     if (!QDir().mkpath(folder))
         return failed(u"cannot create the folder "_s + QDir::toNativeSeparators(folder));
     const QDir dir(folder);
+    // A receipt of this sale there already (an earlier attempt wrote it): the cash register must
+    // not print it twice.
+    const QStringList earlier = dir.entryList({u"bon_"_s + saleId + u"_*.txt"_s}, QDir::Files);
+    if (!earlier.isEmpty())
+        return dir.filePath(earlier.first());
     const QString target = dir.filePath(name);
     if (QFileInfo::exists(target))
         return failed(u"a receipt of that name exists already"_s);
-    // A hidden name the bridge does not take for a receipt while it is being written.
-    QTemporaryFile file(dir.filePath(u".tavrix-receipt-XXXXXX.tmp"_s));
-    if (!file.open())
+    const QString staging = stagingFolderOf(folder);
+    if (!QDir().mkpath(staging))
+        return failed(u"cannot create the folder "_s + QDir::toNativeSeparators(staging));
+    // A new file of a unique name with the mode the user's umask gives new files (a temporary
+    // file would be private to this account, and the bridge may run under another one).
+    QFile file;
+    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
+        file.setFileName(QDir(staging).filePath(
+            name + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36)));
+        (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!file.isOpen())
         return failed(file.errorString());
+    auto discard = qScopeGuard([&file] { file.remove(); });
     if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file))
         return failed(file.errorString());
+    file.close();
     // Renaming never replaces an existing file.
     if (!file.rename(target))
         return failed(file.errorString());
-    file.setAutoRemove(false);
+    discard.dismiss();
     return target;
 }
 
-// The end of a transaction body that only writes.
-QCoro::Task<Outcome<void>> bodyDone() {
+/// One sale's transaction: what it writes, and what its last run read.
+struct SalePlan {
+    QString monthPath;
+    QString salePath;
+    DocumentData counters;
+    DocumentData saleData;
+    QList<QString> order;
+    QHash<QString, qint64> soldById;
+    QHash<QString, QString> paths;
+
+    std::optional<DocumentData> storedBefore;
+    QHash<QString, qint64> stock;
+    QStringList skipped;
+};
+
+// The body of the sale's transaction; it may run more than once, each run from what it reads.
+QCoro::Task<Outcome<void>> storeSale(Transaction &transaction, std::shared_ptr<SalePlan> plan) {
+    plan->storedBefore.reset();
+    plan->stock.clear();
+    plan->skipped.clear();
+    auto sale = co_await transaction.get(plan->salePath);
+    if (!sale)
+        co_return sale.error();
+    QList<DocumentSnapshot> products;
+    for (const QString &id : std::as_const(plan->order)) {
+        auto snapshot = co_await transaction.get(plan->paths.value(id));
+        if (!snapshot)
+            co_return snapshot.error();
+        products.append(std::move(snapshot).value());
+    }
+    QHash<QString, qint64> lowered;
+    for (qsizetype i = 0; i < plan->order.size(); ++i) {
+        const QString &id = plan->order.at(i);
+        if (!products.at(i).exists) {
+            plan->skipped.append(u"Inventory product %1 was not found"_s.arg(id));
+            continue;
+        }
+        const auto stock = JsonCodec<qint64>::read(products.at(i).data.value(u"quantity"_s));
+        if (!stock) {
+            plan->skipped.append(
+                u"Inventory product %1 has no readable stock: %2"_s.arg(id, stock.error().message));
+            continue;
+        }
+        plan->stock.insert(id, *stock);
+        lowered.insert(id, std::max<qint64>(0, *stock - plan->soldById.value(id)));
+    }
+    if (sale->exists) {
+        // An earlier attempt stored this sale with its stock: nothing is counted again.
+        plan->storedBefore = sale->data;
+        co_return Outcome<void>{};
+    }
+    transaction.set(plan->monthPath, plan->counters, SetOptions{.merge = true});
+    // Read as missing, so the commit creates it only if it is still missing.
+    transaction.set(plan->salePath, plan->saleData);
+    for (const QString &id : std::as_const(plan->order)) {
+        if (const auto it = lowered.constFind(id); it != lowered.cend())
+            transaction.update(plan->paths.value(id), DocumentData{{u"quantity"_s, *it}});
+    }
+    plan->stock = lowered;
     co_return Outcome<void>{};
+}
+
+/// Another writer changed what the transaction read, so often that the store's own attempts
+/// ran out: worth trying again.
+bool isContention(const PlatformError &error) {
+    return error.code == u"aborted"_s || error.code == u"failed-precondition"_s ||
+           error.code == u"already-exists"_s;
 }
 
 } // namespace
@@ -82,7 +177,8 @@ std::optional<QString> PointOfSaleDatasource::monthDocument(const QString &gymNa
     return EnvironmentManager::documentPath(*gym + u"/product_sales_statistics"_s, monthKey);
 }
 
-QCoro::Task<Result<>> PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale) {
+QCoro::Task<Result<StoredSale>>
+PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<StockDecrement> sold) {
     const auto fail = [&](const AppError &error) {
         showLogsError(u"Error while storing product sale for gym "_s + gymName + u"\nError -> "_s +
                       error.message);
@@ -91,7 +187,7 @@ QCoro::Task<Result<>> PointOfSaleDatasource::sellProduct(QString gymName, Produc
     if (m_database == nullptr)
         co_return fail(AppError{AppError::Kind::Network, u"no document database"_s, 0, {}});
     // The month of the sale itself, so that a sale started just before midnight at the end of
-    // a month counts in the month it was made.
+    // a month counts in the month it was made, also when it is tried again later.
     const QDateTime createdAt =
         sale.createdAt ? sale.createdAt->toQDateTime() : QDateTime::currentDateTime();
     const QString monthKey = m_dates.monthKeyOf(createdAt);
@@ -103,12 +199,15 @@ QCoro::Task<Result<>> PointOfSaleDatasource::sellProduct(QString gymName, Produc
     if (!saleDocument)
         co_return fail(AppError::badData(u"\"%1\" names no sale"_s.arg(sale.saleId)));
 
+    auto plan = std::make_shared<SalePlan>();
+    plan->monthPath = *month;
+    plan->salePath = *saleDocument;
     const auto amountFor = [&sale](ProductSalePaymentType type) {
         // An increment by 0 still makes the counter exist after the month's first sale.
         return sale.paymentType == type ? DocumentValue::increment(sale.total)
                                         : DocumentValue::increment(qint64(0));
     };
-    const DocumentData counters{
+    plan->counters = DocumentData{
         {u"monthKey"_s, monthKey},
         {u"noOfSales"_s, DocumentValue::increment(qint64(1))},
         {u"grossSales"_s, DocumentValue::increment(sale.total)},
@@ -116,21 +215,64 @@ QCoro::Task<Result<>> PointOfSaleDatasource::sellProduct(QString gymName, Produc
         {u"cardSales"_s, amountFor(ProductSalePaymentType::Card)},
         {u"otherSales"_s, amountFor(ProductSalePaymentType::Other)},
     };
-    const DocumentData saleData = sale.toDocument();
-    // A transaction that reads nothing is one commit of its writes: the counters and the sale
-    // are stored together or not at all.
-    DocumentDatabase::TransactionBody body = [path = *month, counters, salePath = *saleDocument,
-                                              saleData](Transaction &transaction) {
-        transaction.set(path, counters, SetOptions{.merge = true});
-        transaction.set(salePath, saleData);
-        return bodyDone();
+    plan->saleData = sale.toDocument();
+    // One entry per product, in the order first sold, with its lines summed.
+    for (const StockDecrement &line : sold) {
+        if (line.quantity <= 0)
+            continue;
+        const auto path = InventoryDatasource::productDocument(gymName, line.productId);
+        if (!path)
+            co_return fail(
+                AppError::badData(u"\"%1\" names no inventory document"_s.arg(line.productId)));
+        if (!plan->soldById.contains(line.productId)) {
+            plan->order.append(line.productId);
+            plan->paths.insert(line.productId, *path);
+        }
+        plan->soldById[line.productId] += line.quantity;
+    }
+
+    DocumentDatabase::TransactionBody body = [plan](Transaction &transaction) {
+        return storeSale(transaction, plan);
     };
-    const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
+    DocumentDatabase *database = m_database;
+    // Desks selling the same products at once make each other's reads stale: try again, with a
+    // growing pause, until the time bound; a sale that fails has written nothing.
+    const QDeadlineTimer deadline(contentionBound);
+    Outcome<void> committed;
+    for (int round = 0;; ++round) {
+        committed = co_await database->runTransaction(body);
+        if (committed || !isContention(committed.error()) || deadline.hasExpired())
+            break;
+        const qint64 base = qint64(50) << std::min(round, 4);
+        const qint64 pause = std::min<qint64>(base + QRandomGenerator::global()->bounded(base),
+                                              deadline.remainingTime());
+        showLogsInfo(
+            u"Sale %1 met other desks' sales; trying again in %2 ms"_s.arg(sale.saleId).arg(pause));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+    }
     if (!committed)
         co_return fail(appErrorFrom(committed.error()));
+
+    StoredSale stored;
+    stored.sale = sale;
+    stored.stock = plan->stock;
+    if (plan->storedBefore) {
+        stored.wasStoredBefore = true;
+        if (auto earlier = ProductSale::fromDocument(*plan->storedBefore))
+            stored.sale = std::move(earlier).value();
+        showLogsInfo(u"Product sale "_s + sale.saleId + u" of gym "_s + gymName +
+                     u" was stored already"_s);
+        co_return stored;
+    }
     showLogsInfo(u"Stored product sale statistics for gym "_s + gymName + u" and sale "_s +
                  sale.saleId);
-    co_return Result<>{};
+    for (const QString &skipped : std::as_const(plan->skipped))
+        showLogsError(u"Failed to update inventory products\nWith error: "_s + skipped);
+    if (!plan->stock.isEmpty()) {
+        showLogsInfo(u"Updated %1 inventory product(s) successfully -- %2"_s.arg(plan->stock.size())
+                         .arg(gymName));
+    }
+    co_return stored;
 }
 
 QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVatRegistered,
@@ -147,12 +289,19 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVat
                       u"\nError -> not a plain id"_s);
         co_return AppError::badData(u"not a plain sale id"_s);
     }
+    if (m_receiptSales.contains(sale.saleId)) {
+        showLogsInfo(u"The FiscalNet receipt for sale "_s + sale.saleId + u" is written already"_s);
+        co_return QString();
+    }
     const QString name =
         FiscalNetReceipt::fileName(sale.saleId, QDateTime::currentMSecsSinceEpoch());
     const QByteArray bytes = FiscalNetReceipt::text(isVatRegistered, sale).toUtf8();
-    QFuture<Result<QString>> writing = QtConcurrent::run(writeReceipt, folder, name, bytes);
+    m_receiptSales.insert(sale.saleId);
+    QFuture<Result<QString>> writing =
+        QtConcurrent::run(writeReceipt, folder, sale.saleId, name, bytes);
     Result<QString> written = co_await writing;
     if (!written) {
+        m_receiptSales.remove(sale.saleId);
         showLogsError(u"Error while saving FiscalNet receipt for sale "_s + sale.saleId +
                       u"\nError -> "_s + written.error().message);
         co_return written;

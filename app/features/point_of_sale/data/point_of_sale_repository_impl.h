@@ -9,8 +9,9 @@ public:
     explicit PointOfSaleRepositoryImpl(PointOfSaleDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<Result<>> sellProduct(QString gymName, ProductSale sale) override {
-        return m_datasource.sellProduct(std::move(gymName), std::move(sale));
+    QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
+                                                QList<StockDecrement> sold) override {
+        return m_datasource.sellProduct(std::move(gymName), std::move(sale), std::move(sold));
     }
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                    ProductSale sale) override {

@@ -1,21 +1,39 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include "core/common_models/product_sale.h"
 #include "core/errors/result.h"
+#include "features/inventory/domain/inventory_repository.h"
+
+/// What storing a sale gave.
+struct StoredSale {
+    /// The sale as the store holds it: the one given, or the one an earlier attempt of the same
+    /// sale id stored (then nothing was counted again).
+    ProductSale sale;
+    bool wasStoredBefore = false;
+    /// The stock of the sold products as the store holds it after the sale, by product id. A
+    /// product the store no longer has is not in it.
+    QHash<QString, qint64> stock;
+};
 
 /// Stores the sales of the point of sale and hands cash and card sales to the cash register.
 class PointOfSaleRepository {
 public:
     virtual ~PointOfSaleRepository() = default;
 
-    /// Stores the sale under the month of its `createdAt` together with that month's counters,
-    /// in one atomic commit: both are written or neither is.
-    virtual QCoro::Task<Result<>> sellProduct(QString gymName, ProductSale sale) = 0;
-    /// Writes the sale's receipt file for the cash-register bridge; gives its path. Fails when
-    /// no receipt folder is set or the file cannot be written.
+    /// Stores the sale under the month of its `createdAt`, that month's counters and the sold
+    /// products' lowered stock (each from the value stored, never below 0) in one transaction:
+    /// all of it is written or none. A sale whose id is stored already is not stored or counted
+    /// again: a second attempt of the same sale succeeds with the stored one. Retried on
+    /// contention with other desks until a time bound.
+    virtual QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
+                                                        QList<StockDecrement> sold) = 0;
+    /// Writes the sale's receipt file for the cash-register bridge once per sale id; gives its
+    /// path. Fails when no receipt folder is known or the file cannot be written.
     virtual QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                            ProductSale sale) = 0;
 };

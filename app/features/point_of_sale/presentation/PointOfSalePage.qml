@@ -33,6 +33,14 @@ Rectangle {
                 qsTrId("receipt_not_written_message"), SnackbarType.Warning);
         }
 
+        // Nothing of the sale was stored; the cart waits for another try of the same sale.
+        function onSaleNotStored(): void {
+            //% "Error"
+            CustomSnackBar.generateCustomSnackBar(qsTrId("error_text"),
+                //% "The sale was not stored. Check the connection and press the payment button again."
+                qsTrId("sale_not_stored_message"), SnackbarType.Error);
+        }
+
         target: root.controller
     }
 

@@ -20,7 +20,6 @@ namespace {
 /// controller that started it is gone.
 struct SaleJob {
     PointOfSaleRepository *sales = nullptr;
-    InventoryRepository *inventory = nullptr;
     QString gymName;
     ProductSale sale;
     QList<StockDecrement> sold;
@@ -30,31 +29,29 @@ struct SaleJob {
 
 struct SaleOutcome {
     bool isStored = false;
-    /// The new stock by product id, when the stock was lowered.
-    std::optional<QHash<QString, qint64>> stock;
+    /// The new stock by product id.
+    QHash<QString, qint64> stock;
     bool isReceiptMissing = false;
 };
 
-// Stores the sale with its month's counters; then lowers the stock and, for a cash or card sale
-// of a gym with a cash register, writes the receipt. What fails after the sale is stored is
-// only logged (by the data sources): the sale stands.
+// Stores the sale with its month's counters and its stock; then, for a cash or card sale of a
+// gym with a cash register, writes the receipt (once per sale id, also when an earlier attempt
+// had stored the sale). A receipt that fails is only logged (by the data source): the sale
+// stands.
 QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
     SaleOutcome outcome;
-    const Result<> stored = co_await job.sales->sellProduct(job.gymName, job.sale);
+    Result<StoredSale> stored =
+        co_await job.sales->sellProduct(job.gymName, job.sale, std::move(job.sold));
     if (!stored)
         co_return outcome;
     outcome.isStored = true;
-    if (!job.sold.isEmpty()) {
-        Result<QHash<QString, qint64>> lowered =
-            co_await job.inventory->updateProductsStock(job.gymName, job.sold);
-        if (lowered)
-            outcome.stock = std::move(lowered).value();
-    }
-    if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
+    outcome.stock = stored->stock;
+    // The sale as stored: an earlier attempt may have been paid another way.
+    const ProductSale sale = stored->sale;
+    if (sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
         const Result<QString> receipt =
-            co_await job.sales->saveFiscalReceipt(job.isVatRegistered, job.sale);
-        // No receipt folder set is a choice of the set-up, not a lost receipt.
-        outcome.isReceiptMissing = !receipt && receipt.error().kind != AppError::Kind::NotFound;
+            co_await job.sales->saveFiscalReceipt(job.isVatRegistered, sale);
+        outcome.isReceiptMissing = !receipt;
     }
     co_return outcome;
 }
@@ -102,6 +99,7 @@ void PointOfSaleController::onGymChanged() {
 
 void PointOfSaleController::startAfresh() {
     m_cart.clear();
+    m_pendingSale.reset();
     m_state->setSearchText(QString());
     syncCart();
 }
@@ -157,6 +155,12 @@ void PointOfSaleController::syncCart() {
     syncFiltered();
 }
 
+void PointOfSaleController::cartChanged() {
+    // Another cart is another sale.
+    m_pendingSale.reset();
+    syncCart();
+}
+
 void PointOfSaleController::syncLocalInventory(const QHash<QString, qint64> &stock) {
     QList<InventoryProduct> products = m_state->inventoryProducts();
     for (InventoryProduct &product : products) {
@@ -204,14 +208,20 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     // Sign-out waits for the sale's writes, which the store refuses once nobody is signed in.
     const PendingWrites::Guard pending = PendingWrites::instance().begin();
 
+    // A sale that failed keeps its id and time until the cart changes: pressing again tries the
+    // same sale, which the store takes once however many attempts reach it.
+    if (!m_pendingSale || m_pendingSale->gymName != gymName) {
+        m_pendingSale = PendingSale{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                    m_parts.clock.now(), gymName};
+    }
     SaleJob job;
     job.sales = &m_parts.sales;
-    job.inventory = &m_parts.inventory;
     job.gymName = gymName;
     const AdminModel admin = m_users ? m_users->admin() : AdminModel{};
-    job.sale = m_cart.toSale(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                             m_parts.clock.now(), paymentType, m_cart.currency(gymCurrency()),
-                             admin.user_ID.value_or(QString()), admin.name.value_or(QString()));
+    job.sale = m_cart.toSale(m_pendingSale->saleId, m_pendingSale->createdAt, paymentType,
+                             m_cart.currency(gymCurrency()), admin.user_ID.value_or(QString()),
+                             admin.name.value_or(QString()));
+    const QString saleId = m_pendingSale->saleId;
     for (const ToSellProduct &line : m_cart.lines()) {
         if (!line.isProduct())
             continue;
@@ -233,10 +243,14 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     if (!self)
         co_return outcome.isStored;
     if (outcome.isStored) {
-        if (outcome.stock)
-            syncLocalInventory(*outcome.stock);
+        if (!outcome.stock.isEmpty())
+            syncLocalInventory(outcome.stock);
         m_cart.clear();
+        m_pendingSale.reset();
         syncCart();
+    } else {
+        showLogsError(u"Sale "_s + saleId + u" was not stored; the cart is kept"_s);
+        Q_EMIT saleNotStored();
     }
     if (outcome.isReceiptMissing)
         Q_EMIT receiptNotWritten();
@@ -264,22 +278,22 @@ void PointOfSaleController::onSelectProduct(int row) {
     if (row < 0 || row >= items.size())
         return;
     if (m_cart.select(items.at(row), m_state->toSellProducts()))
-        syncCart();
+        cartChanged();
 }
 
 void PointOfSaleController::onIncrementSelectedProduct(const QString &lineId) {
     if (m_cart.increment(lineId, m_state->toSellProducts()))
-        syncCart();
+        cartChanged();
 }
 
 void PointOfSaleController::onDecrementSelectedProduct(const QString &lineId) {
     if (m_cart.decrement(lineId))
-        syncCart();
+        cartChanged();
 }
 
 void PointOfSaleController::onRemoveSelectedProduct(const QString &lineId) {
     if (m_cart.remove(lineId))
-        syncCart();
+        cartChanged();
 }
 
 void PointOfSaleController::startSale(ProductSalePaymentType paymentType) {

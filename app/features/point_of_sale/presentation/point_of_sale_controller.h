@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QQmlEngine>
@@ -55,8 +57,10 @@ public:
     /// Reads the gym's plans and inventory and rebuilds the sellable items.
     QCoro::Task<> loadProducts();
     /// Sells the cart; true when the sale was stored. Refused (false) for an empty cart, while
-    /// another sale runs, and without a gym. A stored sale finishes its stock and receipt even
-    /// when the controller goes away meanwhile.
+    /// another sale runs, and without a gym. The sale, its counters and its stock are stored
+    /// together; a stored sale finishes its receipt even when the controller goes away
+    /// meanwhile. A failed sale keeps the cart and its sale id, so that trying again cannot
+    /// store or count it twice.
     QCoro::Task<bool> sellProduct(ProductSalePaymentType paymentType);
 
     [[nodiscard]] bool canIncrementSelectedProduct(const ToSellProduct &line) const;
@@ -79,12 +83,15 @@ Q_SIGNALS:
     /// A stored cash or card sale whose receipt file could not be written: the cash register
     /// has not printed it.
     void receiptNotWritten();
+    /// A sale could not be stored: nothing of it was written and the cart is kept.
+    void saleNotStored();
 
 private:
     [[nodiscard]] GymFullModel currentGym() const;
     [[nodiscard]] QString gymCurrency() const;
     void setSellLoadingState(bool value, ProductSalePaymentType paymentType);
     void syncCart();
+    void cartChanged();
     void syncFiltered();
     void syncLocalInventory(const QHash<QString, qint64> &stock);
     void startAfresh();
@@ -96,6 +103,13 @@ private:
     QPointer<HomeController> m_home;
     QPointer<UserController> m_users;
     PointOfSaleCart m_cart;
+    /// The sale last tried for the cart as it is and not known to be stored.
+    struct PendingSale {
+        QString saleId;
+        QDateTime createdAt;
+        QString gymName;
+    };
+    std::optional<PendingSale> m_pendingSale;
     QString m_loadedGym;
     bool m_isReady = false;
     quint64 m_loadGeneration = 0;

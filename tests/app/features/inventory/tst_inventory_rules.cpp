@@ -108,11 +108,12 @@ private Q_SLOTS:
             << std::optional<QString>(u"shaker"_s) << std::optional<double>()
             << std::optional<qint64>() << std::optional<qint64>()
             << InventoryProductChanges{u"shaker"_s, std::nullopt, std::nullopt, std::nullopt};
+        // A new quantity carries the one shown, the stock it changes from.
         QTest::newRow("all four") << std::optional<QString>(u"Big shaker"_s)
                                   << std::optional<double>(15) << std::optional<qint64>(0)
                                   << std::optional<qint64>(1)
                                   << InventoryProductChanges{u"Big shaker"_s, 15.0, qint64(0),
-                                                             qint64(1)};
+                                                             qint64(1), qint64(4)};
     }
     void editChanges() {
         QFETCH(std::optional<QString>, name);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "../inventory/inventory_test_data.h"
@@ -300,6 +302,39 @@ private Q_SLOTS:
                      9.5);
         QCOMPARE(stored(productPath(u"prod-0001"_s)).value(u"quantity"_s).toInteger(), 33);
         QCOMPARE(receipts().size(), 1);
+    }
+
+    // With no receipt folder set, the receipt goes to "Tavrix Admin/Bonuri" in the documents
+    // folder; a folder that cannot be written gives the warning toast, the sale still stored.
+    void receiptFolderByDefaultAndItsWarning() {
+        qunsetenv("TAVRIX_RECEIPT_FOLDER");
+        const auto restore =
+            qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
+        const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(u"Tavrix Admin/Bonuri"_s));
+        QVERIFY(showCard(u"Student"_s));
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        QVERIFY(click(window(), shownItem(window(), u"payCard"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+        QTRY_COMPARE(folder.entryList({u"bon_*.txt"_s}, QDir::Files).size(), 1);
+        QFile file(folder.filePath(folder.entryList({u"bon_*.txt"_s}, QDir::Files).constFirst()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("S^Student^15050^1000^buc^1^1\r\nP^2^15050"));
+
+        QFile blocker(m_home->filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_home->filePath(u"blocked/Bonuri"_s).toUtf8());
+        const QString warning =
+            u"The sale is stored, but its receipt could not be handed to the cash register."_s;
+        QVERIFY(!shownText(window(), warning));
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        QVERIFY(click(window(), shownItem(window(), u"payCash"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), warning), 10000);
+        QVERIFY(shownItem(window(), u"emptyCartView"_s));
+        QVERIFY(screenshot(window(), u"pos-receipt-not-written"_s));
     }
 
     // Signing out the moment a sale starts: the sign-out waits, and the sale's documents, stock

@@ -298,7 +298,8 @@ private Q_SLOTS:
                                           monthKey) == std::nullopt);
     }
 
-    // A product deleted after the catalogue was read: the sale is stored, no stock changes.
+    // A product deleted after the catalogue was read: the sale is stored with the stock of the
+    // products the store still has.
     void productDeletedMeanwhile() {
         QVERIFY(store(product(u"prod-0002"_s, u"Water 0.5 l"_s, 4, 120, 2)));
         QVERIFY(store(product(u"short-lived"_s, u"Band"_s, 20, 3)));
@@ -311,9 +312,10 @@ private Q_SLOTS:
                              QRegularExpression(u"Inventory product short-lived was not found"_s));
         QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
         QVERIFY(state().selectedProducts().isEmpty());
-        QCOMPARE(stock(u"prod-0002"_s), 120);
+        QCOMPARE(stock(u"prod-0002"_s), 119);
+        QCOMPARE(stock(u"short-lived"_s), -1);
         const auto &items = state().toSellProducts();
-        QCOMPARE(items.at(rowOf(items, u"prod-0002"_s)).quantity, 120);
+        QCOMPARE(items.at(rowOf(items, u"prod-0002"_s)).quantity, 119);
     }
 
     // The receipt folder cannot be written: the sale stands, and the page is told.

@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qplatformdefs.h>
+
+#include <sys/stat.h>
 
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -101,7 +104,7 @@ private Q_SLOTS:
         const QDateTime february(QDate(2025, 2, 28), QTime(23, 59, 59));
         const ProductSale first = sale(u"sale-1"_s, ProductSalePaymentType::Cash, 25, february,
                                        {line(u"prod-0004"_s, u"Shaker"_s, 1, 25, 5)});
-        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, first)));
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, first, {})));
         QCOMPARE(stored(monthPath(u"3_2025"_s)), std::nullopt);
         auto month = stored(monthPath(u"2_2025"_s));
         QVERIFY(month);
@@ -118,12 +121,47 @@ private Q_SLOTS:
         const ProductSale second =
             sale(u"sale-2"_s, ProductSalePaymentType::Other, 0.3, february.addSecs(-60),
                  {line(u"plan"_s, u"Day pass"_s, 1, 0.3, 1, ToSellProductType::Subscription)});
-        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, second)));
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, second, {})));
         month = stored(monthPath(u"2_2025"_s));
         QCOMPARE(month->value(u"noOfSales"_s), DocumentValue(qint64(2)));
         QCOMPARE(month->value(u"grossSales"_s), DocumentValue(25.3));
         QCOMPARE(month->value(u"otherSales"_s), DocumentValue(0.3));
         QCOMPARE(month->value(u"cashSales"_s), DocumentValue(25.0));
+    }
+
+    // The sale, its counters and its stock in one transaction; a second attempt of the same
+    // sale id finds it stored and changes nothing; a product the store no longer has is left
+    // out, the sale still stands.
+    void saleWithItsStockOnce() {
+        QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/stock-a"_s.arg(demoGym),
+                                          {{u"id"_s, u"stock-a"_s},
+                                           {u"name"_s, u"Bar"_s},
+                                           {u"currency"_s, u"RON"_s},
+                                           {u"price"_s, 2.5},
+                                           {u"quantity"_s, 5},
+                                           {u"vatGroup"_s, 1}}));
+        const ProductSale once = sale(u"sale-once"_s, ProductSalePaymentType::Card, 20,
+                                      m_clock->now(), {line(u"stock-a"_s, u"Bar"_s, 8, 2.5, 1)});
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"Inventory product gone was not found"_s));
+        const auto first = taskResult(
+            m_datasource->sellProduct(demoGym, once, {{u"stock-a"_s, 8}, {u"gone"_s, 1}}));
+        QVERIFY(first);
+        QVERIFY(!first->wasStoredBefore);
+        QCOMPARE(first->stock, (QHash<QString, qint64>{{u"stock-a"_s, 0}}));
+        const auto second = taskResult(
+            m_datasource->sellProduct(demoGym, once, {{u"stock-a"_s, 8}, {u"gone"_s, 1}}));
+        QVERIFY(second);
+        QVERIFY(second->wasStoredBefore);
+        QCOMPARE(second->sale, once);
+        const auto month = stored(monthPath(u"3_2025"_s));
+        QVERIFY(month);
+        QCOMPARE(month->value(u"noOfSales"_s), DocumentValue(qint64(1)));
+        QCOMPARE(month->value(u"cardSales"_s), DocumentValue(20.0));
+        QCOMPARE(m_services->plainDocument(u"gyms/%1/inventory/stock-a"_s.arg(demoGym))
+                     ->value(u"quantity"_s)
+                     .toInteger(),
+                 0);
     }
 
     // A commit the store refuses stores neither the counters nor the sale.
@@ -136,7 +174,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^Error while storing product sale for gym "
                                                 "Other Gym\nError -> permission-denied"_s));
-        const auto stored = taskResult(m_datasource->sellProduct(otherGym, refused));
+        const auto stored = taskResult(m_datasource->sellProduct(otherGym, refused, {}));
         QVERIFY(!stored);
         QCOMPARE(stored.error().kind, AppError::Kind::Denied);
         QVERIFY(m_services->plainDocument(monthPath(u"3_2025"_s, otherGym)) == std::nullopt);
@@ -146,7 +184,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(
             QtCriticalMsg,
             QRegularExpression(u"^Error while storing product sale for gym \nError -> "_s));
-        QVERIFY(!taskResult(m_datasource->sellProduct(QString(), refused)));
+        QVERIFY(!taskResult(m_datasource->sellProduct(QString(), refused, {})));
     }
 
     // The file the bridge reads, byte for byte, under its name; no temporary file is left.
@@ -170,6 +208,21 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(),
                  QByteArray("S^Protein Bar^1250^2000^buc^2^1\r\nS^Student^2750^1000^buc^1^1\r\n"
                             "P^2^5250"));
+        QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        // Written beside the folder and moved in: nothing is left there either.
+        const QString staging = m_receiptFolder + u".partial"_s;
+        QVERIFY(QFileInfo(staging).isDir());
+        QCOMPARE(QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The mode a new file gets under the user's umask, so that a bridge running under
+        // another account can read it.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QT_STATBUF status;
+        QCOMPARE(QT_STAT(QFile::encodeName(*written).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0666 & ~mask);
+        // A sale's receipt is written once.
+        const auto again = taskResult(m_datasource->saveFiscalReceipt(true, card));
+        QVERIFY(again);
         QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 
         // Not VAT-registered: group 5; cash: way 1.

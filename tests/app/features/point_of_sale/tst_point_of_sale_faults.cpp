@@ -1,0 +1,267 @@
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <vector>
+
+#include "fault_proxy.h"
+#include "features/inventory/presentation/inventory_controller.h"
+#include "local_services_fixture.h"
+#include "sale_desks.h"
+#include "temporary_home.h"
+
+using namespace Qt::StringLiterals;
+using namespace tavrix::platform;
+using namespace InventoryTestData;
+
+namespace {
+
+/// What one consistent read of the month's counters and a product's stock saw.
+struct Seen {
+    qint64 sales = 0;
+    qint64 stock = 0;
+};
+
+QCoro::Task<Outcome<void>> readBoth(Transaction &transaction, QString month, QString product,
+                                    std::shared_ptr<Seen> seen) {
+    auto counters = co_await transaction.get(month);
+    if (!counters)
+        co_return counters.error();
+    auto stock = co_await transaction.get(product);
+    if (!stock)
+        co_return stock.error();
+    seen->sales = counters->data.value(u"noOfSales"_s).toInteger();
+    seen->stock = stock->data.value(u"quantity"_s).toInteger();
+    co_return Outcome<void>{};
+}
+
+/// Reads the month's counters and the product's stock together, again and again while `running`:
+/// each read that commits (its versions verified) is one state of the store, in which every
+/// counted sale of one unit must have its unit taken out of the stock.
+QCoro::Task<> watchStock(DocumentDatabase *database, QString month, QString product, qint64 initial,
+                         const bool *running, QStringList *mismatches, int *reads) {
+    while (*running) {
+        auto seen = std::make_shared<Seen>();
+        DocumentDatabase::TransactionBody body = [month, product, seen](Transaction &t) {
+            return readBoth(t, month, product, seen);
+        };
+        const Outcome<void> read = co_await database->runTransaction(std::move(body));
+        if (!read)
+            continue;
+        ++*reads;
+        if (seen->stock != std::max<qint64>(0, initial - seen->sales))
+            mismatches->append(
+                u"%1 sales counted with stock %2"_s.arg(seen->sales).arg(seen->stock));
+    }
+}
+
+QCoro::Task<> sellOneByOne(PointOfSaleController *desk, QString productId, int sales, int *stored) {
+    for (int i = 0; i < sales; ++i) {
+        if (!SaleDesks::select(*desk, productId))
+            co_return;
+        if (co_await desk->sellProduct(ProductSalePaymentType::Cash))
+            ++*stored;
+        else
+            desk->onRemoveSelectedProduct(productId);
+    }
+}
+
+} // namespace
+
+/// Sales of the point of sale when the network and the other desks do not play along, against
+/// the local services in this process over real HTTP, through a proxy that can lose a reply:
+/// desks selling the last units of one product at once, a sale whose reply is lost and that the
+/// cashier tries again, and an edit of the stock while another desk sells.
+class TestPointOfSaleFaults : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    std::unique_ptr<LocalServicesFixture> m_services;
+    std::unique_ptr<FaultProxy> m_proxy;
+    SaleDesks m_desks;
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_services = std::make_unique<LocalServicesFixture>();
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_proxy = std::make_unique<FaultProxy>(m_services->baseUrl().port());
+        QVERIFY(
+            m_desks.start(m_proxy->url(), m_services->projectId(), m_home.filePath(u"Bonuri"_s)));
+    }
+
+    void cleanupTestCase() { m_desks.stop(); }
+
+    void init() { m_proxy->resume(); }
+
+    // Desks selling one unit at a time until the product's last units are gone, all at once:
+    // every state of the store has the counted sales' units out of the stock; in the end the
+    // counters, the sale documents, the receipts and the report agree, and the stock is what
+    // is left of it, never below 0 (more sales than units leave 0).
+    void desksSellTheLastUnits_data() {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("desks");
+        QTest::addColumn<int>("salesPerDesk");
+        QTest::addColumn<qint64>("stock");
+        QTest::newRow("two desks, the last 6 units") << 4 << 2 << 3 << qint64(6);
+        QTest::newRow("eight desks, the last 16 units") << 5 << 8 << 2 << qint64(16);
+        QTest::newRow("eight desks, 5 units left") << 6 << 8 << 1 << qint64(5);
+    }
+    void desksSellTheLastUnits() {
+        QFETCH(int, month);
+        QFETCH(int, desks);
+        QFETCH(int, salesPerDesk);
+        QFETCH(qint64, stock);
+        const QString monthKey = m_desks.useMonth(month);
+        const QString id = u"last-units-%1"_s.arg(month);
+        QVERIFY(m_desks.store(product(id, u"Creatine"_s, 12.5, stock, 1)));
+        QList<PointOfSaleController *> counters;
+        for (int i = 0; i < desks; ++i)
+            counters.append(&m_desks.newDesk());
+        const int receiptsBefore = m_desks.receipts().size();
+
+        bool running = true;
+        QStringList mismatches;
+        int reads = 0;
+        auto watching = watchStock(&m_desks.database(), SaleDesks::monthPath(monthKey),
+                                   productPath(id), stock, &running, &mismatches, &reads);
+        QList<int> stored(desks, 0);
+        std::vector<QCoro::Task<>> selling;
+        for (int i = 0; i < desks; ++i)
+            selling.push_back(sellOneByOne(counters.at(i), id, salesPerDesk, &stored[i]));
+        for (auto &desk : selling)
+            QCoro::waitFor(std::move(desk));
+        running = false;
+        QCoro::waitFor(std::move(watching));
+
+        const int sales = desks * salesPerDesk;
+        for (int i = 0; i < desks; ++i)
+            QCOMPARE(stored.at(i), salesPerDesk);
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u"; "_s)));
+        QVERIFY(reads > 0);
+        QCOMPARE(m_desks.stock(id), std::max<qint64>(0, stock - sales));
+        const SaleDesks::Totals totals = m_desks.totals(monthKey);
+        QCOMPARE_MONTH(totals, sales);
+        QCOMPARE(totals.unitsSold.value(id), qint64(sales));
+        QCOMPARE(totals.cashSales, 12.5 * sales);
+        QCOMPARE(m_desks.receipts().size(), receiptsBefore + sales);
+        // Each desk's catalogue shows the stock its last sale left.
+        for (PointOfSaleController *desk : std::as_const(counters)) {
+            for (const ToSellProduct &item : desk->state()->toSellProducts()) {
+                if (item.id == id)
+                    QVERIFY(item.quantity >= 0 && item.quantity < stock);
+            }
+        }
+    }
+
+    // The store applies the sale, and its reply never comes back (the services stop before it
+    // leaves them): the sale is reported as not made and the cart stays. Pressed again once
+    // the services are back, the same sale is found stored: one sale document, the counters
+    // and the stock changed once, one receipt, and the cart empty.
+    void lostReplyThenRetry() {
+        const QString monthKey = m_desks.useMonth(7);
+        const QString id = u"lost-reply"_s;
+        QVERIFY(m_desks.store(product(id, u"Shaker"_s, 25.5, 10, 2)));
+        PointOfSaleController &desk = m_desks.newDesk();
+        QVERIFY(SaleDesks::select(desk, id));
+        desk.onIncrementSelectedProduct(id);
+        QVERIFY(SaleDesks::select(desk, u"Day pass"_s));
+        const QStringList before = m_desks.receipts();
+
+        QSignalSpy lost(m_proxy.get(), &FaultProxy::faultHit);
+        m_proxy->arm(FaultProxy::Fault::SwallowReply, ":commit");
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while storing product sale"_s));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Sale .* was not stored"_s));
+        QVERIFY(!QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Cash)));
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(desk.state()->selectedProducts().size(), 2);
+        QVERIFY(!desk.state()->isAnySellLoading());
+        QCOMPARE(m_desks.receipts(), before);
+
+        m_proxy->resume();
+        // The store holds the sale the cashier was told had failed.
+        QCOMPARE(m_desks.totals(monthKey).saleDocuments, 1);
+        QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Cash)));
+        QVERIFY(desk.state()->selectedProducts().isEmpty());
+        QCOMPARE(desk.state()->total(), 0.0);
+
+        const SaleDesks::Totals totals = m_desks.totals(monthKey);
+        QCOMPARE_MONTH(totals, 1);
+        QCOMPARE(totals.grossSales, 2 * 25.5 + 35);
+        QCOMPARE(m_desks.stock(id), 8);
+        const QStringList receipts = m_desks.receipts();
+        QCOMPARE(receipts.size(), before.size() + 1);
+        // The receipt is the stored sale's.
+        QString name;
+        for (const QString &file : receipts) {
+            if (!before.contains(file))
+                name = file;
+        }
+        QVERIFY(m_desks.stored(SaleDesks::monthPath(monthKey) + u"/statistics/"_s +
+                               name.section(u'_', 1, 1)));
+        for (const ToSellProduct &item : desk.state()->toSellProducts()) {
+            if (item.id == id)
+                QCOMPARE(item.quantity, 8);
+        }
+    }
+
+    // The inventory page shows 20; another desk sells 2; staff make it 25 (5 more): the store
+    // keeps 23, and the page shows what it keeps.
+    void inventoryEditWhileAnotherDeskSells() {
+        const QString monthKey = m_desks.useMonth(8);
+        const QString id = u"edited-meanwhile"_s;
+        QVERIFY(m_desks.store(product(id, u"Gloves"_s, 60, 20, 1)));
+        InventoryController &inventory = controllerRegistry().find<InventoryController>();
+        // The list shows after the page's short pause.
+        const auto reload = [&inventory] {
+            QCoro::waitFor(inventory.loadInventory(true));
+            return QTest::qWaitFor([&inventory] { return !inventory.state()->isLoading(); }, 5000);
+        };
+        QVERIFY(reload());
+        std::optional<InventoryProduct> shown;
+        for (const InventoryProduct &each : inventory.state()->products()) {
+            if (each.id == id)
+                shown = each;
+        }
+        QVERIFY(shown);
+        QCOMPARE(shown->quantity, 20);
+
+        PointOfSaleController &desk = m_desks.newDesk();
+        QVERIFY(SaleDesks::select(desk, id));
+        desk.onIncrementSelectedProduct(id);
+        QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
+        QCOMPARE(m_desks.stock(id), 18);
+
+        QVERIFY(QCoro::waitFor(
+            inventory.editProduct(*shown, u"Gloves XL"_s, std::nullopt, 25, std::nullopt)));
+        QCOMPARE(m_desks.stock(id), 23);
+        const auto document = m_desks.stored(productPath(id));
+        QVERIFY(document);
+        QCOMPARE(document->value(u"name"_s).toString(), u"Gloves XL"_s);
+        QCOMPARE(document->value(u"price"_s).toDouble(), 60.0);
+        for (const InventoryProduct &each : inventory.state()->products()) {
+            if (each.id == id) {
+                QCOMPARE(each.quantity, 23);
+                QCOMPARE(each.name, u"Gloves XL"_s);
+            }
+        }
+        // Taking more out than is left leaves 0, never less.
+        QVERIFY(reload());
+        for (const InventoryProduct &each : inventory.state()->products()) {
+            if (each.id == id)
+                shown = each;
+        }
+        QVERIFY(m_desks.store(product(id, u"Gloves XL"_s, 60, 2, 1)));
+        QVERIFY(QCoro::waitFor(
+            inventory.editProduct(*shown, std::nullopt, std::nullopt, 3, std::nullopt)));
+        QCOMPARE(m_desks.stock(id), 0);
+
+        const SaleDesks::Totals totals = m_desks.totals(monthKey);
+        QCOMPARE_MONTH(totals, 1);
+        QCOMPARE(totals.unitsSold.value(id), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointOfSaleFaults)
+#include "tst_point_of_sale_faults.moc"
