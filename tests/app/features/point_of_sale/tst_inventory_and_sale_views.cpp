@@ -312,7 +312,9 @@ private Q_SLOTS:
             qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
         const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                               .filePath(u"Tavrix Admin/Bonuri"_s));
-        QVERIFY(showCard(u"Student"_s));
+        if (!shownItem(window(), u"PointOfSalePage"_s))
+            QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(showCard(u"Student"_s), 10000);
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
         QVERIFY(click(window(), shownItem(window(), u"payCard"_s)));
@@ -334,7 +336,10 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), u"payCash"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), warning), 10000);
         QVERIFY(shownItem(window(), u"emptyCartView"_s));
-        QVERIFY(screenshot(window(), u"pos-receipt-not-written"_s));
+        // Taken once the toast has faded in, before it goes.
+        QTRY_VERIFY(shownItem(window(), u"toast"_s) &&
+                    shownItem(window(), u"toast"_s)->opacity() == 1.0);
+        QVERIFY(screenshot(window(), u"pos-receipt-not-written"_s, false));
     }
 
     // Signing out the moment a sale starts: the sign-out waits, and the sale's documents, stock

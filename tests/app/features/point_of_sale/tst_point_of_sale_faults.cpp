@@ -169,12 +169,14 @@ private Q_SLOTS:
         const QStringList before = m_desks.receipts();
 
         QSignalSpy lost(m_proxy.get(), &FaultProxy::faultHit);
+        QSignalSpy notStored(&desk, &PointOfSaleController::saleNotStored);
         m_proxy->arm(FaultProxy::Fault::SwallowReply, ":commit");
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^Error while storing product sale"_s));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Sale .* was not stored"_s));
         QVERIFY(!QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Cash)));
         QCOMPARE(lost.count(), 1);
+        QCOMPARE(notStored.count(), 1);
         QCOMPARE(desk.state()->selectedProducts().size(), 2);
         QVERIFY(!desk.state()->isAnySellLoading());
         QCOMPARE(m_desks.receipts(), before);
