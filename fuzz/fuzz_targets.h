@@ -19,6 +19,8 @@ int dataModelRecords(const std::uint8_t *data, std::size_t size);
 int firestoreValues(const std::uint8_t *data, std::size_t size);
 /// What the local services read from a request: names, field paths, query and commit bodies.
 int localServicesRequests(const std::uint8_t *data, std::size_t size);
+/// The services' HTTP/1.1 reader: the bytes of one connection.
+int httpRequests(const std::uint8_t *data, std::size_t size);
 /// The member cache's stored record.
 int memberCacheRecord(const std::uint8_t *data, std::size_t size);
 
@@ -30,6 +32,7 @@ struct Target {
 inline constexpr Target targets[] = {
     {"data_model_records", dataModelRecords},
     {"firestore_values", firestoreValues},
+    {"http_requests", httpRequests},
     {"local_services_requests", localServicesRequests},
     {"member_cache_record", memberCacheRecord},
 };

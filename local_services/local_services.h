@@ -49,6 +49,8 @@ struct LocalServicesOptions {
     /// A connection that sends or takes nothing for this long is closed (408 in the middle of
     /// a request).
     int idleTimeoutMs = 30000;
+    /// Request bodies held at once, from their head to their reply (503 past it).
+    qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
 };
 
 /// The embedded stand-in for the hosted services: one loopback HTTP server answering the

@@ -8,6 +8,10 @@
 
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace tavrix::local_services {
@@ -21,6 +25,10 @@ Q_LOGGING_CATEGORY(lcHttp, "tavrix.local_services.http_server")
 constexpr int lingerMs = 2000;
 /// What the socket itself may hold while a request is being answered.
 constexpr qint64 socketBufferBytes = 64 * 1024;
+/// Once this many body bytes were given back and none are held, the freed memory goes back to
+/// the system, after a pause that lets the workers drop their copies.
+constexpr qint64 trimAfterBytes = 8 * 1024 * 1024;
+constexpr int trimDelayMs = 250;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -69,33 +77,6 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-bool isTokenChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
-}
-
-bool isToken(QByteArrayView text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
-
-/// The loopback names the services answer to, with or without a port.
-bool isLoopbackHost(QByteArray host) {
-    host = host.toLower();
-    if (host.startsWith("[::1]"))
-        host = host.mid(5);
-    else if (host.startsWith("127.0.0.1"))
-        host = host.mid(9);
-    else if (host.startsWith("localhost"))
-        host = host.mid(9);
-    else
-        return false;
-    if (host.isEmpty())
-        return true;
-    if (!host.startsWith(':') || host.size() < 2 || host.size() > 6)
-        return false;
-    return std::all_of(host.begin() + 1, host.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 QByteArray serialize(const HttpReply &reply, bool keepAlive) {
     QByteArray out;
     out.reserve(reply.body.size() + 256);
@@ -114,12 +95,14 @@ QByteArray serialize(const HttpReply &reply, bool keepAlive) {
 
 class LoopbackHttpServer::Connection : public QObject {
 public:
-    enum class State { Head, Body, InFlight, Closing };
+    enum class State { Reading, InFlight, Closing };
 
     Connection(LoopbackHttpServer &server, quint64 id, QTcpSocket *socket)
         : m_server(server)
         , m_id(id)
-        , m_socket(socket) {
+        , m_socket(socket)
+        , m_reader(HttpReaderLimits{server.m_limits.maxBodyBytes, server.m_limits.maxHeaderBytes,
+                                    server.m_limits.maxHeaders}) {
         m_socket->setParent(this);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket->setReadBufferSize(socketBufferBytes);
@@ -134,15 +117,18 @@ public:
             onReadable();
     }
 
+    ~Connection() override { releaseBody(); }
+
     [[nodiscard]] quint64 id() const { return m_id; }
     [[nodiscard]] bool isIdle() const {
-        return m_state == State::Head && m_buffer.isEmpty() && m_socket->bytesToWrite() == 0;
+        return m_state == State::Reading && !isMidRequest() && m_socket->bytesToWrite() == 0;
     }
     [[nodiscard]] qint64 idleFor() const { return m_idle.elapsed(); }
 
     void abort() {
         m_state = State::Closing;
         m_timer.stop();
+        releaseBody();
         m_socket->abort();
         m_server.forget(this);
     }
@@ -151,6 +137,7 @@ public:
     void deliver(quint64 requestId, const HttpReply &reply) {
         if (m_state != State::InFlight || requestId != m_requestId)
             return;
+        releaseBody();
         write(reply, m_keepAlive);
         if (!m_keepAlive) {
             m_state = State::Closing;
@@ -158,8 +145,7 @@ public:
             armTimer();
             return;
         }
-        m_state = State::Head;
-        m_request = {};
+        m_state = State::Reading;
         m_idle.start();
         armTimer();
         // A request sent before this reply may already wait.
@@ -167,13 +153,18 @@ public:
     }
 
 private:
+    [[nodiscard]] bool isMidRequest() const {
+        return !m_pending.isEmpty() || m_reader.state() != HttpRequestReader::State::Head ||
+               m_reader.heldBytes() > 0;
+    }
+
     void onReadable() {
         if (m_state == State::Closing) {
             // A refused upload goes on arriving; drop it without keeping it.
             m_socket->skip(m_socket->bytesAvailable());
             return;
         }
-        if (m_state != State::InFlight)
+        if (m_state == State::Reading)
             process();
     }
 
@@ -190,16 +181,13 @@ private:
 
     void onTimeout() {
         switch (m_state) {
-        case State::Head:
-            if (m_buffer.isEmpty() && m_socket->bytesToWrite() == 0) {
+        case State::Reading:
+            if (!isMidRequest() && m_socket->bytesToWrite() == 0) {
                 qCDebug(lcHttp) << "closing an idle connection";
                 abort();
             } else {
                 refuse(408, u"The request did not arrive in time."_s);
             }
-            return;
-        case State::Body:
-            refuse(408, u"The request did not arrive in time."_s);
             return;
         case State::InFlight:
             return;
@@ -211,13 +199,10 @@ private:
 
     void armTimer() {
         switch (m_state) {
-        case State::Head:
-            m_timer.start(m_buffer.isEmpty() && m_socket->bytesToWrite() == 0
+        case State::Reading:
+            m_timer.start(!isMidRequest() && m_socket->bytesToWrite() == 0
                               ? m_server.m_limits.idleTimeoutMs
                               : m_server.m_limits.transferTimeoutMs);
-            return;
-        case State::Body:
-            m_timer.start(m_server.m_limits.transferTimeoutMs);
             return;
         case State::InFlight:
             m_timer.stop();
@@ -229,142 +214,63 @@ private:
         }
     }
 
+    /// Feeds the reader what has arrived, no more than the request under way takes: the bytes
+    /// of a pipelined request wait in `m_pending` until its turn.
     void process() {
-        const HttpServerLimits &limits = m_server.m_limits;
-        if (m_state == State::Head) {
-            const qint64 room = limits.maxHeaderBytes + 4 - m_buffer.size();
-            if (room > 0 && m_socket->bytesAvailable() > 0)
-                m_buffer += m_socket->read(room);
-            const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (m_buffer.size() > limits.maxHeaderBytes)
-                    refuse(431, u"The request's header is too large."_s);
-                else
-                    armTimer();
+        using ReaderState = HttpRequestReader::State;
+        while (m_state == State::Reading) {
+            if (m_pending.isEmpty() && m_socket->bytesAvailable() > 0)
+                m_pending = m_socket->read(socketBufferBytes);
+            const ReaderState before = m_reader.state();
+            const qsizetype taken = m_reader.feed(m_pending);
+            m_pending.remove(0, taken);
+            if (m_pending.isEmpty())
+                m_pending.squeeze();
+            const ReaderState now = m_reader.state();
+            if (now == ReaderState::Refused) {
+                refuse(m_reader.refusalStatus(), m_reader.refusalMessage());
                 return;
             }
-            if (!readHead(QByteArrayView(m_buffer).first(end)))
+            if (before == ReaderState::Head && now != ReaderState::Head && !startBody())
                 return;
-            m_buffer.remove(0, end + 4);
-            const qsizetype taken = std::min<qsizetype>(m_buffer.size(), m_contentLength);
-            m_request.body = m_buffer.left(taken);
-            m_buffer.remove(0, taken);
-            m_state = State::Body;
-        }
-        if (m_state == State::Body) {
-            const qint64 missing = m_contentLength - m_request.body.size();
-            if (missing > 0 && m_socket->bytesAvailable() > 0)
-                m_request.body += m_socket->read(missing);
-            if (m_request.body.size() < m_contentLength) {
+            if (now == ReaderState::Complete) {
+                dispatch();
+                return;
+            }
+            if (taken == 0 && m_socket->bytesAvailable() == 0) {
                 armTimer();
                 return;
             }
-            dispatch();
         }
     }
 
-    /// Reads the request line and the header fields; false when it refused the request.
-    bool readHead(QByteArrayView head) {
-        m_request = {};
-        const QList<QByteArrayView> lines = [&] {
-            QList<QByteArrayView> out;
-            qsizetype start = 0;
-            while (start <= head.size()) {
-                const qsizetype end = head.indexOf("\r\n", start);
-                out.append(head.sliced(start, (end < 0 ? head.size() : end) - start));
-                if (end < 0)
-                    break;
-                start = end + 2;
-            }
-            return out;
-        }();
-        const QList<QByteArray> requestLine = lines.first().toByteArray().split(' ');
-        if (requestLine.size() != 3 || !isToken(requestLine[0]) ||
-            !requestLine[1].startsWith('/')) {
-            refuse(400, u"Malformed request line."_s);
-            return false;
-        }
-        const bool http10 = requestLine[2] == "HTTP/1.0";
-        if (!http10 && requestLine[2] != "HTTP/1.1") {
-            refuse(505, u"Only HTTP/1.1 is supported."_s);
-            return false;
-        }
-        if (std::any_of(requestLine[1].begin(), requestLine[1].end(),
-                        [](char c) { return uchar(c) <= 0x20 || c == 0x7f; })) {
-            refuse(400, u"Malformed request target."_s);
-            return false;
-        }
-        m_request.method = requestLine[0];
-        m_request.target = requestLine[1];
-        if (lines.size() - 1 > m_server.m_limits.maxHeaders) {
-            refuse(431, u"The request has too many header fields."_s);
-            return false;
-        }
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArrayView line = lines[i];
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0 || !isToken(line.first(colon))) {
-                refuse(400, u"Malformed header field."_s);
+    /// After a head: room for its body among the bodies in flight, and the interim reply of a
+    /// client that waits for it. False when it refused the request.
+    bool startBody() {
+        const qint64 length = m_reader.contentLength();
+        if (length > 0) {
+            if (!m_server.reserveBody(length)) {
+                qCWarning(lcHttp) << "too many request bodies in flight: refusing one of" << length
+                                  << "bytes";
+                m_reader.refuse(503, u"The services are busy: try again shortly."_s);
+                refuse(503, m_reader.refusalMessage());
                 return false;
             }
-            const QByteArray name = line.first(colon).toByteArray().toLower();
-            const QByteArray value = line.sliced(colon + 1).toByteArray().trimmed();
-            if (m_request.headers.contains(name)) {
-                // A repeated Host or Content-Length could make two readers see two requests.
-                if (name == "host" || name == "content-length") {
-                    refuse(400, u"Repeated %1 header."_s.arg(QString::fromLatin1(name)));
-                    return false;
-                }
-                m_request.headers[name] += ", " + value;
-            } else {
-                m_request.headers.insert(name, value);
-            }
+            m_reservedBody = length;
         }
-        const QByteArray host = m_request.headers.value("host");
-        if (host.isEmpty() && !http10) {
-            refuse(400, u"The request has no Host header."_s);
-            return false;
-        }
-        if (!host.isEmpty() && !isLoopbackHost(host)) {
-            refuse(403, u"The services answer only to their loopback address."_s);
-            return false;
-        }
-        if (m_request.headers.contains("transfer-encoding")) {
-            refuse(411, u"A request body needs a Content-Length."_s);
-            return false;
-        }
-        m_contentLength = 0;
-        if (const auto it = m_request.headers.constFind("content-length");
-            it != m_request.headers.constEnd()) {
-            const QByteArray &text = *it;
-            if (text.isEmpty() || text.size() > 18 ||
-                !std::all_of(text.begin(), text.end(),
-                             [](char c) { return c >= '0' && c <= '9'; })) {
-                refuse(400, u"Malformed Content-Length."_s);
-                return false;
-            }
-            m_contentLength = text.toLongLong();
-        }
-        if (m_contentLength > m_server.m_limits.maxBodyBytes) {
-            refuse(413, u"Request payload size exceeds the limit: %1 bytes."_s.arg(
-                            m_server.m_limits.maxBodyBytes));
-            return false;
-        }
-        const QByteArray connection = m_request.headers.value("connection").toLower();
-        m_keepAlive = http10 ? connection.contains("keep-alive") : !connection.contains("close");
-        if (const QByteArray expect = m_request.headers.value("expect"); !expect.isEmpty()) {
-            if (expect.toLower() != "100-continue") {
-                refuse(417, u"Unsupported expectation."_s);
-                return false;
-            }
-            if (m_contentLength > 0)
-                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-        }
+        if (m_reader.expectsContinue())
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         return true;
+    }
+
+    void releaseBody() {
+        if (m_reservedBody > 0)
+            m_server.releaseBody(std::exchange(m_reservedBody, 0));
     }
 
     void dispatch() {
         m_state = State::InFlight;
+        m_keepAlive = m_reader.keepAlive();
         armTimer();
         const quint64 requestId = ++m_requestId;
         LoopbackHttpServer *target = &m_server;
@@ -379,18 +285,20 @@ private:
                 },
                 Qt::QueuedConnection);
         };
-        m_server.m_handler(std::exchange(m_request, {}), std::move(respond));
+        m_server.m_handler(m_reader.take(), std::move(respond));
     }
 
     /// Answers a request the server refuses itself and closes the connection: what follows on
     /// it cannot be read as a request any more.
     void refuse(int status, const QString &message) {
         qCDebug(lcHttp) << "refused a request:" << status << message;
-        const HttpReply reply = m_server.m_refusal(m_request.target, status, message);
+        if (m_reader.state() != HttpRequestReader::State::Refused)
+            m_reader.refuse(status, message);
+        const HttpReply reply = m_server.m_refusal(m_reader.request().target, status, message);
         m_state = State::Closing;
         m_lingers = true;
-        m_buffer.clear();
-        m_request = {};
+        m_pending = {};
+        releaseBody();
         write(reply, false);
         armTimer();
     }
@@ -404,10 +312,10 @@ private:
     QTcpSocket *m_socket;
     QTimer m_timer;
     QElapsedTimer m_idle;
-    State m_state = State::Head;
-    QByteArray m_buffer; // the next request's bytes read so far
-    WireRequest m_request;
-    qint64 m_contentLength = 0;
+    State m_state = State::Reading;
+    HttpRequestReader m_reader;
+    QByteArray m_pending; // bytes read from the socket that the reader has not taken yet
+    qint64 m_reservedBody = 0;
     bool m_keepAlive = true;
     bool m_lingers = false;
     quint64 m_requestId = 0;
@@ -483,6 +391,30 @@ void LoopbackHttpServer::accept() {
 void LoopbackHttpServer::deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply) {
     if (Connection *connection = m_connections.value(connectionId))
         connection->deliver(requestId, reply);
+}
+
+bool LoopbackHttpServer::reserveBody(qint64 bytes) {
+    if (bytes > m_limits.maxBodyBytesInFlight - m_bodyBytesInFlight)
+        return false;
+    m_bodyBytesInFlight += bytes;
+    return true;
+}
+
+void LoopbackHttpServer::releaseBody(qint64 bytes) {
+    m_bodyBytesInFlight -= bytes;
+    m_releasedSinceTrim += bytes;
+    if (m_bodyBytesInFlight > 0 || m_releasedSinceTrim < trimAfterBytes)
+        return;
+    // Large bodies were held and are all given back: return the freed memory to the system
+    // once the workers have let go of their copies, instead of keeping the peak for good.
+    QTimer::singleShot(trimDelayMs, this, [this] {
+        if (m_bodyBytesInFlight > 0 || m_releasedSinceTrim < trimAfterBytes)
+            return;
+        m_releasedSinceTrim = 0;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void LoopbackHttpServer::forget(Connection *connection) {

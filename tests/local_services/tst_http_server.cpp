@@ -1,0 +1,153 @@
+// The services' HTTP server on its own, with a handler that keeps requests unanswered until the
+// test answers them: the bound on the request bodies held at once.
+
+#include "http/http_server.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using tavrix::local_services::HttpReply;
+using tavrix::local_services::HttpServerLimits;
+using tavrix::local_services::LoopbackHttpServer;
+using tavrix::local_services::WireRequest;
+
+namespace {
+
+QByteArray post(const QByteArray &target, qsizetype bodySize) {
+    return "POST " + target +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(bodySize) +
+           "\r\n\r\n" + QByteArray(bodySize, 'b');
+}
+
+} // namespace
+
+class TestHttpServer : public QObject {
+    Q_OBJECT
+
+private:
+    struct Held {
+        WireRequest request;
+        LoopbackHttpServer::Respond respond;
+    };
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    QList<Held> m_held;
+    quint16 m_port = 0;
+
+    std::unique_ptr<QTcpSocket> connectAndSend(const QByteArray &bytes) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(u"127.0.0.1"_s, m_port);
+        if (!socket->waitForConnected(5000))
+            return {};
+        socket->write(bytes);
+        return socket;
+    }
+
+    static int statusOf(const QByteArray &answer) { return answer.mid(9, 3).toInt(); }
+
+private Q_SLOTS:
+    void init() {
+        HttpServerLimits limits;
+        limits.maxBodyBytes = 800;
+        limits.maxBodyBytesInFlight = 1000;
+        m_held.clear();
+        m_server = std::make_unique<LoopbackHttpServer>(
+            limits,
+            [this](WireRequest request, LoopbackHttpServer::Respond respond) {
+                m_held.append({std::move(request), std::move(respond)});
+            },
+            [](const QByteArray &, int status, const QString &message) {
+                HttpReply reply;
+                reply.status = status;
+                reply.body = message.toUtf8();
+                reply.contentType = "text/plain";
+                return reply;
+            });
+        m_port = m_server->listen(0);
+        QVERIFY(m_port != 0);
+    }
+
+    void cleanup() {
+        m_held.clear();
+        m_server.reset();
+    }
+
+    // Bodies held between their head and their reply count against the bound; one that would
+    // pass it is refused with 503 on a closed connection; answered bodies give their room back.
+    void bodiesInFlightAreBounded() {
+        const auto first = connectAndSend(post("/first", 600));
+        QVERIFY(first);
+        QTRY_COMPARE(m_held.size(), 1);
+        QCOMPARE(m_held[0].request.body.size(), 600);
+        QCOMPARE(m_server->bodyBytesInFlight(), 600);
+
+        const auto refused = connectAndSend(post("/refused", 500));
+        QVERIFY(refused);
+        QTRY_VERIFY(refused->bytesAvailable() >= 12);
+        QCOMPARE(statusOf(refused->readAll()), 503);
+        QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(m_held.size(), 1);
+        QCOMPARE(m_server->bodyBytesInFlight(), 600);
+
+        const auto fits = connectAndSend(post("/fits", 300));
+        QVERIFY(fits);
+        QTRY_COMPARE(m_held.size(), 2);
+        QCOMPARE(m_server->bodyBytesInFlight(), 900);
+
+        for (Held &held : m_held)
+            held.respond(HttpReply{200, "ok", "text/plain", {}});
+        QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
+        QTRY_VERIFY(first->bytesAvailable() > 0 && fits->bytesAvailable() > 0);
+        QCOMPARE(statusOf(first->readAll()), 200);
+        QCOMPARE(statusOf(fits->readAll()), 200);
+
+        // The room is back: a body of the largest size goes through on a kept-alive connection.
+        first->write(post("/largest", 800));
+        QTRY_COMPARE(m_held.size(), 3);
+        QCOMPARE(m_server->bodyBytesInFlight(), 800);
+        m_held[2].respond(HttpReply{200, "ok", "text/plain", {}});
+        QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
+    }
+
+    // A client that goes away mid-body or while its request is answered gives its room back.
+    void aClientThatLeavesGivesItsRoomBack() {
+        {
+            auto partial = connectAndSend(post("/partial", 700).chopped(300));
+            QVERIFY(partial);
+            QTRY_COMPARE(m_server->bodyBytesInFlight(), 700);
+            partial->abort();
+        }
+        QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
+        {
+            auto waiting = connectAndSend(post("/waiting", 700));
+            QVERIFY(waiting);
+            QTRY_COMPARE(m_held.size(), 1);
+            waiting->abort();
+        }
+        QTRY_COMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(m_server->bodyBytesInFlight(), 0);
+        m_held[0].respond(HttpReply{200, "late", "text/plain", {}});
+        QCOMPARE(m_server->bodyBytesInFlight(), 0);
+    }
+
+    // Pipelined requests are read one after the other, each to its own length.
+    void pipelinedRequestsKeepTheirOrder() {
+        const auto client = connectAndSend(post("/a", 5) + post("/b", 0) + post("/c", 7));
+        QVERIFY(client);
+        QTRY_COMPARE(m_held.size(), 1);
+        QCOMPARE(m_held[0].request.target, "/a"_ba);
+        m_held[0].respond(HttpReply{200, "a", "text/plain", {}});
+        QTRY_COMPARE(m_held.size(), 2);
+        QCOMPARE(m_held[1].request.target, "/b"_ba);
+        QCOMPARE(m_held[1].request.body, QByteArray());
+        m_held[1].respond(HttpReply{200, "b", "text/plain", {}});
+        QTRY_COMPARE(m_held.size(), 3);
+        QCOMPARE(m_held[2].request.target, "/c"_ba);
+        QCOMPARE(m_held[2].request.body, QByteArray(7, 'b'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpServer)
+#include "tst_http_server.moc"
