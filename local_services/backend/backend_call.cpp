@@ -3,8 +3,10 @@
 #include "firestore/firestore_service.h"
 #include "firestore/firestore_value.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -180,6 +182,25 @@ QJsonObject arrayValue(const QJsonArray &values) {
 
 QJsonObject mapValue(const QJsonObject &fields) {
     return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
+}
+
+bool isPriceText(const QString &text) {
+    static const QRegularExpression price(u"^\\d{1,12}(?:[.,]\\d{1,2})?(?: \\S{1,12})?$"_s);
+    return price.match(text).hasMatch();
+}
+
+bool isWithinFiftyYears(qint64 micros) {
+    const QDate today = QDate::currentDate();
+    const qint64 earliest = QDateTime(today.addYears(-50), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 latest = QDateTime(today.addYears(50).addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 millis = micros / 1000;
+    return millis >= earliest && millis < latest;
+}
+
+double addedFinite(double total, double amount) {
+    if (!std::isfinite(amount) || !std::isfinite(total + amount))
+        return total;
+    return total + amount;
 }
 
 std::optional<StoredDocument> gymWithCode(const Storage &storage, qint64 code) {

@@ -54,6 +54,15 @@ QJsonObject mapValue(const QJsonObject &fields);
 /// The gym document whose "code" is `code`.
 std::optional<StoredDocument> gymWithCode(const Storage &storage, qint64 code);
 
+/// Whether `text` is a price as plans and payments carry it: a finite amount of at least 0 (digits,
+/// with "," or "." as the decimal mark and at most two decimals), a blank and the currency.
+bool isPriceText(const QString &text);
+/// Whether the moment `micros` lies within fifty years of today, either way: the farthest a
+/// date of a plan or a payment may be.
+bool isWithinFiftyYears(qint64 micros);
+/// What a report adds to `total`: `amount` when it and the sum are finite, else nothing.
+double addedFinite(double total, double amount);
+
 enum class JsonType { Any, Text, Boolean, Number, Integer, Object, Array };
 
 /// One key of a request body: its type, whether it must be there, whether null stands in.

@@ -57,6 +57,54 @@ const std::vector<BodyField> &planKeys() {
     return keys;
 }
 
+/// The longest text of a plan or of a post's author and picture address.
+constexpr qsizetype maxShortTextLength = 1000;
+/// The longest text of a post.
+constexpr qsizetype maxPostLength = 10000;
+/// What a gym document keeps free when a post makes it larger: room for its plans and its
+/// ordinary changes (the live counters, the e-mail cool-down) however many posts it holds.
+constexpr qint64 roomLeftByPosts = 256 * 1024;
+/// What a gym document keeps free when a plan makes it larger: room for the ordinary changes.
+constexpr qint64 roomLeftByPlans = 64 * 1024;
+/// The stored size past which the database refuses a document.
+constexpr qint64 maxDocumentBytes = 1048576 - 4;
+
+/// 400 naming the first text of `object` (under `prefix`) longer than `maxLength`.
+std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
+                                         const QString &prefix) {
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it->isString() && it->toString().size() > maxLength)
+            return backend::refuse(
+                400,
+                u"\"%1%2\" is longer than %3 characters."_s.arg(prefix, it.key()).arg(maxLength));
+    }
+    return std::nullopt;
+}
+
+/// 400 unless a plan's given values are ones the gym can sell: texts of a bounded length, prices
+/// and discounts that are amounts of at least 0 with the currency, more than 0 days, sessions
+/// and recurring days not below 0.
+std::optional<HttpReply> refuseUnlessPlanValues(const QJsonObject &plan, const QString &prefix) {
+    if (auto refused = refuseLongTexts(plan, maxShortTextLength, prefix))
+        return refused;
+    for (const QLatin1StringView key :
+         {"price"_L1, "classicDiscountValue"_L1, "classicRecurringValue"_L1}) {
+        const QJsonValue value = plan.value(key);
+        if (value.isString() && !value.toString().isEmpty() &&
+            !backend::isPriceText(value.toString()))
+            return backend::refuse(400,
+                                   u"\"%1%2\" must be an amount of at least 0 followed by "
+                                   "the currency, as 150 RON or 99,50 RON."_s.arg(prefix, key));
+    }
+    if (const QJsonValue days = plan.value("days"_L1); days.isDouble() && days.toDouble() <= 0)
+        return backend::refuse(400, u"\"%1days\" must be more than 0."_s.arg(prefix));
+    for (const QLatin1StringView key : {"numberOfSessions"_L1, "classicRecurringPeriodDays"_L1}) {
+        if (const QJsonValue value = plan.value(key); value.isDouble() && value.toDouble() < 0)
+            return backend::refuse(400, u"\"%1%2\" must not be negative."_s.arg(prefix, key));
+    }
+    return std::nullopt;
+}
+
 QJsonObject booleanValue(bool value) {
     return {{u"booleanValue"_s, value}};
 }
@@ -115,8 +163,10 @@ std::optional<HttpReply> refuseUnlessAllowed(const BackendCall &call, const QStr
 }
 
 /// Reads the gym's document, lets `change` edit it and writes it over the version read; when
-/// another write came in between, reads and tries again.
-std::optional<HttpReply> changeGym(BackendCall &call, const QString &gym, const GymChange &change) {
+/// another write came in between, reads and tries again. A change that makes the document larger
+/// must leave it `room` bytes below the database's limit.
+std::optional<HttpReply> changeGym(BackendCall &call, const QString &gym, const GymChange &change,
+                                   qint64 room) {
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
         const auto document = call.document(u"gyms/"_s + gym);
@@ -125,6 +175,10 @@ std::optional<HttpReply> changeGym(BackendCall &call, const QString &gym, const 
         QJsonObject fields = document->fields;
         if (auto refused = change(fields))
             return refused;
+        const qint64 size = fv::storedSize(fields);
+        if (size > fv::storedSize(document->fields) && size > maxDocumentBytes - room)
+            return backend::refuse(400, u"The gym has no room for this: delete old posts or "
+                                        "plans first."_s);
         DocumentWrite write;
         write.path = document->path;
         write.fields = fields;
@@ -145,15 +199,19 @@ std::optional<HttpReply> changeElement(BackendCall &call, const QString &gym,
                                        QLatin1StringView list, QLatin1StringView key,
                                        const QString &value, const QString &notFound,
                                        const std::function<void(QJsonArray &, qsizetype)> &change) {
-    return changeGym(call, gym, [&](QJsonObject &fields) -> std::optional<HttpReply> {
-        QJsonArray elements = arrayOf(fields, list);
-        const qsizetype index = indexOf(elements, key, value);
-        if (index < 0)
-            return backend::refuse(404, notFound);
-        change(elements, index);
-        setArray(fields, list, elements);
-        return std::nullopt;
-    });
+    const qint64 room = list == "news"_L1 ? roomLeftByPosts : roomLeftByPlans;
+    return changeGym(
+        call, gym,
+        [&](QJsonObject &fields) -> std::optional<HttpReply> {
+            QJsonArray elements = arrayOf(fields, list);
+            const qsizetype index = indexOf(elements, key, value);
+            if (index < 0)
+                return backend::refuse(404, notFound);
+            change(elements, index);
+            setArray(fields, list, elements);
+            return std::nullopt;
+        },
+        room);
 }
 
 /// The checked body of a change of one element of the gym: the gym, its element's id under
@@ -188,6 +246,12 @@ HttpReply createPost(BackendCall &call) {
                                            u"newPost."_s);
     if (!post)
         return post.refusal();
+    if (post->value("content"_L1).toString().size() > maxPostLength ||
+        post->value("adminName"_L1).toString().size() > maxShortTextLength ||
+        post->value("imageUrl"_L1).toString().size() > maxShortTextLength)
+        return backend::refuse(400, u"A post holds at most %1 characters, its author and picture "
+                                    "address at most %2."_s.arg(maxPostLength)
+                                        .arg(maxShortTextLength));
     const QString gym = body->value("gymName"_L1).toString();
     if (const auto refused = refuseUnlessAllowed(call, gym, "blockPostNews"_L1))
         return *refused;
@@ -197,16 +261,19 @@ HttpReply createPost(BackendCall &call) {
     const QString imageUrl = post->value("imageUrl"_L1).toString();
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
     const QString postId = newId();
-    const auto failed = changeGym(call, gym, [&](QJsonObject &fields) -> std::optional<HttpReply> {
-        QJsonArray news = arrayOf(fields, "news"_L1);
-        news.append(mapValue({{u"content"_s, fv::stringValue(content)},
-                              {u"adminName"_s, fv::stringValue(adminName)},
-                              {u"imageUrl"_s, fv::stringValue(imageUrl)},
-                              {u"date"_s, fv::timestampValue(now)},
-                              {u"postId"_s, fv::stringValue(postId)}}));
-        setArray(fields, "news"_L1, news);
-        return std::nullopt;
-    });
+    const auto failed = changeGym(
+        call, gym,
+        [&](QJsonObject &fields) -> std::optional<HttpReply> {
+            QJsonArray news = arrayOf(fields, "news"_L1);
+            news.append(mapValue({{u"content"_s, fv::stringValue(content)},
+                                  {u"adminName"_s, fv::stringValue(adminName)},
+                                  {u"imageUrl"_s, fv::stringValue(imageUrl)},
+                                  {u"date"_s, fv::timestampValue(now)},
+                                  {u"postId"_s, fv::stringValue(postId)}}));
+            setArray(fields, "news"_L1, news);
+            return std::nullopt;
+        },
+        roomLeftByPosts);
     if (failed)
         return *failed;
     return backend::succeed(QJsonObject{{u"content"_s, content},
@@ -224,6 +291,8 @@ HttpReply editPost(BackendCall &call) {
         elementBody(call, "postId"_L1, "blockPostNews"_L1, {{"newContent"_L1, JsonType::Text}});
     if (!body)
         return body.refusal();
+    if (body->value("newContent"_L1).toString().size() > maxPostLength)
+        return backend::refuse(400, u"A post holds at most %1 characters."_s.arg(maxPostLength));
     const auto failed = changeElement(
         call, body->value("gymName"_L1).toString(), "news"_L1, "postId"_L1,
         body->value("postId"_L1).toString(), u"No post has this id"_s,
@@ -269,21 +338,26 @@ HttpReply addSubscription(BackendCall &call) {
     const QString code = plan->value("subscriptionCode"_L1).toString();
     if (code.trimmed().isEmpty())
         return backend::refuse(400, u"\"subscriptionToAdd.subscriptionCode\" is empty"_s);
+    if (const auto refused = refuseUnlessPlanValues(*plan, u"subscriptionToAdd."_s))
+        return *refused;
     const QString gym = body->value("gymName"_L1).toString();
     if (const auto refused = refuseUnlessAllowed(call, gym, "blockPostDetailsAndSubscriptions"_L1))
         return *refused;
 
-    const auto failed = changeGym(call, gym, [&](QJsonObject &fields) -> std::optional<HttpReply> {
-        QJsonArray plans = arrayOf(fields, "subscriptionTypes"_L1);
-        if (indexOf(plans, "subscriptionCode"_L1, code) >= 0)
-            return backend::refuse(409, u"A plan of the gym already has this code"_s);
-        QJsonObject stored;
-        for (const BodyField &key : planKeys())
-            stored.insert(key.name, storedValue(plan->value(key.name), key.type));
-        plans.append(mapValue(stored));
-        setArray(fields, "subscriptionTypes"_L1, plans);
-        return std::nullopt;
-    });
+    const auto failed = changeGym(
+        call, gym,
+        [&](QJsonObject &fields) -> std::optional<HttpReply> {
+            QJsonArray plans = arrayOf(fields, "subscriptionTypes"_L1);
+            if (indexOf(plans, "subscriptionCode"_L1, code) >= 0)
+                return backend::refuse(409, u"A plan of the gym already has this code"_s);
+            QJsonObject stored;
+            for (const BodyField &key : planKeys())
+                stored.insert(key.name, storedValue(plan->value(key.name), key.type));
+            plans.append(mapValue(stored));
+            setArray(fields, "subscriptionTypes"_L1, plans);
+            return std::nullopt;
+        },
+        roomLeftByPlans);
     if (failed)
         return *failed;
     return backend::succeed(
@@ -306,6 +380,8 @@ HttpReply editSubscription(BackendCall &call) {
         elementBody(call, "subscriptionCode"_L1, "blockPostDetailsAndSubscriptions"_L1, planKeys());
     if (!body)
         return body.refusal();
+    if (const auto refused = refuseUnlessPlanValues(*body, {}))
+        return *refused;
     const auto failed = changeElement(
         call, body->value("gymName"_L1).toString(), "subscriptionTypes"_L1, "subscriptionCode"_L1,
         body->value("subscriptionCode"_L1).toString(), u"No plan of the gym has this code"_s,

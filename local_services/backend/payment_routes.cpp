@@ -45,6 +45,28 @@ double numberOf(const QJsonObject &fields, QLatin1StringView name) {
     return std::isfinite(d) ? d : 0;
 }
 
+/// The ways a payment at the desk is made, as the sales report tells them apart.
+const QStringList transactionTypes = {u"Cash"_s, u"Card"_s};
+
+/// 400 unless the payment's values are ones the sales report can add up: a price that is a finite
+/// amount of at least 0 with its currency, sessions not below 0, a start within fifty years of
+/// today and a known way of paying.
+std::optional<HttpReply> refuseUnlessPaymentValues(const QJsonObject &body, qint64 startMicros) {
+    if (!backend::isPriceText(body.value("subscriptionPrice"_L1).toString()))
+        return backend::refuse(400, u"\"subscriptionPrice\" must be an amount of at least 0 "
+                                    "followed by the currency, as 150 RON or 99,50 RON."_s);
+    const QJsonValue sessions = body.value("subscriptionSessions"_L1);
+    if (!sessions.isNull() && sessions.toDouble() < 0)
+        return backend::refuse(400, u"\"subscriptionSessions\" must not be negative."_s);
+    if (!backend::isWithinFiftyYears(startMicros))
+        return backend::refuse(
+            400, u"\"subscriptionStartDate\" must lie within fifty years of today."_s);
+    if (!transactionTypes.contains(body.value("transactionType"_L1).toString()))
+        return backend::refuse(
+            400, u"\"transactionType\" must be one of: %1."_s.arg(transactionTypes.join(u", "_s)));
+    return std::nullopt;
+}
+
 /// What one payment sets in a member's entry; the same for the member and the partner.
 struct Payment {
     QString gymName;
@@ -155,6 +177,8 @@ HttpReply updatePayment(BackendCall &call) {
     const auto start = fv::parseTimestamp(body->value("subscriptionStartDate"_L1).toString());
     if (!start)
         return backend::refuse(400, u"\"subscriptionStartDate\" must be a date and time."_s);
+    if (const auto refused = refuseUnlessPaymentValues(*body, *start))
+        return *refused;
 
     const auto gym = call.document(u"gyms/"_s + gymName);
     if (!gym)

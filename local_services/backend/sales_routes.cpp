@@ -24,8 +24,10 @@ namespace {
 constexpr auto pointOfSaleMonths = "product_sales_statistics";
 constexpr auto pointOfSaleSales = "statistics";
 
+/// To the cent; a total too large for cents stays as it is.
 double round2(double value) {
-    return std::round(value * 100.0) / 100.0;
+    const double cents = std::round(value * 100.0);
+    return std::isfinite(cents) ? cents / 100.0 : value;
 }
 
 /// A text field of the report: texts as they are, numbers as their text, anything else null.
@@ -115,10 +117,10 @@ HttpReply subscriptionsSales(BackendCall &call) {
                 .toString()
                 .compare(u"card"_s, Qt::CaseInsensitive) == 0) {
             card.append(payment);
-            cardTotal += amount;
+            cardTotal = backend::addedFinite(cardTotal, amount);
         } else {
             cash.append(payment);
-            cashTotal += amount;
+            cashTotal = backend::addedFinite(cashTotal, amount);
         }
     }
     sortNewestFirst(card, "dateOfPayment"_L1);
@@ -129,7 +131,7 @@ HttpReply subscriptionsSales(BackendCall &call) {
         {u"cardSalesCounter"_s, int(card.size())},
         {u"cashSalesCounter"_s, int(cash.size())},
         {u"totalSalesCounter"_s, int(card.size() + cash.size())},
-        {u"totalSales"_s, round2(cardTotal + cashTotal)},
+        {u"totalSales"_s, round2(backend::addedFinite(cardTotal, cashTotal))},
     };
     return backend::succeed(QJsonObject{{u"availableMonths"_s, QJsonArray::fromStringList(months)},
                                         {u"statistics"_s, statistics},
@@ -177,8 +179,9 @@ HttpReply pointOfSales(BackendCall &call) {
         if (kind == kinds.end())
             continue;
         kind->sales.append(sale);
-        const double total = sale.value("total"_L1).toDouble();
-        kind->total += std::isfinite(total) ? total : 0;
+        // Only finite amounts whose sum stays finite are added: one absurd sale must not
+        // turn the month's totals into nothing.
+        kind->total = backend::addedFinite(kind->total, sale.value("total"_L1).toDouble());
     }
     for (Kind &kind : kinds)
         sortNewestFirst(kind.sales, "createdAt"_L1);
@@ -191,7 +194,8 @@ HttpReply pointOfSales(BackendCall &call) {
         {u"cashSalesCounter"_s, int(cash.sales.size())},
         {u"otherSalesCounter"_s, int(other.sales.size())},
         {u"totalSalesCounter"_s, int(card.sales.size() + cash.sales.size() + other.sales.size())},
-        {u"totalSales"_s, round2(card.total + cash.total + other.total)},
+        {u"totalSales"_s,
+         round2(backend::addedFinite(backend::addedFinite(card.total, cash.total), other.total))},
     };
     return backend::succeed(QJsonObject{{u"availableMonths"_s, QJsonArray::fromStringList(months)},
                                         {u"statistics"_s, statistics},

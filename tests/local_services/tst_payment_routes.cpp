@@ -254,7 +254,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("price");
         QTest::addColumn<double>("discount");
         QTest::addColumn<bool>("applyDiscount");
-        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("recorded"); // empty: the payment is refused, nothing recorded
 
         QTest::newRow("plan's own discount, then the member's")
             << u"84.5 RON"_s << 30.0 << true << u"54.5 RON"_s;
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTest::newRow("discount above the price") << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s;
         QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s;
         QTest::newRow("nothing to spend") << u"95 RON"_s << 0.0 << true << u"95 RON"_s;
-        QTest::newRow("price without an amount") << u"free"_s << 30.0 << true << u"free"_s;
+        QTest::newRow("price without an amount") << u"free"_s << 30.0 << true << QString();
     }
 
     void discountSpentInTheReport() {
@@ -289,6 +289,11 @@ private Q_SLOTS:
         body.insert(u"subscriptionPrice"_s, price);
         body.insert(u"applyDiscount"_s, applyDiscount);
         body.insert(u"userEmail"_s, email);
+        if (recorded.isEmpty()) {
+            QCOMPARE(pay(body, m_owner).status, 400);
+            QVERIFY(saleOf(cashSalesThisMonth(), email).isEmpty());
+            return;
+        }
         QCOMPARE(pay(body, m_owner).status, 200);
         QCOMPARE(saleOf(cashSalesThisMonth(), email).value("subscriptionPrice"_L1),
                  QJsonValue(recorded));
