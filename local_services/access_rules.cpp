@@ -1,6 +1,7 @@
 #include "access_rules.h"
 
 #include "firestore/firestore_value.h"
+#include "gym_entries.h"
 
 #include <QJsonArray>
 
@@ -17,8 +18,24 @@ const QStringList protectedAdminFields = {u"user_ID"_s,      u"email"_s,
 
 constexpr qsizetype maxKnownCallers = 4096;
 
-/// Collections below a gym that only the backend writes.
-const QStringList backendOwnedGymCollections = {u"invoices"_s, u"check_in"_s};
+/// Fields of a gym document that identify the gym; its administrators cannot change them.
+const QStringList protectedGymFields = {u"code"_s};
+
+/// The only fields of a member document the application writes (the contact details).
+const QStringList memberFieldsAppWrites = {u"partnerEmail"_s, u"childName"_s};
+
+/// Whether the application writes the document at `segments` (below "gyms/<gym>") itself: the
+/// products and the point of sale's month counters with their sales. Everything else below a
+/// gym (invoices, check-ins, the ANAF connection, the subscription sales, the kept visits, ...)
+/// only the backend writes.
+bool isAppWrittenGymDocument(const QStringList &segments) {
+    const qsizetype size = segments.size();
+    if (segments[2] == "inventory"_L1)
+        return size == 4;
+    if (segments[2] == "product_sales_statistics"_L1)
+        return size == 4 || (size == 6 && segments[4] == "statistics"_L1);
+    return false;
+}
 
 QJsonArray subscriptionEntries(const QJsonObject &fields) {
     return fields.value("gym_subscriptions"_L1)
@@ -29,23 +46,15 @@ QJsonArray subscriptionEntries(const QJsonObject &fields) {
         .toArray();
 }
 
-QString entryGymName(const QJsonValue &entry) {
-    return entry.toObject()
-        .value("mapValue"_L1)
-        .toObject()
-        .value("fields"_L1)
-        .toObject()
-        .value("name"_L1)
-        .toObject()
-        .value("stringValue"_L1)
-        .toString();
-}
-
-/// The gym entries of a member document that name none of `gyms`, in their order.
-QJsonArray foreignEntries(const QJsonObject &fields, const QSet<QString> &gyms) {
+/// The gym entries of a member document that belong to none of `gyms`, in their order.
+QJsonArray foreignEntries(const QJsonObject &fields, const QList<gym_entries::GymKey> &gyms) {
     QJsonArray foreign;
     for (const auto &entry : subscriptionEntries(fields)) {
-        if (!gyms.contains(entryGymName(entry)))
+        const QJsonObject entryFields =
+            entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+        if (std::none_of(gyms.begin(), gyms.end(), [&](const gym_entries::GymKey &gym) {
+                return gym_entries::isEntryOf(entryFields, gym);
+            }))
             foreign.append(entry);
     }
     return foreign;
@@ -126,17 +135,18 @@ bool AccessRules::allowsPath(const Caller &caller, Operation operation, const QS
             return false;
         if (segments.size() == 2)
             return operation == Operation::Read || (operation == Operation::Update && existing);
-        // The backend keeps these; the application only reads them.
-        if (backendOwnedGymCollections.contains(segments[2]))
-            return operation == Operation::Read;
-        return true;
+        return operation == Operation::Read || isAppWrittenGymDocument(segments);
     }
     if (collection == "users"_L1) {
         if (segments.size() != 2 || !caller.admin || !caller.isApproved || !existing)
             return false;
         if (operation != Operation::Read && operation != Operation::Update)
             return false;
-        return gymNames(existing->fields).intersects(caller.gyms);
+        // A member of a gym the caller runs: an entry with both the gym's name and its code.
+        return std::any_of(caller.gyms.begin(), caller.gyms.end(), [&](const QString &gym) {
+            const auto key = gym_entries::keyOfGym(m_storage, gym);
+            return key && gym_entries::hasEntryOf(existing->fields, *key);
+        });
     }
     if (collection == "anaf-requests"_L1)
         return segments.size() == 2 && operation == Operation::Create && !existing &&
@@ -157,12 +167,37 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
             protectedAdminFields.begin(), protectedAdminFields.end(),
             [&](const QString &field) { return sameValue(existing->fields, written, field); });
     }
+    if (collection == "gyms"_L1 && path.count(u'/') == 1) {
+        return std::all_of(
+            protectedGymFields.begin(), protectedGymFields.end(),
+            [&](const QString &field) { return sameValue(existing->fields, written, field); });
+    }
     if (collection == "users"_L1) {
-        // An update may not move the member out of reach of the administrator's gyms, nor
-        // touch the entries of gyms the administrator does not run.
-        return gymNames(written).intersects(caller.gyms) &&
-               foreignEntries(existing->fields, caller.gyms) ==
-                   foreignEntries(written, caller.gyms);
+        // The member's contact details (texts) and the entries of the caller's own gyms; every
+        // other field (the e-mail, the other gyms' entries, ...) only the backend changes.
+        QList<gym_entries::GymKey> own;
+        for (const QString &gym : caller.gyms) {
+            if (const auto key = gym_entries::keyOfGym(m_storage, gym))
+                own.append(*key);
+        }
+        QStringList names = existing->fields.keys() + written.keys();
+        names.removeDuplicates();
+        for (const QString &field : std::as_const(names)) {
+            if (sameValue(existing->fields, written, field))
+                continue;
+            if (memberFieldsAppWrites.contains(field)) {
+                if (!written.value(field).toObject().contains("stringValue"_L1))
+                    return false;
+            } else if (field != "gym_subscriptions"_L1) {
+                return false;
+            }
+        }
+        // An entry is the caller's when both its name and its code are those of one of the
+        // caller's gyms; all others stay exactly as they were, and the member stays in reach.
+        return foreignEntries(existing->fields, own) == foreignEntries(written, own) &&
+               std::any_of(own.begin(), own.end(), [&](const gym_entries::GymKey &key) {
+                   return gym_entries::hasEntryOf(written, key);
+               });
     }
     if (collection == "anaf-requests"_L1) {
         const QString gym =

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUrl>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,36 @@ QString rebased(const QString &address, const QString &origin) {
     return match.hasMatch() ? origin + match.captured(1) : address;
 }
 
+/// A new download token: 256 random bits in hexadecimal.
+QString newDownloadToken() {
+    QByteArray random(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()),
+                                          random.size() / sizeof(quint32));
+    return QString::fromLatin1(random.toHex());
+}
+
+/// A PDF address of the services (below `origin`) that carries no download token yet gets one,
+/// as file storage's download addresses do; every other address stays as it is.
+QString withDownloadToken(const QString &address, const QString &origin) {
+    if (!address.startsWith(origin + u"/files/"_s))
+        return address;
+    const QUrl url(address);
+    if (!url.path().endsWith(".pdf"_L1) || QUrlQuery(url).hasQueryItem(u"token"_s))
+        return address;
+    return address + (url.hasQuery() ? u"&"_s : u"?"_s) + u"alt=media&token="_s +
+           newDownloadToken();
+}
+
+/// Compares two texts in a time that does not depend on where they differ.
+bool sameSecret(const QByteArray &a, const QByteArray &b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
 } // namespace
 
 QByteArray makePdf(const QStringList &lines) {
@@ -116,6 +147,12 @@ HttpReply invoicePdf(const HttpRequest &request, const Storage &storage) {
     if (!invoice)
         return googleError(404, u"NOT_FOUND"_s, u"No such file."_s);
     const QJsonObject &fields = invoice->fields;
+    // Only the address the invoice holds opens the file: its token, not the guessable path.
+    const QString stored = QUrlQuery(QUrl(textField(fields, u"documentUrl"_s)))
+                               .queryItemValue(u"token"_s, QUrl::FullyDecoded);
+    const QString given = request.query.queryItemValue(u"token"_s, QUrl::FullyDecoded);
+    if (stored.isEmpty() || !sameSecret(stored.toUtf8(), given.toUtf8()))
+        return googleError(404, u"NOT_FOUND"_s, u"No such file."_s);
     QStringList lines{u"Invoice "_s + textField(fields, u"invoiceId"_s), u"Gym: "_s + s[2],
                       u"Client: "_s + textField(fields, u"clientName"_s),
                       textField(fields, u"subscriptionTypeName"_s),
@@ -209,7 +246,7 @@ bool rebaseFileAddresses(Storage &storage, const QString &origin, QString &error
             if (!value.contains("stringValue"_L1))
                 continue;
             const QString address = value.value("stringValue"_L1).toString();
-            const QString moved = rebased(address, origin);
+            const QString moved = withDownloadToken(rebased(address, origin), origin);
             if (moved != address) {
                 document.fields.insert(name, firestore_value::stringValue(moved));
                 isChanged = true;

@@ -28,9 +28,10 @@ inline constexpr qint64 requestLifetimeSeconds = 15 * 60;
 /// Latin-1 are shown as "?".
 [[nodiscard]] QByteArray makePdf(const QStringList &lines);
 
-/// GET /files/invoices/{gym}/{month key}/{invoice}.pdf: the invoice's PDF, made from its
-/// document gyms/{gym}/invoices/{month key}/invoices/{invoice}; 404 when there is none. Like a
-/// storage download address, it needs no token.
+/// GET /files/invoices/{gym}/{month key}/{invoice}.pdf?alt=media&token=...: the invoice's PDF,
+/// made from its document gyms/{gym}/invoices/{month key}/invoices/{invoice}. Like a storage
+/// download address it needs no sign-in, but only the address the document's "documentUrl"
+/// holds, with its unguessable per-file token, opens it: 404 for any other request.
 [[nodiscard]] HttpReply invoicePdf(const HttpRequest &request, const Storage &storage);
 
 /// GET /anaf-oauth2/v1/authorize: stands in for ANAF's authorisation page. It checks the client
@@ -46,7 +47,8 @@ inline constexpr qint64 requestLifetimeSeconds = 15 * 60;
 
 /// The invoices keep absolute addresses of their files. The seed gives them relative to the
 /// services ("/files/..."), and the services may listen on another port at the next start:
-/// both become addresses of `origin` ("http://127.0.0.1:PORT"). Other addresses stay.
+/// both become addresses of `origin` ("http://127.0.0.1:PORT"), and a PDF address without a
+/// download token gets a new one (kept across starts). Other addresses stay.
 bool rebaseFileAddresses(Storage &storage, const QString &origin, QString &error);
 
 } // namespace invoices_stand_in

@@ -4,6 +4,7 @@
 #include "backend/backend_service.h"
 #include "firestore/firestore_value.h"
 #include "firestore/firestore_write.h"
+#include "gym_entries.h"
 #include "storage.h"
 
 #include <QDateTime>
@@ -17,7 +18,6 @@ namespace {
 
 using backend::arrayOf;
 using backend::arrayValue;
-using backend::integerOf;
 using backend::JsonType;
 using backend::textOf;
 
@@ -32,16 +32,6 @@ std::optional<StoredDocument> gymByEnrolmentCode(const Storage &storage, const Q
             return gym;
     }
     return std::nullopt;
-}
-
-bool isMemberOf(const QJsonObject &user, const QString &gymName, qint64 gymCode) {
-    for (const QJsonValue &entry : arrayOf(user, "gym_subscriptions"_L1)) {
-        const QJsonObject fields =
-            entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        if (textOf(fields, "name"_L1) == gymName || integerOf(fields, "code"_L1) == gymCode)
-            return true;
-    }
-    return false;
 }
 
 /// POST /gym/v1/tavrix/become-a-member {"email", "gymCode", "isRequestedFromAdmin"}: an
@@ -64,11 +54,13 @@ HttpReply becomeAMember(BackendCall &call) {
     if (!user)
         return backend::envelope(false, u"No user is registered with this e-mail"_s);
 
-    QString gymName = textOf(gym->fields, "name"_L1);
-    if (gymName.isEmpty())
-        gymName = gymId;
-    const qint64 gymCode = integerOf(gym->fields, "code"_L1).value_or(0);
-    const bool alreadyRegistered = isMemberOf(user->fields, gymName, gymCode);
+    // The entry names the gym as every rule and route matches it: its document's name and code.
+    const auto key = gym_entries::keyOfGym(call.storage, gymId);
+    if (!key)
+        return backend::refuse(404, u"No gym has this enrolment code"_s);
+    const QString gymName = key->name;
+    const qint64 gymCode = key->code;
+    const bool alreadyRegistered = gym_entries::hasEntryOf(user->fields, *key);
 
     if (!alreadyRegistered) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;

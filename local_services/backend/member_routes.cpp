@@ -4,6 +4,7 @@
 #include "backend/backend_routes.h"
 #include "backend/backend_service.h"
 #include "firestore/firestore_value.h"
+#include "gym_entries.h"
 #include "storage.h"
 
 #include <QDateTime>
@@ -64,8 +65,9 @@ QList<QJsonObject> mapsOf(const QJsonObject &fields, const QString &name) {
     return maps;
 }
 
-/// GET /gym/v1/tavrix/members?gymCode=<int>: every user with an entry of that gym code, each
-/// row from the user's last such entry, as {id, name, email, date_of_birth, subscription}.
+/// GET /gym/v1/tavrix/members?gymCode=<int>: every user with an entry of that gym (its name and
+/// code both), each row from the user's last such entry, as {id, name, email, date_of_birth,
+/// subscription}.
 HttpReply members(BackendCall &call) {
     const auto code = call.queryInteger(u"gymCode"_s);
     if (!code)
@@ -77,13 +79,12 @@ HttpReply members(BackendCall &call) {
     if (const auto refused = call.refuseUnlessManages(gymName))
         return *refused;
 
-    const QJsonObject wanted = fv::integerValue(*code);
+    const gym_entries::GymKey key{gymName, *code};
     QJsonArray rows;
     for (const StoredDocument &user : call.storage.collection(QString(), u"users"_s)) {
         std::optional<QJsonObject> entry;
         for (const QJsonObject &candidate : mapsOf(user.fields, u"gym_subscriptions"_s)) {
-            const auto entryCode = field(candidate, u"code"_s);
-            if (entryCode && fv::equals(*entryCode, wanted))
+            if (gym_entries::isEntryOf(candidate, key))
                 entry = candidate;
         }
         if (!entry)
@@ -109,11 +110,20 @@ bool isEmailAddress(const QString &address) {
 }
 
 /// POST /general/v1/tavrix/send-bulk-emails {"userEmails", "subject", "contentText"}: one e-mail
-/// to every address, sent in chunks of 50. Answers with a plain object (no envelope): success,
-/// message, totalRecipients, totalChunks, skippedAddresses and one result per chunk.
+/// to every address, sent in chunks of 50. The addresses must be those of members of the
+/// administrator's current gym, and no more of them than the gym has members. Answers with a plain
+/// object (no envelope): success, message, totalRecipients, totalChunks, skippedAddresses and one
+/// result per chunk.
 HttpReply sendBulkEmails(BackendCall &call) {
     if (!call.caller.admin || !call.caller.isApproved)
         return backend::refuse(403, u"Only an approved administrator sends bulk e-mails"_s);
+    // The mail goes out for the gym the administrator works in, to its members only.
+    const QString gymName = backend::textOf(call.caller.admin->fields, "current_gym"_L1);
+    if (const auto refused = call.refuseUnlessManages(gymName))
+        return *refused;
+    const auto gym = gym_entries::keyOfGym(call.storage, gymName);
+    if (!gym)
+        return backend::refuse(404, u"No gym is named %1"_s.arg(gymName));
     const auto body = call.bodyObject({{"userEmails"_L1, JsonType::Array},
                                        {"subject"_L1, JsonType::Text},
                                        {"contentText"_L1, JsonType::Text}});
@@ -127,17 +137,34 @@ HttpReply sendBulkEmails(BackendCall &call) {
     if (given.isEmpty())
         return backend::refuse(400, u"The list of addresses is empty"_s);
 
+    // The addresses of the gym's members, as the lookups by e-mail compare them.
+    QSet<QString> memberAddresses;
+    qsizetype memberCount = 0;
+    for (const StoredDocument &user : call.storage.collection(QString(), u"users"_s)) {
+        if (!gym_entries::hasEntryOf(user.fields, *gym))
+            continue;
+        ++memberCount;
+        memberAddresses.insert(backend::textOf(user.fields, "email"_L1).trimmed().toLower());
+    }
+    if (std::any_of(given.begin(), given.end(),
+                    [](const QJsonValue &value) { return !value.isString(); }))
+        return backend::refuse(400, u"\"userEmails\" must hold texts only"_s);
+    if (given.size() > memberCount)
+        return backend::refuse(
+            400, u"The gym has %1 members: no more addresses than that"_s.arg(memberCount));
+
     QStringList addresses;
     QSet<QString> seen;
     int skipped = 0;
     for (const QJsonValue &value : given) {
-        if (!value.isString())
-            return backend::refuse(400, u"\"userEmails\" must hold texts only"_s);
         const QString address = value.toString().trimmed();
         if (!isEmailAddress(address)) {
             ++skipped;
             continue;
         }
+        if (!memberAddresses.contains(address.toLower()))
+            return backend::refuse(
+                403, u"%1 is not the address of a member of %2"_s.arg(address, gymName));
         if (!seen.contains(address)) {
             seen.insert(address);
             addresses.append(address);

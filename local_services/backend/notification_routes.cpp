@@ -2,6 +2,7 @@
 
 #include "backend/backend_routes.h"
 #include "backend/backend_service.h"
+#include "gym_entries.h"
 #include "storage.h"
 
 #include <QDateTime>
@@ -29,11 +30,12 @@ HttpReply sendNotificationToToken(BackendCall &call) {
     if (token.isEmpty())
         return backend::refuse(400, u"Missing device token"_s);
 
+    const auto key = gym_entries::keyOfGym(call.storage, gym);
     bool isMemberDevice = false;
     for (const auto &user : call.storage.collection(QString(), u"users"_s)) {
         const QString deviceToken =
             user.fields.value("deviceToken"_L1).toObject().value("stringValue"_L1).toString();
-        if (deviceToken == token && AccessRules::gymNames(user.fields).contains(gym)) {
+        if (deviceToken == token && key && gym_entries::hasEntryOf(user.fields, *key)) {
             isMemberDevice = true;
             break;
         }

@@ -7,6 +7,7 @@
 #include "backend/subscription_sales.h"
 #include "firestore/firestore_value.h"
 #include "firestore/firestore_write.h"
+#include "gym_entries.h"
 #include "storage.h"
 
 #include <QDateTime>
@@ -89,7 +90,7 @@ std::pair<QJsonObject, QJsonObject> withPayment(QJsonObject fields, const Paymen
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonObject entry =
             entries.at(i).toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        if (textOf(entry, "name"_L1) == payment.gymName)
+        if (gym_entries::isEntryOf(entry, {payment.gymName, payment.gymCode}))
             index = i;
     }
     QJsonObject entry;
@@ -181,7 +182,8 @@ HttpReply updatePayment(BackendCall &call) {
         return *refused;
 
     const auto gym = call.document(u"gyms/"_s + gymName);
-    if (!gym)
+    const auto gymKey = gym_entries::keyOfGym(call.storage, gymName);
+    if (!gym || !gymKey)
         return backend::refuse(404, u"No such gym"_s);
     const QString uid = body->value("uid"_L1).toString();
     const auto user =
@@ -192,7 +194,7 @@ HttpReply updatePayment(BackendCall &call) {
     const QDateTime now = QDateTime::currentDateTime();
     Payment payment;
     payment.gymName = gymName;
-    payment.gymCode = integerOf(gym->fields, "code"_L1).value_or(0);
+    payment.gymCode = gymKey->code;
     payment.gymImagePath = textOf(gym->fields, "gymImagePath"_L1);
     payment.title = body->value("subscriptionTitle"_L1).toString();
     payment.sessions = body->value("subscriptionSessions"_L1);

@@ -8,6 +8,7 @@
 #include "backend/backend_service.h"
 #include "firestore/firestore_value.h"
 #include "firestore/firestore_write.h"
+#include "gym_entries.h"
 #include "plain_json.h"
 #include "storage.h"
 
@@ -122,6 +123,9 @@ HttpReply removeMember(BackendCall &call) {
     }
     if (const auto refused = call.refuseUnlessManages(gymName))
         return *refused;
+    const auto gym = gym_entries::keyOfGym(call.storage, gymName);
+    if (!gym)
+        return backend::refuse(404, u"No gym is named %1"_s.arg(gymName));
     const auto member = memberOf(call, userId);
     if (!member)
         return backend::refuse(404, u"No user has the id %1"_s.arg(userId));
@@ -132,7 +136,7 @@ HttpReply removeMember(BackendCall &call) {
     QString remainingGym;
     for (const QJsonValue &value : member->entries) {
         const QJsonObject entry = value.toObject();
-        if (entry.value("name"_L1).toString() != gymName) {
+        if (!gym_entries::isPlainEntryOf(entry, *gym)) {
             kept.append(entry);
             if (remainingGym.isEmpty())
                 remainingGym = entry.value("name"_L1).toString();
@@ -173,10 +177,10 @@ HttpReply removeMember(BackendCall &call) {
         alreadyRemoved ? u"The member had left the gym already"_s : u"Member removed"_s);
 }
 
-/// The index of the member's last entry named `gymName`, -1 when there is none.
-qsizetype lastEntryOf(const QJsonArray &entries, const QString &gymName) {
+/// The index of the member's last entry of `gym`, -1 when there is none.
+qsizetype lastEntryOf(const QJsonArray &entries, const gym_entries::GymKey &gym) {
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        if (entries.at(i).toObject().value("name"_L1).toString() == gymName)
+        if (gym_entries::isPlainEntryOf(entries.at(i).toObject(), gym))
             return i;
     }
     return -1;
@@ -212,10 +216,13 @@ HttpReply checkIn(BackendCall &call) {
         return backend::refuse(400, u"Only a check-in by hand is served here."_s);
     if (const auto refused = call.refuseUnlessManages(gymName))
         return *refused;
+    const auto gymKey = gym_entries::keyOfGym(call.storage, gymName);
+    if (!gymKey)
+        return backend::refuse(404, u"No gym is named %1"_s.arg(gymName));
     const auto member = memberOf(call, userId);
     if (!member)
         return backend::refuse(404, u"No user has the id %1"_s.arg(userId));
-    const qsizetype index = lastEntryOf(member->entries, gymName);
+    const qsizetype index = lastEntryOf(member->entries, *gymKey);
     if (index < 0)
         return backend::envelope(false, u"The user is not a member of this gym"_s);
 
@@ -296,7 +303,8 @@ HttpReply updateMemberData(BackendCall &call) {
     const auto gym = gymCode == 0 ? std::nullopt : gymWithCode(call.storage, gymCode);
     if (!gym)
         return backend::refuse(404, u"No gym has the code %1"_s.arg(gymCode));
-    if (const auto refused = call.refuseUnlessManages(gym->path.section(u'/', 1)))
+    const gym_entries::GymKey key{gym->path.section(u'/', 1), gymCode};
+    if (const auto refused = call.refuseUnlessManages(key.name))
         return *refused;
     const auto member = memberOf(call, userId);
     if (!member)
@@ -306,7 +314,7 @@ HttpReply updateMemberData(BackendCall &call) {
     bool isMember = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QJsonObject entry = entries.at(i).toObject();
-        if (entry.value("code"_L1).toDouble() != static_cast<double>(gymCode))
+        if (!gym_entries::isPlainEntryOf(entry, key))
             continue;
         isMember = true;
         entry.insert(u"numberOfSessions"_s, static_cast<double>(sessions));

@@ -22,7 +22,7 @@ private:
     LocalServicesFixture::User m_admin;
     QByteArray m_databaseBefore;
 
-    QString itemPath() const { return u"gyms/%1/items/kept"_s.arg(gym); }
+    QString itemPath() const { return u"gyms/%1/inventory/kept"_s.arg(gym); }
 
     static QString segments(int count) { return QStringList(count, u"a"_s).join(u'.'); }
     /// A commit of one write, given with "%1" where the kept item's name goes (filled in when
@@ -98,7 +98,7 @@ private Q_SLOTS:
                           "\"projects/other/databases/(default)/documents/a/b\"}]}");
         QTest::newRow("query with an unknown operator")
             << QByteArray("POST") << u"runQuery"_s
-            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"inventory\"}], "
                           "\"where\": {\"fieldFilter\": {\"field\": {\"fieldPath\": \"v\"}, "
                           "\"op\": \"LIKE\", \"value\": {\"stringValue\": \"x\"}}}}}");
         // Firestore's timestamps lie in years 0001 to 9999, offsets applied.
@@ -112,7 +112,7 @@ private Q_SLOTS:
                    "{\"fields\": {\"v\": {\"timestampValue\": \"0001-01-01T00:00:00+01:00\"}}}");
         QTest::newRow("query value past year 9999")
             << QByteArray("POST") << u"runQuery"_s
-            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"inventory\"}], "
                           "\"where\": {\"fieldFilter\": {\"field\": {\"fieldPath\": \"v\"}, "
                           "\"op\": \"LESS_THAN\", \"value\": {\"timestampValue\": "
                           "\"9999-12-31T23:59:59-23:59\"}}}}}");
@@ -139,7 +139,7 @@ private Q_SLOTS:
                    "{\"values\": [{\"integerValue\": \"1\"}]}}]}}"_s.arg(u"%1"_s, segments(21)));
         QTest::newRow("query with a negative limit")
             << QByteArray("POST") << u"runQuery"_s
-            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"inventory\"}], "
                           "\"limit\": -1}}");
         QTest::newRow("transform of a reserved field name")
             << QByteArray("POST") << u"commit"_s
@@ -149,7 +149,7 @@ private Q_SLOTS:
         // Once a cast of a number no 64-bit integer holds (undefined behaviour).
         QTest::newRow("query with an offset beyond 64 bits")
             << QByteArray("POST") << u"runQuery"_s
-            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"items\"}], "
+            << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"inventory\"}], "
                           "\"offset\": 1e300}}");
     }
     void badBodies() {
@@ -210,10 +210,10 @@ private Q_SLOTS:
     void refusalComesBeforePreconditions() {
         // Another gym's document: refused alike whether it exists or not, so the refusal tells
         // nothing about it.
-        QVERIFY(m_services->writeDocument(u"gyms/Gym B/items/there"_s, {{u"v"_s, 1}}));
+        QVERIFY(m_services->writeDocument(u"gyms/Gym B/inventory/there"_s, {{u"v"_s, 1}}));
         for (const auto *id : {"there", "absent"}) {
             const QString name =
-                m_services->documentName(u"gyms/Gym B/items/"_s + QLatin1String(id));
+                m_services->documentName(u"gyms/Gym B/inventory/"_s + QLatin1String(id));
             const auto reply = m_services->request(
                 "POST", m_services->documentUrl({}, u"commit"_s),
                 u"{\"writes\": [{\"update\": {\"name\": \"%1\"}, \"currentDocument\": "
@@ -232,7 +232,7 @@ private Q_SLOTS:
                           "items/../../../admins/x");
         QTest::newRow("encoded slash in an id")
             << QByteArray("/v1/projects/tavrix-local/databases/(default)/documents/gyms/"
-                          "Gym%20A%2Fitems/kept");
+                          "Gym%20A%2Finventory/kept");
         QTest::newRow("encoded dot-dot")
             << QByteArray("/v1/projects/tavrix-local/databases/(default)/documents/gyms/%2E%2E/"
                           "x");

@@ -32,7 +32,7 @@ private:
     std::unique_ptr<LocalServicesFixture> m_services;
     LocalServicesFixture::User m_admin;
 
-    QString itemPath(const QString &id) const { return u"gyms/%1/items/%2"_s.arg(gym, id); }
+    QString itemPath(const QString &id) const { return u"gyms/%1/inventory/%2"_s.arg(gym, id); }
 
     LocalServicesFixture::Response patch(const QString &path, const QJsonObject &fields,
                                          const QString &query = {}) {
@@ -114,11 +114,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorStatus");
         QTest::newRow("missing document of own gym")
-            << u"gyms/Gym A/items/nope"_s << u"admin"_s << 404 << u"NOT_FOUND"_s;
+            << u"gyms/Gym A/inventory/nope"_s << u"admin"_s << 404 << u"NOT_FOUND"_s;
         QTest::newRow("other gym")
             << u"gyms/Gym B"_s << u"admin"_s << 403 << u"PERMISSION_DENIED"_s;
         QTest::newRow("other gym, missing document")
-            << u"gyms/Gym B/items/nope"_s << u"admin"_s << 403 << u"PERMISSION_DENIED"_s;
+            << u"gyms/Gym B/inventory/nope"_s << u"admin"_s << 403 << u"PERMISSION_DENIED"_s;
         QTest::newRow("no token") << u"gyms/Gym A"_s << u"none"_s << 401 << u"UNAUTHENTICATED"_s;
         QTest::newRow("tampered token")
             << u"gyms/Gym A"_s << u"tampered"_s << 401 << u"UNAUTHENTICATED"_s;
@@ -180,15 +180,17 @@ private Q_SLOTS:
         QVERIFY(reply.errorMessage().startsWith("No document to update: "_L1));
         QCOMPARE(get(itemPath(u"ghost"_s)).status, 404);
 
-        const auto create = m_services->request(
-            "POST",
-            QUrl(m_services->documentUrl(u"gyms/Gym A/items"_s).toString() + u"?documentId=once"_s),
-            documentBody({{u"a"_s, str(u"1"_s)}}), m_admin.idToken);
+        const auto create =
+            m_services->request("POST",
+                                QUrl(m_services->documentUrl(u"gyms/Gym A/inventory"_s).toString() +
+                                     u"?documentId=once"_s),
+                                documentBody({{u"a"_s, str(u"1"_s)}}), m_admin.idToken);
         QCOMPARE(create.status, 200);
-        const auto again = m_services->request(
-            "POST",
-            QUrl(m_services->documentUrl(u"gyms/Gym A/items"_s).toString() + u"?documentId=once"_s),
-            documentBody({{u"a"_s, str(u"2"_s)}}), m_admin.idToken);
+        const auto again =
+            m_services->request("POST",
+                                QUrl(m_services->documentUrl(u"gyms/Gym A/inventory"_s).toString() +
+                                     u"?documentId=once"_s),
+                                documentBody({{u"a"_s, str(u"2"_s)}}), m_admin.idToken);
         QCOMPARE(again.status, 409);
         QCOMPARE(again.errorStatus(), u"ALREADY_EXISTS"_s);
     }
@@ -299,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(patch(itemPath(u"none"_s), {{u"other"_s, str(u"x"_s)}}).status, 200);
 
         const QJsonObject structured{
-            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}},
+            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
             {u"orderBy"_s,
              QJsonArray{QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, u"v"_s}}},
                                     {u"direction"_s, direction}}}}};
@@ -326,7 +328,7 @@ private Q_SLOTS:
                                                {u"value"_s, value}}}};
         };
         const QJsonObject structured{
-            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}},
+            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
             {u"where"_s,
              QJsonObject{{u"compositeFilter"_s,
                           QJsonObject{{u"op"_s, u"AND"_s},
@@ -420,7 +422,7 @@ private Q_SLOTS:
                                         .object()
                                         .value("updateTime"_L1)
                                         .toString();
-        const QString otherPath = u"gyms/%1/items/other"_s.arg(otherGym);
+        const QString otherPath = u"gyms/%1/inventory/other"_s.arg(otherGym);
         QVERIFY(m_services->writeDocument(otherPath, {{u"v"_s, 1}}));
         if (changedMeanwhile)
             QCOMPARE(patch(itemPath(target), {{u"v"_s, integer(u"150"_s)}}).status, 200);

@@ -125,7 +125,7 @@ private Q_SLOTS:
                                 : i % 3 == 1 ? u"d"_s
                                              : u"\u00e9"_s) +
                                QString::number(i * 7 % 90);
-            const QString path = u"gyms/%1/items/%2"_s.arg(gym, id);
+            const QString path = u"gyms/%1/inventory/%2"_s.arg(gym, id);
             writes.append(
                 QJsonObject{{u"update"_s, QJsonObject{{u"name"_s, m_services->documentName(path)},
                                                       {u"fields"_s, fields}}}});
@@ -148,7 +148,7 @@ private Q_SLOTS:
                               u"NOT_EQUAL"_s,    u"NOT_IN"_s,    u"ARRAY_CONTAINS"_s};
         for (int round = 0; round < 300; ++round) {
             QJsonObject structured{
-                {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}}};
+                {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}}};
             QJsonArray filters;
             QString inequalityField;
             const int filterCount = random.bounded(3);
@@ -235,7 +235,7 @@ private Q_SLOTS:
     // A database written before the field keys existed gets them when opened.
     void olderDatabasesAreIndexedOnOpen() {
         for (int i = 0; i < 5; ++i)
-            QVERIFY(m_services->writeDocument(u"gyms/%1/items/i%2"_s.arg(gym).arg(i),
+            QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/i%2"_s.arg(gym).arg(i),
                                               {{u"rank"_s, 10 - i}}));
         m_services->services().stop();
         {
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
         m_admin.idToken = m_services->idTokenFor(m_admin.uid);
         const auto reply = query(
-            QJsonObject{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}},
+            QJsonObject{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
                         {u"orderBy"_s, QJsonArray{QJsonObject{{u"field"_s, fieldRef(u"rank"_s)}}}},
                         {u"limit"_s, 3}});
         QCOMPARE(reply.status, 200);
@@ -268,8 +268,8 @@ private Q_SLOTS:
                                            {u"is_approved"_s, true},
                                            {u"gym_subscriptions"_s, QJsonArray()}}));
         QCOMPARE(m_services->request("GET", gymUrl, QByteArray(), m_admin.idToken).status, 403);
-        QCOMPARE(query(QJsonObject{
-                           {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"items"_s}}}}})
+        QCOMPARE(query(QJsonObject{{u"from"_s,
+                                    QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}}})
                      .status,
                  403);
         QVERIFY(m_services->writeDocument(

@@ -226,6 +226,8 @@ private Q_SLOTS:
         QTest::newRow("an entry for a third gym") << u"third"_s << 403;
         QTest::newRow("the other gym's entry removed") << u"remove"_s << 403;
         QTest::newRow("only the other gym's entry left") << u"leave"_s << 403;
+        QTest::newRow("own entry given the other gym's code") << u"code"_s << 403;
+        QTest::newRow("own entry named for the other gym") << u"name"_s << 403;
     }
     void sharedMembersStayWithTheirGyms() {
         QFETCH(QString, change);
@@ -233,8 +235,13 @@ private Q_SLOTS:
         LocalServicesFixture services({.useDemoSeed = false});
         QVERIFY(services.isValid());
         const auto adminA = services.createAdmin(u"a@example.com"_s, {u"Gym A"_s});
+        // Entries name a gym by its name and its code.
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"code"_s, 9000}}));
+        QVERIFY(services.writeDocument(u"gyms/Gym B"_s, {{u"code"_s, 9100}}));
         const auto entry = [](const QString &gym, const QString &plan) {
-            return QJsonObject{{u"name"_s, gym}, {u"subscriptionTypeName"_s, plan}};
+            return QJsonObject{{u"name"_s, gym},
+                               {u"code"_s, gym == "Gym A"_L1 ? 9000 : 9100},
+                               {u"subscriptionTypeName"_s, plan}};
         };
         const QJsonArray before{entry(u"Gym A"_s, u"Standard"_s), entry(u"Gym B"_s, u"Morning"_s)};
         QVERIFY(services.writeDocument(u"users/shared"_s,
@@ -248,6 +255,10 @@ private Q_SLOTS:
             after.append(entry(u"Gym C"_s, u"Standard"_s));
         else if (change == "remove"_L1)
             after.removeAt(1);
+        else if (change == "code"_L1)
+            after[0] = QJsonObject{{u"name"_s, u"Gym A"_s}, {u"code"_s, 9100}};
+        else if (change == "name"_L1)
+            after[0] = QJsonObject{{u"name"_s, u"Gym B"_s}, {u"code"_s, 9000}};
         else
             after.removeAt(0);
         // The member's document as the application writes it: every field, the list as a whole.

@@ -221,12 +221,19 @@ private Q_SLOTS:
         QCOMPARE(m_services->emailOutbox().size(), before);
     }
 
-    // 120 distinct addresses go out in chunks of 50; repeats and blanks around an address count
-    // once, malformed ones are skipped and counted; the content is kept as plain text.
+    // 120 distinct addresses of members of the gym go out in chunks of 50; repeats and blanks
+    // around an address count once, malformed ones are skipped and counted; the content is kept
+    // as plain text.
     void bulkEmailInChunks() {
         QJsonArray addresses;
-        for (int i = 0; i < 120; ++i)
+        for (int i = 0; i < 120; ++i) {
             addresses.append(u"member%1@example.com"_s.arg(i));
+            QVERIFY(m_services->writeDocument(
+                u"users/bulk-%1"_s.arg(i),
+                {{u"email"_s, u"member%1@example.com"_s.arg(i)},
+                 {u"gym_subscriptions"_s,
+                  QJsonArray{QJsonObject{{u"code"_s, 1001}, {u"name"_s, u"Tavrix Demo Gym"_s}}}}}));
+        }
         addresses.append(u"  member0@example.com "_s);
         addresses.append(u"member1@example.com"_s);
         addresses.append(u"no-at-sign"_s);
@@ -271,6 +278,8 @@ private Q_SLOTS:
         QCOMPARE(sentTo.size(), 120);
         QVERIFY(sentTo.contains(u"member0@example.com"_s));
         QCOMPARE(outbox.constLast()["chunkIndex"_L1].toInt(), 2);
+        for (int i = 0; i < 120; ++i)
+            QVERIFY(m_services->deleteDocument(u"users/bulk-%1"_s.arg(i)));
     }
 };
 

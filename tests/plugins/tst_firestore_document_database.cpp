@@ -14,7 +14,7 @@ using tavrix::plugins::FirestoreDocumentDatabase;
 
 namespace {
 const QString gym = u"Plugin Gym"_s;
-const QString root = u"gyms/Plugin Gym/plugin_tests"_s;
+const QString root = u"gyms/Plugin Gym/product_sales_statistics"_s;
 
 QString docPath(const QString &id) {
     return root + u'/' + id;
@@ -82,8 +82,8 @@ private Q_SLOTS:
         QTest::newRow("text") << DocumentValue(u"Sală de fitness – „Nord” 💪"_s);
         QTest::newRow("empty text") << DocumentValue(QString());
         QTest::newRow("bytes") << DocumentValue(QByteArray("\x00\xff\x10 raw", 8));
-        QTest::newRow("reference")
-            << DocumentValue(DocumentReferenceValue{u"gyms/Plugin Gym/inventory/p1"_s});
+        QTest::newRow("reference") << DocumentValue(
+            DocumentReferenceValue{u"gyms/Plugin Gym/product_sales_statistics/p1"_s});
         QTest::newRow("geo point") << DocumentValue(GeoPoint{46.77, 23.59});
         QTest::newRow("empty array") << DocumentValue(DocumentArray{});
         QTest::newRow("empty map") << DocumentValue(DocumentData{});
@@ -203,7 +203,7 @@ private Q_SLOTS:
     }
 
     void queriesFilterOrderAndLimit() {
-        const QString collection = root + u"/q/entries"_s;
+        const QString collection = root + u"/q/statistics"_s;
         const QList<std::pair<QString, DocumentData>> rows{
             {u"e1"_s, {{u"time_in"_s, u"08:15"_s}, {u"n"_s, 1}, {u"kind"_s, u"a"_s}}},
             {u"e2"_s, {{u"time_in"_s, u"07:05"_s}, {u"n"_s, 2}, {u"kind"_s, u"b"_s}}},
@@ -442,7 +442,7 @@ private Q_SLOTS:
     }
 
     void queryListenerSeesAddedDocument() {
-        const QString collection = root + u"/live/check_ins"_s;
+        const QString collection = root + u"/live/statistics"_s;
         QVERIFY(taskResult(db().set(collection + u"/a"_s, {{u"dateUpdated"_s, 1}})).hasValue());
         QList<QStringList> seen;
         auto subscription = db().watchQuery({collection, {}, {{u"dateUpdated"_s, true}}, {}},

@@ -68,6 +68,7 @@ bool LocalServicesFixture::start() {
     options.maxConnections = m_options.maxConnections;
     options.idleTimeoutMs = m_options.idleTimeoutMs;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
+    options.seedFragments = m_options.seedFragments;
     if (!m_options.useDemoSeed) {
         options.seedFile = m_dir.filePath(u"empty_seed.json"_s);
         QFile seed(options.seedFile);

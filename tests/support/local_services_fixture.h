@@ -40,6 +40,8 @@ public:
         int passwordHashIterations = 1000;
         int maxConnections = 256;
         int idleTimeoutMs = 30000;
+        /// Seed files applied after the demo seed (the fragment format of the built-in seed).
+        QStringList seedFragments = {};
     };
 
     struct User {

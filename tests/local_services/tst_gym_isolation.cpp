@@ -1,0 +1,693 @@
+// What one gym's administrators can do to another gym's data, and to the data only the backend
+// writes, over real HTTP: a rival gym with its approved and its pending administrator, a
+// restricted administrator of the demo gym and a member of both gyms (seeds/rival_gym.json).
+// Each refusal leaves the database as it was; the legitimate paths next to them still work.
+
+#include "local_services_fixture.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString rivalGym = u"Rival Fitness"_s;
+
+QString thisMonth() {
+    const QDate today = QDate::currentDate();
+    return u"%1_%2"_s.arg(today.month()).arg(today.year());
+}
+
+QJsonObject text(const QString &value) {
+    return {{u"stringValue"_s, value}};
+}
+
+QJsonObject integer(qint64 value) {
+    return {{u"integerValue"_s, QString::number(value)}};
+}
+
+/// A gym entry of a member document as the database stores it.
+QJsonObject entry(const QString &name, qint64 code) {
+    return {{u"mapValue"_s, QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, text(name)},
+                                                                  {u"code"_s, integer(code)},
+                                                                  {u"subscriptionTypeName"_s,
+                                                                   text(u"Standard"_s)}}}}}};
+}
+
+QJsonObject entries(const QJsonArray &values) {
+    return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+}
+
+/// The body of a payment as the application sends it.
+QJsonObject paymentBody(const QString &userId) {
+    return {
+        {u"subscriptionPrice"_s, u"150 RON"_s},
+        {u"subscriptionRestrictedHour"_s, QJsonValue::Null},
+        {u"subscriptionSessions"_s, QJsonValue::Null},
+        {u"subscriptionTitle"_s, u"Standard"_s},
+        {u"transactionType"_s, u"Cash"_s},
+        {u"userEmail"_s, u"maria.ionescu@example.com"_s},
+        {u"userName"_s, u"Maria Ionescu"_s},
+        {u"uid"_s, userId},
+        {u"isExtendPayment"_s, false},
+        {u"isPaymentOnlyForThisGym"_s, false},
+        {u"applyDiscount"_s, false},
+        {u"isUpdateForPartner"_s, false},
+        {u"subscriptionCode"_s, u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a01"_s},
+        {u"period"_s, 30},
+        {u"gymName"_s, demoGym},
+        {u"subscriptionStartDate"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+}
+
+QJsonObject with(QJsonObject body, const QString &key, const QJsonValue &value) {
+    body.insert(key, value);
+    return body;
+}
+
+QJsonObject planBody(const QJsonObject &changes) {
+    QJsonObject plan{{u"title"_s, u"Evening"_s},
+                     {u"price"_s, u"90 RON"_s},
+                     {u"days"_s, 30},
+                     {u"subscriptionCode"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        plan.insert(it.key(), it.value());
+    return {{u"gymName"_s, demoGym}, {u"subscriptionToAdd"_s, plan}};
+}
+
+struct RawReply {
+    int status = 0;
+    QByteArray body;
+    QByteArray location;
+    QByteArray contentType;
+};
+
+/// A GET without sign-in that does not follow redirects.
+RawReply rawGet(const QUrl &url) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !finished.wait(10000))
+        return {};
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+            reply->rawHeader("Location"), reply->rawHeader("Content-Type")};
+}
+
+} // namespace
+
+class TestGymIsolation : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LocalServicesFixture> m_services;
+    QHash<QString, QString> m_tokens;
+
+    /// Every stored document and every outbox row: what a refused request must leave alone.
+    QStringList snapshot() {
+        QStringList rows;
+        const QString connection = u"snapshot"_s;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+            database.setDatabaseName(m_services->dataDir() + u"/data/local_services.sqlite"_s);
+            database.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+            if (database.open()) {
+                QSqlQuery query(database);
+                query.exec(u"SELECT path, fields, update_time FROM documents ORDER BY path"_s);
+                while (query.next())
+                    rows.append(query.value(0).toString() + u' ' + query.value(1).toString() +
+                                u' ' + query.value(2).toString());
+                for (const QString &table : {u"email_outbox"_s, u"push_outbox"_s}) {
+                    query.exec(u"SELECT COUNT(*) FROM "_s + table);
+                    rows.append(table + u' ' + (query.next() ? query.value(0).toString() : u"?"_s));
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return rows;
+    }
+
+    /// "fs:<path>[?query]" a document address, "commit" the commit address, "be:<path>" a
+    /// backend address.
+    QUrl urlOf(const QString &target) const {
+        if (target == "commit"_L1)
+            return m_services->documentUrl({}, u"commit"_s);
+        if (target.startsWith("be:"_L1))
+            return m_services->backendUrl(target.mid(3));
+        const QString path = target.mid(3).section(u'?', 0, 0);
+        QUrl url = m_services->documentUrl(path);
+        if (target.contains(u'?'))
+            url.setQuery(target.section(u'?', 1), QUrl::StrictMode);
+        return url;
+    }
+
+    LocalServicesFixture::Response send(const QString &caller, const QByteArray &verb,
+                                        const QString &target, const QJsonObject &body) {
+        if (body.isEmpty())
+            return m_services->request(verb, urlOf(target), QByteArray(), m_tokens.value(caller));
+        return m_services->request(verb, urlOf(target), body, m_tokens.value(caller));
+    }
+
+    QString paymentPath() const {
+        return u"gyms/%1/subscriptions_sales/%2/payments/pay-now-01"_s.arg(demoGym, thisMonth());
+    }
+
+    QString invoiceAddress(const QString &invoice) {
+        const auto document = m_services->plainDocument(
+            u"gyms/%1/invoices/%2/invoices/%3"_s.arg(demoGym, thisMonth(), invoice));
+        return document ? document->value("documentUrl"_L1).toString() : QString();
+    }
+
+    QJsonObject spvBody(const QString &invoiceId) {
+        const auto invoice = m_services->plainDocument(
+            u"gyms/%1/invoices/%2/invoices/%3"_s.arg(demoGym, thisMonth(), invoiceId));
+        return {{u"invoiceId"_s, invoiceId},
+                {u"gymName"_s, demoGym},
+                {u"gymCompanyUniqueRegistrationCode"_s, u"RO12345678"_s},
+                {u"xmlDocumentUrl"_s, invoice ? invoice->value("xmlDocumentUrl"_L1) : QJsonValue()},
+                {u"monthKey"_s, thisMonth()}};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        LocalServicesFixture::Options options;
+        options.seedFragments = {QStringLiteral(TAVRIX_TEST_SEEDS) + u"/rival_gym.json"_s};
+        m_services = std::make_unique<LocalServicesFixture>(options);
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_tokens = {{u"owner"_s, m_services->idTokenFor(LocalServicesFixture::demoAdminUid())},
+                    {u"restricted"_s, m_services->idTokenFor(u"demo-restricted"_s)},
+                    {u"rival"_s, m_services->idTokenFor(u"rival-owner"_s)},
+                    {u"rival pending"_s, m_services->idTokenFor(u"rival-pending"_s)}};
+        // The demo gym is connected to ANAF, so that a removal of the connection can be tried.
+        QVERIFY(m_services->writeDocument(
+            u"gyms/%1/anaf/authorization"_s.arg(demoGym),
+            {{u"connectedAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
+             {u"requestId"_s, u"seeded"_s}}));
+        QVERIFY(m_services->plainDocument(paymentPath()));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+
+        const QString demo = u"fs:gyms/"_s + demoGym;
+        const QJsonObject forgedPayment{
+            {u"fields"_s, QJsonObject{{u"subscriptionPrice"_s, text(u"-5000 RON"_s)},
+                                      {u"transactionType"_s, text(u"Cash"_s)}}}};
+        const QJsonObject visit{{u"fields"_s, QJsonObject{{u"name"_s, text(u"Ghost"_s)}}}};
+
+        // Documents only the backend writes.
+        QTest::newRow("restricted deletes the ANAF connection")
+            << u"restricted"_s << "DELETE"_ba << demo + u"/anaf/authorization"_s << QJsonObject()
+            << 403;
+        QTest::newRow("owner deletes the ANAF connection")
+            << u"owner"_s << "DELETE"_ba << demo + u"/anaf/authorization"_s << QJsonObject() << 403;
+        QTest::newRow("owner connects a gym to ANAF without authorisation")
+            << u"owner"_s << "PATCH"_ba << u"fs:gyms/Tavrix Studio Nord/anaf/authorization"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"requestId"_s, text(u"forged"_s)}}}} << 403;
+        QTest::newRow("restricted records a payment of -5000 RON")
+            << u"restricted"_s << "PATCH"_ba
+            << demo + u"/subscriptions_sales/"_s + thisMonth() + u"/payments/forged"_s
+            << forgedPayment << 403;
+        QTest::newRow("owner records a payment of -5000 RON in a commit")
+            << u"owner"_s << "POST"_ba << u"commit"_s
+            << QJsonObject{{u"writes"_s,
+                            QJsonArray{QJsonObject{
+                                {u"update"_s,
+                                 QJsonObject{
+                                     {u"name"_s, m_services->documentName(
+                                                     u"gyms/%1/subscriptions_sales/%2/payments/x"_s
+                                                         .arg(demoGym, thisMonth()))},
+                                     {u"fields"_s, forgedPayment[u"fields"_s]}}}}}}}
+            << 403;
+        QTest::newRow("owner deletes a recorded payment")
+            << u"owner"_s << "DELETE"_ba << u"fs:"_s + paymentPath() << QJsonObject() << 403;
+        QTest::newRow("restricted keeps a visit")
+            << u"restricted"_s << "PATCH"_ba << demo + u"/user_access_history/member-01/visits/v"_s
+            << visit << 403;
+        QTest::newRow("owner writes a check-in entry")
+            << u"owner"_s << "PATCH"_ba << demo + u"/check_in/01_01_2026/gym_access_entries/e"_s
+            << visit << 403;
+        QTest::newRow("owner changes the gym's code")
+            << u"owner"_s << "PATCH"_ba << demo + u"?updateMask.fieldPaths=code"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"code"_s, integer(2001)}}}} << 403;
+
+        // Gym entries: only the backend writes them, always with the gym's name and code.
+        QTest::newRow("rival gives its member the demo gym's code")
+            << u"rival"_s << "PATCH"_ba
+            << u"fs:users/rival-member?updateMask.fieldPaths=gym_subscriptions"_s
+            << QJsonObject{{u"fields"_s,
+                            QJsonObject{{u"gym_subscriptions"_s,
+                                         entries({entry(rivalGym, 2001), entry(rivalGym, 1001)})}}}}
+            << 403;
+        QTest::newRow("rival gives its member an entry of the demo gym")
+            << u"rival"_s << "PATCH"_ba
+            << u"fs:users/rival-member?updateMask.fieldPaths=gym_subscriptions"_s
+            << QJsonObject{{u"fields"_s,
+                            QJsonObject{{u"gym_subscriptions"_s,
+                                         entries({entry(rivalGym, 2001), entry(demoGym, 1001)})}}}}
+            << 403;
+        QTest::newRow("rival drops the shared member's demo entry")
+            << u"rival"_s << "PATCH"_ba
+            << u"fs:users/shared-member?updateMask.fieldPaths=gym_subscriptions"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"gym_subscriptions"_s,
+                                                      entries({entry(rivalGym, 2001)})}}}}
+            << 403;
+        QTest::newRow("rival removes the shared member from the demo gym")
+            << u"rival"_s << "DELETE"_ba << u"be:/gym/v1/tavrix/remove-member"_s
+            << QJsonObject{{u"userId"_s, u"shared-member"_s},
+                           {u"gymName"_s, demoGym},
+                           {u"locations"_s, QJsonArray()}}
+            << 403;
+        QTest::newRow("rival sets a demo member's sessions")
+            << u"rival"_s << "POST"_ba << u"be:/gym/v1/tavrix/update-member-data"_s
+            << QJsonObject{{u"userId"_s, u"shared-member"_s},
+                           {u"gymCode"_s, 1001},
+                           {u"numberOfSessions"_s, 3}}
+            << 403;
+        QTest::newRow("rival reads the demo register")
+            << u"rival"_s << "GET"_ba << u"be:/gym/v1/tavrix/members?gymCode=1001"_s
+            << QJsonObject() << 403;
+
+        // Member documents: the contact details alone, by an administrator of the member's gym.
+        for (const QString &caller : {u"rival"_s, u"owner"_s}) {
+            QTest::addRow("%s rewrites the shared member's e-mail", qPrintable(caller))
+                << caller << "PATCH"_ba << u"fs:users/shared-member?updateMask.fieldPaths=email"_s
+                << QJsonObject{{u"fields"_s,
+                                QJsonObject{{u"email"_s, text(u"maria.ionescu@example.com"_s)}}}}
+                << 403;
+        }
+        QTest::newRow("owner renames a member")
+            << u"owner"_s << "PATCH"_ba << u"fs:users/member-01?updateMask.fieldPaths=name"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, text(u"Someone Else"_s)}}}} << 403;
+        QTest::newRow("owner writes a partner e-mail that is no text")
+            << u"owner"_s << "PATCH"_ba
+            << u"fs:users/member-01?updateMask.fieldPaths=partnerEmail"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"partnerEmail"_s, integer(5)}}}} << 403;
+        QTest::newRow("rival edits a demo member's contact details")
+            << u"rival"_s << "PATCH"_ba << u"fs:users/member-01?updateMask.fieldPaths=childName"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"childName"_s, text(u"Ana"_s)}}}} << 403;
+        QTest::newRow("pending rival edits its member's contact details")
+            << u"rival pending"_s << "PATCH"_ba
+            << u"fs:users/rival-member?updateMask.fieldPaths=childName"_s
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"childName"_s, text(u"Ana"_s)}}}} << 403;
+
+        // Payments and plans of any number.
+        const QString payment = u"be:/user/v1/tavrix/update-payment"_s;
+        const QJsonObject good = paymentBody(u"member-01"_s);
+        for (const QString &price :
+             {u"-150 RON"_s, u"1e308 RON"_s, u"NaN RON"_s, u"inf RON"_s, u"free"_s, u""_s}) {
+            QTest::addRow("payment of \"%s\"", qPrintable(price))
+                << u"owner"_s << "POST"_ba << payment << with(good, u"subscriptionPrice"_s, price)
+                << 400;
+        }
+        QTest::newRow("payment of -5 sessions") << u"owner"_s << "POST"_ba << payment
+                                                << with(good, u"subscriptionSessions"_s, -5) << 400;
+        for (const QString &start : {u"0001-01-01T00:00:00Z"_s, u"9999-12-31T00:00:00Z"_s}) {
+            QTest::addRow("payment starting %s", qPrintable(start))
+                << u"owner"_s << "POST"_ba << payment
+                << with(good, u"subscriptionStartDate"_s, start) << 400;
+        }
+        for (const QString &type : {u"Bitcoin"_s, u"cash"_s, u""_s}) {
+            QTest::addRow("payment by \"%s\"", qPrintable(type))
+                << u"owner"_s << "POST"_ba << payment << with(good, u"transactionType"_s, type)
+                << 400;
+        }
+        const QString addPlan = u"be:/gym/v1/tavrix/add-subscription"_s;
+        QTest::newRow("plan of -30 days")
+            << u"owner"_s << "POST"_ba << addPlan << planBody({{u"days"_s, -30}}) << 400;
+        QTest::newRow("plan of 0 days")
+            << u"owner"_s << "POST"_ba << addPlan << planBody({{u"days"_s, 0}}) << 400;
+        QTest::newRow("plan priced -1 RON")
+            << u"owner"_s << "POST"_ba << addPlan << planBody({{u"price"_s, u"-1 RON"_s}}) << 400;
+        QTest::newRow("plan with a discount of 1e308 RON")
+            << u"owner"_s << "POST"_ba << addPlan
+            << planBody({{u"classicDiscountValue"_s, u"1e308 RON"_s}}) << 400;
+        QTest::newRow("plan changed to -1 RON")
+            << u"owner"_s << "PATCH"_ba << u"be:/gym/v1/tavrix/edit-subscription"_s
+            << QJsonObject{{u"gymName"_s, demoGym},
+                           {u"subscriptionCode"_s, u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a01"_s},
+                           {u"price"_s, u"-1 RON"_s}}
+            << 400;
+
+        // The bulk e-mail.
+        const QString bulk = u"be:/general/v1/tavrix/send-bulk-emails"_s;
+        const auto mail = [](const QJsonArray &addresses) {
+            return QJsonObject{{u"userEmails"_s, addresses},
+                               {u"subject"_s, u"Come back"_s},
+                               {u"contentText"_s, u"We miss you"_s}};
+        };
+        QTest::newRow("rival e-mails a demo member")
+            << u"rival"_s << "POST"_ba << bulk << mail({u"maria.ionescu@example.com"_s}) << 403;
+        QTest::newRow("owner e-mails a rival member")
+            << u"owner"_s << "POST"_ba << bulk << mail({u"rival.member@example.com"_s}) << 403;
+        QTest::newRow("pending rival e-mails its member")
+            << u"rival pending"_s << "POST"_ba << bulk << mail({u"rival.member@example.com"_s})
+            << 403;
+        QJsonArray many;
+        for (int i = 0; i < 20000; ++i)
+            many.append(u"member%1@example.com"_s.arg(i));
+        QTest::newRow("owner sends 20,000 addresses")
+            << u"owner"_s << "POST"_ba << bulk << mail(many) << 400;
+
+        // Posts that would fill the gym document.
+        const QString huge(900 * 1024, u'x');
+        QTest::newRow("post of 900 KB")
+            << u"owner"_s << "POST"_ba << u"be:/gym/v1/tavrix/post"_s
+            << QJsonObject{{u"gymName"_s, demoGym},
+                           {u"newPost"_s, QJsonObject{{u"content"_s, huge},
+                                                      {u"adminName"_s, u"Andrei"_s},
+                                                      {u"imageUrl"_s, u""_s}}}}
+            << 400;
+        QTest::newRow("post edited to 900 KB")
+            << u"owner"_s << "PATCH"_ba << u"be:/gym/v1/tavrix/edit-post"_s
+            << QJsonObject{{u"gymName"_s, demoGym},
+                           {u"postId"_s, u"news-0004"_s},
+                           {u"newContent"_s, huge}}
+            << 400;
+        QTest::newRow("plan with a title of 2,000 characters")
+            << u"owner"_s << "POST"_ba << addPlan << planBody({{u"title"_s, QString(2000, u't')}})
+            << 400;
+    }
+
+    void refusals() {
+        QFETCH(QString, caller);
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, target);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QStringList before = snapshot();
+        QVERIFY(!before.isEmpty());
+        const auto reply = send(caller, verb, target, body);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(snapshot(), before);
+    }
+
+    // The PDF opens only at the address its invoice holds, token and all.
+    void pdfOnlyAtItsAddress() {
+        const QString address = invoiceAddress(u"inv-0001"_s);
+        const QUrl url(address);
+        QVERIFY2(QUrlQuery(url).queryItemValue(u"token"_s).size() >= 32, qPrintable(address));
+        const RawReply pdf = rawGet(url);
+        QCOMPARE(pdf.status, 200);
+        QCOMPARE(pdf.contentType, "application/pdf"_ba);
+        QVERIFY(pdf.body.startsWith("%PDF-"));
+
+        QUrl bare = url;
+        bare.setQuery(QString());
+        QCOMPARE(rawGet(bare).status, 404);
+        QUrl wrong = url;
+        wrong.setQuery(u"alt=media&token="_s + QString(64, u'0'));
+        QCOMPARE(rawGet(wrong).status, 404);
+        // Another invoice's token opens only that invoice.
+        QUrl borrowed(invoiceAddress(u"inv-0002"_s));
+        borrowed.setPath(url.path());
+        QCOMPARE(rawGet(borrowed).status, 404);
+        QUrl guessed = bare;
+        guessed.setPath(url.path().replace(u"inv-0001"_s, u"inv-0003"_s));
+        QCOMPARE(rawGet(guessed).status, 404);
+        // Each file has a token of its own.
+        QVERIFY(QUrlQuery(QUrl(invoiceAddress(u"inv-0002"_s))).queryItemValue(u"token"_s) !=
+                QUrlQuery(url).queryItemValue(u"token"_s));
+    }
+
+    // An entry with one gym's name and another's code belongs to neither: not listed, not
+    // edited, not removed.
+    void entryOfOneNameAndAnotherCodeBelongsToNoGym() {
+        QVERIFY(m_services->writeDocument(
+            u"users/forged"_s,
+            {{u"name"_s, u"Forged"_s},
+             {u"email"_s, u"forged@example.com"_s},
+             {u"gym_subscriptions"_s,
+              QJsonArray{QJsonObject{{u"name"_s, rivalGym}, {u"code"_s, 1001}},
+                         QJsonObject{{u"name"_s, demoGym}, {u"code"_s, 2001}}}}}));
+        const auto demoRegister =
+            send(u"owner"_s, "GET", u"be:/gym/v1/tavrix/members?gymCode=1001"_s, {});
+        QCOMPARE(demoRegister.status, 200);
+        const auto rivalRegister =
+            send(u"rival"_s, "GET", u"be:/gym/v1/tavrix/members?gymCode=2001"_s, {});
+        QCOMPARE(rivalRegister.status, 200);
+        QStringList demoIds;
+        for (const QJsonValue &row : demoRegister.object()["data"_L1].toArray())
+            demoIds.append(row["id"_L1].toString());
+        QStringList rivalIds;
+        for (const QJsonValue &row : rivalRegister.object()["data"_L1].toArray())
+            rivalIds.append(row["id"_L1].toString());
+        QVERIFY(!demoIds.contains(u"forged"_s));
+        QVERIFY(!rivalIds.contains(u"forged"_s));
+        QVERIFY(demoIds.contains(u"shared-member"_s));
+        QVERIFY(rivalIds.contains(u"shared-member"_s));
+        QVERIFY(rivalIds.contains(u"rival-member"_s));
+        QVERIFY(!demoIds.contains(u"rival-member"_s));
+
+        const QStringList before = snapshot();
+        QCOMPARE(
+            send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/update-member-data"_s,
+                 {{u"userId"_s, u"forged"_s}, {u"gymCode"_s, 1001}, {u"numberOfSessions"_s, 9}})
+                .status,
+            404);
+        QCOMPARE(send(u"owner"_s, "GET", u"fs:users/forged"_s, {}).status, 403);
+        QCOMPARE(send(u"owner"_s, "PATCH", u"fs:users/forged?updateMask.fieldPaths=childName"_s,
+                      {{u"fields"_s, QJsonObject{{u"childName"_s, text(u"x"_s)}}}})
+                     .status,
+                 403);
+        const auto removed = send(
+            u"owner"_s, "DELETE", u"be:/gym/v1/tavrix/remove-member"_s,
+            {{u"userId"_s, u"forged"_s}, {u"gymName"_s, demoGym}, {u"locations"_s, QJsonArray()}});
+        QCOMPARE(removed.status, 200);
+        QCOMPARE(removed.object()["data"_L1]["alreadyRemoved"_L1], QJsonValue(true));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(m_services->deleteDocument(u"users/forged"_s));
+    }
+
+    // A sale or a payment of an absurd amount already in the database leaves the month's totals
+    // numbers.
+    void reportsAddOnlyFiniteAmounts() {
+        const QString month = thisMonth();
+        const QString sales =
+            u"gyms/%1/product_sales_statistics/%2/statistics/"_s.arg(demoGym, month);
+        for (const QString &id : {u"huge-1"_s, u"huge-2"_s}) {
+            const auto written = send(
+                u"owner"_s, "PATCH", u"fs:"_s + sales + id,
+                {{u"fields"_s, QJsonObject{{u"paymentType"_s, text(u"cash"_s)},
+                                           {u"total"_s, QJsonObject{{u"doubleValue"_s, 1e308}}}}}});
+            QCOMPARE(written.status, 200);
+        }
+        QVERIFY(m_services->writeDocument(
+            u"gyms/%1/subscriptions_sales/%2/payments/huge"_s.arg(demoGym, month),
+            {{u"subscriptionPrice"_s, u"1e308 RON"_s}, {u"transactionType"_s, u"Cash"_s}}));
+        QVERIFY(m_services->writeDocument(
+            u"gyms/%1/subscriptions_sales/%2/payments/huge-2"_s.arg(demoGym, month),
+            {{u"subscriptionPrice"_s, u"1e308 RON"_s}, {u"transactionType"_s, u"Cash"_s}}));
+        for (const QString &report : {u"get-point-of-sales"_s, u"get-subscriptions-sales"_s}) {
+            const auto reply =
+                send(u"owner"_s, "GET",
+                     u"be:/gym/v1/tavrix/%1?gymName=%2&mKey=%3"_s.arg(
+                         report, QString::fromLatin1(QUrl::toPercentEncoding(demoGym)), month),
+                     {});
+            QCOMPARE(reply.status, 200);
+            const QJsonObject statistics = reply.object()["data"_L1]["statistics"_L1].toObject();
+            QVERIFY(!statistics.isEmpty());
+            for (auto it = statistics.begin(); it != statistics.end(); ++it) {
+                QVERIFY2(it->isDouble() && std::isfinite(it->toDouble()),
+                         qPrintable(report + u": "_s + it.key()));
+            }
+        }
+        for (const QString &id : {u"huge-1"_s, u"huge-2"_s})
+            QVERIFY(m_services->deleteDocument(sales + id));
+        QVERIFY(m_services->deleteDocument(
+            u"gyms/%1/subscriptions_sales/%2/payments/huge"_s.arg(demoGym, month)));
+        QVERIFY(m_services->deleteDocument(
+            u"gyms/%1/subscriptions_sales/%2/payments/huge-2"_s.arg(demoGym, month)));
+    }
+
+    // The legitimate paths next to the refusals.
+    void legitimatePathsStillWork() {
+        // A payment, in either way of paying, with a decimal comma or point.
+        for (const auto &[price, type] :
+             {std::pair{u"150 RON"_s, u"Cash"_s}, std::pair{u"99,50 RON"_s, u"Card"_s},
+              std::pair{u"90.5 RON"_s, u"Cash"_s}}) {
+            QJsonObject body = paymentBody(u"member-01"_s);
+            body.insert(u"subscriptionPrice"_s, price);
+            body.insert(u"transactionType"_s, type);
+            QCOMPARE(send(u"owner"_s, "POST", u"be:/user/v1/tavrix/update-payment"_s, body).status,
+                     200);
+        }
+        // A plan and a post.
+        QCOMPARE(
+            send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/add-subscription"_s, planBody({})).status,
+            200);
+        QCOMPARE(send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/post"_s,
+                      {{u"gymName"_s, demoGym},
+                       {u"newPost"_s, QJsonObject{{u"content"_s, u"Open on Sunday"_s},
+                                                  {u"adminName"_s, u"Andrei"_s},
+                                                  {u"imageUrl"_s, u""_s}}}})
+                     .status,
+                 200);
+        // The contact details of a member of the gym, and the rival's of the shared member.
+        QCOMPARE(send(u"owner"_s, "PATCH",
+                      u"fs:users/shared-member?updateMask.fieldPaths=partnerEmail&"
+                      "updateMask.fieldPaths=childName"_s,
+                      {{u"fields"_s, QJsonObject{{u"partnerEmail"_s, text(u"p@example.com"_s)},
+                                                 {u"childName"_s, text(u"Ana"_s)}}}})
+                     .status,
+                 200);
+        QCOMPARE(send(u"rival"_s, "PATCH",
+                      u"fs:users/shared-member?updateMask.fieldPaths=childName"_s,
+                      {{u"fields"_s, QJsonObject{{u"childName"_s, text(u"Ana, Ion"_s)}}}})
+                     .status,
+                 200);
+        QCOMPARE(m_services->plainDocument(u"users/shared-member"_s)->value("childName"_L1),
+                 QJsonValue(u"Ana, Ion"_s));
+        // The point of sale's own documents and the products.
+        QCOMPARE(send(u"owner"_s, "PATCH", u"fs:gyms/%1/inventory/legit-product"_s.arg(demoGym),
+                      {{u"fields"_s, QJsonObject{{u"name"_s, text(u"Water"_s)}}}})
+                     .status,
+                 200);
+        QCOMPARE(
+            send(u"owner"_s, "PATCH",
+                 u"fs:gyms/%1/product_sales_statistics/%2/statistics/legit-sale"_s.arg(demoGym,
+                                                                                       thisMonth()),
+                 {{u"fields"_s, QJsonObject{{u"paymentType"_s, text(u"cash"_s)},
+                                            {u"total"_s, QJsonObject{{u"doubleValue"_s, 12.5}}}}}})
+                .status,
+            200);
+
+        // The bulk e-mail to the gym's inactive members.
+        const auto members =
+            send(u"owner"_s, "GET", u"be:/gym/v1/tavrix/members?gymCode=1001"_s, {});
+        QCOMPARE(members.status, 200);
+        QJsonArray inactive;
+        const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+        for (const QJsonValue &row : members.object()["data"_L1].toArray()) {
+            const QString next = row["subscription"_L1]["next_payment"_L1].toString();
+            const QString email = row["email"_L1].toString().trimmed();
+            if (!next.isEmpty() && next < today && !email.isEmpty() && !inactive.contains(email))
+                inactive.append(email);
+        }
+        QVERIFY(inactive.contains(u"shared.member@example.com"_s));
+        const qsizetype sent = m_services->emailOutbox().size();
+        const auto mailed = send(u"owner"_s, "POST", u"be:/general/v1/tavrix/send-bulk-emails"_s,
+                                 {{u"userEmails"_s, inactive},
+                                  {u"subject"_s, u"Come back"_s},
+                                  {u"contentText"_s, u"We miss you"_s}});
+        QCOMPARE(mailed.status, 200);
+        QCOMPARE(mailed.object()["totalRecipients"_L1].toInt(), int(inactive.size()));
+        QCOMPARE(m_services->emailOutbox().size(), sent + inactive.size());
+        // The rival e-mails the shared member, a member of its own gym too.
+        QCOMPARE(send(u"rival"_s, "POST", u"be:/general/v1/tavrix/send-bulk-emails"_s,
+                      {{u"userEmails"_s, QJsonArray{u"shared.member@example.com"_s}},
+                       {u"subject"_s, u"Hello"_s},
+                       {u"contentText"_s, u"News"_s}})
+                     .status,
+                 200);
+    }
+
+    // SPV after a real authorisation: the application records the request, ANAF's page sends the
+    // browser back with a code, and the gym is connected.
+    void spvAfterARealAuthorisation() {
+        QVERIFY(m_services->deleteDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym)));
+        QCOMPARE(send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/send-invoice-to-spv"_s,
+                      spvBody(u"inv-0002"_s))
+                     .status,
+                 412);
+        const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(send(u"owner"_s, "PATCH", u"fs:anaf-requests/"_s + state,
+                      {{u"fields"_s, QJsonObject{{u"id"_s, text(state)},
+                                                 {u"gymName"_s, text(demoGym)},
+                                                 {u"isDevelopment"_s,
+                                                  QJsonObject{{u"booleanValue"_s, false}}}}}})
+                     .status,
+                 200);
+        QUrl authorize = m_services->baseUrl();
+        authorize.setPath(u"/anaf-oauth2/v1/authorize"_s);
+        QUrlQuery query;
+        query.addQueryItem(u"client_id"_s, u"local-anaf-client"_s);
+        query.addQueryItem(u"redirect_uri"_s, QString::fromLatin1(QUrl::toPercentEncoding(
+                                                  m_services->baseUrl().toString() +
+                                                  u"/backend/gym/v1/tavrix/anaf-oauth"_s)));
+        query.addQueryItem(u"response_type"_s, u"code"_s);
+        query.addQueryItem(u"state"_s, state);
+        authorize.setQuery(query);
+        const RawReply page = rawGet(authorize);
+        QCOMPARE(page.status, 302);
+        QCOMPARE(rawGet(QUrl(QString::fromLatin1(page.location))).status, 200);
+        QVERIFY(m_services->plainDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym)));
+
+        const auto sent = send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/send-invoice-to-spv"_s,
+                               spvBody(u"inv-0002"_s));
+        QCOMPARE(sent.status, 200);
+        QVERIFY(!sent.object()["data"_L1]["spvUploadIndex"_L1].toString().isEmpty());
+    }
+
+    // Posts fill the gym document only so far: a plan, the e-mail cool-down and a check-in still
+    // fit, and a further post is refused with a clear message.
+    void postsLeaveRoomForTheGymsOtherChanges() {
+        const QString content(10000, u'p');
+        int accepted = 0;
+        LocalServicesFixture::Response reply;
+        for (int i = 0; i < 200; ++i) {
+            reply = send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/post"_s,
+                         {{u"gymName"_s, demoGym},
+                          {u"newPost"_s, QJsonObject{{u"content"_s, content},
+                                                     {u"adminName"_s, u"Andrei"_s},
+                                                     {u"imageUrl"_s, u""_s}}}});
+            if (reply.status != 200)
+                break;
+            ++accepted;
+        }
+        QCOMPARE(reply.status, 400);
+        QVERIFY2(reply.object()["message"_L1].toString().contains(u"no room"_s),
+                 reply.body.constData());
+        QVERIFY(accepted > 40);
+
+        QCOMPARE(
+            send(u"owner"_s, "POST", u"be:/gym/v1/tavrix/add-subscription"_s, planBody({})).status,
+            200);
+        QCOMPARE(
+            send(u"owner"_s, "PATCH",
+                 u"fs:gyms/%1?updateMask.fieldPaths=sendEmailCountdown"_s.arg(demoGym),
+                 {{u"fields"_s,
+                   QJsonObject{{u"sendEmailCountdown"_s,
+                                QJsonObject{{u"timestampValue"_s,
+                                             QDateTime::currentDateTimeUtc().addDays(30).toString(
+                                                 Qt::ISODate)}}}}}})
+                .status,
+            200);
+        const auto checkIn = send(u"owner"_s, "POST", u"be:/user/v1/tavrix/check-in"_s,
+                                  {{u"gymName"_s, demoGym},
+                                   {u"hasAnyKindOfGate"_s, false},
+                                   {u"userId"_s, u"member-01"_s},
+                                   {u"isCheckOut"_s, false},
+                                   {u"openGateOnly"_s, false},
+                                   {u"checkInEntryId"_s, QJsonValue::Null},
+                                   {u"adminTokens"_s, QJsonValue::Null},
+                                   {u"accessLevelTwoTitle"_s, QJsonValue::Null},
+                                   {u"turnstileDelay"_s, QJsonValue::Null},
+                                   {u"storeUserHistory"_s, QJsonValue::Null}});
+        QCOMPARE(checkIn.status, 200);
+        // Deleting a post is always possible.
+        QCOMPARE(send(u"owner"_s, "DELETE", u"be:/gym/v1/tavrix/post"_s,
+                      {{u"gymName"_s, demoGym}, {u"postId"_s, u"news-0004"_s}})
+                     .status,
+                 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGymIsolation)
+#include "tst_gym_isolation.moc"
