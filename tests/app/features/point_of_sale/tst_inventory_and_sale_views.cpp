@@ -213,6 +213,26 @@ private Q_SLOTS:
         QCOMPARE(shownValue(window(), u"totalProductsCard"_s), u"TOTAL PRODUCTS | 10"_s);
     }
 
+    // A return to the inventory starts as its first showing did: nothing selected and the add
+    // form blank, whatever was typed into it before.
+    void inventoryReturnStartsBlank() {
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductName"_s), u"Half typed"_s));
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
+        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QTRY_VERIFY(shownItem(window(), u"addProductForm"_s));
+        QTRY_COMPARE(shownProperty(window(), u"addProductName"_s, "text").toString(), QString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 10000);
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Shaker"_s)));
+        QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
+        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QTRY_VERIFY(shownItem(window(), u"addProductForm"_s));
+        QVERIFY(!shownItem(window(), u"editProductForm"_s));
+    }
+
     void pointOfSaleCashAndOther() {
         QVERIFY(openPage(5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
