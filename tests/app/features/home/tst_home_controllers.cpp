@@ -106,6 +106,14 @@ private:
         return controller;
     }
 
+    /// The demo gym's seeded entries present at the test's clock: the four named ones of the
+    /// last hour and the nameless one; and, early in the day, also the one from two hours back,
+    /// whose time the seed keeps within today (00:00) and which is then still within the window.
+    int seededPresent() const {
+        const QTime since = QTime(0, 0).addSecs(HomePageDatasource::presentForMinutes * 60);
+        return m_clock->now().time() < since ? 6 : 5;
+    }
+
     bool writeCheckIn(const QString &gym, QDate day, const QString &id, const QJsonObject &entry) {
         return m_services->writeDocument(
             u"gyms/%1/check_in/%2/gym_access_entries/%3"_s.arg(gym, dayKey(day), id), entry);
@@ -181,9 +189,9 @@ private Q_SLOTS:
         QVERIFY(controller.hasGymSubscription());
         QTRY_COMPARE(controller.state()->gymName(), demoGym);
         QCOMPARE(controller.currentGym().gymEnrolmentCode, std::optional(u"TDG-2025"_s));
-        // Present: the four named entries of the last hour and the nameless one; not the one
-        // gone two hours, the ones checked out, nor the one whose time cannot be read.
-        QCOMPARE(controller.state()->activeMembersCount(), 5);
+        // Present: the seeded ones (not the ones checked out), not the one whose time cannot be
+        // read.
+        QCOMPARE(controller.state()->activeMembersCount(), seededPresent());
         const QStringList names = todayNames();
         QCOMPARE(names.size(), 9);
         QVERIFY(names.contains(u"Odd Clock"_s));
@@ -200,10 +208,10 @@ private Q_SLOTS:
         QVERIFY(writeCheckIn(demoGym, now.date(), u"test-new"_s,
                              checkIn(u"Zoe Newcomer"_s, now.toString(u"HH:mm"_s), now)));
         QTRY_COMPARE_WITH_TIMEOUT(todayNames().value(0), u"Zoe Newcomer"_s, 10000);
-        QTRY_COMPARE(controller.state()->activeMembersCount(), 6);
+        QTRY_COMPARE(controller.state()->activeMembersCount(), seededPresent() + 1);
         QVERIFY(m_services->deleteDocument(
             u"gyms/%1/check_in/%2/gym_access_entries/test-new"_s.arg(demoGym, dayKey(now.date()))));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), 5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), seededPresent(), 10000);
     }
 
     void aTickOnANewDayFollowsTheNewDay() {
