@@ -31,7 +31,9 @@ bool isDocumentId(const QString &id) {
 QString priceLessDiscount(const QString &price, double discount) {
     const QStringList words = price.split(u' ', Qt::SkipEmptyParts);
     bool isNumber = false;
-    const double amount = words.isEmpty() ? 0 : words.first().toDouble(&isNumber);
+    // Plans write the decimal mark either way ("150,50 RON", "84.5 RON").
+    const double amount =
+        words.isEmpty() ? 0 : QString(words.first()).replace(u',', u'.').toDouble(&isNumber);
     if (!(discount > 0) || !std::isfinite(discount) || words.size() < 2 || !isNumber ||
         !std::isfinite(amount))
         return price;

@@ -260,6 +260,8 @@ private Q_SLOTS:
             << u"84.5 RON"_s << 30.0 << true << u"54.5 RON"_s;
         QTest::newRow("whole amount") << u"95 RON"_s << 30.0 << true << u"65.0 RON"_s;
         QTest::newRow("to the cent") << u"10.1 RON"_s << 0.2 << true << u"9.9 RON"_s;
+        QTest::newRow("comma as the decimal mark")
+            << u"150,50 RON"_s << 30.0 << true << u"120.5 RON"_s;
         QTest::newRow("discount above the price") << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s;
         QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s;
         QTest::newRow("nothing to spend") << u"95 RON"_s << 0.0 << true << u"95 RON"_s;
