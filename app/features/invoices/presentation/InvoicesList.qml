@@ -18,16 +18,35 @@ Item {
     ListView {
         id: list
 
+        // A list's header grows upwards, the cards keeping their place: a list shown from its
+        // top would scroll the month and the controls out of sight when the month list opens
+        // or the day filter appears. Shown from its top, it stays at its top.
+        property real knownHeaderHeight: 0
+        property bool isAtTop: true
+
         objectName: "invoiceList"
         anchors.fill: parent
         clip: true
         spacing: Theme.spacingM
         model: root.invoices.displayedInvoices
 
+        // While the header changes its height the view moves by itself; only the person's
+        // scrolling counts.
+        onContentYChanged: {
+            if (list.headerItem && list.headerItem.height === list.knownHeaderHeight)
+                list.isAtTop = list.contentY <= list.originY + 1;
+        }
+
         header: Column {
             width: list.width
             spacing: Theme.spacingM
             bottomPadding: Theme.spacingM
+
+            onHeightChanged: {
+                list.knownHeaderHeight = height;
+                if (list.isAtTop)
+                    list.positionViewAtBeginning();
+            }
 
             InvoiceMonthSelector {
                 controller: root.controller
