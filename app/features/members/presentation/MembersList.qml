@@ -55,6 +55,16 @@ Item {
                 model: root.membersState ? root.membersState.filteredMembers : null
                 boundsBehavior: Flickable.StopAtBounds
 
+                // A new search shows its results from the first: rows taken out above the place
+                // scrolled to would leave the first matches hidden above it.
+                Connections {
+                    function onSearchTextChanged(): void {
+                        rows.positionViewAtBeginning();
+                    }
+
+                    target: root.membersState
+                }
+
                 delegate: TavrixInfoSelectableButton {
                     id: row
 
