@@ -18,12 +18,23 @@ Item {
     }
 
     Flickable {
+        id: scroll
+
         objectName: "previewMemberScroll"
         anchors.fill: parent
         clip: true
         contentHeight: column.height
         boundsBehavior: Flickable.StopAtBounds
         visible: !root.memberState.isLoading
+
+        // Another member's preview starts at its top, not where the last one was left.
+        Connections {
+            function onSelectedIdChanged(): void {
+                scroll.contentY = scroll.originY;
+            }
+
+            target: root.memberState
+        }
 
         Column {
             id: column
