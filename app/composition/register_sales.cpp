@@ -13,6 +13,7 @@
 #include "features/sales/data/sales_repository_impl.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "features/sales/presentation/sales_state.h"
+#include "localization/interface_language.h"
 
 void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<SalesDatasource>([&services] {
@@ -32,6 +33,7 @@ void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
                 .users = &controllers.find<UserController>(),
                 .restrictions =
                     [] { return AdminRestrictionController::instance().currentRestrictions(); },
+                .language = &services.get<InterfaceLanguage>(),
             },
             services.create<SalesState>());
     });

@@ -72,8 +72,11 @@ Result<> InterfaceLanguage::switchTo(const QString &code) {
     QLocale::setDefault(QLocale(m_code));
     qCInfo(logLanguage) << "Interface language" << m_code;
     for (const QPointer<QQmlEngine> &engine : std::as_const(m_engines)) {
-        if (engine)
+        if (engine) {
+            // Bindings that read Qt.uiLanguage (the kit's dates) follow it.
+            engine->setUiLanguage(m_code);
             engine->retranslate();
+        }
     }
     Q_EMIT codeChanged();
     return {};
@@ -95,4 +98,5 @@ void InterfaceLanguage::attachEngine(QQmlEngine *engine) {
             return;
     }
     m_engines.append(engine);
+    engine->setUiLanguage(m_code);
 }

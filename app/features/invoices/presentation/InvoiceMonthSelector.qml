@@ -10,6 +10,11 @@ Rectangle {
     required property InvoicesController controller
     readonly property InvoicesState invoices: root.controller.state
 
+    // Reads the language, so that a binding that calls it follows a switch of language.
+    function monthName(key: string, language: string): string {
+        return language === "" ? "" : TransformDateController.transformGivenSaleDate(key);
+    }
+
     objectName: "monthSelector"
     implicitWidth: 360
     implicitHeight: accordion.implicitHeight
@@ -22,7 +27,7 @@ Rectangle {
 
         width: parent.width
         expanded: root.invoices.isMonthListExpanded
-        title: TransformDateController.transformGivenSaleDate(root.invoices.selectedMonth)
+        title: root.monthName(root.invoices.selectedMonth, InterfaceLanguage.code)
         onToggleRequested: expanded => root.controller.onToggleMonthListEvent(expanded)
 
         Repeater {
@@ -34,7 +39,7 @@ Rectangle {
 
                 objectName: "monthItem_" + modelData
                 isLast: index === root.invoices.monthsWithInvoices.length - 1
-                text: TransformDateController.transformGivenSaleDate(modelData)
+                text: root.monthName(modelData, InterfaceLanguage.code)
                 onTapRequested: root.controller.onTapDropdownSelectedMonth(modelData)
             }
         }

@@ -16,8 +16,9 @@ Item {
         if (form.saveAndValidate())
             root.controller.onUpdateMemberContactDetailsEvent();
     }
-    function dateText(moment: date): string {
-        return TransformDateController.prettyDate(moment, false);
+    // Reads the language, so that a binding that calls it follows a switch of language.
+    function dateText(moment: date, language: string): string {
+        return language === "" ? "" : TransformDateController.prettyDate(moment, false);
     }
 
     objectName: "aboutMember"
@@ -102,21 +103,21 @@ Item {
                 name: "member_dob"
                 //% "Date of birth"
                 label: qsTrId("date_of_birth")
-                value: root.dateText(root.memberState.dateOfBirth)
+                value: root.dateText(root.memberState.dateOfBirth, InterfaceLanguage.code)
             }
             ReadOnlyField {
                 width: column.width
                 name: "member_last_check_in"
                 //% "Last check in"
                 label: qsTrId("last_check_in")
-                value: root.dateText(root.memberState.lastCheckIn)
+                value: root.dateText(root.memberState.lastCheckIn, InterfaceLanguage.code)
             }
             ReadOnlyField {
                 width: column.width
                 name: "member_registration_date"
                 //% "Date of registration"
                 label: qsTrId("date_of_registration")
-                value: root.dateText(root.memberState.dateOfRegistration)
+                value: root.dateText(root.memberState.dateOfRegistration, InterfaceLanguage.code)
             }
             RegularTextField {
                 id: partnerField

@@ -10,6 +10,10 @@ Column {
 
     readonly property SelectedMemberState memberState: root.controller.state
 
+    // Reads the language, so that a binding that calls it follows a switch of language.
+    function dateText(moment: date, language: string): string {
+        return language === "" ? "" : TransformDateController.prettyDate(moment, false);
+    }
     function openPaymentUpdate(): void {
         if (root.memberState.isPaymentStillActive)
             stillActiveDialog.open();
@@ -64,7 +68,7 @@ Column {
         objectName: "paidUntilButton"
         width: root.width
         selected: root.memberState.pageIndex === 2
-        subtitle: TransformDateController.prettyDate(root.memberState.paidUntil, false)
+        subtitle: root.dateText(root.memberState.paidUntil, InterfaceLanguage.code)
         //% "Paid until"
         title: qsTrId("paid_until")
         onTapRequested: root.openPaymentUpdate()

@@ -13,8 +13,9 @@ Item {
     readonly property SelectedMemberState memberState: root.controller.state
     readonly property color introColor: root.memberState.isEntryPaymentOverdue ? Theme.dangerText : Theme.text
 
-    function dateText(moment: date): string {
-        return TransformDateController.prettyDate(moment, false);
+    // Reads the language, so that a binding that calls it follows a switch of language.
+    function dateText(moment: date, language: string): string {
+        return language === "" ? "" : TransformDateController.prettyDate(moment, false);
     }
 
     objectName: "previewPayments"
@@ -101,7 +102,7 @@ Item {
                     width: parent.width
                     //% "Payment date"
                     label: qsTrId("payment_date")
-                    value: root.dateText(root.memberState.entryNextPayment)
+                    value: root.dateText(root.memberState.entryNextPayment, InterfaceLanguage.code)
                     valueColor: root.introColor
                 }
                 LabelledValue {
@@ -171,7 +172,7 @@ Item {
                             width: parent.width
                             //% "Payment date"
                             label: qsTrId("payment_date")
-                            value: root.dateText(payment.paymentDate)
+                            value: root.dateText(payment.paymentDate, InterfaceLanguage.code)
                         }
                         LabelledValue {
                             width: parent.width

@@ -44,7 +44,6 @@ Item {
 
         TavrixMonthSwapper {
             objectName: "salesMonthSwapper"
-            Layout.preferredWidth: 256
             arrowColor: Theme.text
             currentKey: root.sales ? root.sales.currentMonthKey : ""
             keys: root.sales ? root.sales.visibleMonthsWithSales : []

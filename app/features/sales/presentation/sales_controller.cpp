@@ -13,6 +13,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/sales/domain/sales_rules.h"
+#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +72,10 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
         connect(m_home->state(), &HomeState::gymChanged, this, &SalesController::onGymChanged);
     if (m_users)
         connect(m_users, &UserController::adminChanged, this, &SalesController::syncGym);
+    if (m_parts.language) {
+        connect(m_parts.language, &InterfaceLanguage::codeChanged, this,
+                &SalesController::relabelDays);
+    }
     m_gym = gymName();
     syncGym();
     refreshSubscriptions();
@@ -338,6 +343,28 @@ QString SalesController::dayLabel(const QDateTime &date) const {
     if (found == m_dayLabels.cend())
         found = m_dayLabels.insert(day, m_parts.dates.prettyDate(day, true));
     return *found;
+}
+
+void SalesController::relabelDays() {
+    // The filters hold a day's text: each is found again by its date before the texts go.
+    const auto dayOf = [this](const QString &label) -> std::optional<QDate> {
+        for (auto it = m_dayLabels.cbegin(); it != m_dayLabels.cend(); ++it) {
+            if (it.value() == label)
+                return it.key();
+        }
+        return std::nullopt;
+    };
+    const std::optional<QDate> displayDay =
+        m_displayDayFilter.isEmpty() ? std::nullopt : dayOf(m_displayDayFilter);
+    const std::optional<QDate> pointOfSaleDay =
+        m_pointOfSaleDayFilter.isEmpty() ? std::nullopt : dayOf(m_pointOfSaleDayFilter);
+    m_dayLabels.clear();
+    if (displayDay)
+        m_displayDayFilter = dayLabel(QDateTime(*displayDay, QTime(12, 0)));
+    if (pointOfSaleDay)
+        m_pointOfSaleDayFilter = dayLabel(QDateTime(*pointOfSaleDay, QTime(12, 0)));
+    refreshSubscriptions();
+    refreshPointOfSales();
 }
 
 QString SalesController::timeText(const QDateTime &date) const {

@@ -22,6 +22,7 @@
 
 class Clock;
 class HomeController;
+class InterfaceLanguage;
 class TransformDateController;
 class UserController;
 
@@ -60,6 +61,8 @@ public:
         UserController *users = nullptr;
         /// The administrator's restrictions in the current gym, all set when there is no entry.
         std::function<GymAdminEntryModel()> restrictions;
+        /// The interface language, whose switch writes the days on screen anew (none: never).
+        InterfaceLanguage *language = nullptr;
     };
 
     SalesController(Parts parts, std::unique_ptr<SalesState> state, QObject *parent = nullptr);
@@ -148,6 +151,8 @@ private:
     void resetPointOfSalesDisplayFilters();
     void refreshSubscriptions();
     void refreshPointOfSales();
+    /// The day texts in the new language, the chosen days kept.
+    void relabelDays();
     [[nodiscard]] QString dayLabel(const QDateTime &date) const;
     [[nodiscard]] QString timeText(const QDateTime &date) const;
     [[nodiscard]] QString money(double amount, const QString &currency) const;

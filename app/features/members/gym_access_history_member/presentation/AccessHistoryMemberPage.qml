@@ -13,6 +13,11 @@ Item {
     readonly property bool isFailed: !root.historyState.isLoading && !root.historyState.isLoadSuccessful
     readonly property bool hasMonths: root.historyState.months.length > 0
 
+    // Reads the language, so that a binding that calls it follows a switch of language.
+    function monthName(key: string, language: string): string {
+        return language === "" ? "" : TransformDateController.transformGivenSaleDate(key);
+    }
+
     objectName: "accessHistoryMemberPage"
 
     Component.onCompleted: root.controller.onPageShownEvent()
@@ -62,7 +67,7 @@ Item {
                 objectName: "monthsHeader"
                 width: parent.width
                 expanded: root.historyState.isMonthsExpanded
-                title: TransformDateController.transformGivenSaleDate(root.historyState.selectedMonth)
+                title: root.monthName(root.historyState.selectedMonth, InterfaceLanguage.code)
                 onToggleRequested: isExpanded => root.controller.onToggleMonthsEvent(isExpanded)
 
                 Repeater {
@@ -74,7 +79,7 @@ Item {
 
                         objectName: "month_" + modelData
                         isLast: index === root.historyState.months.length - 1
-                        text: TransformDateController.transformGivenSaleDate(modelData)
+                        text: root.monthName(modelData, InterfaceLanguage.code)
                         onTapRequested: root.controller.selectMonth(modelData)
                     }
                 }
