@@ -34,7 +34,8 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: Theme.spacingL
-        spacing: Theme.spacingM
+        // Room for five preview lines and the total in the grid's 220-high cell.
+        spacing: Theme.spacingS
 
         RowLayout {
             Layout.fillWidth: true
@@ -69,31 +70,43 @@ Rectangle {
             Layout.fillHeight: true
             Layout.fillWidth: true
 
-            Column {
+            // The total keeps its place at the bottom; the lines take the height above it.
+            ColumnLayout {
                 Layout.alignment: Qt.AlignTop
+                Layout.fillHeight: true
                 Layout.fillWidth: true
                 spacing: Theme.spacingXxs
 
-                Repeater {
-                    model: root.sale.previewLines
+                Column {
+                    objectName: "salePreviewLines"
+                    Layout.fillHeight: true
+                    Layout.fillWidth: true
+                    clip: true
 
-                    Text {
-                        id: line
+                    Repeater {
+                        model: root.sale.previewLines
 
-                        required property string modelData
+                        Text {
+                            id: line
 
-                        color: Theme.muted
-                        elide: Text.ElideRight
-                        font: Theme.bodyMedium
-                        maximumLineCount: 1
-                        text: line.modelData
-                        textFormat: Text.PlainText
-                        width: parent ? parent.width : 0
+                            required property string modelData
+
+                            color: Theme.muted
+                            elide: Text.ElideRight
+                            font: Theme.bodySmall
+                            maximumLineCount: 1
+                            text: line.modelData
+                            textFormat: Text.PlainText
+                            width: parent ? parent.width : 0
+                        }
                     }
                 }
 
                 Text {
+                    objectName: "saleTotal"
+                    Layout.fillWidth: true
                     color: SalesPageRules.amountColor
+                    elide: Text.ElideRight
                     font: Theme.font(Theme.bodyLarge.pixelSize, 700)
                     text: root.sale.total
                     textFormat: Text.PlainText
