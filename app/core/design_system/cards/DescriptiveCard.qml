@@ -66,10 +66,10 @@ GradientBox {
             font.letterSpacing: 1.2
             color: root.titleColor
             elide: Text.ElideRight
-            maximumLineCount: 1
-            // A long title in a narrow card gets smaller before it is cut short.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Theme.bodySmall.pixelSize
+            // A long title (Hungarian and Romanian run longest) takes a second line in a narrow
+            // card rather than being cut.
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
         }
         Text {
             width: parent.width
