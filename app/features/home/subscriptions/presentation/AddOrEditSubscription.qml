@@ -334,13 +334,22 @@ Item {
             label: qsTrId("enable_subscription_only_for_this_gym")
         }
 
+        // The buttons share the dialog's width, each at most 256 wide, inside the same margins
+        // as the fields: a narrow dialog neither puts them on its edge nor under its scroll bar.
         RowLayout {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingXxl
+            Layout.rightMargin: Theme.spacingXxl
             Layout.topMargin: Theme.spacingM
             spacing: Theme.spacingM
 
+            Item {
+                Layout.fillWidth: true
+            }
             TavrixPrimaryButton {
                 objectName: "planSubmitButton"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 256
                 Layout.preferredHeight: Theme.buttonHeight
                 Layout.preferredWidth: 256
                 kind: PrimaryButtonType.Focus
@@ -351,6 +360,8 @@ Item {
             }
             TavrixPrimaryButton {
                 objectName: "planRemoveButton"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 256
                 Layout.preferredHeight: Theme.buttonHeight
                 Layout.preferredWidth: 256
                 kind: PrimaryButtonType.Unfocus
@@ -359,6 +370,9 @@ Item {
                 loading: root.plans.isRemoving
                 visible: root.plans.isEditing
                 onTapRequested: root.confirmRemove()
+            }
+            Item {
+                Layout.fillWidth: true
             }
         }
     }
