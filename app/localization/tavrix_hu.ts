@@ -964,7 +964,7 @@ Kérjük, térj vissza később.</translation>
     </message>
     <message id="inventory_product_name_hint">
         <source>Pre-Workout - Fruit</source>
-        <translation>Edzés előtti ital - Gyümölcs</translation>
+        <translation>Pre-Workout - Fruit</translation>
     </message>
     <message id="inventory_product_price_hint">
         <source>55</source>

@@ -964,7 +964,7 @@ Te rugăm să revii mai târziu.</translation>
     </message>
     <message id="inventory_product_name_hint">
         <source>Pre-Workout - Fruit</source>
-        <translation>Pre-Workout - Fructe</translation>
+        <translation>Pre-Workout - Fruit</translation>
     </message>
     <message id="inventory_product_price_hint">
         <source>55</source>

@@ -40,7 +40,9 @@ int InventoryPageRules::getVatGroupValue(const QString &label) {
 }
 
 QString InventoryPageRules::priceError(const QString &text) {
-    if (InventoryRules::priceFromText(text))
+    // The field's own text: blanks around the number break the pattern too. Only a text that
+    // passed is trimmed and read.
+    if (InventoryRules::isPriceText(text) && InventoryRules::priceFromText(text))
         return {};
     //% "You should follow these examples-> 100 RON or 25.5 RON"
     return qtTrId("price_pattern_hint");

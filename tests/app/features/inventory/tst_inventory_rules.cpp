@@ -2,6 +2,7 @@
 
 #include "features/inventory/domain/inventory_product_changes.h"
 #include "features/inventory/domain/inventory_rules.h"
+#include "features/inventory/presentation/inventory_page_rules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +55,11 @@ private Q_SLOTS:
         QFETCH(double, value);
         QCOMPARE(InventoryRules::isPriceText(text), isPrice);
         QCOMPARE(InventoryRules::isPriceText(u" "_s + text), false);
+        // The forms refuse the field's text with the price error unless it is a price as it
+        // stands: blanks around the number too.
+        QCOMPARE(InventoryPageRules::priceError(text).isEmpty(), isPrice);
+        QVERIFY(!InventoryPageRules::priceError(u" "_s + text).isEmpty());
+        QVERIFY(!InventoryPageRules::priceError(text + u" "_s).isEmpty());
         // The field's text is trimmed before it is read.
         const auto read = InventoryRules::priceFromText(u" "_s + text + u" "_s);
         QCOMPARE(read.has_value(), isPrice);
