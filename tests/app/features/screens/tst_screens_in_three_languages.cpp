@@ -1,0 +1,239 @@
+// The screens whose texts run longest, in English, Hungarian and Romanian, through the real root
+// view against the local services, driven with the mouse: the point-of-sale entry of six lines,
+// the sales month swapper and day filter, the plan dialog's buttons and the members' statistics
+// cards. Each is checked for what a
+// person would see cut or covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS
+// names.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTest>
+
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "features/sales/presentation/sales_controller.h"
+#include "local_services_fixture.h"
+#include "localization/interface_language.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
+
+QString thisMonth() {
+    const QDate today = QDate::currentDate();
+    return u"%1_%2"_s.arg(today.month()).arg(today.year());
+}
+
+QJsonObject soldLine(const QString &name, int quantity, double lineTotal) {
+    return {{u"productId"_s, QString(u"p-"_s + name)},
+            {u"name"_s, name},
+            {u"type"_s, u"product"_s},
+            {u"quantity"_s, quantity},
+            {u"unitPrice"_s, QJsonObject{{u"$double"_s, lineTotal / quantity}}},
+            {u"originalPrice"_s, QString(QString::number(lineTotal / quantity) + u" RON"_s)},
+            {u"lineTotal"_s, QJsonObject{{u"$double"_s, lineTotal}}},
+            {u"vatGroup"_s, 1}};
+}
+
+QRectF sceneRectOf(QQuickItem *item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+} // namespace
+
+class TestScreensInThreeLanguages : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+    static SalesState &sales() { return *controllerRegistry().find<SalesController>().state(); }
+
+    static bool switchLanguage(const QString &code) {
+        return bool(injector().get<InterfaceLanguage>().switchTo(code));
+    }
+
+    bool openPage(int index, const QString &objectName) {
+        const QString entry = u"menuEntry%1"_s.arg(index);
+        return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 15000) &&
+               waitForIdlePages(window()) && click(window(), shownItem(window(), entry)) &&
+               QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 15000) &&
+               waitForIdlePages(window());
+    }
+
+    /// The shown item inside `ancestor` whose `property` reads `value`.
+    QQuickItem *shownWith(QQuickItem *ancestor, const char *property, const QString &value) {
+        for (auto *item : allItems(window())) {
+            if (ancestor && ancestor->isAncestorOf(item) && isShown(window(), item) &&
+                item->property(property).toString() == value)
+                return item;
+        }
+        return nullptr;
+    }
+
+    /// The shown texts inside `ancestor` that are cut short with an ellipsis.
+    QStringList cutTextsIn(QQuickItem *ancestor) {
+        QStringList cut;
+        for (auto *item : allItems(window())) {
+            if (ancestor && ancestor->isAncestorOf(item) && isShown(window(), item) &&
+                item->inherits("QQuickText") && item->property("truncated").toBool())
+                cut.append(item->property("text").toString());
+        }
+        return cut;
+    }
+
+    /// Whether all of `item` is in sight and inside `frame`.
+    bool isWhollyInside(QQuickItem *item, QQuickItem *frame) {
+        if (!item || !frame)
+            return false;
+        const QRectF box = sceneRectOf(item);
+        return visibleRect(window(), item) == box && sceneRectOf(frame).contains(box);
+    }
+
+    bool shot(const QString &screen, const QString &language) {
+        return screenshot(window(), screen + u"-"_s + language);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
+        // A sale of six lines, paid another way, yesterday.
+        QJsonArray lines;
+        const QStringList names{u"Protein bar"_s, u"Water 0.5 l"_s,  u"Isotonic drink"_s,
+                                u"Shaker"_s,      u"Towel rental"_s, u"Creatine 300 g"_s};
+        for (const QString &name : names)
+            lines.append(soldLine(name, 1, 10));
+        QVERIFY(m_app->services().writeDocument(
+            u"gyms/%1/product_sales_statistics/%2/statistics/sale-six"_s.arg(demoGym, thisMonth()),
+            {{u"saleId"_s, u"sale-six"_s},
+             {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
+             {u"paymentType"_s, u"other"_s},
+             {u"total"_s, QJsonObject{{u"$double"_s, 60.0}}},
+             {u"currency"_s, u"RON"_s},
+             {u"soldByAdminId"_s, u"demo-owner"_s},
+             {u"soldByAdminName"_s, u"Andrei Popescu"_s},
+             {u"items"_s, lines}}));
+        qt_warnings::start();
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
+        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
+                                20000));
+        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
+                         LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry5"_s), 15000);
+    }
+
+    void cleanup() {
+        QVERIFY(switchLanguage(u"en"_s));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    void cleanupTestCase() { stopShown(m_app, m_home); }
+
+    // The sale of six lines shows four, "..." and, whole inside its card, the total; its
+    // "other" icon keeps the header in line.
+    void pointOfSaleEntryOfSixLines() {
+        QVERIFY(openPage(2, u"salesSegments"_s));
+        QVERIFY(click(window(), shownWith(shownItem(window(), u"salesSegments"_s), "text",
+                                          u"Point of sale"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(anyItem(window(), u"saleCard:sale-six"_s), 15000);
+        QQuickItem *card = anyItem(window(), u"saleCard:sale-six"_s);
+        QVERIFY(wheelIntoView(window(), card));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            card = shownItem(window(), u"saleCard:sale-six"_s);
+            QVERIFY(card);
+            QVERIFY(shownTextsIn(window(), card).contains(u"..."_s));
+            QQuickItem *total = shownItemIn(window(), card, u"saleTotal"_s);
+            QVERIFY2(isWhollyInside(total, card), qPrintable(language));
+            QCOMPARE(total->property("text").toString(), u"60.0 RON"_s);
+            QCOMPARE(cutTextsIn(card), QStringList());
+            QVERIFY(shot(u"pos-entry-six-lines"_s, language));
+        }
+    }
+
+    // The month's name with its year, and the chosen day, show whole in every language.
+    void monthSwapperAndDayFilter() {
+        QVERIFY(openPage(2, u"salesMonthSwapper"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!sales().displaySalesPage().isEmpty(), 15000);
+        QQuickItem *swapper = shownItem(window(), u"salesMonthSwapper"_s);
+        QQuickItem *filter = anyItem(window(), u"salesDayFilter"_s);
+        QVERIFY(filter && wheelIntoView(window(), filter));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
+            swapper = shownItem(window(), u"salesMonthSwapper"_s);
+            QCOMPARE(cutTextsIn(swapper), QStringList());
+            filter = anyItem(window(), u"salesDayFilter"_s);
+            QVERIFY(wheelIntoView(window(), filter));
+            QVERIFY(isShown(window(), filter));
+            QVERIFY(shot(u"sales-swapper-and-day"_s, language));
+        }
+    }
+
+    // Editing a plan, "Edit" and "Remove" sit inside the dialog, clear of its edges.
+    void planDialogButtons() {
+        QVERIFY(openPage(0, u"homeMenuButton1"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planList"_s));
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
+                return item->objectName() == u"planCard:Standard"_s;
+            });
+        QVERIFY(card && click(window(), card));
+        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *form = shownItem(window(), u"planForm"_s);
+            QVERIFY(wheelToItemNamed(window(), u"planRemoveButton"_s));
+            QQuickItem *frame = scrollingArea(form);
+            QVERIFY(frame);
+            const QRectF inside = sceneRectOf(frame).adjusted(8, 0, -8, 0);
+            for (const QString &name : {u"planSubmitButton"_s, u"planRemoveButton"_s}) {
+                QQuickItem *button = shownItem(window(), name);
+                QVERIFY2(button && inside.contains(sceneRectOf(button)),
+                         qPrintable(name + u" in "_s + language));
+            }
+            QVERIFY(shot(u"plan-dialog-buttons"_s, language));
+        }
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
+    }
+
+    // The four count cards above the members' statistics: no title cut short.
+    void statisticsCards() {
+        QVERIFY(openPage(1, u"statisticsButton"_s));
+        QVERIFY(click(window(), shownItem(window(), u"statisticsButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"activeCard"_s));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            for (const QString &name :
+                 {u"birthdaysCard"_s, u"expiringCard"_s, u"activeCard"_s, u"inactiveCard"_s}) {
+                QQuickItem *card = shownItem(window(), name);
+                if (!card)
+                    continue;
+                QCOMPARE(cutTextsIn(card), QStringList());
+            }
+            QVERIFY(shot(u"members-statistics"_s, language));
+        }
+    }
+};
+
+QTEST_MAIN(TestScreensInThreeLanguages)
+#include "tst_screens_in_three_languages.moc"
