@@ -61,6 +61,14 @@ Item {
         }
 
         Component {
+            id: phoneComponent
+
+            RegularPhoneNumberTextField {
+                width: 400
+                initialNumber: "+40712345678"
+            }
+        }
+        Component {
             id: spyComponent
 
             SignalSpy {}
@@ -68,6 +76,23 @@ Item {
 
         function findByText(item: Item, text: string): Item {
             return ItemSearch.find(item, candidate => candidate.text === text);
+        }
+
+        function test_phoneFieldRefusesLettersAsTyped(): void {
+            const phone = createTemporaryObject(phoneComponent, root);
+            verify(phone);
+            const number = ItemSearch.find(phone, candidate => candidate.text === "712345678");
+            verify(number);
+            mouseClick(number);
+            tryVerify(() => number.activeFocus);
+            number.cursorPosition = number.text.length;
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_C);
+            compare(number.text, "712345678");
+            compare(phone.completeNumber, "+40712345678");
+            keyClick(Qt.Key_9);
+            compare(number.text, "7123456789");
         }
 
         function test_loadingButtonIgnoresAClick(): void {

@@ -140,6 +140,11 @@ Item {
             font: Theme.titleSmall
             color: Theme.text
             inputMethodHints: Qt.ImhDialableCharactersOnly
+            // Only what a phone number is written with: a letter typed or pasted is refused
+            // there and then, rather than shown and silently dropped from the stored number.
+            validator: RegularExpressionValidator {
+                regularExpression: /[0-9 ()+.\-]*/
+            }
             background: Item {}
             cursorDelegate: Rectangle {
                 objectName: "textCursor"
