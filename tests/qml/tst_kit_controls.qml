@@ -69,6 +69,16 @@ Item {
             }
         }
         Component {
+            id: headerComponent
+
+            ProfileHeader {
+                width: 260
+                imageSize: 80
+                name: "Alexandra-Maria Popescu-Constantinescu de la Cluj-Napoca"
+                subtitle: "alexandra@example.com"
+            }
+        }
+        Component {
             id: spyComponent
 
             SignalSpy {}
@@ -93,6 +103,16 @@ Item {
             compare(phone.completeNumber, "+40712345678");
             keyClick(Qt.Key_9);
             compare(number.text, "7123456789");
+        }
+
+        function test_profileHeaderCutsALongNameWithAnEllipsis(): void {
+            const header = createTemporaryObject(headerComponent, root);
+            verify(header);
+            const name = ItemSearch.find(header, candidate => candidate.text === header.name);
+            verify(name);
+            verify(name.truncated);
+            const right = name.mapToItem(header, name.width, 0).x;
+            verify(right <= header.width);
         }
 
         function test_loadingButtonIgnoresAClick(): void {
