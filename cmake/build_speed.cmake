@@ -166,8 +166,8 @@ endfunction()
 # programs of one folder share one precompiled header of those (Qt and the standard library only,
 # so an edit of our own headers does not rebuild it; one per folder, as Qt Test defines the
 # folder's paths for each program). GCC reads a precompiled header this large more slowly than the
-# headers themselves, so it is left out there. Programs that add Qt Widgets (other Qt Test
-# helpers) or a library with compile options of its own (a sanitizer) keep their own parse.
+# headers themselves, so it is left out there. Programs that add a library with compile options of
+# its own (a sanitizer) keep their own parse.
 set(TAVRIX_TEST_PCH ON CACHE BOOL "Test programs share a precompiled header of Qt's headers (clang)")
 function(_tavrix_share_test_header)
     if(NOT TAVRIX_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -177,8 +177,7 @@ function(_tavrix_share_test_header)
     foreach(test IN LISTS tests)
         get_target_property(type ${test} TYPE)
         get_target_property(libraries ${test} LINK_LIBRARIES)
-        if(NOT type STREQUAL "EXECUTABLE" OR NOT "tavrix_test_support" IN_LIST libraries
-           OR "Qt6::Widgets" IN_LIST libraries)
+        if(NOT type STREQUAL "EXECUTABLE" OR NOT "tavrix_test_support" IN_LIST libraries)
             continue()
         endif()
         # The test-support library's own option (a header included ahead of every test source) is

@@ -4,10 +4,10 @@
 // when it or the engine inside it could not be created, or when the local services it started for
 // the application could not start.
 
-#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QWidget>
+#include <QWindow>
 
 #include "command_line.h"
 #include "embedded_local_services.h"
@@ -24,12 +24,12 @@ Q_LOGGING_CATEGORY(lcMain, "tavrix.host.main")
 
 int main(int argc, char *argv[]) {
     const NativeProcessScope nativeProcess;
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(u"Tavrix"_s);
-    QApplication::setApplicationName(u"Tavrix Admin"_s);
-    QApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setOrganizationName(u"Tavrix"_s);
+    QGuiApplication::setApplicationName(u"Tavrix Admin"_s);
+    QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
     // The window decides: it ends the loop once destroyed (SetQuitWhenClosed below).
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
@@ -46,7 +46,7 @@ int main(int argc, char *argv[]) {
             &requestContext,
             [&window, name = QString::fromUtf8(request.data(), qsizetype(request.size()))] {
                 qCInfo(lcMain).noquote() << "Asked to end by" << name << "- closing the window";
-                if (QWidget *handle = window.GetHandle())
+                if (QWindow *handle = window.GetHandle())
                     handle->close();
             },
             Qt::QueuedConnection);
@@ -61,7 +61,7 @@ int main(int argc, char *argv[]) {
     localServices.BeginStartWhenNoHostedProject();
     window.viewController()->engine()->SetSettingsReady(localServices.WhenStarted());
 
-    const int exitCode = QApplication::exec();
+    const int exitCode = QGuiApplication::exec();
     // The closed window was let go of inside its own close event; delete it before Qt goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Services the application needed and could not have fail the run as well: the window

@@ -33,7 +33,7 @@ enum class NativeWindowChange {
     SystemFonts,
 };
 
-/// Reads a message as Qt hands it to QWidget::nativeEvent (`eventType` and `message`).
+/// Reads a message as Qt hands it to QWindow::nativeEvent (`eventType` and `message`).
 [[nodiscard]] NativeWindowChange NativeWindowChangeOf(std::string_view eventType,
                                                       const void *message);
 

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPalette>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+
+#include "top_level_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,21 +43,20 @@ std::optional<bool> DarkFromPortalColorScheme(uint colorScheme) {
     }
 }
 
-void ApplyDarkFrame(QWidget *window, bool dark) {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(dark ? darkBackground : lightBackground));
-    window->setPalette(palette);
+void ApplyDarkFrame(QWindow *window, bool dark) {
+    if (auto *topLevel = qobject_cast<TopLevelWindow *>(window))
+        topLevel->setBackground(QColor::fromRgba(dark ? darkBackground : lightBackground));
     window->setProperty(darkFrameProperty, dark);
 }
 
-std::optional<bool> DarkFrameOf(const QWidget *window) {
+std::optional<bool> DarkFrameOf(const QWindow *window) {
     const QVariant dark = window->property(darkFrameProperty);
     if (!dark.isValid())
         return std::nullopt;
     return dark.toBool();
 }
 
-void applyDesktopColorScheme(QWidget *window) {
+void applyDesktopColorScheme(QWindow *window) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -78,13 +78,13 @@ void applyDesktopColorScheme(QWidget *window) {
         });
 }
 
-void watchSystemTheme(QWidget *window) {
+void watchSystemTheme(QWindow *window) {
     if (!QDBusConnection::sessionBus().isConnected())
         return;
     new DesktopColorSchemeWatcher(window); // a child of the window
 }
 
-DesktopColorSchemeWatcher::DesktopColorSchemeWatcher(QWidget *window)
+DesktopColorSchemeWatcher::DesktopColorSchemeWatcher(QWindow *window)
     : QObject(window)
     , m_window(window) {
     // QtDBus finds the slot's parameter types by name; Qt 6.4 knows QDBusVariant's name only once

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include <QColor>
+#include <QRasterWindow>
 
 class Win32Window;
 
-/// The native window of a Win32Window: every event goes to the object bound to it.
-class TopLevelWindow : public QWidget {
+/// The native window of a Win32Window: every event goes to the object bound to it. It paints
+/// nothing but its background, which its child view covers.
+class TopLevelWindow : public QRasterWindow {
     Q_OBJECT
 
 public:
@@ -16,13 +18,19 @@ public:
     [[nodiscard]] Win32Window *owner() const { return m_owner; }
     /// True while one of the window's events is being handled.
     [[nodiscard]] bool isDispatching() const { return m_dispatchDepth > 0; }
-    bool defaultEvent(QEvent *event) { return QWidget::event(event); }
+    bool defaultEvent(QEvent *event) { return QRasterWindow::event(event); }
+
+    /// The colour painted where no child view covers the window.
+    [[nodiscard]] QColor background() const { return m_background; }
+    void setBackground(const QColor &background);
 
 protected:
     bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Win32Window *m_owner;
     int m_dispatchDepth = 0;
+    QColor m_background;
 };

@@ -6,6 +6,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLoggingCategory>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -29,7 +32,7 @@ struct WindowClassRegistration {
     bool isRegistered = false;
     QIcon icon;
     /// Windows made before the icon was read; they get it once it is.
-    QList<QPointer<QWidget>> awaitingIcon;
+    QList<QPointer<QWindow>> awaitingIcon;
     /// Which registration a read belongs to: a read finishing after its registration was
     /// released is dropped.
     int generation = 0;
@@ -53,9 +56,9 @@ void takeIcon(int generation, const QImage &image) {
         return;
     }
     registration.icon = QIcon(QPixmap::fromImage(image));
-    for (const QPointer<QWidget> &window : std::exchange(registration.awaitingIcon, {})) {
+    for (const QPointer<QWindow> &window : std::exchange(registration.awaitingIcon, {})) {
         if (window)
-            window->setWindowIcon(registration.icon);
+            window->setIcon(registration.icon);
     }
 }
 
@@ -113,8 +116,20 @@ void postQuit() {
 } // namespace
 
 TopLevelWindow::TopLevelWindow(Win32Window *owner)
-    : QWidget(nullptr, Qt::Window)
-    , m_owner(owner) {
+    : m_owner(owner)
+    , m_background(QGuiApplication::palette().color(QPalette::Window)) {
+}
+
+void TopLevelWindow::setBackground(const QColor &background) {
+    if (background == m_background)
+        return;
+    m_background = background;
+    update();
+}
+
+void TopLevelWindow::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
 }
 
 bool TopLevelWindow::event(QEvent *event) {
@@ -146,7 +161,7 @@ bool TopLevelWindow::nativeEvent(const QByteArray &eventType, void *message, qin
     case NativeWindowChange::None:
         break;
     }
-    return QWidget::nativeEvent(eventType, message, result);
+    return QRasterWindow::nativeEvent(eventType, message, result);
 }
 
 Win32Window::Win32Window() {
@@ -170,14 +185,19 @@ bool Win32Window::CreateTopLevelWindow(const QString &title, const QPoint &origi
     const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
 
     m_window = std::make_unique<TopLevelWindow>(this);
-    m_window->setWindowTitle(title);
+    m_window->setTitle(title);
     if (!windowClass().icon.isNull())
-        m_window->setWindowIcon(windowClass().icon);
+        m_window->setIcon(windowClass().icon);
     else
         windowClass().awaitingIcon.append(m_window.get());
     if (screen != nullptr)
         m_window->setScreen(screen);
-    m_window->move(qRound(physical.x() / ratio), qRound(physical.y() / ratio));
+    // The origin is the frame's, as a native window's creation takes it: made now, so that the
+    // frame's margins are known.
+    m_window->create();
+    const QMargins frame = m_window->frameMargins();
+    m_window->setPosition(qRound(physical.x() / ratio) + frame.left(),
+                          qRound(physical.y() / ratio) + frame.top());
     m_window->resize(qRound(physical.width() / ratio), qRound(physical.height() / ratio));
     watchSystemTheme(m_window.get());
     ApplySystemTheme(m_window.get());
@@ -211,21 +231,20 @@ void Win32Window::DestroyTopLevelWindow() {
         unregisterWindowClass();
 }
 
-void Win32Window::AttachChildView(QWidget *child) {
+void Win32Window::AttachChildView(QWindow *child) {
     if (!m_window || child == nullptr)
         return;
     m_childView = child;
-    // The child covers the whole client area: painting the window's own background under it
-    // would only be drawn over.
-    m_window->setAttribute(Qt::WA_NoSystemBackground);
     child->setParent(m_window.get());
     child->setGeometry(GetClientArea());
-    child->show();
-    child->setFocus();
+    child->setVisible(true);
+    // The keyboard goes on to the child whenever the window is activated (HandleWindowMessage).
+    if (m_window->isActive())
+        child->requestActivate();
 }
 
 QRect Win32Window::GetClientArea() const {
-    return m_window ? m_window->rect() : QRect();
+    return m_window ? QRect(QPoint(0, 0), m_window->size()) : QRect();
 }
 
 bool Win32Window::ShowNormal() {
@@ -236,7 +255,7 @@ bool Win32Window::ShowNormal() {
     return wasVisible;
 }
 
-QWidget *Win32Window::GetHandle() const {
+QWindow *Win32Window::GetHandle() const {
     return m_window.get();
 }
 
@@ -284,9 +303,11 @@ bool Win32Window::HandleWindowMessage(QEvent *event) {
         if (m_childView)
             m_childView->setGeometry(GetClientArea());
         break;
+    case QEvent::FocusIn:
     case QEvent::WindowActivate:
-        if (m_childView)
-            m_childView->setFocus();
+        // The window itself takes no keys: they go to the view inside it.
+        if (m_childView && m_childView->isVisible())
+            m_childView->requestActivate();
         break;
     case QEvent::ThemeChange:
         if (m_window)
@@ -298,7 +319,7 @@ bool Win32Window::HandleWindowMessage(QEvent *event) {
     return DefaultWindowProc(event);
 }
 
-void Win32Window::ApplySystemTheme(QWidget *window) {
+void Win32Window::ApplySystemTheme(QWindow *window) {
     if (window == nullptr)
         return;
     // Where the system answers at once, its native frame follows; elsewhere the desktop's

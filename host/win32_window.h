@@ -9,14 +9,14 @@
 #include <QString>
 
 class QEvent;
-class QWidget;
+class QWindow;
 class TopLevelWindow;
 
 /// A top-level window that is aware of the screen's DPI, hosts one child view in its client area
 /// and handles the few events any such window needs. Subclasses see every event of the window
 /// through HandleWindowMessage() and hook into its creation and destruction.
 ///
-/// The native window is a widget the object owns; the object outlives it. Everything here runs on
+/// The native window is a QWindow the object owns; the object outlives it. Everything here runs on
 /// the thread that runs the event loop.
 class Win32Window {
 public:
@@ -33,17 +33,17 @@ public:
     void DestroyTopLevelWindow();
 
     /// Puts `child` into the client area, filling it, with the keyboard focus.
-    void AttachChildView(QWidget *child);
+    void AttachChildView(QWindow *child);
     [[nodiscard]] QRect GetClientArea() const;
     /// Shows the window in its normal state; true when it was visible before.
     bool ShowNormal();
     /// When set, destroying the window ends the event loop with exit code 0.
     void SetQuitWhenClosed(bool quitWhenClosed) { m_quitWhenClosed = quitWhenClosed; }
-    [[nodiscard]] QWidget *GetHandle() const;
+    [[nodiscard]] QWindow *GetHandle() const;
 
     /// Follows the user's light or dark theme in the window's frame; nothing happens where the
     /// system offers no preference.
-    static void ApplySystemTheme(QWidget *window);
+    static void ApplySystemTheme(QWindow *window);
 
     /// The DPI of the screen nearest `point` (96 at 100 %).
     [[nodiscard]] static unsigned MonitorDpiNearest(const QPoint &point);
@@ -63,7 +63,7 @@ protected:
     virtual bool OnWindowCreated() { return true; }
     /// Runs before the native window is destroyed.
     virtual void OnWindowDestroyed() {}
-    /// The widget's own handling of `event`.
+    /// The window's own handling of `event`.
     bool DefaultWindowProc(QEvent *event);
 
 private:
@@ -72,5 +72,5 @@ private:
 
     bool m_quitWhenClosed = false;
     std::unique_ptr<TopLevelWindow> m_window;
-    QPointer<QWidget> m_childView;
+    QPointer<QWindow> m_childView;
 };

@@ -5,7 +5,7 @@
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
     // The kernel's copy of the command line, as the process was started: unlike argv after
-    // QApplication, nothing has been taken out of it.
+    // QGuiApplication, nothing has been taken out of it.
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     if (!file)
         return {};

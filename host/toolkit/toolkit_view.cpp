@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QQmlError>
-#include <QWidget>
 
 #include "toolkit_engine.h"
 
@@ -15,8 +14,7 @@ constexpr QRgb backgroundBeforeFirstFrame = 0xff1b1b21;
 } // namespace
 
 ToolkitView::ToolkitView(ToolkitEngine &engine, const QSize &size)
-    : QQuickView(engine.qmlEngine(), nullptr)
-    , m_initialSize(size) {
+    : QQuickView(engine.qmlEngine(), nullptr) {
     setResizeMode(QQuickView::SizeRootObjectToView);
     setColor(QColor::fromRgba(backgroundBeforeFirstFrame));
     resize(size);
@@ -29,15 +27,6 @@ ToolkitView::ToolkitView(ToolkitEngine &engine, const QSize &size)
         for (const QQmlError &error : errors())
             qCCritical(lcView).noquote() << error.toString();
     });
-}
-
-QWidget *ToolkitView::GetNativeWindow() {
-    if (m_container == nullptr) {
-        m_container = QWidget::createWindowContainer(this);
-        m_container->setFocusPolicy(Qt::StrongFocus);
-        m_container->resize(m_initialSize);
-    }
-    return m_container;
 }
 
 void ToolkitView::showRootView(const QUrl &rootView) {

@@ -3,12 +3,11 @@
 #include <QPointer>
 #include <QQuickView>
 
-class QWidget;
 class ToolkitEngine;
 
 /// The view the engine draws the application into: a Qt Quick window showing the root view that
-/// the application's entry point named, sized to its container, which fills the parent's client
-/// area. Drawn by the scene graph straight into its own surface, without a widget copy between.
+/// the application's entry point named, a child window filling the parent's client area. Drawn
+/// by the scene graph straight into its own surface.
 class ToolkitView : public QQuickView {
     Q_OBJECT
 
@@ -16,12 +15,9 @@ public:
     /// A view of `size` (device-independent pixels) over the engine's QML engine.
     ToolkitView(ToolkitEngine &engine, const QSize &size);
 
-    /// The widget to put into the window: a container that owns this view from then on.
-    [[nodiscard]] QWidget *GetNativeWindow();
+    /// The window to put into the top-level window, which owns it from then on: the view itself.
+    [[nodiscard]] QWindow *GetNativeWindow() { return this; }
 
 private:
     void showRootView(const QUrl &rootView);
-
-    QPointer<QWidget> m_container;
-    QSize m_initialSize;
 };

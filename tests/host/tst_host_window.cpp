@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +25,7 @@
 #include "tavrix/platform/url_launcher.h"
 #include "toolkit/toolkit_engine.h"
 #include "toolkit/toolkit_view.h"
+#include "top_level_window.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +72,7 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         qputenv("TAVRIX_TEST_APP_RECORD", QFile::encodeName(recordPath()));
     }
 
@@ -83,25 +84,25 @@ private Q_SLOTS:
     void createsTheWindowAndRunsTheApplication() {
         HostWindow window(testProject({"a", "\xc3\xa9", ""}));
         QVERIFY(createMainWindow(window));
-        QWidget *handle = window.GetHandle();
+        QWindow *handle = window.GetHandle();
         QVERIFY(handle != nullptr);
         QVERIFY(handle->isVisible());
-        QCOMPARE(handle->windowTitle(), u"Tavrix Admin"_s);
+        QCOMPARE(handle->title(), u"Tavrix Admin"_s);
         // The icon is read off the UI thread and set once read.
-        QTRY_VERIFY(!handle->windowIcon().isNull());
+        QTRY_VERIFY(!handle->icon().isNull());
         QVERIFY(Win32Window::IsWindowClassRegistered());
 
         // The platform under test reports 96 DPI: the logical rectangle as it is.
         QCOMPARE(Win32Window::MonitorDpiNearest(QPoint(10, 10)), 96u);
-        QCOMPARE(handle->pos(), QPoint(10, 10));
+        QCOMPARE(handle->framePosition(), QPoint(10, 10));
         QCOMPARE(handle->size(), QSize(1280, 720));
 
         ToolkitView *view = window.viewController()->view();
         QVERIFY(view != nullptr);
         // Until the application's first frame, its page background (its theme's page colour).
         QCOMPARE(view->color(), QColor::fromRgba(0xff1b1b21));
-        QWidget *child = view->GetNativeWindow();
-        QCOMPARE(child->parentWidget(), handle);
+        QWindow *child = view->GetNativeWindow();
+        QCOMPARE(child->parent(), handle);
         QCOMPARE(child->geometry(), window.GetClientArea());
         QTRY_COMPARE(view->size(), window.GetClientArea().size());
 
@@ -215,7 +216,7 @@ private Q_SLOTS:
         ToolkitEngine *engine = window.viewController()->engine();
         QSignalSpy reloaded(engine, &ToolkitEngine::systemFontsReloaded);
         QEvent fontChange(QEvent::ApplicationFontChange);
-        QApplication::sendEvent(window.GetHandle(), &fontChange);
+        QGuiApplication::sendEvent(window.GetHandle(), &fontChange);
         QCOMPARE(reloaded.count(), 1);
         QCOMPARE(engine->systemFontReloadCount(), 1);
     }
@@ -223,17 +224,20 @@ private Q_SLOTS:
     void childViewFollowsTheClientAreaAndTakesTheFocus() {
         HostWindow window(testProject());
         QVERIFY(createMainWindow(window));
-        QWidget *handle = window.GetHandle();
+        QWindow *handle = window.GetHandle();
         ToolkitView *view = window.viewController()->view();
-        QWidget *child = view->GetNativeWindow();
+        QWindow *child = view->GetNativeWindow();
         handle->resize(900, 640);
         QTRY_COMPARE(child->geometry(), QRect(0, 0, 900, 640));
         QTRY_COMPARE(view->size(), QSize(900, 640));
 
-        // Activating the window hands the keyboard on to the application's own window inside
-        // the container.
-        child->clearFocus();
-        handle->windowHandle()->requestActivate();
+        // Activating the window hands the keyboard on to the application's own window inside it.
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &other);
+        handle->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), view);
     }
 
@@ -255,10 +259,10 @@ private Q_SLOTS:
     void secondCreationReplacesTheFirstWindow() {
         Win32Window window;
         QVERIFY(window.CreateTopLevelWindow(u"one"_s, QPoint(10, 10), QSize(200, 100)));
-        QPointer<QWidget> first = window.GetHandle();
+        QPointer<QWindow> first = window.GetHandle();
         QVERIFY(window.CreateTopLevelWindow(u"two"_s, QPoint(10, 10), QSize(200, 100)));
         QVERIFY(first.isNull());
-        QCOMPARE(window.GetHandle()->windowTitle(), u"two"_s);
+        QCOMPARE(window.GetHandle()->title(), u"two"_s);
     }
 
     // Last: once the loop was told to end, Qt ends every later event loop of the thread at once.

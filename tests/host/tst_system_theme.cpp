@@ -1,13 +1,14 @@
-#include <QApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "system_theme.h"
+#include "top_level_window.h"
 #include "win32_window.h"
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        QApplication::setQuitOnLastWindowClosed(false);
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
         if (daemon.isEmpty())
             QSKIP("dbus-daemon is not installed (scripts/install-deps installs it)");
@@ -86,16 +87,19 @@ private Q_SLOTS:
         m_portal.colorScheme = 1;
         Win32Window window;
         QVERIFY(window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(320, 200)));
-        QWidget *handle = window.GetHandle();
+        QWindow *handle = window.GetHandle();
+        const auto background = [&window] {
+            return static_cast<TopLevelWindow *>(window.GetHandle())->background();
+        };
         QTRY_COMPARE_WITH_TIMEOUT(DarkFrameOf(handle), std::optional<bool>(true), 5000);
 
         changeColorScheme(2);
         QTRY_COMPARE_WITH_TIMEOUT(DarkFrameOf(handle), std::optional<bool>(false), 5000);
-        QVERIFY(handle->palette().color(QPalette::Window).lightness() > 128);
+        QVERIFY(background().lightness() > 128);
 
         changeColorScheme(1);
         QTRY_COMPARE_WITH_TIMEOUT(DarkFrameOf(handle), std::optional<bool>(true), 5000);
-        QVERIFY(handle->palette().color(QPalette::Window).lightness() < 128);
+        QVERIFY(background().lightness() < 128);
     }
 
     void noPreferenceKeepsTheSystemDefault() {

@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -29,13 +28,6 @@ private:
     std::unique_ptr<TemporaryHome> m_home;
 };
 
-// The kit's pie draws with Qt Charts, which needs a QApplication rather than the QGuiApplication
-// the Quick Test runner would make.
-int main(int argc, char **argv) {
-    QApplication application(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    QmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "tst_qml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+QUICK_TEST_MAIN_WITH_SETUP(tst_qml, QmlTestSetup)
 
 #include "tst_qml.moc"

@@ -10,18 +10,18 @@
 // The local services' address is recorded once the host says the settings are final; when the
 // host started the services, their root reply is recorded before closing.
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFuture>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
-#include <QWidget>
 #include <QWindow>
 
 #include "tavrix/platform/app_entry.h"
@@ -46,10 +46,10 @@ QJsonArray rectToJson(const QRect &rect) {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
 }
 
-QWidget *mainWindow() {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowTitle() == u"Tavrix Admin"_s)
-            return widget;
+QWindow *mainWindow() {
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->title() == u"Tavrix Admin"_s)
+            return window;
     }
     return nullptr;
 }
@@ -57,29 +57,30 @@ QWidget *mainWindow() {
 // Waits (every 20 ms) until the window is on screen and the settings are final, 10 s at most at
 // the test time scale, then records what it sees and closes the window.
 void recordAndClose(const QDeadlineTimer &deadline) {
-    QWidget *window = mainWindow();
+    QWindow *window = mainWindow();
     // The window icon comes a moment after the window: it is read off the UI thread.
-    const bool isOnScreen = window != nullptr && window->isVisible() &&
-                            window->windowHandle() != nullptr &&
-                            window->windowHandle()->isExposed() && !window->windowIcon().isNull();
+    const bool isOnScreen =
+        window != nullptr && window->isVisible() && window->isExposed() && !window->icon().isNull();
     if ((!isOnScreen || !s_settingsReady.isFinished()) && !deadline.hasExpired()) {
         QTimer::singleShot(20, qApp, [deadline] { recordAndClose(deadline); });
         return;
     }
     if (window != nullptr) {
         QJsonObject shown;
-        shown[u"title"_s] = window->windowTitle();
+        shown[u"title"_s] = window->title();
         shown[u"visible"_s] = window->isVisible();
         shown[u"geometry"_s] = rectToJson(window->geometry());
         shown[u"frameGeometry"_s] = rectToJson(window->frameGeometry());
-        shown[u"hasIcon"_s] = !window->windowIcon().isNull();
+        shown[u"hasIcon"_s] = !window->icon().isNull();
         shown[u"dpi"_s] = window->screen() != nullptr ? window->screen()->logicalDotsPerInch() *
                                                             window->screen()->devicePixelRatio()
                                                       : 0.0;
         s_record[u"window"_s] = shown;
         const QString screenshot = qEnvironmentVariable("TAVRIX_TEST_APP_SCREENSHOT");
-        if (!screenshot.isEmpty())
-            window->grab().save(screenshot);
+        // The window shows the view inside it.
+        auto *view = window->findChild<QQuickWindow *>();
+        if (!screenshot.isEmpty() && view != nullptr)
+            view->grabWindow().save(screenshot);
     }
     s_record[u"settingsReady"_s] = s_settingsReady.isFinished();
     s_record[u"localServicesUrl"_s] = qEnvironmentVariable("TAVRIX_LOCAL_SERVICES_URL");
@@ -102,7 +103,7 @@ void recordAndClose(const QDeadlineTimer &deadline) {
         reply->deleteLater();
         network->deleteLater();
         writeRecord();
-        if (QWidget *window = mainWindow())
+        if (QWindow *window = mainWindow())
             window->close();
     });
 }
@@ -136,7 +137,7 @@ extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArgument
 extern "C" Q_DECL_EXPORT void tavrix_app_exit() {
     s_record[u"exited"_s] = true;
     // The host takes its window off the screen before it shuts the application down.
-    const QWidget *window = mainWindow();
+    const QWindow *window = mainWindow();
     s_record[u"windowVisibleAtExit"_s] = window != nullptr && window->isVisible();
     writeRecord();
 }

@@ -1,11 +1,15 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtCharts
+import QtQuick.Shapes
 import Tavrix
 
 // The kit's pie: a ring of sections around an open centre, sizes in logical pixels. Each
-// section has a `label`, a `value` and a `color` (pieChartSection values or plain objects).
-// Controlled: the owner sets `highlightedIndex`; pointing at or pressing a section asks for it
-// through `highlightRequested` (-1 when the pointer leaves or lets go).
+// section has a `label`, a `value` and a `color` (pieChartSection values or plain objects); the
+// first starts at twelve o'clock and they follow clockwise. Controlled: the owner sets
+// `highlightedIndex`; pointing at or pressing a section asks for it through `highlightRequested`
+// (-1 when the pointer leaves the sections or lets go). The highlighted section reaches out to
+// `highlightedRingWidth` and is labelled in the highlighted style.
 Item {
     id: root
 
@@ -16,9 +20,8 @@ Item {
     property real highlightedRingWidth: root.ringWidth
     // The radius of the open centre; negative: as large as the box allows around the ring.
     property real holeRadius: -1
+    // The width of the gap between neighbouring sections; what lies behind the chart shows in it.
     property real sectionSpace: 2
-    // What lies behind the chart: the space between sections is drawn in it.
-    property color surfaceColor: Theme.card
     property font labelFont: Theme.bodySmall
     property color labelColor: Theme.page
     property font highlightedLabelFont: root.labelFont
@@ -31,97 +34,235 @@ Item {
     property bool hasDrawn: false
 
     // The room the chart draws in and the radii that follow from it.
-    readonly property real room: Math.max(0, Math.min(chart.plotArea.width, chart.plotArea.height))
+    readonly property real room: Math.max(0, Math.min(root.width, root.height))
     readonly property real raise: Math.max(0, root.highlightedRingWidth - root.ringWidth)
     readonly property real outerRadius: root.holeRadius < 0 ? Math.max(0, root.room / 2 - root.raise) : Math.min(Math.max(0, root.room / 2 - root.raise), root.holeRadius + root.ringWidth)
     readonly property real innerRadius: Math.max(0, root.holeRadius < 0 ? root.outerRadius - root.ringWidth : Math.min(root.holeRadius, root.outerRadius))
-    // A lone section has no neighbour to keep apart from, and a border would notch its ring.
+    // A lone section has no neighbour to keep apart from, and a gap would notch its ring.
     readonly property real effectiveSpace: root.sections && root.sections.length > 1 ? root.sectionSpace : 0
-    // The radii relative to the room; half of each section's border lies outside its edge.
-    readonly property real relativeSize: root.room > 0 ? Math.min(1, (2 * root.outerRadius - root.effectiveSpace) / root.room) : 0
-    readonly property real relativeHoleSize: root.room > 0 ? Math.min(root.relativeSize, (2 * root.innerRadius + root.effectiveSpace) / root.room) : 0
-    // The series as it is drawn, for tests.
-    readonly property alias series: series
+    // The sections as drawn, in order: `start` and `sweep` in degrees clockwise from twelve
+    // o'clock, the `value` they were drawn for, `label`, `color`, and whether the section is
+    // `raised` with its `outerRadius`.
+    readonly property var drawnSections: root.layOut(root.sections, root.highlightedIndex, root.outerRadius, root.raise)
+    readonly property bool animates: root.hasDrawn && root.animationDuration > 0
+    // The section under the pointer, as last asked for; -1 for none.
+    property int pointedIndex: -1
 
     signal highlightRequested(int index)
 
-    function indexOf(slice: PieSlice): int {
-        for (let i = 0; i < series.count; ++i) {
-            if (series.at(i) === slice)
-                return i;
+    function layOut(sections: var, highlighted: int, outer: real, raise: real): var {
+        const count = sections ? sections.length : 0;
+        const values = [];
+        let total = 0;
+        for (let i = 0; i < count; ++i) {
+            const value = Math.max(0, Number(sections[i].value) || 0);
+            values.push(value);
+            total += value;
+        }
+        const drawn = [];
+        let start = 0;
+        for (let i = 0; i < count; ++i) {
+            const section = sections[i];
+            const sweep = total > 0 ? 360 * values[i] / total : 0;
+            const raised = i === highlighted;
+            drawn.push({
+                "start": start,
+                "sweep": sweep,
+                "value": values[i],
+                "label": section.label === undefined ? "" : String(section.label),
+                "color": typeof section.color === "string" ? Qt.color(section.color) : section.color,
+                "raised": raised && raise > 0,
+                "outerRadius": raised ? outer + raise : outer
+            });
+            start += sweep;
+        }
+        return drawn;
+    }
+
+    // The point `radius` from the centre in the direction `degrees` clockwise from twelve o'clock.
+    function pointAt(radius: real, degrees: real): point {
+        const angle = degrees * Math.PI / 180;
+        return Qt.point(root.width / 2 + radius * Math.sin(angle), root.height / 2 - radius * Math.cos(angle));
+    }
+
+    function svgPoint(radius: real, degrees: real): string {
+        const p = root.pointAt(radius, degrees);
+        return p.x.toFixed(3) + " " + p.y.toFixed(3);
+    }
+
+    function circlePath(radius: real): string {
+        const r = radius.toFixed(3);
+        return "M " + root.svgPoint(radius, 0) + " A " + r + " " + r + " 0 1 1 " + root.svgPoint(radius, 180) + " A " + r + " " + r + " 0 1 1 " + root.svgPoint(radius, 0) + " Z ";
+    }
+
+    // The outline of a section from `start` over `sweep` degrees between the two radii. Its sides
+    // run parallel to the section's edges, `space` / 2 inside them, so the gap between two
+    // sections is equally wide from the hole to the rim.
+    function sectionPath(start: real, sweep: real, inner: real, outer: real, space: real): string {
+        if (sweep <= 0 || outer <= 0 || outer <= inner)
+            return "";
+        if (sweep >= 359.999)
+            return root.circlePath(outer) + (inner > 0 ? root.circlePath(inner) : "");
+        const half = space / 2;
+        const toDegrees = 180 / Math.PI;
+        const outerInset = half > 0 ? Math.asin(Math.min(1, half / outer)) * toDegrees : 0;
+        if (2 * outerInset >= sweep)
+            return "";
+        const r = outer.toFixed(3);
+        let path = "M " + root.svgPoint(outer, start + outerInset) + " A " + r + " " + r + " 0 " + (sweep - 2 * outerInset > 180 ? 1 : 0) + " 1 " + root.svgPoint(outer, start + sweep - outerInset);
+        const innerInset = inner > half ? (half > 0 ? Math.asin(half / inner) * toDegrees : 0) : sweep;
+        if (2 * innerInset < sweep) {
+            const ri = inner.toFixed(3);
+            path += " L " + root.svgPoint(inner, start + sweep - innerInset) + " A " + ri + " " + ri + " 0 " + (sweep - 2 * innerInset > 180 ? 1 : 0) + " 0 " + root.svgPoint(inner, start + innerInset);
+        } else {
+            // The sides meet before the hole: at the point where both lie `half` from the edges.
+            const apex = sweep < 180 ? Math.min(outer, half / Math.sin(sweep / 2 / toDegrees)) : 0;
+            path += " L " + root.svgPoint(apex, start + sweep / 2);
+        }
+        return path + " Z";
+    }
+
+    // The section under (`x`, `y`) of this item; -1 for none.
+    function sectionAt(x: real, y: real): int {
+        const dx = x - root.width / 2;
+        const dy = y - root.height / 2;
+        const radius = Math.sqrt(dx * dx + dy * dy);
+        if (radius < root.innerRadius)
+            return -1;
+        let degrees = Math.atan2(dx, -dy) * 180 / Math.PI;
+        if (degrees < 0)
+            degrees += 360;
+        const drawn = root.drawnSections;
+        for (let i = 0; i < drawn.length; ++i) {
+            const section = drawn[i];
+            if (section.sweep > 0 && degrees >= section.start && degrees < section.start + section.sweep)
+                return radius <= section.outerRadius ? i : -1;
         }
         return -1;
     }
 
-    // Sections of an unchanged count are updated in place, so the chart moves to the new values
-    // instead of being drawn again from nothing.
-    function rebuild(): void {
-        const wanted = root.sections ? root.sections.length : 0;
-        if (series.count !== wanted) {
-            series.clear();
-            for (let i = 0; i < wanted; ++i)
-                series.append("", 0);
-        }
-        for (let i = 0; i < wanted; ++i) {
-            const section = root.sections[i];
-            const slice = series.at(i);
-            const highlighted = i === root.highlightedIndex;
-            slice.value = Math.max(0, Number(section.value) || 0);
-            slice.color = section.color;
-            slice.label = section.label === undefined ? "" : String(section.label);
-            slice.labelVisible = slice.label.length > 0;
-            slice.labelPosition = PieSlice.LabelInsideHorizontal;
-            slice.labelFont = highlighted ? root.highlightedLabelFont : root.labelFont;
-            slice.labelColor = highlighted ? root.highlightedLabelColor : root.labelColor;
-            slice.borderColor = root.surfaceColor;
-            slice.borderWidth = root.effectiveSpace;
-            slice.exploded = highlighted && root.raise > 0;
-            slice.explodeDistanceFactor = root.outerRadius > 0 ? root.raise / root.outerRadius : 0;
-        }
-        if (wanted > 0 && root.room > 0 && !root.hasDrawn)
-            Qt.callLater(() => root.hasDrawn = true);
+    function point(index: int): void {
+        if (index === root.pointedIndex)
+            return;
+        root.pointedIndex = index;
+        root.highlightRequested(index);
     }
 
     implicitWidth: 240
     implicitHeight: 240
     Accessible.role: Accessible.Chart
 
-    onSectionsChanged: root.rebuild()
-    onHighlightedIndexChanged: root.rebuild()
-    onLabelFontChanged: root.rebuild()
-    onLabelColorChanged: root.rebuild()
-    onSurfaceColorChanged: root.rebuild()
-    onEffectiveSpaceChanged: root.rebuild()
-    onOuterRadiusChanged: root.rebuild()
-    Component.onCompleted: root.rebuild()
+    onDrawnSectionsChanged: {
+        if (!root.hasDrawn && root.drawnSections.length > 0 && root.room > 0)
+            Qt.callLater(() => root.hasDrawn = true);
+    }
 
-    ChartView {
-        id: chart
+    Item {
+        id: ring
 
         anchors.fill: parent
-        antialiasing: true
-        backgroundColor: "transparent"
-        plotAreaColor: "transparent"
-        backgroundRoundness: 0
-        dropShadowEnabled: false
-        legend.visible: false
-        margins.top: 0
-        margins.bottom: 0
-        margins.left: 0
-        margins.right: 0
-        animationOptions: root.animationDuration > 0 && root.hasDrawn ? ChartView.SeriesAnimations : ChartView.NoAnimation
-        animationDuration: root.animationDuration
-        animationEasingCurve.type: Easing.Linear
+        // Drawn once into a multisampled layer: smooth edges without antialiasing each path.
+        layer.enabled: true
+        layer.samples: 4
 
-        PieSeries {
-            id: series
+        Repeater {
+            id: sectionRepeater
 
-            size: root.relativeSize
-            holeSize: root.relativeHoleSize
+            model: root.drawnSections.length
 
-            onHovered: (slice, state) => root.highlightRequested(state ? root.indexOf(slice) : -1)
-            onPressed: slice => root.highlightRequested(root.indexOf(slice))
-            onReleased: root.highlightRequested(-1)
+            Shape {
+                id: sectionShape
+
+                required property int index
+                readonly property var drawn: root.drawnSections[sectionShape.index] ?? null
+                property real start: sectionShape.drawn ? sectionShape.drawn.start : 0
+                property real sweep: sectionShape.drawn ? sectionShape.drawn.sweep : 0
+                property real outer: sectionShape.drawn ? sectionShape.drawn.outerRadius : 0
+
+                anchors.fill: parent
+                antialiasing: true
+                z: sectionShape.drawn && sectionShape.drawn.raised ? 1 : 0
+
+                Behavior on start {
+                    enabled: root.animates
+
+                    NumberAnimation {
+                        duration: root.animationDuration
+                        easing.type: Easing.Linear
+                    }
+                }
+                Behavior on sweep {
+                    enabled: root.animates
+
+                    NumberAnimation {
+                        duration: root.animationDuration
+                        easing.type: Easing.Linear
+                    }
+                }
+                Behavior on outer {
+                    enabled: root.animates
+
+                    NumberAnimation {
+                        duration: root.animationDuration
+                        easing.type: Easing.Linear
+                    }
+                }
+
+                ShapePath {
+                    fillColor: sectionShape.drawn ? sectionShape.drawn.color : "transparent"
+                    fillRule: ShapePath.OddEvenFill
+                    strokeColor: "transparent"
+                    strokeWidth: -1
+
+                    PathSvg {
+                        path: root.sectionPath(sectionShape.start, sectionShape.sweep, root.innerRadius, sectionShape.outer, root.effectiveSpace)
+                    }
+                }
+            }
         }
+    }
+
+    // The labels, above every section: a raised section's label may reach over its neighbours.
+    Repeater {
+        model: root.drawnSections.length
+
+        Text {
+            id: label
+
+            required property int index
+            readonly property var drawn: root.drawnSections[label.index] ?? null
+            readonly property bool highlighted: label.index === root.highlightedIndex
+            // In the middle of the section's ring, half way round it.
+            readonly property point centre: label.drawn ? root.pointAt((root.innerRadius + label.drawn.outerRadius) / 2, label.drawn.start + label.drawn.sweep / 2) : Qt.point(0, 0)
+
+            objectName: "pieLabel"
+            color: label.highlighted ? root.highlightedLabelColor : root.labelColor
+            font: label.highlighted ? root.highlightedLabelFont : root.labelFont
+            horizontalAlignment: Text.AlignHCenter
+            text: label.drawn ? label.drawn.label : ""
+            visible: label.text.length > 0 && label.drawn.sweep > 0
+            x: label.centre.x - label.width / 2
+            y: label.centre.y - label.height / 2
+            z: label.highlighted ? 1 : 0
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+
+        // Entering tells no position of its own: the pointer may come in straight onto a section.
+        onEntered: root.point(root.sectionAt(mouseX, mouseY))
+        onPositionChanged: mouse => root.point(root.sectionAt(mouse.x, mouse.y))
+        onExited: root.point(-1)
+        onPressed: mouse => {
+            const index = root.sectionAt(mouse.x, mouse.y);
+            // Beside the sections the press is left to what lies under the chart.
+            mouse.accepted = index >= 0;
+            root.pointedIndex = -2;
+            root.point(index);
+        }
+        onReleased: root.point(-1)
+        onCanceled: root.point(-1)
     }
 }

@@ -46,7 +46,6 @@ Item {
                 ringWidth: MembersLayout.chartRingWidth
                 sectionSpace: MembersLayout.chartSectionSpace
                 animationDuration: MembersLayout.chartAnimationMs
-                surfaceColor: Theme.card
                 labelColor: Theme.page
                 labelFont: Theme.titleSmall
             }

@@ -83,7 +83,6 @@ Rectangle {
             ringWidth: 56
             sectionSpace: root.controller.pieSectionsSpace(root.entries.length)
             sections: root.controller.pieSections(root.entries, root.touchedIndex)
-            surfaceColor: Theme.card
             width: root.side
             onHighlightRequested: index => root.touchedIndex = index
         }

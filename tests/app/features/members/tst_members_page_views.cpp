@@ -89,8 +89,7 @@ private:
         auto *chart = shownItem(window(), u"membersChart"_s);
         if (!chart)
             return false;
-        const int sections =
-            chart->property("series").value<QObject *>()->property("count").toInt();
+        const int sections = int(chart->property("drawnSections").toList().size());
         const qreal outer = chart->property("outerRadius").toReal();
         if (sections == 0 || outer <= 0)
             return false;
@@ -237,9 +236,7 @@ private Q_SLOTS:
                  u"Statistics"_s);
         // One section per subscription type of the active members, titled with its share.
         auto *chart = shownItem(window(), u"membersChart"_s);
-        auto *series = chart->property("series").value<QObject *>();
-        QVERIFY(series);
-        QCOMPARE(series->property("count").toInt(), state.chartSlices().size());
+        QCOMPARE(chart->property("drawnSections").toList().size(), state.chartSlices().size());
         QVERIFY(state.chartSlices().size() >= 4);
         QVERIFY(shownText(window(), u"Chart details"_s));
         QTRY_VERIFY(isChartDrawn());

@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
@@ -115,8 +115,31 @@ private:
         const qreal angle = 2 * M_PI * middle / total;
         const QPointF centre = pie->mapToScene(QPointF(pie->width() / 2, pie->height() / 2));
         const QPointF point = centre + QPointF(std::sin(angle), -std::cos(angle)) * (outer - 8);
-        return QColor(image.pixel(point.toPoint())) !=
-               pie->property("surfaceColor").value<QColor>();
+        return QColor(image.pixel(point.toPoint())) != card->property("color").value<QColor>();
+    }
+
+    /// The scene point half way round section `index` of the pie inside `card`, `radius` from
+    /// the centre; half way across the ring when none is given.
+    static QPointF sectionMiddle(QQuickItem *card, int index, qreal radius = -1) {
+        QQuickItem *pie = nullptr;
+        QList<QQuickItem *> items{card};
+        while (!items.isEmpty() && !pie) {
+            QQuickItem *item = items.takeFirst();
+            if (item->objectName() == u"pie"_s)
+                pie = item;
+            items.append(item->childItems());
+        }
+        const QVariantList drawn = pie ? pie->property("drawnSections").toList() : QVariantList();
+        if (index >= drawn.size())
+            return {};
+        const QVariantMap section = drawn[index].toMap();
+        const qreal angle =
+            (section[u"start"_s].toReal() + section[u"sweep"_s].toReal() / 2) * M_PI / 180;
+        if (radius < 0)
+            radius =
+                (pie->property("innerRadius").toReal() + pie->property("outerRadius").toReal()) / 2;
+        const QPointF centre = pie->mapToScene(QPointF(pie->width() / 2, pie->height() / 2));
+        return centre + QPointF(std::sin(angle), -std::cos(angle)) * radius;
     }
 
     QQuickItem *inSight(const QString &objectName) {
@@ -267,6 +290,41 @@ private Q_SLOTS:
         QQuickItem *pie = shownItemIn(window(), cardPie, u"pie"_s);
         QVERIFY(pie);
         QCOMPARE(pie->property("sections").toList().size(), 5);
+
+        // Pointed at, a section is raised and names its plan in place of its count; the others
+        // keep their counts. Pressed, another one does; let go and left, the counts come back.
+        const QList<SubscriptionPieEntry> entries = sales().cardPaymentsBySubscription();
+        QCOMPARE(entries.size(), 5);
+        const auto count = [&entries](int index) {
+            return QString::number(entries[index].appearances);
+        };
+        const auto isRaised = [pie](int index) {
+            return pie->property("drawnSections").toList()[index].toMap()[u"raised"_s].toBool();
+        };
+        QVERIFY(shownTextsIn(window(), pie).contains(count(0)));
+        QVERIFY(!shownTextsIn(window(), pie).contains(entries[0].subscriptionName));
+        sendMouse(window(), QEvent::MouseMove, sectionMiddle(cardPie, 0), Qt::NoButton);
+        QTRY_VERIFY(shownTextsIn(window(), pie).contains(entries[0].subscriptionName));
+        QVERIFY(isRaised(0));
+        QVERIFY(shownTextsIn(window(), pie).contains(count(1)));
+        // Drawn raised: past the ring's rim the section's colour shows where the card's did.
+        const QColor cardColour = cardPie->property("color").value<QColor>();
+        const QPointF rim = sectionMiddle(cardPie, 0, pie->property("outerRadius").toReal() + 4);
+        QTRY_VERIFY(QColor(window()->grabWindow().pixel(rim.toPoint())) != cardColour);
+        QVERIFY(screenshot(window(), u"sales-pie-hovered"_s));
+        const QPointF second = sectionMiddle(cardPie, 1);
+        sendMouse(window(), QEvent::MouseMove, second, Qt::NoButton);
+        sendMouse(window(), QEvent::MouseButtonPress, second, Qt::LeftButton);
+        QTRY_VERIFY(shownTextsIn(window(), pie).contains(entries[1].subscriptionName));
+        QVERIFY(isRaised(1));
+        QVERIFY(!isRaised(0));
+        QVERIFY(!shownTextsIn(window(), pie).contains(entries[0].subscriptionName));
+        sendMouse(window(), QEvent::MouseButtonRelease, second, Qt::NoButton);
+        QTRY_VERIFY(!isRaised(1));
+        QVERIFY(shownTextsIn(window(), pie).contains(count(1)));
+        const QPointF outside = pie->mapToScene(QPointF(-10, -10));
+        sendMouse(window(), QEvent::MouseMove, outside, Qt::NoButton);
+        QTRY_VERIFY(!shownTextsIn(window(), pie).contains(entries[1].subscriptionName));
 
         QQuickItem *cashPie = inSight(u"cashPie"_s);
         QVERIFY(cashPie);
@@ -437,9 +495,8 @@ private Q_SLOTS:
     }
 };
 
-// The pies draw with Qt Charts, which needs a QApplication.
 int main(int argc, char **argv) {
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     TestSalesViews test;
     return QTest::qExec(&test, argc, argv);
 }
