@@ -15,11 +15,11 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_routes.h"
 #include "core/tavrix_configuration_params/tavrix_config_params.h"
-#include "localization/app_local_preferences.h"
-#include "localization/interface_language.h"
 #include "tavrix/platform/service_settings.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tavrix.main.startup")

@@ -5,11 +5,11 @@
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "features/application/data/load_application_datasource.h"
 #include "features/application/data/load_application_repository_impl.h"
 #include "features/application/presentation/load_application_controller.h"
-#include "localization/app_local_preferences.h"
-#include "localization/interface_language.h"
 
 void registerApplication(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<LoadApplicationDatasource>([&services] {

@@ -3,13 +3,13 @@
 #include "composition/registrations.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/data/inventory_datasource.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "features/inventory/presentation/inventory_state.h"
-#include "localization/interface_language.h"
 
 void registerInventory(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<InventoryDatasource>(

@@ -4,11 +4,11 @@
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/profile/data/profile_datasource.h"
 #include "features/profile/data/profile_repository_impl.h"
 #include "features/profile/presentation/profile_controller.h"
-#include "localization/app_local_preferences.h"
 
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<ProfileDatasource>([&services] {

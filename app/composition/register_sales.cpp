@@ -7,13 +7,13 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/sales/data/sales_datasource.h"
 #include "features/sales/data/sales_repository_impl.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "features/sales/presentation/sales_state.h"
-#include "localization/interface_language.h"
 
 void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<SalesDatasource>([&services] {

@@ -13,12 +13,12 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/authentication_guard_controller.h"
-#include "localization/app_local_preferences.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

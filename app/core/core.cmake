@@ -13,6 +13,12 @@ list(APPEND APP_SOURCES
     ${dir}/dates/pretty_date_by_country_datasource.cpp
     ${dir}/dates/transform_date_controller.h
     ${dir}/dates/transform_date_controller.cpp
+    ${dir}/interface_language/app_local_preferences.h
+    ${dir}/interface_language/app_local_preferences.cpp
+    ${dir}/interface_language/app_localizations_lookup.h
+    ${dir}/interface_language/app_localizations_lookup.cpp
+    ${dir}/interface_language/interface_language.h
+    ${dir}/interface_language/interface_language.cpp
     ${dir}/dependency_injection/controller.h
     ${dir}/dependency_injection/controller_registry.h
     ${dir}/dependency_injection/controller_registry.cpp
@@ -31,3 +37,4 @@ list(APPEND APP_SOURCES
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir}/dates)
+list(APPEND APP_QML_TYPE_DIRS ${dir}/interface_language)

@@ -1,14 +1,10 @@
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
-    ${dir}/app_local_preferences.h
-    ${dir}/app_local_preferences.cpp
     ${dir}/app_localizations.h
     ${dir}/app_localizations.cpp
     ${dir}/app_localizations_sets.h
     ${dir}/app_localizations_sets.cpp
-    ${dir}/interface_language.h
-    ${dir}/interface_language.cpp
     ${dir}/supported_languages.h
     ${dir}/supported_languages.cpp
 )

@@ -1,6 +1,8 @@
-# Fails when an include breaks the application's layers: core and the texts include nothing of
-# the features or the composition root, the features nothing of the composition root, and every
-# header of app/ is included by its path from app/ ("core/router/tavrix_navigator.h").
+# Fails when an include breaks the application's layers: the texts (localization/) include nothing
+# else of the application, core nothing of the features or the composition root, the features
+# nothing of the composition root, and every header of app/ is included by its path from app/
+# ("core/router/tavrix_navigator.h"). The layers so run one way: texts, core, features,
+# composition.
 # Run as: cmake -DAPP_DIR=<app folder> -P layering.cmake
 file(GLOB_RECURSE sources RELATIVE "${APP_DIR}" "${APP_DIR}/*.h" "${APP_DIR}/*.cpp")
 set(faults)
@@ -13,7 +15,9 @@ foreach(source IN LISTS sources)
         endif()
         if(NOT EXISTS "${APP_DIR}/${included}")
             list(APPEND faults "${source}: \"${included}\" is not a path from app/")
-        elseif(source MATCHES "^(core|localization)/" AND included MATCHES "^(features|composition)/")
+        elseif(source MATCHES "^localization/" AND NOT included MATCHES "^localization/")
+            list(APPEND faults "${source}: the texts include \"${included}\"")
+        elseif(source MATCHES "^core/" AND included MATCHES "^(features|composition)/")
             list(APPEND faults "${source}: core includes \"${included}\"")
         elseif(source MATCHES "^features/" AND included MATCHES "^composition/")
             list(APPEND faults "${source}: a feature includes \"${included}\"")

@@ -9,11 +9,11 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
-#include "localization/app_local_preferences.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,8 @@
 
 #include <QCoroTask>
 
-#include "localization/app_local_preferences.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/app_localizations_lookup.h"
 #include "localization/app_localizations_sets.h"
 #include "localization/supported_languages.h"
 #include "temporary_home.h"

@@ -6,12 +6,12 @@
 
 #include "core/async/start_task.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/logger/logger_mixin.h"
 #include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
-#include "localization/app_local_preferences.h"
 #include "localization/app_localizations.h"
-#include "localization/interface_language.h"
 
 TAVRIX_LOGGING_CATEGORY(lcLoadApplicationController,
                         "tavrix.application.load_application_controller")

@@ -12,10 +12,10 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/domain/home_page_repository.h"
 #include "features/logistics/presentation/logistics_controller.h"
 #include "localization/app_localizations.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;

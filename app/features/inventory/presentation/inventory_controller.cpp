@@ -6,10 +6,10 @@
 #include <QUuid>
 
 #include "core/async/start_task.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/inventory/domain/inventory_rules.h"
 #include "features/inventory/presentation/inventory_page_rules.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,12 +9,12 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/invoices/domain/anaf_connection_repository.h"
 #include "features/invoices/domain/invoice_file_names.h"
 #include "features/invoices/domain/invoice_month_rules.h"
 #include "features/invoices/domain/invoices_repository.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,12 +13,12 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/profile/domain/profile_repository.h"
-#include "localization/app_local_preferences.h"
 #include "localization/app_localizations.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

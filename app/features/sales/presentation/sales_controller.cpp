@@ -11,9 +11,9 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/sales/domain/sales_rules.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,6 +9,7 @@
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/app_localizations_lookup.h"
 #include "localization/app_localizations.h"
 #include "localization/app_localizations_sets.h"
 #include "plugins_fixture.h"

@@ -10,6 +10,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_localizations_lookup.h"
 #include "localization/app_localizations_sets.h"
 #include "qml_test_engine.h"
 

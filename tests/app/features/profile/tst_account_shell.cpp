@@ -9,6 +9,8 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/authentication_guard_controller.h"
 #include "core/router/tavrix_navigator.h"
@@ -18,9 +20,7 @@
 #include "features/logistics/presentation/logistics_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
-#include "localization/app_local_preferences.h"
 #include "localization/app_localizations.h"
-#include "localization/interface_language.h"
 #include "plugins_fixture.h"
 #include "temporary_home.h"
 

@@ -12,9 +12,9 @@
 
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
-#include "localization/interface_language.h"
 #include "running_application.h"
 #include "temporary_home.h"
 #include "view_driver.h"

@@ -9,6 +9,7 @@
 
 #include "composition/app_main.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/interface_language/app_local_preferences.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_navigator.h"
 #include "features/application/presentation/load_application_controller.h"
@@ -16,7 +17,6 @@
 #include "features/home/presentation/home_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
-#include "localization/app_local_preferences.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"

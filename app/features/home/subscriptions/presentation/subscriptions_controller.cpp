@@ -9,9 +9,9 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/rules/drop_down_utils.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/presentation/current_gym_follower.h"
 #include "features/home/subscriptions/domain/subscriptions_repository.h"
-#include "localization/interface_language.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,12 +17,12 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/presentation/payment_member_link.h"
 #include "local_services_fixture.h"
-#include "localization/interface_language.h"
 #include "plugins_fixture.h"
 #include "tavrix/platform/service_settings.h"
 

@@ -1,4 +1,4 @@
-#include "localization/app_local_preferences.h"
+#include "core/interface_language/app_local_preferences.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,9 +7,9 @@
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/service_registry.h"
-#include "localization/app_local_preferences.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "localization/app_localizations.h"
-#include "localization/interface_language.h"
 #include "qml_test_engine.h"
 #include "temporary_home.h"
 

@@ -1,10 +1,11 @@
-#include "localization/interface_language.h"
+#include "core/interface_language/interface_language.h"
 
 #include <QCoreApplication>
 
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/app_localizations_lookup.h"
 #include "core/logger/logger_mixin.h"
-#include "localization/app_local_preferences.h"
 #include "localization/app_localizations_sets.h"
 #include "localization/supported_languages.h"
 
