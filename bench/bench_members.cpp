@@ -1,6 +1,6 @@
 // The member register at a hundred thousand members: loading it from the member cache with its
-// statistics, and one keystroke of the search up to the list model's update. Each figure is
-// printed beside its baseline, measured in the same run, and the goal.
+// statistics, one keystroke of the search up to the list model's update, and writing the cache.
+// Each figure is printed beside its baseline, measured in the same run, and the goal.
 //
 //   bench_members [-count N]
 //
@@ -35,8 +35,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int defaultCount = 100'000;
-constexpr double loadGoalMs = 300;
+// The register from the cache against a plain read of the same rows (stretch: 2).
+constexpr double loadGoalRatio = 2.5;
 constexpr double keystrokeGoalMs = 5;
+// The cache write against a plain insert of the same bytes in one transaction.
+constexpr double writeGoalRatio = 2;
 
 const QStringList firstNames{u"Andrei"_s,   u"Maria"_s, u"Ioana"_s,  u"Alexandru"_s, u"Elena"_s,
                              u"Mihai"_s,    u"Ana"_s,   u"Bogdan"_s, u"Cristina"_s,  u"Dan"_s,
@@ -108,6 +111,15 @@ void report(const char *what, double ms, const char *baseline, double baselineMs
     std::fflush(stdout);
 }
 
+void reportRatio(const char *what, double ms, const char *baseline, double baselineMs,
+                 double goalRatio) {
+    const double ratio = ms / baselineMs;
+    std::printf("%-44s %9.2f ms   baseline (%s) %9.2f ms   ratio %6.2f   goal ratio <= %.1f: %s\n",
+                what, ms, baseline, baselineMs, ratio, goalRatio,
+                ratio <= goalRatio ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
 void inform(const char *what, double ms) {
     std::printf("%-44s %9.2f ms\n", what, ms);
     std::fflush(stdout);
@@ -175,7 +187,8 @@ private Q_SLOTS:
         });
         QCOMPARE(shown, m_count);
         QVERIFY(!state.expiredMembers().isEmpty());
-        report("load from the cache + statistics", load, "plain SQLite read", baseline, loadGoalMs);
+        reportRatio("load from the cache + statistics", load, "plain SQLite read", baseline,
+                    loadGoalRatio);
 
         inform("  of which the statistics alone",
                timed(5, [&] { (void)computeMembersStatistics(m_members, repository); }));
@@ -234,13 +247,56 @@ private Q_SLOTS:
         inform("decode the backend's reply (worker thread)",
                timed(3, [&] { rows = GetMembersDatasource::decodeMembers(reply)->size(); }));
         QCOMPARE(rows, m_count);
+    }
 
+    // Writing the register into the cache, over the register written before, as a fetch does.
+    // Baseline: the same records' bytes, encoded beforehand, inserted with a plain prepared
+    // statement in one transaction into an empty table of the same shape.
+    void writeTheCacheAgainstAPlainInsert() {
         QTemporaryDir dir;
         LocalBoxStore store(dir.filePath(u"boxes.sqlite"_s));
         QVERIFY(taskResult(store.open()));
         MembersCacheStorageDatasource cache(store, m_clock);
-        inform("write the cache (store thread)",
-               timed(3, [&] { QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members))); }));
+        QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members)));
+        const double write =
+            timed(5, [&] { QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members))); });
+
+        QList<std::pair<QString, QByteArray>> rows;
+        rows.reserve(m_members.size());
+        for (const MemberModel &member : std::as_const(m_members))
+            rows.append({*member.id, MemberCacheModelAdapter::encode(*toCache(member))});
+        std::sort(rows.begin(), rows.end());
+        const QString box = MembersCacheStorageDatasource::memberBoxName(u"Gym"_s);
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plainWrite"_s);
+            plain.setDatabaseName(dir.filePath(u"plain.sqlite"_s));
+            QVERIFY(plain.open());
+            QSqlQuery setup(plain);
+            QVERIFY(setup.exec(u"PRAGMA journal_mode = WAL"_s));
+            QVERIFY(setup.exec(u"PRAGMA synchronous = NORMAL"_s));
+            QList<double> times;
+            for (int run = 0; run < 5; ++run) {
+                QVERIFY(setup.exec(u"DROP TABLE IF EXISTS boxes"_s));
+                QVERIFY(setup.exec(u"CREATE TABLE boxes (box TEXT NOT NULL, key TEXT NOT NULL, "
+                                   "value BLOB NOT NULL, PRIMARY KEY (box, key)) WITHOUT ROWID"_s));
+                QElapsedTimer timer;
+                timer.start();
+                QVERIFY(plain.transaction());
+                QSqlQuery insert(plain);
+                insert.prepare(u"INSERT INTO boxes (box, key, value) VALUES (?, ?, ?)"_s);
+                for (const auto &[key, value] : std::as_const(rows)) {
+                    insert.bindValue(0, box);
+                    insert.bindValue(1, key);
+                    insert.bindValue(2, value);
+                    QVERIFY(insert.exec());
+                }
+                QVERIFY(plain.commit());
+                times.append(timer.nsecsElapsed() / 1e6);
+            }
+            reportRatio("write the cache (store thread)", write, "plain SQLite insert",
+                        median(times), writeGoalRatio);
+        }
+        QSqlDatabase::removeDatabase(u"plainWrite"_s);
     }
 };
 

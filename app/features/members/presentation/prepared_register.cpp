@@ -1,35 +1,54 @@
 #include "features/members/presentation/prepared_register.h"
 
+#include <QtConcurrentRun>
+
+#include "core/async/ordered_chunks.h"
 #include "features/members/domain/members_local_repository.h"
 
 MembersStatistics computeMembersStatistics(const QList<MemberModel> &members,
                                            const MembersLocalRepository &rules) {
+    // The lists are independent of each other: three on pooled threads while this one works
+    // out the active members and what follows from them. A list still waiting for a thread
+    // when it is asked for is worked out by the thread that asks.
+    QFuture<QList<MemberModel>> birthdays =
+        QtConcurrent::run([&members, &rules] { return rules.callGetNextBirthdays(members); });
+    QFuture<QList<MemberModel>> expiring = QtConcurrent::run(
+        [&members, &rules] { return rules.callGetExpiringSubscriptions(members); });
+    QFuture<QList<MemberModel>> expired = QtConcurrent::run(
+        [&members, &rules] { return rules.callGetExpiredSubscriptions(members); });
     MembersStatistics statistics;
-    statistics.birthdayMembers = rules.callGetNextBirthdays(members);
-    statistics.expiringMembers = rules.callGetExpiringSubscriptions(members);
-    statistics.expiredMembers = rules.callGetExpiredSubscriptions(members);
     statistics.activeMembers = rules.callGetActiveSubscriptions(members);
     statistics.activeMemberSubscriptions =
         rules.callGetActiveUsersGymModels(statistics.activeMembers);
     statistics.pieChartStatistics =
         rules.collectActiveMembersStatistics(statistics.activeMemberSubscriptions);
+    statistics.birthdayMembers = birthdays.takeResult();
+    statistics.expiringMembers = expiring.takeResult();
+    statistics.expiredMembers = expired.takeResult();
     return statistics;
 }
 
 PreparedRegister PreparedRegister::fromRows(QList<MemberModel> members,
                                             const MembersLocalRepository &rules) {
     PreparedRegister prepared;
-    prepared.index = MemberSearchIndex(members);
+    // The search index beside the statistics.
+    QFuture<MemberSearchIndex> index =
+        QtConcurrent::run([&members] { return MemberSearchIndex(members); });
     prepared.statistics = computeMembersStatistics(members, rules);
+    prepared.index = index.takeResult();
     prepared.members = std::move(members);
     return prepared;
 }
 
 PreparedRegister PreparedRegister::fromCache(const QList<MemberCacheModel> &cached,
                                              const MembersLocalRepository &rules) {
-    QList<MemberModel> members;
-    members.reserve(cached.size());
-    for (const MemberCacheModel &member : cached)
-        members.append(toMainModel(member));
+    // Each range of records converted into its own places of the list, in parallel.
+    QList<MemberModel> members(cached.size());
+    MemberModel *const rows = members.data();
+    (void)mapChunksInOrder(cached.size(), [&cached, rows](qsizetype first, qsizetype last) {
+        for (qsizetype i = first; i < last; ++i)
+            rows[i] = toMainModel(cached[i]);
+        return last - first;
+    });
     return fromRows(std::move(members), rules);
 }

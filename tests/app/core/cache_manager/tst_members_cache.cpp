@@ -50,6 +50,14 @@ QStringList idsOf(const QList<MemberCacheModel> &members) {
     return ids;
 }
 
+// The records as the cache writes them: equal lists give equal bytes, field for field.
+QList<QByteArray> encoded(const QList<MemberCacheModel> &members) {
+    QList<QByteArray> records;
+    for (const MemberCacheModel &cached : members)
+        records.append(MemberCacheModelAdapter::encode(cached));
+    return records;
+}
+
 QDateTime at(int hour, int minute, int second = 0, int ms = 0) {
     return QDateTime(QDate(2025, 3, 7), QTime(hour, minute, second, ms), Qt::LocalTime);
 }
@@ -344,6 +352,43 @@ private Q_SLOTS:
                              QRegularExpression(u"a cached member of Gym cannot be read.*B"_s));
         QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
         // The register is incomplete: the gym is fetched again rather than served as it is.
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+    }
+
+    // A register large enough to be decoded on several threads comes back whole and in the
+    // cache's order; damaged records anywhere in it, the first and the last included, are left
+    // out and logged in order, and the rest keep their places.
+    void aLargeRegisterDecodesInOrderAroundDamagedRecords() {
+        constexpr int count = 40'000;
+        QList<MemberCacheModel> members;
+        for (int i = 0; i < count; ++i) {
+            MemberCacheModel cached =
+                member(u"m%1"_s.arg(i, 6, 10, QChar(u'0')), u"Name %1"_s.arg(i));
+            if (i % 3 == 0) {
+                cached.subscriptionTypeName = u"Plan %1"_s.arg(i % 7);
+                cached.nextPayment = DateTime::fromQDateTime(at(9, i % 60));
+            }
+            members.append(cached);
+        }
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, members)));
+        QCOMPARE(encoded(taskResult(m_cache->getCachedMembers(u"Gym"_s))), encoded(members));
+
+        const QList<int> damaged{0, 9'999, 20'000, 39'999};
+        for (int i : damaged) {
+            putRaw(u"membersBox_Gym"_s, members[i].id, "\x86\x04"_ba);
+            QTest::ignoreMessage(
+                QtCriticalMsg,
+                QRegularExpression(
+                    u"a cached member of Gym cannot be read.*%1"_s.arg(members[i].id)));
+        }
+        QList<MemberCacheModel> expected;
+        for (int i = 0; i < count; ++i) {
+            if (!damaged.contains(i))
+                expected.append(members[i]);
+        }
+        const QList<MemberCacheModel> read = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        QCOMPARE(read.size(), expected.size());
+        QCOMPARE(encoded(read), encoded(expected));
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
     }
 
