@@ -2,7 +2,6 @@ set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
     ${dir}/async/loading_scope.h
-    ${dir}/async/ordered_chunks.h
     ${dir}/async/pending_writes.h
     ${dir}/async/pending_writes.cpp
     ${dir}/async/start_task.h

@@ -2,7 +2,6 @@
 
 #include <QMap>
 
-#include "core/async/ordered_chunks.h"
 #include "core/cache_manager/box_value_encoding.h"
 #include "core/dependency_injection/service_registry.h"
 
@@ -24,42 +23,18 @@ struct DecodedMembers {
     QStringList failures;
 };
 
-/// The records of `entries`, in their order, decoded in parallel: each range of rows is decoded
-/// into its own places of the list. Records that cannot be read are left out and named in the
-/// failures, in order.
+/// The records of `entries`, in their order; records that cannot be read are left out and
+/// named in the failures, in order. On one thread: decoding ranges of them on the pool measured
+/// slower (allocation across threads) on a busy machine.
 DecodedMembers decodeMembers(const QList<BoxEntry> &entries) {
     DecodedMembers result;
-    result.members.resize(entries.size());
-    QList<bool> isRead(entries.size(), false);
-    // Taken once, before the threads write through them: no detach under their feet.
-    MemberCacheModel *const members = result.members.data();
-    bool *const read = isRead.data();
-    const QList<QStringList> failures = mapChunksInOrder(
-        entries.size(), [&entries, members, read](qsizetype first, qsizetype last) {
-            QStringList chunkFailures;
-            for (qsizetype i = first; i < last; ++i) {
-                auto member = MemberCacheModelAdapter::decode(entries[i].value);
-                if (member) {
-                    members[i] = std::move(member).value();
-                    read[i] = true;
-                } else {
-                    chunkFailures.append(entries[i].key + u": "_s + member.error().message);
-                }
-            }
-            return chunkFailures;
-        });
-    for (const QStringList &chunkFailures : failures)
-        result.failures.append(chunkFailures);
-    if (!result.failures.isEmpty()) {
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < result.members.size(); ++i) {
-            if (!isRead[i])
-                continue;
-            if (kept != i)
-                result.members[kept] = std::move(result.members[i]);
-            ++kept;
-        }
-        result.members.resize(kept);
+    result.members.reserve(entries.size());
+    for (const BoxEntry &entry : entries) {
+        auto member = MemberCacheModelAdapter::decode(entry.value);
+        if (member)
+            result.members.append(std::move(member).value());
+        else
+            result.failures.append(entry.key + u": "_s + member.error().message);
     }
     return result;
 }
