@@ -2,7 +2,6 @@
 
 #include <QtConcurrentRun>
 
-#include "core/async/ordered_chunks.h"
 #include "features/members/domain/members_local_repository.h"
 
 MembersStatistics computeMembersStatistics(const QList<MemberModel> &members,
@@ -42,13 +41,9 @@ PreparedRegister PreparedRegister::fromRows(QList<MemberModel> members,
 
 PreparedRegister PreparedRegister::fromCache(const QList<MemberCacheModel> &cached,
                                              const MembersLocalRepository &rules) {
-    // Each range of records converted into its own places of the list, in parallel.
-    QList<MemberModel> members(cached.size());
-    MemberModel *const rows = members.data();
-    (void)mapChunksInOrder(cached.size(), [&cached, rows](qsizetype first, qsizetype last) {
-        for (qsizetype i = first; i < last; ++i)
-            rows[i] = toMainModel(cached[i]);
-        return last - first;
-    });
+    QList<MemberModel> members;
+    members.reserve(cached.size());
+    for (const MemberCacheModel &member : cached)
+        members.append(toMainModel(member));
     return fromRows(std::move(members), rules);
 }
