@@ -27,9 +27,8 @@ list(APPEND APP_SOURCES
     ${dir}/dependency_injection/service_registry.h
     ${dir}/dependency_injection/service_registry.cpp
     ${dir}/errors/app_error.h
+    ${dir}/errors/app_error.cpp
     ${dir}/errors/result.h
-    ${dir}/errors/platform_app_error.h
-    ${dir}/errors/platform_app_error.cpp
     ${dir}/logger/logger_mixin.h
     ${dir}/logger/logger_mixin.cpp
     ${dir}/platform_plugins/platform_plugins.h

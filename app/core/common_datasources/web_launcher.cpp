@@ -32,17 +32,17 @@ QCoro::Task<Result<void>> WebLauncher::launchWebPageWithUrl(QString address) {
     auto *launcher = m_launcher ? m_launcher() : nullptr;
     if (launcher == nullptr) {
         showLogsError(u"No URL launcher to open a "_s + url.scheme() + u" address"_s);
-        co_return AppError{AppError::Kind::Cancelled, u"no URL launcher"_s, 0, {}};
+        co_return AppError::cancelled(u"no URL launcher"_s);
     }
     if (!launcher->canLaunch(url)) {
         // Only the scheme: the rest of an address may carry personal data.
         showLogsError(u"Refused to open a "_s + url.scheme() + u" address"_s);
-        co_return AppError{AppError::Kind::Denied, u"address refused by the launcher"_s, 0, {}};
+        co_return AppError::denied(u"address refused by the launcher"_s);
     }
     const bool opened = co_await launcher->launch(url);
     if (!opened) {
         showLogsError(u"The browser could not open a "_s + url.scheme() + u" address"_s);
-        co_return AppError{AppError::Kind::Cancelled, u"the launcher failed"_s, 0, {}};
+        co_return AppError::cancelled(u"the launcher failed"_s);
     }
     co_return Result<void>();
 }

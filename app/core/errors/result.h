@@ -8,7 +8,7 @@
 /// The one way data sources and repositories report failure, unless an operation's contract
 /// fixes another form (a boolean, a neutral value it falls back to): no exceptions, no
 /// `std::optional` for "failed", no error out-parameters. A plug-in's error becomes an
-/// `AppError` through `AppError::fromPlatform`, a network reply through `replyResult`
+/// `AppError` only through `AppError::fromPlatform`, a network reply through `replyResult`
 /// (core/network_requests/reply_result.h). Controllers turn the error's kind into the words the
 /// user sees. For example:
 ///

@@ -40,7 +40,7 @@ QCoro::Task<Result<ApiGenericResponseV1<T>>> callForEnvelope(QPointer<TavrixHttp
                                                              QJsonObject body, Reader readData) {
     using namespace Qt::StringLiterals;
     if (client == nullptr)
-        co_return AppError{AppError::Kind::Cancelled, u"no backend client"_s, 0, {}};
+        co_return AppError::noBackendClient();
     const Result<HttpResponse> reply =
         co_await client->sendJson(std::move(method), std::move(path), std::move(body));
     co_return readEnvelope<ApiGenericResponseV1<T>>(reply, std::move(readData));

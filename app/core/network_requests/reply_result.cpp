@@ -29,16 +29,15 @@ Result<int> replyResult(const QNetworkReply &reply) {
         // Qt reports an expired transfer time-out as a cancelled operation.
         const int timeout = reply.request().transferTimeout();
         if (timeout > 0 || error == QNetworkReply::TimeoutError)
-            return AppError{
-                AppError::Kind::TimeOut, u"No answer within %1 ms"_s.arg(timeout), 0, {}};
-        return AppError{AppError::Kind::Cancelled, reply.errorString(), 0, {}};
+            return AppError::timeOut(u"No answer within %1 ms"_s.arg(timeout));
+        return AppError::cancelled(reply.errorString());
     }
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0 || (status >= 200 && status <= 299 && error != QNetworkReply::NoError)) {
         // A success status whose reply then broke off (the connection closed before the
         // announced length or the last chunk) carries a partial body: a transport failure, not a
         // success. Qt sets an error for the other statuses too, which the status reports.
-        return AppError{AppError::Kind::Network, reply.errorString(), 0, {}};
+        return AppError::network(reply.errorString());
     }
     if (status < 200 || status > 299) {
         return AppError{kindOfHttpStatus(status),

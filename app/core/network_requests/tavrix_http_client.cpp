@@ -136,7 +136,7 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
     for (const auto &interceptor : m_interceptors) {
         auto passed = co_await interceptor->onRequest(std::move(request));
         if (!self)
-            co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
+            co_return AppError::clientClosed();
         if (!passed.hasValue())
             co_return passed.error();
         request = std::move(passed).value();
@@ -160,7 +160,7 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
         sent, [](QNetworkReply *finished) { finished->deleteLater(); });
     co_await reply.get();
     if (!self)
-        co_return AppError{AppError::Kind::Cancelled, u"The client was closed"_s, 0, {}};
+        co_return AppError::clientClosed();
 
     const Result<int> answered = replyResult(*reply);
     // A large reply its caller decodes elsewhere is handed over as it came.

@@ -28,10 +28,6 @@ namespace {
 
 constexpr int maxFileNameLength = 120;
 
-AppError failure(AppError::Kind kind, QString message, int status = 0) {
-    return AppError{kind, std::move(message), status, {}};
-}
-
 #ifdef Q_OS_WIN
 Result<> verifyAuthenticode(const QString &path, const QString &publisher) {
     const std::wstring file = QDir::toNativeSeparators(path).toStdWString();
@@ -68,13 +64,11 @@ Result<> verifyAuthenticode(const QString &path, const QString &publisher) {
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
 
     if (status != ERROR_SUCCESS) {
-        return failure(AppError::Kind::Denied,
-                       u"the installer's signature is not valid (0x%1)"_s.arg(
-                           quint32(status), 8, 16, QLatin1Char('0')));
+        return AppError::denied(u"the installer's signature is not valid (0x%1)"_s.arg(
+            quint32(status), 8, 16, QLatin1Char('0')));
     }
     if (signer != publisher) {
-        return failure(
-            AppError::Kind::Denied,
+        return AppError::denied(
             u"the installer is signed by \"%1\", not by \"%2\""_s.arg(signer, publisher));
     }
     return {};
@@ -85,21 +79,19 @@ Result<> verifyAuthenticode(const QString &path, const QString &publisher) {
 
 Result<> SystemSignatureVerifier::verify(const QString &path, const QString &publisher) const {
     if (publisher.trimmed().isEmpty())
-        return failure(AppError::Kind::Denied, u"no update publisher is configured"_s);
+        return AppError::denied(u"no update publisher is configured"_s);
     if (!QFileInfo(path).isFile())
-        return failure(AppError::Kind::NotFound, u"no installer at %1"_s.arg(path));
+        return AppError::notFound(u"no installer at %1"_s.arg(path));
 #ifdef Q_OS_WIN
     return verifyAuthenticode(path, publisher);
 #else
-    return failure(AppError::Kind::Denied,
-                   u"installers are only verified and started on Windows"_s);
+    return AppError::denied(u"installers are only verified and started on Windows"_s);
 #endif
 }
 
 Result<> ProcessInstallerLauncher::start(const QString &path, const QStringList &arguments) {
     if (!QProcess::startDetached(path, arguments))
-        return failure(AppError::Kind::Storage,
-                       u"the installer %1 could not be started"_s.arg(path));
+        return AppError::storage(u"the installer %1 could not be started"_s.arg(path));
     return {};
 }
 
@@ -158,28 +150,28 @@ QCoro::Task<Result<QString>> UpdateInstaller::downloadVerified(QString address,
                                                                QString temporaryRoot) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"https"_s && url.scheme() != u"http"_s))
-        co_return failure(AppError::Kind::BadData, u"not an installer address: %1"_s.arg(address));
+        co_return AppError::badData(u"not an installer address: %1"_s.arg(address));
     if (m_publisher.isEmpty()) {
         // Nothing downloaded could ever be started, so nothing is downloaded.
-        co_return failure(AppError::Kind::Denied, u"no update publisher is configured"_s);
+        co_return AppError::denied(u"no update publisher is configured"_s);
     }
 
     const QString root = temporaryRoot.isEmpty() ? QDir::tempPath() : temporaryRoot;
     if (!QFileInfo(root).isDir())
-        co_return failure(AppError::Kind::Storage, u"no temporary folder at %1"_s.arg(root));
+        co_return AppError::storage(u"no temporary folder at %1"_s.arg(root));
     // A new folder of our own (mode 0700): nobody can place a file there ahead of us.
     QTemporaryDir folder(QDir(root).filePath(u"tavrix-update-XXXXXX"_s));
     if (!folder.isValid())
-        co_return failure(AppError::Kind::Storage,
-                          u"no private folder in %1: %2"_s.arg(root, folder.errorString()));
+        co_return AppError::storage(
+            u"no private folder in %1: %2"_s.arg(root, folder.errorString()));
     const QString installerPath = folder.filePath(installerFileName(url));
     if (QFileInfo(installerPath).absolutePath() != QFileInfo(folder.path()).absoluteFilePath())
-        co_return failure(AppError::Kind::BadData, u"unsafe installer path"_s);
+        co_return AppError::badData(u"unsafe installer path"_s);
 
     auto file = std::make_shared<QFile>(installerPath);
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        co_return failure(AppError::Kind::Storage,
-                          u"cannot write %1: %2"_s.arg(installerPath, file->errorString()));
+        co_return AppError::storage(
+            u"cannot write %1: %2"_s.arg(installerPath, file->errorString()));
 
     QNetworkRequest request(url);
     request.setTransferTimeout(int(m_timeout.count()));
@@ -210,7 +202,7 @@ QCoro::Task<Result<QString>> UpdateInstaller::downloadVerified(QString address,
         co_return failed;
     }
     if (*writeFailed)
-        co_return failure(AppError::Kind::Storage, u"cannot write %1"_s.arg(installerPath));
+        co_return AppError::storage(u"cannot write %1"_s.arg(installerPath));
 
     if (Result<> verified = m_verifier->verify(installerPath, m_publisher); !verified)
         co_return verified.error();

@@ -76,7 +76,7 @@ std::optional<Query> HomePageDatasource::checkInsQuery(const QString &gymName,
 QCoro::Task<Result<QuerySnapshot>> HomePageDatasource::readCheckIns(QString gymName,
                                                                     QString dayKey) {
     if (m_database == nullptr)
-        co_return AppError{AppError::Kind::Network, u"no document database"_s, 0, {}};
+        co_return AppError::noDocumentDatabase();
     const auto query = checkInsQuery(gymName, dayKey);
     if (!query) {
         co_return AppError::badData(

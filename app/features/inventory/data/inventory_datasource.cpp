@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/environment_manager/environment_manager.h"
-#include "core/errors/platform_app_error.h"
+#include "core/errors/app_error.h"
 #include "core/json/json_codecs.h"
 
 using namespace Qt::StringLiterals;
@@ -12,10 +12,6 @@ using namespace tavrix::platform;
 TAVRIX_LOGGING_CATEGORY(lcInventoryDatasource, "tavrix.inventory.InventoryDatasource")
 
 namespace {
-
-AppError noDatabase() {
-    return AppError{AppError::Kind::Network, u"no document database"_s, 0, {}};
-}
 
 AppError notADocument(const QString &what) {
     return AppError::badData(u"\"%1\" names no inventory document"_s.arg(what));
@@ -116,7 +112,7 @@ std::optional<QString> InventoryDatasource::productDocument(const QString &gymNa
 
 std::optional<AppError> InventoryDatasource::unusable(const QString &gymName) const {
     if (m_database == nullptr)
-        return noDatabase();
+        return AppError::noDocumentDatabase();
     if (gymName.isEmpty())
         return AppError::badData(u"no gym"_s);
     return std::nullopt;
@@ -139,7 +135,7 @@ QCoro::Task<Result<QList<InventoryProduct>>> InventoryDatasource::getInventory(Q
     query.collectionPath = *collection;
     const Outcome<QuerySnapshot> read = co_await m_database->query(std::move(query));
     if (!read) {
-        const AppError error = appErrorFrom(read.error());
+        const AppError error = AppError::fromPlatform(read.error());
         showLogsError(u"Failed to get inventory products\nWith error: "_s + error.message);
         co_return error;
     }
@@ -175,7 +171,7 @@ QCoro::Task<Result<>> InventoryDatasource::addToInventory(QString gymName,
     DocumentData data = product.toDocument();
     const Outcome<void> written = co_await m_database->set(*path, std::move(data));
     if (!written)
-        co_return fail(appErrorFrom(written.error()));
+        co_return fail(AppError::fromPlatform(written.error()));
     showLogsInfo(u"Added inventory product "_s + product.id + u" successfully -- "_s + gymName);
     co_return Result<>{};
 }
@@ -208,7 +204,7 @@ InventoryDatasource::updateProduct(QString gymName, QString productId,
         // An update of a missing document fails: a product deleted meanwhile is not made again.
         const Outcome<void> written = co_await m_database->update(*path, fields);
         if (!written)
-            co_return fail(appErrorFrom(written.error()));
+            co_return fail(AppError::fromPlatform(written.error()));
         showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s +
                      gymName);
         co_return changes;
@@ -225,7 +221,7 @@ InventoryDatasource::updateProduct(QString gymName, QString productId,
     };
     const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
     if (!committed)
-        co_return fail(plan->failure.value_or(appErrorFrom(committed.error())));
+        co_return fail(plan->failure.value_or(AppError::fromPlatform(committed.error())));
     changes.quantity = plan->written;
     showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s + gymName);
     co_return changes;
@@ -244,7 +240,7 @@ QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QStrin
         co_return fail(notADocument(productId));
     const Outcome<void> removed = co_await m_database->remove(*path);
     if (!removed)
-        co_return fail(appErrorFrom(removed.error()));
+        co_return fail(AppError::fromPlatform(removed.error()));
     showLogsInfo(u"Removed inventory product "_s + productId + u" successfully -- "_s + gymName);
     co_return Result<>{};
 }
@@ -290,7 +286,7 @@ InventoryDatasource::updateProductsStock(QString gymName, QList<StockDecrement> 
     const auto &written = plan->written;
     const auto &failure = plan->failure;
     if (!committed)
-        co_return fail(failure.value_or(appErrorFrom(committed.error())));
+        co_return fail(failure.value_or(AppError::fromPlatform(committed.error())));
     showLogsInfo(
         u"Updated %1 inventory product(s) successfully -- %2"_s.arg(order.size()).arg(gymName));
     co_return written;

@@ -8,14 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-AppError failure(AppError::Kind kind, QString message, int status = 0) {
-    return AppError{kind, std::move(message), status, {}};
-}
-
-} // namespace
-
 InvoicePdfClient::InvoicePdfClient(std::chrono::milliseconds timeout)
     : m_timeout(timeout) {
 }
@@ -28,7 +20,7 @@ bool InvoicePdfClient::isWebAddress(const QUrl &url) {
 QCoro::Task<Result<QByteArray>> InvoicePdfClient::fetch(QString address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(url))
-        co_return failure(AppError::Kind::BadData, u"not an http or https address"_s);
+        co_return AppError::badData(u"not an http or https address"_s);
 
     QNetworkRequest request(url);
     request.setTransferTimeout(int(m_timeout.count()));
@@ -60,18 +52,17 @@ QCoro::Task<Result<QByteArray>> InvoicePdfClient::fetch(QString address) {
     co_await reply.get();
 
     if (*refusedRedirect)
-        co_return failure(AppError::Kind::Denied, u"redirected to an address that is not "
-                                                  "http or https"_s);
+        co_return AppError::denied(u"redirected to an address that is not "
+                                   "http or https"_s);
     if (*tooLarge)
-        co_return failure(AppError::Kind::BadData,
-                          u"the document is larger than %1 bytes"_s.arg(kMaxBytes));
+        co_return AppError::badData(u"the document is larger than %1 bytes"_s.arg(kMaxBytes));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::OperationCanceledError ||
         reply->error() == QNetworkReply::TimeoutError)
-        co_return failure(AppError::Kind::TimeOut, u"the document did not arrive in time"_s);
+        co_return AppError::timeOut(u"the document did not arrive in time"_s);
     if (status != 0 && status != 200)
-        co_return failure(AppError::Kind::Network, u"status %1"_s.arg(status), status);
+        co_return AppError::network(u"status %1"_s.arg(status), status);
     if (reply->error() != QNetworkReply::NoError)
-        co_return failure(AppError::Kind::Network, reply->errorString(), status);
+        co_return AppError::network(reply->errorString(), status);
     co_return reply->readAll();
 }

@@ -72,7 +72,7 @@ QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QS
     if (!path)
         co_return failed(AppError::badData(u"\"%1\" names no member"_s.arg(userId)));
     if (m_database == nullptr)
-        co_return failed(AppError{AppError::Kind::Network, u"no document database"_s, 0, {}});
+        co_return failed(AppError::noDocumentDatabase());
     // An update, not a set: a member deleted meanwhile must not come back as a new document.
     // The fields are set one by one: GCC 12 cannot keep an initializer list across a co_await.
     DocumentData fields;

@@ -60,9 +60,10 @@ SendEmailDatasource::sendBulkEmails(QString content, QStringList addresses, QStr
 QCoro::Task<Result<void>> SendEmailDatasource::updateCooldown(QString gymName) {
     const auto gym = EnvironmentManager::instance().gymDocument(gymName);
     if (!gym || m_database == nullptr) {
-        const AppError error = AppError::badData(
-            m_database == nullptr ? u"no document database"_s
-                                  : u"\"%1\" does not name a gym document"_s.arg(gymName));
+        const AppError error =
+            m_database == nullptr
+                ? AppError::noDocumentDatabase()
+                : AppError::badData(u"\"%1\" does not name a gym document"_s.arg(gymName));
         showLogsError(u"Error while updating cooldown: "_s + error.message);
         co_return error;
     }
@@ -74,8 +75,7 @@ QCoro::Task<Result<void>> SendEmailDatasource::updateCooldown(QString gymName) {
         co_await m_database->set(*gym, std::move(fields), SetOptions{true});
     if (!written) {
         showLogsError(u"Error while updating cooldown: "_s + written.error().message);
-        co_return AppError{AppError::Kind::Network, written.error().message,
-                           written.error().httpStatus, written.error().code};
+        co_return AppError::fromPlatform(written.error());
     }
     showLogsInfo(u"Cooldown of %1 runs until %2"_s.arg(gymName, until.toString(Qt::ISODate)));
     co_return Result<void>();

@@ -22,7 +22,7 @@
 
 #include "core/dates/transform_date_controller.h"
 #include "core/environment_manager/environment_manager.h"
-#include "core/errors/platform_app_error.h"
+#include "core/errors/app_error.h"
 #include "core/json/json_codecs.h"
 #include "features/inventory/data/inventory_datasource.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
@@ -185,7 +185,7 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
         return error;
     };
     if (m_database == nullptr)
-        co_return fail(AppError{AppError::Kind::Network, u"no document database"_s, 0, {}});
+        co_return fail(AppError::noDocumentDatabase());
     // The month of the sale itself, so that a sale started just before midnight at the end of
     // a month counts in the month it was made, also when it is tried again later.
     const QDateTime createdAt =
@@ -251,7 +251,7 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
         co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
     if (!committed)
-        co_return fail(appErrorFrom(committed.error()));
+        co_return fail(AppError::fromPlatform(committed.error()));
 
     StoredSale stored;
     stored.sale = sale;

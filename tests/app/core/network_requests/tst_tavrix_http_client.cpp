@@ -70,7 +70,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("nobody signed in")
-            << false << false << int(AppError::Kind::Cancelled) << u"User is not authenticated"_s;
+            << false << false << int(AppError::Kind::NotSignedIn) << u"User is not authenticated"_s;
         QTest::newRow("empty token") << true << false << int(AppError::Kind::NotSignedIn)
                                      << u"Could not obtain Firebase ID token"_s;
         QTest::newRow("token read fails") << true << true << int(AppError::Kind::NotSignedIn)

@@ -33,7 +33,7 @@ public:
         QFile file(path);
         if (publisher != u"Tavrix SRL"_s || !file.open(QIODevice::ReadOnly) ||
             file.readAll() != "signed installer")
-            return AppError{AppError::Kind::Denied, u"bad signature"_s, 0, {}};
+            return AppError::denied(u"bad signature"_s);
         return {};
     }
 };

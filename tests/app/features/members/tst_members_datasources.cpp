@@ -8,12 +8,18 @@
 #include "core/dates/clock.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/members/data/get_members_datasource.h"
+#include "features/members/data/member_actions_datasource.h"
 #include "features/members/data/send_email_datasource.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
 #include "task_result.h"
+#include "temporary_home.h"
 #include "tiny_http_server.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(AppError::Kind)
 
 class TestMembersDatasources : public QObject {
     Q_OBJECT
@@ -151,6 +157,69 @@ private Q_SLOTS:
         QVERIFY(!taskResult(datasource.updateCooldown(u"Gym"_s)).hasValue());
         QVERIFY(!taskResult(datasource.updateCooldown(u"a/b"_s)).hasValue());
         QVERIFY(server.requests().isEmpty());
+    }
+
+    // The document writes of the members' page fail with the kind their cause gives: nobody
+    // signed in, another gym's document refused, or no document database at all.
+    void documentWriteFailures_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("hasDatabase");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("gym");
+        QTest::addColumn<AppError::Kind>("kind");
+
+        const QString demoGym = LocalServicesFixture::demoGym();
+        QTest::newRow("contact details, nobody signed in")
+            << u"contact"_s << true << false << demoGym << AppError::Kind::NotSignedIn;
+        QTest::newRow("contact details, no database")
+            << u"contact"_s << false << true << demoGym << AppError::Kind::Cancelled;
+        QTest::newRow("cooldown, nobody signed in")
+            << u"cooldown"_s << true << false << demoGym << AppError::Kind::NotSignedIn;
+        QTest::newRow("cooldown, another gym")
+            << u"cooldown"_s << true << true << u"Other Gym"_s << AppError::Kind::Denied;
+        QTest::newRow("cooldown, no database")
+            << u"cooldown"_s << false << true << demoGym << AppError::Kind::Cancelled;
+    }
+
+    void documentWriteFailures() {
+        QFETCH(QString, write);
+        QFETCH(bool, hasDatabase);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, gym);
+        QFETCH(AppError::Kind, kind);
+
+        TemporaryHome home;
+        LocalServicesFixture services;
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+        QVERIFY(services.writeDocument(u"users/member-1"_s, {{u"name"_s, u"Member 1"_s}}));
+        QVERIFY(services.writeDocument(u"gyms/Other Gym"_s, {{u"name"_s, u"Other Gym"_s}}));
+        PluginsFixture plugins(services);
+        if (signedIn)
+            QVERIFY(plugins.signIn(LocalServicesFixture::demoEmail(),
+                                   LocalServicesFixture::demoPassword()));
+        tavrix::platform::DocumentDatabase *database = hasDatabase ? &plugins.database() : nullptr;
+        TinyHttpServer server;
+        TavrixHttpClient client(server.url(), {}, 2s);
+
+        Result<void> written;
+        if (write == u"contact"_s) {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^Error while updating member contact"_s));
+            MemberActionsDatasource datasource(database, &client);
+            written = taskResult(
+                datasource.updateMemberContactDetails(u"Ana"_s, u"p@example.com"_s, u"member-1"_s));
+        } else {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^Error while updating cooldown"_s));
+            FixedClock clock(QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
+            SendEmailDatasource datasource(client, database, clock);
+            written = taskResult(datasource.updateCooldown(gym));
+        }
+        QVERIFY(!written);
+        QCOMPARE(written.error().kind, kind);
+        QCOMPARE(services.plainDocument(u"users/member-1"_s)->value("childName"_L1).toString(),
+                 QString());
+        QVERIFY(plugins.signOutIfSignedIn());
     }
 };
 

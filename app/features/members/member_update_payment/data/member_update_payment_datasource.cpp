@@ -30,7 +30,7 @@ MemberUpdatePaymentDatasource::updatePayment(UpdatePaymentRequestModel request,
     };
     QPointer<TavrixHttpClient> client = m_client;
     if (client == nullptr)
-        co_return failed(AppError{AppError::Kind::Network, u"no backend client"_s, 0, {}});
+        co_return failed(AppError::noBackendClient());
     const QString gymName = request.gymName;
     const Result<HttpResponse> reply =
         co_await client->post(updatePaymentPath.toString(), request.toJson());
