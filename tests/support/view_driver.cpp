@@ -557,6 +557,25 @@ bool signOut(QQuickWindow *window) {
                            tavrix::test::scaledMs(10000));
 }
 
+bool waitForDashboardOf(QQuickWindow *window, const QString &gym) {
+    return QTest::qWaitFor(
+               [window, &gym] {
+                   return shownProperty(window, u"menuGymName"_s, "text").toString() == gym;
+               },
+               tavrix::test::scaledMs(20000)) &&
+           waitForIdlePages(window);
+}
+
+bool openDashboardPage(QQuickWindow *window, int page, const QString &pageName) {
+    const QString entry = u"menuEntry%1"_s.arg(page);
+    return QTest::qWaitFor([window, &entry] { return shownItem(window, entry); },
+                           tavrix::test::scaledMs(15000)) &&
+           waitForIdlePages(window) && click(window, shownItem(window, entry)) &&
+           (pageName.isEmpty() ||
+            QTest::qWaitFor([window, &pageName] { return shownItem(window, pageName); },
+                            tavrix::test::scaledMs(10000)));
+}
+
 QQuickItem *startShown(RunningApplication &app, int width, int height) {
     auto *root = qobject_cast<QQuickItem *>(app.start(width, height));
     QQuickWindow *window = app.qml().window();

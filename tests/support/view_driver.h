@@ -89,6 +89,13 @@ bool signInAs(QQuickWindow *window, const QString &email, const QString &passwor
 bool openProfile(QQuickWindow *window);
 /// Signs out from the profile (opened first when not shown) and waits for the sign-in screen.
 bool signOut(QQuickWindow *window);
+/// Waits until the dashboard's menu is built for `gym` (its document read) and the pages are at
+/// rest.
+bool waitForDashboardOf(QQuickWindow *window, const QString &gym);
+/// Opens the dashboard's page of menu entry `page` with a click on the entry, found once the pages
+/// are at rest so that the entry clicked is the one shown (the menu offers some pages only once
+/// the gym's document allows them). With `pageName`, true once the item of that name is shown.
+bool openDashboardPage(QQuickWindow *window, int page, const QString &pageName = {});
 
 /// Runs the application's entry point with its root view at `width` x `height`, and waits until
 /// the window is exposed and active, as a person's would be; the root item, or null (the QML

@@ -148,8 +148,7 @@ private:
 
     bool showInvoicesPage() {
         // The menu offers the page once the gym's live document says it issues invoices.
-        if (!QTest::qWaitFor([this] { return shownItem(window(), u"menuEntry3"_s); }, 15000) ||
-            !click(window(), shownItem(window(), u"menuEntry3"_s)))
+        if (!openDashboardPage(window(), 3))
             return false;
         return QTest::qWaitFor(
             [this] {

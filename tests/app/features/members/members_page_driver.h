@@ -15,15 +15,7 @@ namespace members_page {
 
 /// Opens the dashboard's page of menu entry `index` once the menu shows the gym `gym`.
 inline bool openPage(QQuickWindow *window, int index, const QString &gym) {
-    const QString entry = QStringLiteral("menuEntry") + QString::number(index);
-    return QTest::qWaitFor(
-               [window, &entry, &gym] {
-                   return shownProperty(window, QStringLiteral("menuGymName"), "text").toString() ==
-                              gym &&
-                          shownItem(window, entry);
-               },
-               20000) &&
-           waitForIdlePages(window) && click(window, shownItem(window, entry));
+    return waitForDashboardOf(window, gym) && openDashboardPage(window, index);
 }
 
 /// Signs in on the sign-in screen shown at start-up and opens the members list of `gym`, its

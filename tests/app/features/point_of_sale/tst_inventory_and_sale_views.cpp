@@ -73,14 +73,6 @@ private:
 
     QQuickWindow *window() const { return m_app->qml().window(); }
 
-    bool openPage(int index, const QString &objectName) {
-        const QString entry = u"menuEntry%1"_s.arg(index);
-        // The menu offers the page once the gym's document says it has inventory and sales.
-        return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 10000) &&
-               click(window(), shownItem(window(), entry)) &&
-               QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 10000);
-    }
-
     QJsonObject stored(const QString &path) {
         return m_app->services().plainDocument(path).value_or(QJsonObject{});
     }
@@ -138,7 +130,7 @@ private Q_SLOTS:
     }
 
     void inventoryAddEditRemove() {
-        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 10000);
         // Ten products, four of them below 10 in stock.
         QCOMPARE(shownValue(window(), u"totalProductsCard"_s), u"TOTAL PRODUCTS | 10"_s);
@@ -219,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(typeInto(window(), shownItem(window(), u"addProductName"_s), u"Half typed"_s));
         QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
         QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
-        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY(shownItem(window(), u"addProductForm"_s));
         QTRY_COMPARE(shownProperty(window(), u"addProductName"_s, "text").toString(), QString());
 
@@ -228,13 +220,13 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
         QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
         QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
-        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY(shownItem(window(), u"addProductForm"_s));
         QVERIFY(!shownItem(window(), u"editProductForm"_s));
     }
 
     void pointOfSaleCashAndOther() {
-        QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
         QVERIFY(shownItem(window(), u"emptyCartView"_s));
         QVERIFY(shownText(window(), u"Cart is empty"_s));
@@ -333,7 +325,7 @@ private Q_SLOTS:
         const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                               .filePath(u"Tavrix Admin/Bonuri"_s));
         if (!shownItem(window(), u"PointOfSalePage"_s))
-            QVERIFY(openPage(5, u"PointOfSalePage"_s));
+            QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(showCard(u"Student"_s), 10000);
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));

@@ -46,24 +46,6 @@ private:
     SalesState &sales() { return *controllerRegistry().find<SalesController>().state(); }
     QQuickItem *salesScroll() { return shownItem(window(), u"salesScroll"_s); }
 
-    bool openPage(int index, const QString &objectName) {
-        const QString entry = u"menuEntry%1"_s.arg(index);
-        // Found once the pages are at rest, so that the entry clicked is the one shown.
-        return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 10000) &&
-               waitForIdlePages(window()) && click(window(), shownItem(window(), entry)) &&
-               QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 10000);
-    }
-
-    // Signed in: the dashboard, its menu built again for the gym's document.
-    bool dashboardOf(const QString &gym) {
-        return QTest::qWaitFor(
-                   [&] {
-                       return shownProperty(window(), u"menuGymName"_s, "text").toString() == gym;
-                   },
-                   15000) &&
-               waitForIdlePages(window());
-    }
-
     bool monthShown() {
         return QTest::qWaitFor(
             [this] {
@@ -205,7 +187,7 @@ private Q_SLOTS:
     }
 
     void subscriptionsOfTheNewestMonth() {
-        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QVERIFY(monthShown());
         QCOMPARE(sales().subscriptionsMonthKey(), thisMonth());
         // The seed's month: thirteen payments, ten on the first page.
@@ -390,7 +372,7 @@ private Q_SLOTS:
     // A card sale made at the point of sale is the newest of the point-of-sale segment; a tap on
     // it opens its details.
     void pointOfSaleSegmentListsASaleMadeAtTheDesk() {
-        QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
@@ -402,7 +384,7 @@ private Q_SLOTS:
         QVERIFY(!saleId.isEmpty());
 
         // Shown again, the page starts over from the newest month of subscriptions.
-        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QVERIFY(monthShown());
         QTRY_COMPARE(sales().subscriptionsMonthKey(), thisMonth());
         QVERIFY(chooseSegment(u"Point of sale"_s));
@@ -456,8 +438,8 @@ private Q_SLOTS:
                      .uid.isEmpty());
         QVERIFY(signOut(window()));
         QVERIFY(signInAs(window(), u"nord.sales@example.com"_s, u"secret-pw"_s));
-        QVERIFY(dashboardOf(studioNord));
-        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QVERIFY(waitForDashboardOf(window(), studioNord));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"subscriptionsNoSales"_s), 10000);
         QVERIFY(
             shownText(window(), u"Currently you don't have any sales.\nPlease come back later."_s));
@@ -483,9 +465,9 @@ private Q_SLOTS:
         QVERIFY(signOut(window()));
         QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
                          LocalServicesFixture::demoPassword()));
-        QVERIFY(dashboardOf(demoGym));
+        QVERIFY(waitForDashboardOf(window(), demoGym));
         m_app->services().services().holdBackendReplies(subscriptionsPath);
-        QVERIFY(openPage(2, u"SalesNavigationLayer"_s));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QTRY_VERIFY(shownItem(window(), u"salesBlocked"_s));
         QVERIFY(shownText(window(), u"This feature is disabled for your account"_s));
         QVERIFY(!shownItem(window(), u"subscriptionSalesPreview"_s));

@@ -52,13 +52,6 @@ private:
         return item && typeInto(window(), item, text);
     }
 
-    bool openPage(int index, const QString &objectName) {
-        const QString entry = u"menuEntry%1"_s.arg(index);
-        return QTest::qWaitFor([&] { return shownItem(window(), entry); }, 10000) &&
-               click(window(), shownItem(window(), entry)) &&
-               QTest::qWaitFor([&] { return shownItem(window(), objectName); }, 10000);
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         m_home = std::make_unique<TemporaryHome>();
@@ -112,7 +105,7 @@ private Q_SLOTS:
     // The first click adds the product and clears the form; the second does not send the cleared
     // form, which would only have complained of its empty fields.
     void addProductAddsOneAndLeavesTheFormBlank() {
-        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 10000);
         const InventoryState &inventory = *controllerRegistry().find<InventoryController>().state();
         const qsizetype products = inventory.products().size();
