@@ -9,8 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -30,7 +28,7 @@
 #include "features/logistics/presentation/logistics_controller.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
@@ -71,8 +69,7 @@ class TestHomeControllers : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     FixedClock *m_clock = nullptr;
     AdminModel m_owner;
 
@@ -115,13 +112,14 @@ private:
     }
 
     bool writeCheckIn(const QString &gym, QDate day, const QString &id, const QJsonObject &entry) {
-        return m_services->writeDocument(
+        return m_app.services().writeDocument(
             u"gyms/%1/check_in/%2/gym_access_entries/%3"_s.arg(gym, dayKey(day), id), entry);
     }
 
     /// Gives the demo administrator an entry for `gym` too, so that it may read the gym.
     bool addGymToOwner(const QString &gym) {
-        auto admin = m_services->plainDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid());
+        auto admin =
+            m_app.services().plainDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid());
         if (!admin)
             return false;
         QJsonArray entries = admin->value("gym_subscriptions"_L1).toArray();
@@ -129,42 +127,26 @@ private:
         entry.insert(u"name"_s, gym);
         entries.append(entry);
         admin->insert(u"gym_subscriptions"_s, entries);
-        return m_services->writeDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid(),
-                                         *admin);
+        return m_app.services().writeDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid(),
+                                              *admin);
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        // The backend client's address, read when the client is made.
-        qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
-                m_services->baseUrl().toEncoded());
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        // The member cache's store, opened as the start-up opens it before the registration.
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         // "Now" is the test's: the registration keeps a clock registered before it.
         auto clock = std::make_unique<FixedClock>(QDateTime::currentDateTime());
         m_clock = clock.get();
         injector().registerSingleton<Clock>(std::move(clock));
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
-        TavrixDI::instance().initDependencyInjection();
+        QVERIFY(m_app.startSignedIn());
         QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
         CustomSnackBar::instance().init();
-        auto &loading = controllerRegistry().find<LoadApplicationController>();
-        QTRY_VERIFY_WITH_TIMEOUT(loading.isDataLoaded(), 15000);
+        QVERIFY(m_app.waitForLoadedData());
         QCOMPARE(users().userId(), LocalServicesFixture::demoAdminUid());
         m_owner = users().admin();
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() {
         m_clock->set(QDateTime::currentDateTime());
@@ -180,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(writeCheckIn(demoGym, now.date(), u"odd-clock"_s,
                              checkIn(u"Odd Clock"_s, u"8:5"_s, now.addSecs(-3 * 3600))));
         const auto removeOdd =
-            qScopeGuard([this, &oddPath] { QVERIFY(m_services->deleteDocument(oddPath)); });
+            qScopeGuard([this, &oddPath] { QVERIFY(m_app.services().deleteDocument(oddPath)); });
         QSignalSpy started(&home(), &HomeController::streamsStarted);
         HomeController &controller = restartHome(demoGym);
         QCOMPARE(controller.followedGym(), demoGym);
@@ -209,7 +191,7 @@ private Q_SLOTS:
                              checkIn(u"Zoe Newcomer"_s, now.toString(u"HH:mm"_s), now)));
         QTRY_COMPARE_WITH_TIMEOUT(todayNames().value(0), u"Zoe Newcomer"_s, 10000);
         QTRY_COMPARE(controller.state()->activeMembersCount(), seededPresent() + 1);
-        QVERIFY(m_services->deleteDocument(
+        QVERIFY(m_app.services().deleteDocument(
             u"gyms/%1/check_in/%2/gym_access_entries/test-new"_s.arg(demoGym, dayKey(now.date()))));
         QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), seededPresent(), 10000);
     }
@@ -289,8 +271,8 @@ private Q_SLOTS:
     void aGymDocumentThatCannotBeReadKeepsTheLastOne() {
         const QString gym = u"Gym Keep"_s;
         QVERIFY(addGymToOwner(gym));
-        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym,
-                                          {{u"name"_s, gym}, {u"gymCurrency"_s, u"EUR"_s}}));
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
+                                               {{u"name"_s, gym}, {u"gymCurrency"_s, u"EUR"_s}}));
         setCurrentGym(gym);
         HomeController &controller = restartHome(gym);
         QTRY_COMPARE(controller.state()->gymName(), gym);
@@ -300,15 +282,15 @@ private Q_SLOTS:
         LogCapture log("tavrix.home.HomeController");
 
         // A field of the wrong type, then no document at all, then a good one again.
-        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym,
-                                          {{u"name"_s, gym}, {u"code"_s, u"not a number"_s}}));
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
+                                               {{u"name"_s, gym}, {u"code"_s, u"not a number"_s}}));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document gyms/Gym Keep"_s), 10000);
         QCOMPARE(controller.currentGym().gymCurrency, std::optional(u"EUR"_s));
-        QVERIFY(m_services->deleteDocument(u"gyms/"_s + gym));
+        QVERIFY(m_app.services().deleteDocument(u"gyms/"_s + gym));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document gyms/Gym Keep"_s), 10000);
         QCOMPARE(controller.currentGym().gymCurrency, std::optional(u"EUR"_s));
-        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym,
-                                          {{u"name"_s, gym}, {u"gymCurrency"_s, u"HUF"_s}}));
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
+                                               {{u"name"_s, gym}, {u"gymCurrency"_s, u"HUF"_s}}));
         QTRY_COMPARE_WITH_TIMEOUT(controller.currentGym().gymCurrency, std::optional(u"HUF"_s),
                                   10000);
         for (const GymFullModel &model : shown)
@@ -348,14 +330,15 @@ private Q_SLOTS:
         QVERIFY(todayNames().isEmpty());
 
         // The other administrator, of Studio Nord only.
-        const auto other = m_services->createAdmin(u"nord.admin@example.com"_s, {studioNord});
-        QVERIFY(m_plugins->signOutIfSignedIn());
-        QVERIFY(m_plugins->signIn(other.email, other.password));
+        const auto other = m_app.services().createAdmin(u"nord.admin@example.com"_s, {studioNord});
+        QVERIFY(m_app.plugins().signOutIfSignedIn());
+        QVERIFY(m_app.plugins().signIn(other.email, other.password));
         AdminModel admin;
         admin.user_ID = other.uid;
         admin.current_gym = studioNord;
         admin.is_approved = true;
-        admin.gym_subscriptions = m_services->plainDocument(u"admins/"_s + other.uid)
+        admin.gym_subscriptions = m_app.services()
+                                      .plainDocument(u"admins/"_s + other.uid)
                                       ->value("gym_subscriptions"_L1)
                                       .toVariant()
                                       .value<QList<QJsonObject>>();
@@ -373,13 +356,13 @@ private Q_SLOTS:
         QVERIFY(writeCheckIn(studioNord, now.date(), u"test-nord"_s,
                              checkIn(u"Dana Live"_s, now.toString(u"HH:mm"_s), now)));
         QTRY_COMPARE_WITH_TIMEOUT(controller.state()->activeMembersCount(), 2, 10000);
-        QVERIFY(
-            m_services->deleteDocument(u"gyms/%1/check_in/%2/gym_access_entries/test-nord"_s.arg(
-                studioNord, dayKey(now.date()))));
+        QVERIFY(m_app.services().deleteDocument(
+            u"gyms/%1/check_in/%2/gym_access_entries/test-nord"_s.arg(studioNord,
+                                                                      dayKey(now.date()))));
 
-        QVERIFY(m_plugins->signOutIfSignedIn());
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
+        QVERIFY(m_app.plugins().signOutIfSignedIn());
+        QVERIFY(m_app.plugins().signIn(LocalServicesFixture::demoEmail(),
+                                       LocalServicesFixture::demoPassword()));
         users().setAdmin(AdminModel{});
         users().setAdmin(m_owner);
         QTRY_COMPARE_WITH_TIMEOUT(controller.followedGym(), demoGym, 10000);
@@ -437,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(member->subscriptionTypeName, std::optional(u"Standard"_s));
         QCOMPARE(member->nextPayment->toQDateTime(), m_clock->now().addDays(-1));
         QCOMPARE(member->dateOfBirth->toQDateTime().toUTC().date(), QDate(1996, 2, 18));
-        const auto user = m_services->plainDocument(u"users/invitee-01"_s);
+        const auto user = m_app.services().plainDocument(u"users/invitee-01"_s);
         QCOMPARE(user->value("current_gym"_L1).toString(), demoGym);
     }
 

@@ -3,8 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -19,7 +17,7 @@
 #include "local_services_fixture.h"
 #include "log_capture.h"
 #include "opened_urls.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
@@ -44,8 +42,7 @@ class TestNewsAndPlanControllers : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     AdminModel m_owner;
 
     UserController &users() { return controllerRegistry().find<UserController>(); }
@@ -72,7 +69,7 @@ private:
     }
 
     QJsonObject storedPlan(const QString &title) {
-        const auto gym = m_services->plainDocument(gymPath);
+        const auto gym = m_app.services().plainDocument(gymPath);
         for (const QJsonValue &plan : gym->value("subscriptionTypes"_L1).toArray()) {
             if (plan.toObject().value("title"_L1).toString() == title)
                 return plan.toObject();
@@ -82,14 +79,14 @@ private:
 
     /// Takes a stored plan out of the gym document, as another administrator's removal would.
     bool removeStoredPlan(const QString &title) {
-        auto gym = m_services->plainDocument(gymPath);
+        auto gym = m_app.services().plainDocument(gymPath);
         QJsonArray kept;
         for (const QJsonValue &plan : gym->value("subscriptionTypes"_L1).toArray()) {
             if (plan.toObject().value("title"_L1).toString() != title)
                 kept.append(plan);
         }
         gym->insert(u"subscriptionTypes"_s, kept);
-        return m_services->writeDocument(gymPath, *gym);
+        return m_app.services().writeDocument(gymPath, *gym);
     }
 
     bool submitForm() {
@@ -121,31 +118,17 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
-                m_services->baseUrl().toEncoded());
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
-        TavrixDI::instance().initDependencyInjection();
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(m_app.startSignedIn());
         QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
         CustomSnackBar::instance().init();
-        auto &loading = controllerRegistry().find<LoadApplicationController>();
-        QTRY_VERIFY_WITH_TIMEOUT(loading.isDataLoaded(), 15000);
+        QVERIFY(m_app.waitForLoadedData());
         m_owner = users().admin();
         QTRY_VERIFY_WITH_TIMEOUT(home().followedGym() == demoGym, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(home().currentGym().name == demoGym, 15000);
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() {
         if (users().admin() != m_owner)
@@ -161,16 +144,16 @@ private Q_SLOTS:
 
         // Another client adds a post nobody can read: the others still show.
         LogCapture log("tavrix.home.NewsFeedController");
-        auto gym = m_services->plainDocument(gymPath);
+        auto gym = m_app.services().plainDocument(gymPath);
         QJsonArray posts = gym->value("news"_L1).toArray();
         posts.append(QJsonObject{{u"content"_s, 5}, {u"adminName"_s, u"X"_s}});
         gym->insert(u"news"_s, posts);
-        QVERIFY(m_services->writeDocument(gymPath, *gym));
+        QVERIFY(m_app.services().writeDocument(gymPath, *gym));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable news post left out: news[8]"_s), 10000);
         QCOMPARE(news().state()->count(), 8);
         posts.removeLast();
         gym->insert(u"news"_s, posts);
-        QVERIFY(m_services->writeDocument(gymPath, *gym));
+        QVERIFY(m_app.services().writeDocument(gymPath, *gym));
     }
 
     void postIsPublishedEditedAndDeleted() {
@@ -229,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(plans().isEditBlocked());
         QVERIFY(news().isAdminRestrictedOnNews());
 
-        const auto before = m_services->plainDocument(gymPath);
+        const auto before = m_app.services().plainDocument(gymPath);
         LogCapture http("tavrix.network.http");
         QSignalSpy finished(&news(), &NewsFeedController::postRequestFinished);
         news().onAddNewPostEvent(u"Not allowed"_s);
@@ -244,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!plans().state()->isRemoving());
 
         QCOMPARE(requestsOf(http, u"/gym/v1/tavrix/"_s), 0);
-        QCOMPARE(m_services->plainDocument(gymPath), before);
+        QCOMPARE(m_app.services().plainDocument(gymPath), before);
     }
 
     void linksOpenOnlyWebAndMailAddresses() {

@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -13,7 +12,7 @@
 #include "features/info_and_details_section/domain/details_repository.h"
 #include "features/info_and_details_section/presentation/details_controller.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
@@ -42,8 +41,7 @@ class TestDetailsController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app{LocalServicesFixture::Options{.useDemoSeed = false}};
     LocalServicesFixture::User m_owner;
 
     /// Starts a new home controller (and no details section) for `gym`; the streams open on its
@@ -59,32 +57,21 @@ private:
 
     bool writeGym(const QString &gym, QJsonObject fields) {
         fields.insert(u"name"_s, gym);
-        return m_services->writeDocument(u"gyms/"_s + gym, fields);
+        return m_app.services().writeDocument(u"gyms/"_s + gym, fields);
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>(
-            LocalServicesFixture::Options{.useDemoSeed = false});
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_owner = m_services->createAdmin(u"owner@example.com"_s, gyms);
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        m_owner = m_app.services().createAdmin(u"owner@example.com"_s, gyms);
         QVERIFY(writeGym(u"Gym Start"_s, {}));
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(m_plugins->signIn(m_owner.email, m_owner.password));
-        TavrixDI::instance().initDependencyInjection();
+        QVERIFY(m_app.startSignedIn(m_owner.email, m_owner.password));
         // The loading sequence sets the shared administrator; the tests change it only after.
-        auto &loading = controllerRegistry().find<LoadApplicationController>();
-        QTRY_VERIFY_WITH_TIMEOUT(loading.isDataLoaded(), 15000);
+        QVERIFY(m_app.waitForLoadedData());
         QCOMPARE(controllerRegistry().find<UserController>().userId(), m_owner.uid);
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void registeredLikeEveryFeature() {
         QVERIFY(!controllerRegistry().isCreated<DetailsController>());

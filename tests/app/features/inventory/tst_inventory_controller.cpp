@@ -2,8 +2,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -13,7 +11,7 @@
 #include "followed_gym.h"
 #include "inventory_test_data.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
@@ -44,15 +42,14 @@ class TestInventoryController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
 
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
     InventoryController &inventory() { return controllerRegistry().find<InventoryController>(); }
     InventoryState &state() { return *inventory().state(); }
 
     std::optional<InventoryProduct> stored(const QString &id, const QString &gym = demoGym) {
-        const auto snapshot = taskResult(m_plugins->database().get(productPath(id, gym)));
+        const auto snapshot = taskResult(m_app.plugins().database().get(productPath(id, gym)));
         if (!snapshot || !snapshot->exists)
             return std::nullopt;
         auto read = InventoryProduct::fromDocument(snapshot->data);
@@ -65,7 +62,7 @@ private:
     int lowStockInStore() {
         Query all;
         all.collectionPath = u"gyms/%1/inventory"_s.arg(demoGym);
-        const auto listed = taskResult(m_plugins->database().query(all));
+        const auto listed = taskResult(m_app.plugins().database().query(all));
         int low = 0;
         for (const auto &entry : listed->documents)
             low += entry.data.value(u"quantity"_s).toInteger() < 10 ? 1 : 0;
@@ -74,25 +71,12 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        TavrixDI::instance().initDependencyInjection();
-        const auto admin = taskResult(
-            m_plugins->database().get(u"admins/"_s + LocalServicesFixture::demoAdminUid()));
-        controllerRegistry().find<UserController>().setAdmin(
-            AdminModel::fromDocument(admin->data).value());
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(m_app.startSignedIn());
+        QVERIFY(m_app.useStoredAdmin());
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() {
         QVERIFY(followGym(demoGym));
@@ -137,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(state().addProductQuantity(), 0);
         QCOMPARE(state().addProductVatGroup(), 5);
         QVERIFY(!state().isAdding());
-        QVERIFY(m_services->deleteDocument(productPath(last.id)));
+        QVERIFY(m_app.services().deleteDocument(productPath(last.id)));
     }
 
     // A store that refuses: the list, the quantity and the group stay as entered.
@@ -189,14 +173,14 @@ private Q_SLOTS:
         inventory().onSelectProductEvent(before.id);
         QCOMPARE(selection.count(), 0);
         QCOMPARE(state().editProductVatGroup(), 1);
-        QVERIFY(m_services->writeDocument(productPath(before.id), before.toJson()));
+        QVERIFY(m_app.services().writeDocument(productPath(before.id), before.toJson()));
     }
 
     // A product deleted by someone else: the edit fails and the list stays.
     void editOfDeletedProductFails() {
         const InventoryProduct gloves =
             state().products().at(indexOf(state().products(), u"prod-0008"_s));
-        QVERIFY(m_services->deleteDocument(productPath(gloves.id)));
+        QVERIFY(m_app.services().deleteDocument(productPath(gloves.id)));
         inventory().onSelectProductEvent(gloves.id);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"\"not-found\""_s));
         QTest::ignoreMessage(
@@ -206,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(state().hasSelectedProduct());
         QVERIFY(indexOf(state().products(), gloves.id) >= 0);
         QVERIFY(!stored(gloves.id));
-        QVERIFY(m_services->writeDocument(productPath(gloves.id), gloves.toJson()));
+        QVERIFY(m_app.services().writeDocument(productPath(gloves.id), gloves.toJson()));
     }
 
     void removeProduct() {
@@ -221,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(!state().hasSelectedProduct());
         QCOMPARE(state().lowStockCount(), low - 1);
         QVERIFY(!stored(gel.id));
-        QVERIFY(m_services->writeDocument(productPath(gel.id), gel.toJson()));
+        QVERIFY(m_app.services().writeDocument(productPath(gel.id), gel.toJson()));
     }
 
     // Another showing reads the store again and starts afresh; so does another gym.
@@ -230,13 +214,13 @@ private Q_SLOTS:
         inventory().onAddProductQuantityIncrement();
         InventoryProduct added = state().products().first();
         added.id = u"from-another-desk"_s;
-        QVERIFY(m_services->writeDocument(productPath(added.id), added.toJson()));
+        QVERIFY(m_app.services().writeDocument(productPath(added.id), added.toJson()));
         inventory().onPageShownEvent();
         QVERIFY(!state().hasSelectedProduct());
         QCOMPARE(state().addProductQuantity(), 0);
         QVERIFY(loaded());
         QVERIFY(indexOf(state().products(), added.id) >= 0);
-        QVERIFY(m_services->deleteDocument(productPath(added.id)));
+        QVERIFY(m_app.services().deleteDocument(productPath(added.id)));
 
         QVERIFY(followGym(u"Tavrix Studio Nord"_s));
         QTRY_VERIFY(!state().isLoading());

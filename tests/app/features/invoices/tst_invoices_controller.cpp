@@ -16,7 +16,6 @@
 
 #include <QCoro/QCoroSignal>
 
-#include "composition/tavrix_di.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -28,7 +27,7 @@
 #include "features/invoices/presentation/invoices_controller.h"
 #include "local_services_fixture.h"
 #include "opened_urls.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
@@ -128,8 +127,7 @@ class TestInvoicesController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     std::unique_ptr<OpenedUrls> m_opened;
     FixedFolderPicker *m_picker = nullptr;
 
@@ -157,7 +155,7 @@ private:
         int count = -1;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
-            database.setDatabaseName(m_services->dataDir() + u"/data/local_services.sqlite"_s);
+            database.setDatabaseName(m_app.services().dataDir() + u"/data/local_services.sqlite"_s);
             QSqlQuery query(database);
             if (database.open() &&
                 query.prepare(u"SELECT COUNT(*) FROM documents WHERE path LIKE ?"_s)) {
@@ -180,29 +178,17 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QLoggingCategory::setFilterRules(u"tavrix.invoices.*=true"_s);
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        // The application's clients point at these services.
-        qputenv("TAVRIX_LOCAL_SERVICES_URL", m_services->baseUrl().toString().toUtf8());
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         m_opened = std::make_unique<OpenedUrls>();
         auto picker = std::make_unique<FixedFolderPicker>();
         m_picker = picker.get();
         injector().registerSingleton<FolderPicker>(std::move(picker));
-        TavrixDI::instance().initDependencyInjection();
-        auto &loading = controllerRegistry().find<LoadApplicationController>();
-        QTRY_VERIFY_WITH_TIMEOUT(loading.isDataLoaded(), 15000);
+        QVERIFY(m_app.startSignedIn());
+        QVERIFY(m_app.waitForLoadedData());
         QCOMPARE(controllerRegistry().find<UserController>().currentGym(), demoGym);
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() {
         m_picker->folder.reset();
@@ -458,13 +444,13 @@ private Q_SLOTS:
 
         const QUrl opened = m_opened->urls.first();
         const QString requestId = QUrlQuery(opened).queryItemValue(u"state"_s);
-        const QString base = m_services->baseUrl().toString();
+        const QString base = m_app.services().baseUrl().toString();
         QCOMPARE(opened.toString(QUrl::FullyEncoded),
                  base + u"/anaf-oauth2/v1/authorize?client_id=local-anaf-client&redirect_uri="_s +
                      QString::fromLatin1(
                          QUrl::toPercentEncoding(base + u"/backend/gym/v1/tavrix/anaf-oauth"_s)) +
                      u"&response_type=code&token_content_type=jwt&state="_s + requestId);
-        const auto request = m_services->plainDocument(u"anaf-requests/"_s + requestId);
+        const auto request = m_app.services().plainDocument(u"anaf-requests/"_s + requestId);
         QVERIFY(request);
         QCOMPARE(request->value("id"_L1).toString(), requestId);
         QCOMPARE(request->value("gymName"_L1).toString(), demoGym);
@@ -487,7 +473,7 @@ private Q_SLOTS:
     void sendingToSpvUpdatesTheCardAndThePreview() {
         QVERIFY(showPage());
         // Without a connected certificate the backend refuses: nothing changes.
-        m_services->deleteDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym));
+        m_app.services().deleteDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym));
         const int row = rowOf(u"inv-0004"_s);
         controller().onSelectInvoice(row);
         const InvoiceEntry before = state().displayedInvoices()->at(row);
@@ -498,8 +484,8 @@ private Q_SLOTS:
         QCOMPARE(state().displayedInvoices()->at(row), before);
         QVERIFY(state().preview().canSendToSpv);
 
-        QVERIFY(m_services->writeDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym),
-                                          {{u"requestId"_s, u"r"_s}}));
+        QVERIFY(m_app.services().writeDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym),
+                                               {{u"requestId"_s, u"r"_s}}));
         controller().sendInvoiceToSpv();
         controller().sendInvoiceToSpv();
         QTRY_VERIFY(!state().isSendingToSpv());

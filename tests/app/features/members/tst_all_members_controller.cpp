@@ -8,8 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
@@ -32,7 +30,7 @@
 #include "features/members/presentation/all_members_controller.h"
 #include "followed_gym.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
@@ -75,8 +73,7 @@ class TestAllMembersController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     FixedClock *m_clock = nullptr;
     // Every toast shown, in order.
     QList<ToastContent> m_toasts;
@@ -84,7 +81,7 @@ private:
     AllMembersController &members() { return controllerRegistry().find<AllMembersController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
     MembersCacheStorageDatasource &cache() { return MembersCacheStorageDatasource::getInstance(); }
-    int backendCalls() { return m_services->backendCallCount(membersPath); }
+    int backendCalls() { return m_app.services().backendCallCount(membersPath); }
 
     /// The register's controller made anew, as the page makes it, once its first load is over.
     AllMembersController *freshController() {
@@ -128,49 +125,24 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        // The backend client finds the local services as the application's start-up does.
-        qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
-                m_services->baseUrl().toEncoded());
-        m_plugins = std::make_unique<PluginsFixture>(m_services->baseUrl());
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         // The seed's dates are relative to now: the clock starts there and moves on request.
         auto clock = std::make_unique<FixedClock>(QDateTime::currentDateTime());
         m_clock = clock.get();
         injector().registerSingleton<Clock>(std::move(clock));
-        TavrixDI::instance().initDependencyInjection();
-        if (!controllerRegistry().isRegistered<AuthenticationGuardController>()) {
-            controllerRegistry().put(
-                std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
-        }
-        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
-        CustomSnackBar::instance().init();
+        QVERIFY(m_app.startSignedOut());
         CustomSnackBar::instance().setTimes(
             std::chrono::milliseconds(5), std::chrono::milliseconds(1), std::chrono::seconds(300));
         connect(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged, this, [this] {
             if (CustomSnackBar::instance().hasToast())
                 m_toasts.append(CustomSnackBar::instance().toast());
         });
-        TavrixNavigator::instance().toNamed(u"/"_s);
-        TavrixNavigator::instance().toNamed(u"/authentication"_s);
-
-        auto &auth = controllerRegistry().find<AuthenticationController>();
-        auth.onSignInEvent(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword());
-        QTRY_COMPARE_WITH_TIMEOUT(TavrixNavigator::instance().currentRoute(), u"/dashboard"_s,
-                                  10000);
+        QVERIFY(m_app.signInFromScreen());
         QTRY_COMPARE_WITH_TIMEOUT(home().state()->gymName(), demoGym, 10000);
         QVERIFY(taskResult(cache().clearGym(demoGym)).hasValue());
     }
 
-    void cleanupTestCase() {
-        qunsetenv(tavrix::platform::settings::kLocalServicesUrl.environment);
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() { m_clock->set(QDateTime::currentDateTime()); }
 
@@ -421,7 +393,8 @@ private Q_SLOTS:
             QCOMPARE(m_toasts.first().title, u"Something went wrong"_s);
             QCOMPARE(m_toasts.first().message, u"The email could not be sent. Please try again."_s);
         }
-        QVERIFY(m_services->plainDocument(u"gyms/"_s + demoGym)
+        QVERIFY(m_app.services()
+                    .plainDocument(u"gyms/"_s + demoGym)
                     ->value("sendEmailCountdown"_L1)
                     .isNull());
     }
@@ -432,7 +405,7 @@ private Q_SLOTS:
         AllMembersController &controller = members();
         QVERIFY(load(controller, true));
         QVERIFY(controller.canSendBulkEmailToInactiveMembers());
-        const qsizetype sentBefore = m_services->emailOutbox().size();
+        const qsizetype sentBefore = m_app.services().emailOutbox().size();
         QSignalSpy sent(&controller, &AllMembersController::bulkEmailSent);
         m_toasts.clear();
         controller.onSendBulkEmailEvent(u"We miss you"_s, u"Come back"_s);
@@ -444,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(m_toasts.first().title, u"Success"_s);
         QCOMPARE(m_toasts.first().message, u"The email was sent successfully."_s);
 
-        const QList<QJsonObject> outbox = m_services->emailOutbox().mid(sentBefore);
+        const QList<QJsonObject> outbox = m_app.services().emailOutbox().mid(sentBefore);
         QStringList recipients;
         for (const QJsonObject &mail : outbox) {
             recipients.append(mail.value("recipient"_L1).toString());
@@ -452,7 +425,7 @@ private Q_SLOTS:
         }
         QCOMPARE(recipients, controller.inactiveMembersEmailList());
 
-        const auto document = m_services->plainDocument(u"gyms/"_s + demoGym);
+        const auto document = m_app.services().plainDocument(u"gyms/"_s + demoGym);
         const QString stamp = document->value("sendEmailCountdown"_L1)["$timestamp"_L1].toString();
         QCOMPARE(QDateTime::fromString(stamp, Qt::ISODateWithMs),
                  m_clock->now().addSecs(2'592'000).toUTC());

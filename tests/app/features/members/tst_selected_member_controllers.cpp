@@ -7,8 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -28,7 +26,7 @@
 #include "features/members/presentation/all_members_controller.h"
 #include "features/members/presentation/selected_member_controller.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
@@ -70,8 +68,7 @@ class TestSelectedMemberControllers : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     QList<ToastContent> m_toasts;
 
     SelectedMemberController &selected() {
@@ -93,7 +90,7 @@ private:
     }
 
     QJsonObject storedEntry(const QString &id) {
-        const auto user = m_services->plainDocument(u"users/"_s + id);
+        const auto user = m_app.services().plainDocument(u"users/"_s + id);
         QJsonObject found;
         for (const QJsonValue &entry :
              user.value_or(QJsonObject()).value("gym_subscriptions"_L1).toArray()) {
@@ -112,42 +109,19 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
-                m_services->baseUrl().toEncoded());
-        m_plugins = std::make_unique<PluginsFixture>(m_services->baseUrl());
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        TavrixDI::instance().initDependencyInjection();
-        if (!controllerRegistry().isRegistered<AuthenticationGuardController>()) {
-            controllerRegistry().put(
-                std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
-        }
-        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
-        CustomSnackBar::instance().init();
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(m_app.startSignedOut());
         CustomSnackBar::instance().setTimes(
             std::chrono::milliseconds(5), std::chrono::milliseconds(1), std::chrono::seconds(300));
         connect(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged, this, [this] {
             if (CustomSnackBar::instance().hasToast())
                 m_toasts.append(CustomSnackBar::instance().toast());
         });
-        TavrixNavigator::instance().toNamed(u"/"_s);
-        TavrixNavigator::instance().toNamed(u"/authentication"_s);
-        controllerRegistry().find<AuthenticationController>().onSignInEvent(
-            LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword());
-        QTRY_COMPARE_WITH_TIMEOUT(TavrixNavigator::instance().currentRoute(), u"/dashboard"_s,
-                                  10000);
+        QVERIFY(m_app.signInFromScreen());
         QTRY_COMPARE_WITH_TIMEOUT(home().state()->gymName(), demoGym, 10000);
     }
 
-    void cleanupTestCase() {
-        qunsetenv(tavrix::platform::settings::kLocalServicesUrl.environment);
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     void init() { m_toasts.clear(); }
 
@@ -210,7 +184,7 @@ private Q_SLOTS:
 
     void aMemberWithoutAnEntryClearsThePrevious() {
         QFETCH(QString, id);
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/nord-only"_s,
             memberDocument(u"nord-only"_s, {QJsonObject{{u"name"_s, nordGym}, {u"code"_s, 1002}}},
                            nordGym)));
@@ -237,8 +211,8 @@ private Q_SLOTS:
 
     // The trimmed texts are stored and become the member's; "Update" goes.
     void contactDetailsAreSaved() {
-        QVERIFY(m_services->writeDocument(u"users/contact-01"_s,
-                                          memberDocument(u"contact-01"_s, {demoEntry({})})));
+        QVERIFY(m_app.services().writeDocument(u"users/contact-01"_s,
+                                               memberDocument(u"contact-01"_s, {demoEntry({})})));
         QVERIFY(select(u"contact-01"_s));
         QVERIFY(!state().hasContactChanges());
         selected().onChildNameEditedEvent(u" "_s);
@@ -248,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(state().hasContactChanges());
 
         QCoro::waitFor(selected().updateMemberContactDetails());
-        const auto stored = m_services->plainDocument(u"users/contact-01"_s);
+        const auto stored = m_app.services().plainDocument(u"users/contact-01"_s);
         QCOMPARE(stored->value("partnerEmail"_L1).toString(), u"partner@example.com"_s);
         QCOMPARE(stored->value("childName"_L1).toString(), u"Ana"_s);
         QCOMPARE(stored->value("name"_L1).toString(), u"Member contact-01"_s);
@@ -269,23 +243,23 @@ private Q_SLOTS:
     // The member's document went meanwhile: the error shows, the typed texts and "Update" stay,
     // and no document is made.
     void aFailedContactWriteKeepsTheText() {
-        QVERIFY(m_services->writeDocument(u"users/contact-02"_s,
-                                          memberDocument(u"contact-02"_s, {demoEntry({})})));
+        QVERIFY(m_app.services().writeDocument(u"users/contact-02"_s,
+                                               memberDocument(u"contact-02"_s, {demoEntry({})})));
         QVERIFY(select(u"contact-02"_s));
-        QVERIFY(m_services->deleteDocument(u"users/contact-02"_s));
+        QVERIFY(m_app.services().deleteDocument(u"users/contact-02"_s));
         selected().onPartnerEmailEditedEvent(u"new@example.com"_s);
         QCoro::waitFor(selected().updateMemberContactDetails());
         QTRY_VERIFY(toastMessages().contains(u"Something went wrong"_s));
         QCOMPARE(state().partnerEmail(), u"new@example.com"_s);
         QCOMPARE(state().user().partnerEmail, std::nullopt);
         QVERIFY(state().hasContactChanges());
-        QVERIFY(!m_services->plainDocument(u"users/contact-02"_s));
+        QVERIFY(!m_app.services().plainDocument(u"users/contact-02"_s));
     }
 
     // With 5 sessions: checked in, 4 left here and in the member's state, the last check-in now;
     // a second press, while the first runs or after, sends nothing more.
     void checkInLowersTheSessionsOnce() {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/checkin-01"_s,
             memberDocument(
                 u"checkin-01"_s,
@@ -297,14 +271,14 @@ private Q_SLOTS:
         QCOMPARE(access().state()->currentSessions(), 5);
         QVERIFY(access().state()->canAdjustSessions());
 
-        const int calls = m_services->backendCallCount(checkInPath);
+        const int calls = m_app.services().backendCallCount(checkInPath);
         QSignalSpy finished(&access(), &MemberGymAccessController::checkInFinished);
         access().onCheckInMemberEvent();
         access().onCheckInMemberEvent();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().first().toBool(), true);
         access().onCheckInMemberEvent();
-        QCOMPARE(m_services->backendCallCount(checkInPath), calls + 1);
+        QCOMPARE(m_app.services().backendCallCount(checkInPath), calls + 1);
         QVERIFY(access().state()->isCheckedInToday());
         QCOMPARE(access().state()->currentSessions(), 4);
         QCOMPARE(state().sessionsValue(), std::optional<qint64>(4));
@@ -324,7 +298,7 @@ private Q_SLOTS:
     void checkedInTodayOrNever() {
         QFETCH(QJsonValue, lastCheckIn);
         QFETCH(bool, isCheckedInToday);
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/checkin-02"_s,
             memberDocument(u"checkin-02"_s, {demoEntry({{u"last_check_in"_s, lastCheckIn}})})));
         QVERIFY(select(u"selected-01"_s));
@@ -351,7 +325,7 @@ private Q_SLOTS:
 
     // Adding 3 to 8 stores 11; the member's entry and document follow.
     void addSessions() {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/sessions-01"_s,
             memberDocument(u"sessions-01"_s, {demoEntry({{u"numberOfSessions"_s, 8}})})));
         QVERIFY(select(u"sessions-01"_s));
@@ -377,7 +351,7 @@ private Q_SLOTS:
     // Remove mode stops at the member's sessions; a check-in that lowers them afterwards makes
     // the removal take what is left, never a negative count.
     void removeModeNeverGoesBelowZero() {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/sessions-02"_s,
             memberDocument(
                 u"sessions-02"_s,
@@ -407,20 +381,20 @@ private Q_SLOTS:
 
     // The bar ignores a press while its request runs.
     void oneSessionsChangeAtATime() {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/sessions-03"_s,
             memberDocument(u"sessions-03"_s, {demoEntry({{u"numberOfSessions"_s, 1}})})));
         QVERIFY(select(u"sessions-03"_s));
         access().initStateCheckInPage();
         access().incrementAdjustmentCounter();
-        const int calls = m_services->backendCallCount(sessionsPath);
+        const int calls = m_app.services().backendCallCount(sessionsPath);
         QSignalSpy finished(&access(), &MemberGymAccessController::sessionsChangeFinished);
         access().onTapChangeSessions();
         QVERIFY(access().state()->isUpdatingSessions());
         access().onTapChangeSessions();
         QVERIFY(finished.wait(10000));
         QVERIFY(!access().state()->isUpdatingSessions());
-        QCOMPARE(m_services->backendCallCount(sessionsPath), calls + 1);
+        QCOMPARE(m_app.services().backendCallCount(sessionsPath), calls + 1);
         QCOMPARE(storedEntry(u"sessions-03"_s).value("numberOfSessions"_L1).toInteger(), 2);
     }
 
@@ -450,10 +424,10 @@ private Q_SLOTS:
         access().initStateCheckInPage();
         QVERIFY(access().state()->hasCurrentSessions());
         QVERIFY(!access().state()->canAdjustSessions());
-        const int calls = m_services->backendCallCount(sessionsPath);
+        const int calls = m_app.services().backendCallCount(sessionsPath);
         access().incrementAdjustmentCounter();
         QCoro::waitFor(access().changeSessions());
-        QCOMPARE(m_services->backendCallCount(sessionsPath), calls);
+        QCOMPARE(m_app.services().backendCallCount(sessionsPath), calls);
         users.setAdmin(signedIn);
         QVERIFY(access().state()->canAdjustSessions());
     }
@@ -495,13 +469,13 @@ private Q_SLOTS:
     void accessHistoryEmptyAndFailed() {
         QFETCH(QString, id);
         QFETCH(bool, isLoadSuccessful);
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"users/nord-only"_s,
             memberDocument(u"nord-only"_s, {QJsonObject{{u"name"_s, nordGym}, {u"code"_s, 1002}}},
                            nordGym)));
         QVERIFY(select(id));
         if (!isLoadSuccessful)
-            QVERIFY(m_services->deleteDocument(u"users/"_s + id));
+            QVERIFY(m_app.services().deleteDocument(u"users/"_s + id));
         QSignalSpy loaded(&history(), &MemberAccessHistoryController::historyLoaded);
         history().onPageShownEvent();
         QVERIFY(loaded.wait(10000));
@@ -551,8 +525,8 @@ private Q_SLOTS:
     // Removal: the panels go at once; on success the member leaves the list, the cache and the
     // gym's register.
     void removeMember() {
-        QVERIFY(m_services->writeDocument(u"users/leaving-01"_s,
-                                          memberDocument(u"leaving-01"_s, {demoEntry({})})));
+        QVERIFY(m_app.services().writeDocument(u"users/leaving-01"_s,
+                                               memberDocument(u"leaving-01"_s, {demoEntry({})})));
         AllMembersController &members = controllerRegistry().find<AllMembersController>();
         QSignalSpy membersLoaded(&members, &AllMembersController::membersLoaded);
         members.onGetMembersEvent(true);
@@ -589,10 +563,10 @@ private Q_SLOTS:
 
     // A refused removal leaves the member in the list; no toast.
     void aFailedRemovalKeepsTheMember() {
-        QVERIFY(m_services->writeDocument(u"users/staying-01"_s,
-                                          memberDocument(u"staying-01"_s, {demoEntry({})})));
+        QVERIFY(m_app.services().writeDocument(u"users/staying-01"_s,
+                                               memberDocument(u"staying-01"_s, {demoEntry({})})));
         QVERIFY(select(u"staying-01"_s));
-        QVERIFY(m_services->deleteDocument(u"users/staying-01"_s));
+        QVERIFY(m_app.services().deleteDocument(u"users/staying-01"_s));
         QSignalSpy removed(&selected(), &SelectedMemberController::memberRemovalFinished);
         selected().onDeleteMemberEvent();
         QVERIFY(removed.wait(10000));
@@ -605,16 +579,16 @@ private Q_SLOTS:
     void aMemberWithoutAnIdIsNotSent() {
         QJsonObject nameless = memberDocument(u"nameless-01"_s, {demoEntry({})});
         nameless.remove(u"user_ID"_s);
-        QVERIFY(m_services->writeDocument(u"users/nameless-01"_s, nameless));
+        QVERIFY(m_app.services().writeDocument(u"users/nameless-01"_s, nameless));
         QVERIFY(select(u"nameless-01"_s));
         QCOMPARE(state().user().user_ID, std::nullopt);
-        const int calls = m_services->backendCallCount(removePath);
+        const int calls = m_app.services().backendCallCount(removePath);
         QSignalSpy removed(&selected(), &SelectedMemberController::memberRemovalFinished);
         QCoro::waitFor(selected().setSelectedId(QString()));
         QCoro::waitFor(selected().deleteMember());
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.first().at(1).toBool(), false);
-        QCOMPARE(m_services->backendCallCount(removePath), calls);
+        QCOMPARE(m_app.services().backendCallCount(removePath), calls);
     }
 };
 

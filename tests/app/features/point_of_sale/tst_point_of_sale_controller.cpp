@@ -5,9 +5,7 @@
 #include <QTest>
 
 #include "../inventory/inventory_test_data.h"
-#include "composition/tavrix_di.h"
 #include "core/async/pending_writes.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -17,7 +15,7 @@
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "followed_gym.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
@@ -55,8 +53,7 @@ class TestPointOfSaleController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     FixedClock *m_clock = nullptr;
     QString m_receipts;
 
@@ -65,7 +62,7 @@ private:
     PointOfSaleState &state() { return *pos().state(); }
 
     std::optional<DocumentData> stored(const QString &path) {
-        const auto snapshot = taskResult(m_plugins->database().get(path));
+        const auto snapshot = taskResult(m_app.plugins().database().get(path));
         if (!snapshot || !snapshot->exists)
             return std::nullopt;
         return snapshot->data;
@@ -75,7 +72,7 @@ private:
         return data ? data->value(u"quantity"_s).toInteger() : -1;
     }
     bool store(const InventoryProduct &model) {
-        return m_services->writeDocument(productPath(model.id), model.toJson());
+        return m_app.services().writeDocument(productPath(model.id), model.toJson());
     }
     QStringList receipts() {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
@@ -90,30 +87,19 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
-        PlatformPlugins::setRegistry(&m_plugins->registry());
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         m_receipts = m_home.filePath(u"Bonuri"_s);
         qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
         auto clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 7), QTime(10, 15)));
         m_clock = clock.get();
         injector().registerSingleton<Clock>(std::move(clock));
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        TavrixDI::instance().initDependencyInjection();
-        const auto admin = stored(u"admins/"_s + LocalServicesFixture::demoAdminUid());
-        QVERIFY(admin);
-        controllerRegistry().find<UserController>().setAdmin(
-            AdminModel::fromDocument(*admin).value());
+        QVERIFY(m_app.startSignedIn());
+        QVERIFY(m_app.useStoredAdmin());
         QVERIFY(followGym(demoGym));
     }
 
     void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
+        m_app.stop();
         qunsetenv("TAVRIX_RECEIPT_FOLDER");
     }
 
@@ -195,7 +181,7 @@ private Q_SLOTS:
     void cashSale() {
         QVERIFY(store(product(u"prod-0001"_s, u"Protein bar"_s, 9.5, 34, 1)));
         QVERIFY(store(product(u"prod-0008"_s, u"Lifting gloves"_s, 60, 5, 1)));
-        QCOMPARE(m_services->deleteDocument(monthPath()), true);
+        QCOMPARE(m_app.services().deleteDocument(monthPath()), true);
         pos().onPageShownEvent();
         QVERIFY(catalogueLoaded());
         select(u"prod-0001"_s);
@@ -275,7 +261,7 @@ private Q_SLOTS:
 
     // A commit the store refuses: no counters, no sale, the cart kept, no receipt.
     void failedCommitKeepsTheCart() {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"gyms/Elsewhere"_s,
             {{u"name"_s, u"Elsewhere"_s}, {u"hasCashRegisterIntegration"_s, true}}));
         select(u"Day pass"_s);
@@ -294,8 +280,8 @@ private Q_SLOTS:
         QCOMPARE(state().selectedProducts().size(), 1);
         QVERIFY(!state().isAnySellLoading());
         QCOMPARE(receipts(), before);
-        QVERIFY(m_services->plainDocument(u"gyms/Elsewhere/product_sales_statistics/"_s +
-                                          monthKey) == std::nullopt);
+        QVERIFY(m_app.services().plainDocument(u"gyms/Elsewhere/product_sales_statistics/"_s +
+                                               monthKey) == std::nullopt);
     }
 
     // A product deleted after the catalogue was read: the sale is stored with the stock of the
@@ -307,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(catalogueLoaded());
         select(u"prod-0002"_s);
         select(u"short-lived"_s);
-        QVERIFY(m_services->deleteDocument(productPath(u"short-lived"_s)));
+        QVERIFY(m_app.services().deleteDocument(productPath(u"short-lived"_s)));
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"Inventory product short-lived was not found"_s));
         QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));

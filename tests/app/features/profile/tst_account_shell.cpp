@@ -3,8 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -21,7 +19,7 @@
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
 #include "localization/app_localizations.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
@@ -39,8 +37,7 @@ class TestAccountShell : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
 
     AuthenticationController &auth() {
         return controllerRegistry().find<AuthenticationController>();
@@ -65,29 +62,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_plugins = std::make_unique<PluginsFixture>(m_services->baseUrl());
-        QVERIFY(m_plugins->isInitialized());
-        PlatformPlugins::setRegistry(&m_plugins->registry());
-        // The member cache's store, opened as the start-up opens it before the registration.
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        TavrixDI::instance().initDependencyInjection();
-        if (!controllerRegistry().isRegistered<AuthenticationGuardController>()) {
-            controllerRegistry().put(
-                std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
-        }
-        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
-        CustomSnackBar::instance().init();
-        TavrixNavigator::instance().toNamed(u"/"_s);
-        TavrixNavigator::instance().toNamed(u"/authentication"_s);
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(m_app.startSignedOut());
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     // The gym list as the profile shows it, from the administrator alone: the selected gym
     // first, marked, then the others in their order.
@@ -158,15 +137,15 @@ private Q_SLOTS:
         QCOMPARE(CustomSnackBar::instance().toast().title, u"Something went wrong"_s);
         QCOMPARE(CustomSnackBar::instance().toast().message, u"Wrong password"_s);
         QCOMPARE(route(), u"/authentication"_s);
-        QVERIFY(!m_plugins->auth().currentUser().has_value());
+        QVERIFY(!m_app.plugins().auth().currentUser().has_value());
     }
 
     void accountWithoutAdministratorIsSignedOutAgain() {
-        m_services->createUser(u"member@example.com"_s, u"member-pw"_s);
+        m_app.services().createUser(u"member@example.com"_s, u"member-pw"_s);
         QVERIFY(!signIn(u"member@example.com"_s, u"member-pw"_s));
         QCOMPARE(route(), u"/authentication"_s);
         // Nobody stays signed in behind the sign-in screen.
-        QTRY_VERIFY(!m_plugins->auth().currentUser().has_value());
+        QTRY_VERIFY(!m_app.plugins().auth().currentUser().has_value());
     }
 
     void pendingAdministratorIsNotApproved() {
@@ -207,7 +186,7 @@ private Q_SLOTS:
         QSignalSpy restarted(&home, &HomeController::streamsStarted);
         QCoro::waitFor(profile.changeGymEvent(studioNord));
         QCOMPARE(restarted.size(), 1);
-        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
+        QCOMPARE(m_app.services().plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
                  QJsonValue(studioNord));
         QCOMPARE(users().currentGym(), studioNord);
         QCOMPARE(home.followedGym(), studioNord);
@@ -223,7 +202,7 @@ private Q_SLOTS:
 
     void changingTheLanguageIsKept() {
         auto &profile = controllerRegistry().find<ProfileController>();
-        const auto before = m_services->plainDocument(u"admins/demo-owner"_s);
+        const auto before = m_app.services().plainDocument(u"admins/demo-owner"_s);
         QCoro::waitFor(profile.changeLanguageEvent(u"ro"_s));
         QCOMPARE(injector().get<InterfaceLanguage>().code(), u"ro"_s);
         QCOMPARE(injector().get<AppLocalizations>().languageCode(), u"ro"_s);
@@ -233,7 +212,7 @@ private Q_SLOTS:
                  injector().get<AppLocalizations>().languageRomanianText());
         QCOMPARE(users().admin().localeCode, std::optional(u"ro"_s));
         // The administrator's document is not written.
-        QCOMPARE(m_services->plainDocument(u"admins/demo-owner"_s), before);
+        QCOMPARE(m_app.services().plainDocument(u"admins/demo-owner"_s), before);
         // A stored preference in a fresh store: the next start reads it.
         QSettings stored(QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s);
         QCOMPARE(stored.value(QString(AppLocalPreferences::localeCodeKey)).toString(), u"ro"_s);
@@ -246,7 +225,7 @@ private Q_SLOTS:
         QCoro::waitFor(controllerRegistry().find<ProfileController>().signOut());
         QCOMPARE(route(), u"/authentication"_s);
         QCOMPARE(TavrixNavigator::instance().stack(), (QStringList{u"/"_s, u"/authentication"_s}));
-        QVERIFY(!m_plugins->auth().currentUser().has_value());
+        QVERIFY(!m_app.plugins().auth().currentUser().has_value());
         QVERIFY(!controllerRegistry().isCreated<HomeController>());
         QVERIFY(!controllerRegistry().isCreated<DashboardController>());
         QVERIFY(!controllerRegistry().isCreated<ProfileController>());
@@ -254,8 +233,8 @@ private Q_SLOTS:
         QCOMPARE(users().admin(), AdminModel{});
 
         // Another administrator signs in: nothing of the first one shows.
-        m_services->createAdmin(u"other@example.com"_s, {u"Gym B"_s});
-        m_services->writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}});
+        m_app.services().createAdmin(u"other@example.com"_s, {u"Gym B"_s});
+        m_app.services().writeDocument(u"gyms/Gym B"_s, {{u"name"_s, u"Gym B"_s}});
         QVERIFY(signIn(u"other@example.com"_s, u"secret-pw"_s));
         QVERIFY(openDashboard(u"Gym B"_s));
         QCOMPARE(controllerRegistry().find<LogisticsController>().state()->count(), 0);

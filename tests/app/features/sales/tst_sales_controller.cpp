@@ -2,8 +2,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -15,7 +13,7 @@
 #include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
-#include "plugins_fixture.h"
+#include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
@@ -84,8 +82,7 @@ class TestSalesController : public QObject {
 
 private:
     TemporaryHome m_home;
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     AdminModel m_admin;
 
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
@@ -106,18 +103,18 @@ private:
     }
     void writePayment(const QString &gym, const QString &month, const QString &id,
                       const QJsonObject &fields) {
-        QVERIFY(m_services->writeDocument(u"gyms/%1/subscriptions_sales/%2"_s.arg(gym, month),
-                                          {{u"monthKey"_s, month}}));
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(u"gyms/%1/subscriptions_sales/%2"_s.arg(gym, month),
+                                               {{u"monthKey"_s, month}}));
+        QVERIFY(m_app.services().writeDocument(
             u"gyms/%1/subscriptions_sales/%2/payments/%3"_s.arg(gym, month, id), fields));
     }
     void writeSale(const QString &month, const QJsonObject &fields) {
-        QVERIFY(m_services->writeDocument(
+        QVERIFY(m_app.services().writeDocument(
             u"gyms/%1/product_sales_statistics/%2"_s.arg(demoGym, month), {{u"x"_s, 1}}));
-        QVERIFY(
-            m_services->writeDocument(u"gyms/%1/product_sales_statistics/%2/statistics/%3"_s.arg(
-                                          demoGym, month, fields.value("saleId"_L1).toString()),
-                                      fields));
+        QVERIFY(m_app.services().writeDocument(
+            u"gyms/%1/product_sales_statistics/%2/statistics/%3"_s.arg(
+                demoGym, month, fields.value("saleId"_L1).toString()),
+            fields));
     }
     /// Studio Nord's subscriptions loaded afresh: 1_2026, its newest month, shown.
     bool loadStudioNord() {
@@ -137,22 +134,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        qunsetenv(settings::kProjectId.environment);
-        qputenv(settings::kLocalServicesUrl.environment, m_services->baseUrl().toEncoded());
-        m_plugins = std::make_unique<PluginsFixture>(*m_services);
-        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
-                                  LocalServicesFixture::demoPassword()));
-        PlatformPlugins::setRegistry(&m_plugins->registry());
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         injector().registerSingleton<Clock>(
             std::make_unique<FixedClock>(QDateTime(QDate(2026, 1, 20), QTime(10, 15))));
-        QVERIFY(QCoro::waitFor(initCache()).hasValue());
-        TavrixDI::instance().initDependencyInjection();
-        const auto admin = taskResult(
-            m_plugins->database().get(u"admins/"_s + LocalServicesFixture::demoAdminUid()));
-        QVERIFY(admin && admin->exists);
-        m_admin = AdminModel::fromDocument(admin->data).value();
+        QVERIFY(m_app.startSignedIn());
+        const auto admin = m_app.storedAdmin();
+        QVERIFY(admin);
+        m_admin = *admin;
 
         // Studio Nord: twelve payments in January 2026 (one undated, one without a title, a
         // price with a comma), three in December 2025.
@@ -180,14 +168,9 @@ private Q_SLOTS:
                                     {item(u"Bar"_s, 3, 20), item(u"Shaker"_s, 1, 5)}));
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-        qunsetenv(settings::kLocalServicesUrl.environment);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
-    void cleanup() { m_services->services().clearReplyRules(); }
+    void cleanup() { m_app.services().services().clearReplyRules(); }
 
     // The backend's newest month, its months newest first, the pies by plan and the filters
     // reset; the list newest first with the undated payment last.
@@ -294,7 +277,7 @@ private Q_SLOTS:
     void newerRequestWins() {
         QVERIFY(loadStudioNord());
         LogCapture log("tavrix.sales.SalesController");
-        auto &services = m_services->services();
+        auto &services = m_app.services().services();
         services.holdBackendReplies(subscriptionsPath, {{u"mKey"_s, u"12_2025"_s}});
         sales().onChangeMonthEvent(u"12_2025"_s);
         QVERIFY(state().isLoadingSubscriptions());
@@ -313,8 +296,8 @@ private Q_SLOTS:
     // A failed month keeps the month shown, and the header names it.
     void failedMonthChangeKeepsTheShownMonth() {
         QVERIFY(loadStudioNord());
-        m_services->services().failBackendReplies(subscriptionsPath, {{u"mKey"_s, u"12_2025"_s}},
-                                                  500);
+        m_app.services().services().failBackendReplies(subscriptionsPath,
+                                                       {{u"mKey"_s, u"12_2025"_s}}, 500);
         QVERIFY(changeMonth(u"12_2025"_s));
         QCOMPARE(state().subscriptionsResponse()->monthKey, u"1_2026"_s);
         QCOMPARE(state().subscriptionsMonthKey(), u"1_2026"_s);
@@ -325,12 +308,12 @@ private Q_SLOTS:
     void blockedAdministratorRequestsNothing() {
         QVERIFY(followGym(studioNord, true));
         QVERIFY(state().isSalesBlocked());
-        m_services->services().holdBackendReplies(subscriptionsPath);
+        m_app.services().services().holdBackendReplies(subscriptionsPath);
         sales().onPageShownEvent();
         QVERIFY(!state().isLoadingSubscriptions());
         QCoro::waitFor(sales().subscriptionsInitState());
         QVERIFY(!state().hasSubscriptionsResponse());
-        QCOMPARE(m_services->services().releaseHeldReplies(), 0);
+        QCOMPARE(m_app.services().services().releaseHeldReplies(), 0);
         // An administrator without any entry for the gym is blocked too.
         AdminModel stranger = m_admin;
         stranger.current_gym = u"Somebody Else's Gym"_s;

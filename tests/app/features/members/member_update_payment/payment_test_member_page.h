@@ -10,8 +10,6 @@
 
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -19,12 +17,10 @@
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
-#include "features/application/presentation/load_application_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/presentation/payment_member_link.h"
 #include "local_services_fixture.h"
-#include "plugins_fixture.h"
-#include "tavrix/platform/service_settings.h"
+#include "signed_in_controllers.h"
 
 /// The selected member's page as far as the payment uses it: the member read from the
 /// database (payments last first), and what the payment asks of the page and the register.
@@ -72,29 +68,19 @@ public:
     }
 };
 
-/// The application's services against `services`, signed in as the demo administrator, in
-/// English, with the home controller following the demo gym; null when any step fails.
-inline std::unique_ptr<PluginsFixture> startSignedIn(LocalServicesFixture &services) {
-    qputenv(tavrix::platform::settings::kLocalServicesUrl.environment,
-            services.baseUrl().toEncoded());
-    auto plugins = std::make_unique<PluginsFixture>(services);
-    if (!plugins->isInitialized())
-        return nullptr;
-    PlatformPlugins::setRegistry(&plugins->registry());
-    if (!QCoro::waitFor(initCache()).hasValue() ||
-        !plugins->signIn(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()))
-        return nullptr;
-    TavrixDI::instance().initDependencyInjection();
-    if (!injector().get<InterfaceLanguage>().switchTo(QStringLiteral("en")).hasValue())
-        return nullptr;
+/// The application's services of `app`, signed in as the demo administrator, in English, with
+/// the home controller following the demo gym; false when any step fails.
+inline bool startSignedIn(SignedInControllers &app) {
+    if (!app.startSignedIn() ||
+        !injector().get<InterfaceLanguage>().switchTo(QStringLiteral("en")).hasValue())
+        return false;
     CustomSnackBar::instance().init();
-    auto &loading = controllerRegistry().find<LoadApplicationController>();
-    if (!QTest::qWaitFor([&loading] { return loading.isDataLoaded(); }, 15000))
-        return nullptr;
+    if (!app.waitForLoadedData())
+        return false;
     auto &home = controllerRegistry().find<HomeController>();
     QCoro::waitFor(home.initStreams());
     if (!QTest::qWaitFor(
             [&home] { return home.state()->gymName() == LocalServicesFixture::demoGym(); }, 10000))
-        return nullptr;
-    return plugins;
+        return false;
+    return true;
 }

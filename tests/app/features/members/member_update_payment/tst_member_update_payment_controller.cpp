@@ -8,8 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
@@ -30,7 +28,6 @@
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "local_services_fixture.h"
 #include "payment_test_member_page.h"
-#include "plugins_fixture.h"
 #include "tavrix/platform/service_settings.h"
 #include "tiny_http_server.h"
 
@@ -47,8 +44,7 @@ class TestMemberUpdatePaymentController : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     MemberPage *m_page = nullptr;
     std::unique_ptr<MemberUpdatePaymentController> m_controller;
 
@@ -88,7 +84,7 @@ private:
     }
     QJsonObject demoEntry(const QString &uid) {
         QJsonObject found;
-        const auto user = m_services->plainDocument(u"users/"_s + uid).value_or(QJsonObject());
+        const auto user = m_app.services().plainDocument(u"users/"_s + uid).value_or(QJsonObject());
         for (const QJsonValue &entry : user.value("gym_subscriptions"_L1).toArray()) {
             if (entry.toObject().value("name"_L1).toString() == demoGym)
                 found = entry.toObject();
@@ -104,10 +100,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_plugins = startSignedIn(*m_services);
-        QVERIFY(m_plugins);
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(startSignedIn(m_app));
     }
 
     void cleanup() {
@@ -115,11 +109,7 @@ private Q_SLOTS:
         m_page = nullptr;
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     // The plan of the member's last payment is chosen, the payment still runs, no discount,
     // today in the calendar, the plan list first.
@@ -225,7 +215,7 @@ private Q_SLOTS:
 
     // The warnings send nothing.
     void warnings() {
-        const int pushed = m_services->pushOutbox().size();
+        const int pushed = m_app.services().pushOutbox().size();
         open(u"member-06"_s);
         const QJsonObject before = demoEntry(u"member-06"_s);
         QSignalSpy period(m_controller.get(),
@@ -246,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(requirement.size(), 1);
         QVERIFY(!state().isUpdatingPayment());
         QCOMPARE(demoEntry(u"member-06"_s), before);
-        QCOMPARE(m_services->pushOutbox().size(), pushed);
+        QCOMPARE(m_app.services().pushOutbox().size(), pushed);
     }
 
     // A payment recorded: the member's entry runs to the last chosen day with the plan, the
@@ -292,12 +282,12 @@ private Q_SLOTS:
 
         const QString body = u"Administratorul sălii va actualizat plata până la data de "_s +
                              TransformDateController::shared().prettyDate(lastDay);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_services->pushOutbox().isEmpty() &&
-                                     m_services->pushOutbox().last().value("body"_L1) == body,
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.services().pushOutbox().isEmpty() &&
+                                     m_app.services().pushOutbox().last().value("body"_L1) == body,
                                  10000);
-        QCOMPARE(m_services->pushOutbox().last().value("token"_L1),
+        QCOMPARE(m_app.services().pushOutbox().last().value("token"_L1),
                  QJsonValue(u"device-token-maria"_s));
-        QCOMPARE(m_services->pushOutbox().last().value("title"_L1), QJsonValue(demoGym));
+        QCOMPARE(m_app.services().pushOutbox().last().value("title"_L1), QJsonValue(demoGym));
 
         // Afterwards the calendar holds today again, without discount or extension.
         QCOMPARE(state().selectedDates(), QList<QDate>{today()});

@@ -9,8 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "composition/tavrix_di.h"
-#include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
@@ -31,7 +29,6 @@
 #include "local_services_fixture.h"
 #include "payment_page_driver.h"
 #include "payment_test_member_page.h"
-#include "plugins_fixture.h"
 #include "qml_test_engine.h"
 #include "tavrix/platform/service_settings.h"
 #include "tiny_http_server.h"
@@ -49,8 +46,7 @@ class TestMemberUpdatePaymentViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<LocalServicesFixture> m_services;
-    std::unique_ptr<PluginsFixture> m_plugins;
+    SignedInControllers m_app;
     std::unique_ptr<QmlTestEngine> m_qml;
     MemberPage *m_page = nullptr;
     QPointer<MemberUpdatePaymentController> m_controller;
@@ -102,7 +98,7 @@ private:
 
     QJsonObject demoEntry(const QString &uid) {
         QJsonObject found;
-        const auto user = m_services->plainDocument(u"users/"_s + uid).value_or(QJsonObject());
+        const auto user = m_app.services().plainDocument(u"users/"_s + uid).value_or(QJsonObject());
         for (const QJsonValue &entry : user.value("gym_subscriptions"_L1).toArray()) {
             if (entry.toObject().value("name"_L1).toString() == demoGym)
                 found = entry.toObject();
@@ -113,10 +109,8 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         m_screenshots = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
-        m_services = std::make_unique<LocalServicesFixture>();
-        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
-        m_plugins = startSignedIn(*m_services);
-        QVERIFY(m_plugins);
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(startSignedIn(m_app));
     }
 
     void cleanup() {
@@ -125,11 +119,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!controllerRegistry().isCreated<MemberUpdatePaymentController>());
     }
 
-    void cleanupTestCase() {
-        controllerRegistry().reset();
-        injector().reset();
-        PlatformPlugins::setRegistry(nullptr);
-    }
+    void cleanupTestCase() { m_app.stop(); }
 
     // The plan list, the period page with its discount tile, a range picked and "Update": the
     // payment is stored with the discount spent, and the member's page is asked to close.
