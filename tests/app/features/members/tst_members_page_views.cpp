@@ -356,8 +356,9 @@ private Q_SLOTS:
         const int calls = services().backendCallCount(membersPath);
         QVERIFY(openMembers());
         QTRY_COMPARE(shownRows(), 25);
-        QVERIFY(members_page::shownRow(window(), u"Radu Vasile"_s));
-        QVERIFY(shownText(window(), u"25 Members"_s));
+        // The list's delegates are laid out a frame after its rows arrive.
+        QTRY_VERIFY(members_page::shownRow(window(), u"Radu Vasile"_s));
+        QTRY_VERIFY(shownText(window(), u"25 Members"_s));
         QCOMPARE(shownProperty(window(), u"memberSearch"_s, "text").toString(), QString());
         QVERIFY(!shownItem(window(), u"statisticsTab0"_s));
         QVERIFY(!shownItem(window(), u"memberProfileHeader"_s));
