@@ -3,6 +3,7 @@
 #include "firestore/firestore_value.h"
 #include "gym_entries.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
@@ -18,8 +19,23 @@ const QStringList protectedAdminFields = {u"user_ID"_s,      u"email"_s,
 
 constexpr qsizetype maxKnownCallers = 4096;
 
-/// Fields of a gym document that identify the gym; its administrators cannot change them.
-const QStringList protectedGymFields = {u"code"_s};
+/// How far ahead the end of the bulk e-mails' pause may lie: the application writes now plus 30
+/// days, and a day more leaves room for a computer clock that runs ahead.
+constexpr qint64 maxEmailPauseMicros = 31LL * 24 * 60 * 60 * 1000 * 1000;
+
+/// Whether `value` is one the application writes into the field `field` of a gym document. The
+/// backend writes the rest of it (the code, flags, plans, posts, administrators, ...); the
+/// application writes only the end of the bulk e-mails' pause, a date and time, so nothing its
+/// users write can fill the document or stand for the backend's data.
+bool isAppWrittenGymValue(const QString &field, const QJsonObject &value) {
+    if (field != "sendEmailCountdown"_L1)
+        return false;
+    const QJsonValue stamp = value.value("timestampValue"_L1);
+    const auto micros =
+        stamp.isString() ? firestore_value::parseTimestamp(stamp.toString()) : std::nullopt;
+    return value.size() == 1 && micros &&
+           *micros <= QDateTime::currentMSecsSinceEpoch() * 1000 + maxEmailPauseMicros;
+}
 
 /// The only fields of a member document the application writes (the contact details).
 const QStringList memberFieldsAppWrites = {u"partnerEmail"_s, u"childName"_s};
@@ -168,9 +184,12 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
             [&](const QString &field) { return sameValue(existing->fields, written, field); });
     }
     if (collection == "gyms"_L1 && path.count(u'/') == 1) {
-        return std::all_of(
-            protectedGymFields.begin(), protectedGymFields.end(),
-            [&](const QString &field) { return sameValue(existing->fields, written, field); });
+        QStringList names = existing->fields.keys() + written.keys();
+        names.removeDuplicates();
+        return std::all_of(names.begin(), names.end(), [&](const QString &field) {
+            return sameValue(existing->fields, written, field) ||
+                   isAppWrittenGymValue(field, written.value(field).toObject());
+        });
     }
     if (collection == "users"_L1) {
         // The member's contact details (texts) and the entries of the caller's own gyms; every

@@ -29,10 +29,11 @@ struct Caller {
 /// - `admins/{uid}`: its own administrator reads it and updates it, except the fields that grant
 ///   rights (approval, gym entries, ids), which only the backend changes;
 /// - `gyms/{gym}` and everything below it: approved administrators whose entries name the gym
-///   (the gym document itself is read and updated, never created or deleted, and its code stays;
-///   below it only the products and the point of sale's statistics are written, everything
-///   else — invoices, check-ins, the ANAF connection, subscription sales, kept visits — the
-///   backend writes and the application only reads);
+///   (the gym document itself is read, never created or deleted, and of its fields only the end
+///   of the bulk e-mails' pause "sendEmailCountdown" changes, to a date and time at most 31 days
+///   ahead; below it only the products and the point of sale's statistics are written,
+///   everything else — invoices, check-ins, the ANAF connection, subscription sales, kept
+///   visits — the backend writes and the application only reads);
 /// - `users/{uid}`: approved administrators of a gym the member has an entry of, by the gym's
 ///   name and code (read, and an update of the contact details "partnerEmail" and "childName"
 ///   and of the entries of their own gyms, by name and code; every other field and every other

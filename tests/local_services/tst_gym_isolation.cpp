@@ -3,7 +3,13 @@
 // restricted administrator of the demo gym and a member of both gyms (seeds/rival_gym.json).
 // Each refusal leaves the database as it was; the legitimate paths next to them still work.
 
+#include "core/dates/clock.h"
+#include "core/network_requests/tavrix_http_client.h"
+#include "features/members/data/send_email_datasource.h"
 #include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "task_result.h"
+#include "temporary_home.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -18,6 +24,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,6 +38,10 @@ QString thisMonth() {
 
 QJsonObject text(const QString &value) {
     return {{u"stringValue"_s, value}};
+}
+
+QJsonObject timestamp(const QDateTime &value) {
+    return {{u"timestampValue"_s, value.toUTC().toString(Qt::ISODateWithMs)}};
 }
 
 QJsonObject integer(qint64 value) {
@@ -112,6 +123,7 @@ class TestGymIsolation : public QObject {
     Q_OBJECT
 
 private:
+    TemporaryHome m_home;
     std::unique_ptr<LocalServicesFixture> m_services;
     QHash<QString, QString> m_tokens;
 
@@ -246,6 +258,90 @@ private Q_SLOTS:
         QTest::newRow("owner changes the gym's code")
             << u"owner"_s << "PATCH"_ba << demo + u"?updateMask.fieldPaths=code"_s
             << QJsonObject{{u"fields"_s, QJsonObject{{u"code"_s, integer(2001)}}}} << 403;
+
+        // The gym document: the application writes only the end of the bulk e-mails' pause, a
+        // date and time; the flags, plans, posts, administrators and every other field are the
+        // backend's, and the document itself is never deleted.
+        const QJsonObject pauseEnd = timestamp(QDateTime::currentDateTimeUtc().addDays(30));
+        const auto gymFields = [&](const QStringList &mask) {
+            QString target = demo;
+            for (qsizetype i = 0; i < mask.size(); ++i)
+                target += (i == 0 ? u'?' : u'&') + u"updateMask.fieldPaths="_s + mask[i];
+            return target;
+        };
+        const QJsonObject flag{{u"booleanValue"_s, true}};
+        const QString hugeText(900 * 1024, u'x');
+        for (const QString &caller : {u"restricted"_s, u"owner"_s}) {
+            QTest::addRow("%s turns on online payments in the gym document", qPrintable(caller))
+                << caller << "PATCH"_ba << gymFields({u"hasOnlinePayments"_s})
+                << QJsonObject{{u"fields"_s, QJsonObject{{u"hasOnlinePayments"_s, flag}}}} << 403;
+            QTest::addRow("%s fills the gym document with 900 KB", qPrintable(caller))
+                << caller << "PATCH"_ba << gymFields({u"notes"_s})
+                << QJsonObject{{u"fields"_s, QJsonObject{{u"notes"_s, text(hugeText)}}}} << 403;
+            QTest::addRow("%s writes 900 KB of text as the e-mail pause", qPrintable(caller))
+                << caller << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
+                << QJsonObject{{u"fields"_s,
+                                QJsonObject{{u"sendEmailCountdown"_s, text(hugeText)}}}}
+                << 403;
+            QTest::addRow("%s deletes the gym document", qPrintable(caller))
+                << caller << "DELETE"_ba << demo << QJsonObject() << 403;
+        }
+        QTest::newRow("restricted adds itself to the gym's administrators")
+            << u"restricted"_s << "PATCH"_ba << gymFields({u"admins"_s})
+            << QJsonObject{{u"fields"_s,
+                            QJsonObject{
+                                {u"admins"_s,
+                                 entries({QJsonObject{
+                                     {u"mapValue"_s,
+                                      QJsonObject{
+                                          {u"fields"_s,
+                                           QJsonObject{
+                                               {u"user_ID"_s, text(u"demo-restricted"_s)}}}}}}})}}}}
+            << 403;
+        QTest::newRow("owner removes the gym's posts")
+            << u"owner"_s << "PATCH"_ba << gymFields({u"news"_s})
+            << QJsonObject{{u"fields"_s, QJsonObject()}} << 403;
+        QTest::newRow("owner sets the e-mail pause to the year 9999")
+            << u"owner"_s << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"sendEmailCountdown"_s,
+                                                      timestamp(QDateTime(QDate(9999, 12, 31),
+                                                                          QTime(0, 0), Qt::UTC))}}}}
+            << 403;
+        QTest::newRow("owner removes the e-mail pause")
+            << u"owner"_s << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
+            << QJsonObject{{u"fields"_s, QJsonObject()}} << 403;
+        QTest::newRow("owner replaces the gym document with the e-mail pause alone")
+            << u"owner"_s << "PATCH"_ba << demo
+            << QJsonObject{{u"fields"_s, QJsonObject{{u"sendEmailCountdown"_s, pauseEnd}}}} << 403;
+        // A commit's update of the gym document: `fields` under `mask`, then `transforms`.
+        const auto gymCommit = [&](const QJsonObject &fields, const QStringList &mask,
+                                   const QJsonArray &transforms) {
+            QJsonObject write{
+                {u"update"_s,
+                 QJsonObject{{u"name"_s, m_services->documentName(u"gyms/"_s + demoGym)},
+                             {u"fields"_s, fields}}},
+                {u"updateMask"_s,
+                 QJsonObject{{u"fieldPaths"_s, QJsonArray::fromStringList(mask)}}}};
+            if (!transforms.isEmpty())
+                write.insert(u"updateTransforms"_s, transforms);
+            return QJsonObject{{u"writes"_s, QJsonArray{write}}};
+        };
+        QTest::newRow("owner forges a flag next to the e-mail pause in a commit")
+            << u"owner"_s << "POST"_ba << u"commit"_s
+            << gymCommit({{u"sendEmailCountdown"_s, pauseEnd}, {u"hasTurnstileGate"_s, flag}},
+                         {u"sendEmailCountdown"_s, u"hasTurnstileGate"_s}, {})
+            << 403;
+        const QJsonObject freePlan{
+            {u"mapValue"_s,
+             QJsonObject{{u"fields"_s, QJsonObject{{u"title"_s, text(u"Free"_s)}}}}}};
+        const QJsonObject addPlanTransform{
+            {u"fieldPath"_s, u"subscriptionTypes"_s},
+            {u"appendMissingElements"_s, QJsonObject{{u"values"_s, QJsonArray{freePlan}}}}};
+        QTest::newRow("owner adds a plan by a transform next to the e-mail pause")
+            << u"owner"_s << "POST"_ba << u"commit"_s
+            << gymCommit({{u"sendEmailCountdown"_s, pauseEnd}}, {u"sendEmailCountdown"_s},
+                         {addPlanTransform})
+            << 403;
 
         // Gym entries: only the backend writes them, always with the gym's name and code.
         QTest::newRow("rival gives its member the demo gym's code")
@@ -396,6 +492,42 @@ private Q_SLOTS:
         const auto reply = send(caller, verb, target, body);
         QCOMPARE(reply.status, status);
         QCOMPARE(snapshot(), before);
+    }
+
+    // The application's one write of the gym document, the end of the bulk e-mails' pause, goes
+    // through its data source and the document database plug-in for every administrator of the
+    // gym, the restricted one included, and changes that field alone.
+    void emailPauseWrittenByTheApplication_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("owner") << LocalServicesFixture::demoEmail()
+                               << LocalServicesFixture::demoPassword();
+        QTest::newRow("restricted") << u"restricted@tavrix.local"_s << u"Restricted2025!"_s;
+    }
+
+    void emailPauseWrittenByTheApplication() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        PluginsFixture plugins(*m_services);
+        QVERIFY(plugins.isInitialized());
+        QVERIFY(plugins.signIn(email, password));
+        const QString gymPath = u"gyms/"_s + demoGym;
+        QJsonObject before = *m_services->plainDocument(gymPath);
+
+        TavrixHttpClient client(m_services->backendUrl(QString()), {}, 2s);
+        const FixedClock clock(QDateTime::currentDateTime());
+        SendEmailDatasource datasource(client, &plugins.database(), clock);
+        const Result<void> written = taskResult(datasource.updateCooldown(demoGym));
+        QVERIFY2(written.hasValue(), qPrintable(written ? QString() : written.error().message));
+
+        QJsonObject after = *m_services->plainDocument(gymPath);
+        const QString stamp = after.value("sendEmailCountdown"_L1)["$timestamp"_L1].toString();
+        QCOMPARE(QDateTime::fromString(stamp, Qt::ISODateWithMs),
+                 clock.now().addSecs(SendEmailDatasource::cooldownSeconds).toUTC());
+        before.remove(u"sendEmailCountdown"_s);
+        after.remove(u"sendEmailCountdown"_s);
+        QCOMPARE(after, before);
+        QVERIFY(plugins.signOutIfSignedIn());
     }
 
     // The PDF opens only at the address its invoice holds, token and all.
