@@ -16,6 +16,7 @@
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/invoices/domain/folder_picker.h"
 #include "features/invoices/presentation/invoices_controller.h"
+#include "invoices_page_driver.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
 #include "temporary_home.h"
@@ -62,24 +63,10 @@ private:
         return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
     }
 
-    int rowOf(const QString &invoiceId) {
-        const auto &entries = state().displayedInvoices()->entries();
-        for (int row = 0; row < entries.size(); ++row) {
-            if (entries.at(row).invoice.invoiceId == invoiceId)
-                return row;
-        }
-        return -1;
-    }
+    static int rowOf(const QString &invoiceId) { return invoices_page::rowOf(state(), invoiceId); }
 
-    /// The card of the invoice, scrolled into the list's view with the mouse wheel.
     QQuickItem *card(const QString &invoiceId) {
-        const int row = rowOf(invoiceId);
-        QQuickItem *list = shownItem(window(), u"invoiceList"_s);
-        if (row < 0 || !list)
-            return nullptr;
-        const QString name = u"invoiceCard_%1"_s.arg(row);
-        return wheelToItem(window(), list,
-                           [&name](QQuickItem *item) { return item->objectName() == name; });
+        return invoices_page::card(window(), state(), invoiceId);
     }
 
     /// The shown item of that name inside the card of the invoice.
