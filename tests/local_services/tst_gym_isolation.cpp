@@ -8,6 +8,7 @@
 #include "features/members/data/send_email_datasource.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
+#include "raw_get.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
@@ -94,27 +95,6 @@ QJsonObject planBody(const QJsonObject &changes) {
     for (auto it = changes.begin(); it != changes.end(); ++it)
         plan.insert(it.key(), it.value());
     return {{u"gymName"_s, demoGym}, {u"subscriptionToAdd"_s, plan}};
-}
-
-struct RawReply {
-    int status = 0;
-    QByteArray body;
-    QByteArray location;
-    QByteArray contentType;
-};
-
-/// A GET without sign-in that does not follow redirects.
-RawReply rawGet(const QUrl &url) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        return {};
-    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-            reply->rawHeader("Location"), reply->rawHeader("Content-Type")};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "invoices_stand_in.h"
 #include "local_services_fixture.h"
+#include "raw_get.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -30,27 +31,6 @@ QString monthKey(int monthsBack) {
 
 QString invoicePath(const QString &month, const QString &id) {
     return u"gyms/%1/invoices/%2/invoices/%3"_s.arg(demoGym, month, id);
-}
-
-/// A GET that does not follow redirects, with the reply's Location.
-struct RawReply {
-    int status = 0;
-    QByteArray body;
-    QByteArray location;
-    QByteArray contentType;
-};
-
-RawReply rawGet(const QUrl &url) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        return {};
-    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-            reply->rawHeader("Location"), reply->rawHeader("Content-Type")};
 }
 
 } // namespace
