@@ -4,6 +4,8 @@ list(APPEND APP_SOURCES
     ${dir}/snackbar_type.h
     ${dir}/custom_snack_bar.h
     ${dir}/custom_snack_bar.cpp
+    ${dir}/toasts.h
+    ${dir}/toasts.cpp
 )
 
 list(APPEND APP_QML_FILES

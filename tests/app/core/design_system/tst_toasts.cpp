@@ -1,0 +1,187 @@
+#include <QQuickItem>
+#include <QSet>
+#include <QTest>
+
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
+#include "core/interface_language/app_localizations_lookup.h"
+#include "localization/app_localizations.h"
+#include "qml_test_engine.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::array allTexts{
+    ToastText::CheckYourEmail,
+    ToastText::ErrorText,
+    ToastText::ErrorUpdatingSessions,
+    ToastText::GenericErrorMessage,
+    ToastText::GreatText,
+    ToastText::OutOfSignalMessage,
+    ToastText::ProfileUpdatedSuccessfully,
+    ToastText::RemoveMoreSessions,
+    ToastText::SendEmailErrorMessage,
+    ToastText::SendEmailSuccessMessage,
+    ToastText::SomethingWentWrong,
+    ToastText::SuccessText,
+    ToastText::UpdateFailedMessage,
+    ToastText::UpdateFailedTitle,
+    ToastText::UpdateText,
+    ToastText::UpdateUnavailableMessage,
+    ToastText::UpdateUnavailableTitle,
+    ToastText::UpdatedUserSessions,
+    ToastText::UserAlreadyRegistered,
+    ToastText::UserNotFound,
+    ToastText::UserSubscribedToGym,
+    ToastText::Warning,
+    ToastText::WrongPasswordMessage,
+};
+static_assert(allTexts.size() == Toasts::ids.size());
+
+void installLanguage(ServiceRegistry &registry, const QString &code) {
+    if (registry.isRegistered<AppLocalizations>())
+        registry.unregister<AppLocalizations>();
+    auto set = lookupAppLocalizations(code);
+    QVERIFY(set.hasValue());
+    QVERIFY(set.value()->isLoaded());
+    registry.registerSingleton<AppLocalizations>(std::move(set).value());
+}
+
+} // namespace
+
+class TestToasts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        CustomSnackBar::instance().reset();
+        // Long enough to read the toast, short enough to fade in at once.
+        CustomSnackBar::instance().setTimes(60s, 1ms, 60s);
+    }
+
+    void cleanup() { CustomSnackBar::instance().reset(); }
+
+    void everyTextIsTranslated_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<ToastText>("text");
+        for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
+            for (ToastText text : allTexts) {
+                QTest::addRow("%s %s", qPrintable(language), Toasts::idOf(text))
+                    << language << text;
+            }
+        }
+    }
+
+    void everyTextIsTranslated() {
+        QFETCH(QString, language);
+        QFETCH(ToastText, text);
+        ServiceRegistry registry;
+        installLanguage(registry, language);
+        const QString shown = Toasts::textOf(text, registry.get<AppLocalizations>());
+        // A catalogue without the id would give the id back.
+        QVERIFY(!shown.trimmed().isEmpty());
+        QVERIFY2(shown != QString::fromUtf8(Toasts::idOf(text)), Toasts::idOf(text));
+    }
+
+    void idsAreDistinct() {
+        QSet<QString> seen;
+        for (const char *id : Toasts::ids)
+            seen.insert(QString::fromUtf8(id));
+        QCOMPARE(seen.size(), qsizetype(Toasts::ids.size()));
+    }
+
+    void toastReachesTheView_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<SnackbarType>("kind");
+        QTest::addColumn<ToastText>("title");
+        QTest::addColumn<ToastText>("message");
+        QTest::addColumn<QRgb>("accent");
+
+        QTest::newRow("error, English") << u"en"_s << SnackbarType::Error << ToastText::ErrorText
+                                        << ToastText::SomethingWentWrong << QRgb(0xFFD12026);
+        QTest::newRow("success, Hungarian")
+            << u"hu"_s << SnackbarType::Success << ToastText::SuccessText
+            << ToastText::UpdatedUserSessions << QRgb(0xFF03C04A);
+        QTest::newRow("warning, Romanian")
+            << u"ro"_s << SnackbarType::Warning << ToastText::SomethingWentWrong
+            << ToastText::UserNotFound << QRgb(0xFFFDD017);
+        QTest::newRow("info, English") << u"en"_s << SnackbarType::Info << ToastText::Warning
+                                       << ToastText::UserAlreadyRegistered << QRgb(0xFF7A869A);
+    }
+
+    void toastReachesTheView() {
+        QFETCH(QString, language);
+        QFETCH(SnackbarType, kind);
+        QFETCH(ToastText, title);
+        QFETCH(ToastText, message);
+        QFETCH(QRgb, accent);
+
+        ServiceRegistry registry;
+        installLanguage(registry, language);
+        const AppLocalizations &texts = registry.get<AppLocalizations>();
+        const QString titleText = Toasts::textOf(title, texts);
+        const QString messageText = Toasts::textOf(message, texts);
+
+        QmlTestEngine qml;
+        TavrixIcons::installProvider(&qml.engine());
+        QVERIFY2(qml.show(QUrl(u"qrc:/Tavrix/ToastOverlay.qml"_s)) != nullptr,
+                 qPrintable(qml.warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        CustomSnackBar::instance().init();
+
+        const Toasts toasts(registry, CustomSnackBar::instance());
+        toasts.show(kind, title, message);
+
+        QTRY_VERIFY(shownItem(qml.window(), u"toast"_s) != nullptr);
+        QQuickItem *toast = shownItem(qml.window(), u"toast"_s);
+        QCOMPARE(shownTextsIn(qml.window(), toast), (QStringList{titleText, messageText}));
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        // The accent colour of the kind fills the box inside its 10-pixel margin.
+        const QPoint inBox = toast->mapToScene(QPointF(14, toast->height() / 2)).toPoint();
+        QTRY_COMPARE(qml.window()->grabWindow().pixelColor(inBox).rgba(), accent);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
+    }
+
+    void messageOfItsOwnKeepsTheTitleTranslated() {
+        ServiceRegistry registry;
+        installLanguage(registry, u"hu"_s);
+        CustomSnackBar::instance().init();
+        const Toasts toasts(registry, CustomSnackBar::instance());
+        toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong, u"auth/user-not-found"_s);
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast(),
+                 CustomSnackBar::contentOf(registry.get<AppLocalizations>().somethingWentWrong(),
+                                           u"auth/user-not-found"_s, SnackbarType::Error));
+    }
+
+    void languageChangeIsFollowed() {
+        ServiceRegistry registry;
+        installLanguage(registry, u"en"_s);
+        CustomSnackBar::instance().init();
+        const Toasts toasts(registry, CustomSnackBar::instance());
+        installLanguage(registry, u"ro"_s);
+        toasts.show(SnackbarType::Success, ToastText::GreatText, ToastText::UserSubscribedToGym);
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        const AppLocalizations &romanian = registry.get<AppLocalizations>();
+        QCOMPARE(CustomSnackBar::instance().toast().title, romanian.greatText());
+        QCOMPARE(CustomSnackBar::instance().toast().message, romanian.userSubscribedToGym());
+    }
+
+    void nothingBeforeAnyLanguage() {
+        ServiceRegistry registry;
+        CustomSnackBar::instance().init();
+        const Toasts toasts(registry, CustomSnackBar::instance());
+        toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+        toasts.show(SnackbarType::Error, ToastText::ErrorText, u"code"_s);
+        QVERIFY(!CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().queuedCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestToasts)
+#include "tst_toasts.moc"
