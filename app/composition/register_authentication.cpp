@@ -4,6 +4,7 @@
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/authentication/data/authentication_datasource.h"
 #include "features/authentication/data/authentication_repository_impl.h"
@@ -12,7 +13,8 @@
 void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<AuthenticationDatasource>([&services] {
         return std::make_unique<AuthenticationDatasource>(PlatformPlugins::authentication(),
-                                                          services.get<GetUserDataSource>());
+                                                          services.get<GetUserDataSource>(),
+                                                          services.get<Toasts>());
     });
     services.registerLazySingleton<AuthenticationRepository>([&services] {
         return std::make_unique<AuthenticationRepositoryImpl>(

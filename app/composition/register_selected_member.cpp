@@ -8,6 +8,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/members/data/member_actions_datasource.h"
@@ -23,7 +24,8 @@
 void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<MemberActionsDatasource>([&services] {
         return std::make_unique<MemberActionsDatasource>(PlatformPlugins::documentDatabase(),
-                                                         &services.get<TavrixHttpClient>());
+                                                         &services.get<TavrixHttpClient>(),
+                                                         services.get<Toasts>());
     });
     services.registerLazySingleton<MemberActionsRepository>([&services] {
         return std::make_unique<MemberActionsRepositoryImpl>(
@@ -41,7 +43,8 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
     });
 
     services.registerLazySingleton<MemberGymAccessDatasource>([&services] {
-        return std::make_unique<MemberGymAccessDatasource>(&services.get<TavrixHttpClient>());
+        return std::make_unique<MemberGymAccessDatasource>(&services.get<TavrixHttpClient>(),
+                                                           services.get<Toasts>());
     });
     services.registerLazySingleton<MemberGymAccessRepository>([&services] {
         return std::make_unique<MemberGymAccessRepositoryImpl>(

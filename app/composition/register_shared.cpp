@@ -13,6 +13,8 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
@@ -44,6 +46,9 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
     services.registerLazySingleton<TransformDateController>(
         [&services] { return std::make_unique<TransformDateController>(services.get<Clock>()); });
     registerLanguage(services);
+    // Toasts raised from C++ take their words from the text set of the moment in `services`.
+    services.registerLazySingleton<Toasts>(
+        [&services] { return std::make_unique<Toasts>(services, CustomSnackBar::instance()); });
     // The first data source that calls the backend builds it.
     services.registerLazySingleton<TavrixHttpClient>(
         [] { return std::make_unique<TavrixHttpClient>(); });
@@ -56,8 +61,10 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
     services.registerLazySingleton<NotificationCenter>([&services] {
         return std::make_unique<NotificationCenter>(services.get<TavrixHttpClient>());
     });
-    services.registerLazySingleton<GetUserDataSource>(
-        [] { return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase()); });
+    services.registerLazySingleton<GetUserDataSource>([&services] {
+        return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase(),
+                                                   services.get<Toasts>());
+    });
 
     controllers.put(
         std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));

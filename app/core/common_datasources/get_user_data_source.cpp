@@ -4,19 +4,19 @@
 
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/environment_manager/environment_manager.h"
-#include "localization/app_localizations.h"
 #include "tavrix/platform/document_database.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcGetUserDataSource, "tavrix.common.GetUserDataSource")
 
-GetUserDataSource::GetUserDataSource(tavrix::platform::DocumentDatabase *database)
+GetUserDataSource::GetUserDataSource(tavrix::platform::DocumentDatabase *database,
+                                     const Toasts &toasts)
     : LoggerMixin(lcGetUserDataSource())
-    , m_database(database) {
+    , m_database(database)
+    , m_toasts(toasts) {
 }
 
 QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
@@ -52,11 +52,8 @@ QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
 
 QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {
     const auto fail = [this](const QString &error) {
-        if (injector().isRegistered<AppLocalizations>()) {
-            const AppLocalizations &texts = injector().get<AppLocalizations>();
-            CustomSnackBar::instance().generateCustomSnackBar(
-                texts.somethingWentWrong(), texts.userNotFound(), SnackbarType::Warning);
-        }
+        m_toasts.show(SnackbarType::Warning, ToastText::SomethingWentWrong,
+                      ToastText::UserNotFound);
         showLogsError(u"Error get user: "_s + error);
         return RegularUserModel{};
     };

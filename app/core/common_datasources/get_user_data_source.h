@@ -10,13 +10,14 @@
 namespace tavrix::platform {
 class DocumentDatabase;
 }
+class Toasts;
 
 /// Reads administrators' documents ("admins/<uid>"), making the one read the shared
 /// administrator of `UserController`, and members' documents ("users/<uid>").
 class GetUserDataSource : public LoggerMixin {
 public:
     /// `database` may be null (no plug-in): every read then gives the empty administrator.
-    explicit GetUserDataSource(tavrix::platform::DocumentDatabase *database);
+    GetUserDataSource(tavrix::platform::DocumentDatabase *database, const Toasts &toasts);
 
     /// The administrator `uid`: the empty model for an empty uid or one with a "/" (the shared
     /// one is then left as it is), for a missing document (which also becomes the shared value)
@@ -29,4 +30,5 @@ public:
 
 private:
     tavrix::platform::DocumentDatabase *m_database;
+    const Toasts &m_toasts;
 };

@@ -1,11 +1,9 @@
 #include "features/authentication/data/authentication_datasource.h"
 
 #include "core/common_datasources/get_user_data_source.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
-#include "localization/app_localizations.h"
 #include "tavrix/platform/authentication.h"
 
 using namespace Qt::StringLiterals;
@@ -14,10 +12,11 @@ TAVRIX_LOGGING_CATEGORY(lcAuthenticationDatasource,
                         "tavrix.authentication.AuthenticationDatasource")
 
 AuthenticationDatasource::AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                                                   GetUserDataSource &users)
+                                                   GetUserDataSource &users, const Toasts &toasts)
     : LoggerMixin(lcAuthenticationDatasource())
     , m_authentication(authentication)
-    , m_users(users) {
+    , m_users(users)
+    , m_toasts(toasts) {
 }
 
 QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString password) {
@@ -51,14 +50,12 @@ QCoro::Task<> AuthenticationDatasource::resetPassword(QString email) {
     if (m_authentication == nullptr)
         co_return;
     const auto sent = co_await m_authentication->sendPasswordResetEmail(email);
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
     if (sent) {
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.successText(), texts.checkYourEmail(), SnackbarType::Success);
+        m_toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::CheckYourEmail);
         showLogsInfo(u"Password reset e-mail requested"_s);
     } else {
-        CustomSnackBar::instance().generateCustomSnackBar(texts.somethingWentWrong(),
-                                                          sent.error().code, SnackbarType::Error);
+        // The authentication service's own code says what went wrong.
+        m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong, sent.error().code);
         showLogsInfo(u"Error while send reset password email\nError -> "_s + sent.error().code);
     }
 }

@@ -9,13 +9,14 @@ namespace tavrix::platform {
 class Authentication;
 }
 class GetUserDataSource;
+class Toasts;
 
 /// Signs administrators in against the authentication service and asks for reset e-mails.
 class AuthenticationDatasource : public LoggerMixin {
 public:
     /// `authentication` may be null (no plug-in): every attempt then fails.
     AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                             GetUserDataSource &users);
+                             GetUserDataSource &users, const Toasts &toasts);
 
     /// Signs in, loads the administrator and opens "/dashboard"; true when that FAILED. An
     /// account without a valid administrator document is signed out again.
@@ -25,4 +26,5 @@ public:
 private:
     tavrix::platform::Authentication *m_authentication;
     GetUserDataSource &m_users;
+    const Toasts &m_toasts;
 };

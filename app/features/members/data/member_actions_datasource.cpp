@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/environment_manager/environment_manager.h"
 #include "core/network_requests/envelope_call.h"
 #include "core/network_requests/tavrix_http_client.h"
@@ -15,21 +15,12 @@ using namespace tavrix::platform;
 
 TAVRIX_LOGGING_CATEGORY(lcMemberActionsDatasource, "tavrix.members.MemberActionsDatasource")
 
-namespace {
-
-// Outside the coroutines: GCC 12 cannot keep a string literal in a coroutine's frame.
-void showSavedToast() {
-    CustomSnackBar::instance().generateTextSnackBar("success_text", "update_text",
-                                                    SnackbarType::Success);
-}
-
-} // namespace
-
 MemberActionsDatasource::MemberActionsDatasource(DocumentDatabase *database,
-                                                 TavrixHttpClient *client)
+                                                 TavrixHttpClient *client, const Toasts &toasts)
     : LoggerMixin(lcMemberActionsDatasource())
     , m_database(database)
-    , m_client(client) {
+    , m_client(client)
+    , m_toasts(toasts) {
 }
 
 QCoro::Task<ApiGenericResponseV1<RemoveMemberResponseModel>>
@@ -64,8 +55,7 @@ QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QS
                                                                               QString userId) {
     const auto failed = [this](AppError error) -> Result<void> {
         showLogsError(u"Error while updating member contact details: "_s + error.message);
-        CustomSnackBar::instance().generateTextSnackBar("error_text", "something_went_wrong",
-                                                        SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         return error;
     };
     const std::optional<QString> path = EnvironmentManager::instance().userDocument(userId);
@@ -82,6 +72,6 @@ QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QS
     if (!written)
         co_return failed(AppError::fromPlatform(written.error()));
     showLogsInfo(u"Updated member contact details for user "_s + userId);
-    showSavedToast();
+    m_toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::UpdateText);
     co_return Result<void>{};
 }

@@ -15,6 +15,7 @@ namespace tavrix::platform {
 class DocumentDatabase;
 }
 class TavrixHttpClient;
+class Toasts;
 
 /// Removes members from a gym through the backend and writes a member's contact details into the
 /// member's document.
@@ -24,7 +25,8 @@ public:
 
     /// `database` may be null (no plug-in registered): every contact write then fails; so may
     /// `client`, and then every removal fails.
-    MemberActionsDatasource(tavrix::platform::DocumentDatabase *database, TavrixHttpClient *client);
+    MemberActionsDatasource(tavrix::platform::DocumentDatabase *database, TavrixHttpClient *client,
+                            const Toasts &toasts);
 
     /// DELETE of the removal with its JSON body. Never fails: a failed request, an error status
     /// or a reply that does not read is logged and gives `success` false and no data.
@@ -39,4 +41,5 @@ public:
 private:
     tavrix::platform::DocumentDatabase *m_database;
     QPointer<TavrixHttpClient> m_client;
+    const Toasts &m_toasts;
 };

@@ -13,6 +13,7 @@
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_localizations_lookup.h"
 #include "local_services_fixture.h"
 #include "localization/app_localizations.h"
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<PluginsFixture> m_plugins;
     OpenedUrls m_opened;
     int m_accounts = 0;
+    // Speaks the language the fixture installs in the shared registry.
+    const Toasts m_toasts{injector(), CustomSnackBar::instance()};
 
     UserController &users() { return controllerRegistry().find<UserController>(); }
 
@@ -174,7 +177,7 @@ private Q_SLOTS:
         };
         QVERIFY(writeAdmin(u"Gym A"_s));
         QVERIFY(m_plugins->signIn(account.email, account.password));
-        GetUserDataSource dataSource(&m_plugins->database());
+        GetUserDataSource dataSource(&m_plugins->database(), m_toasts);
         AdminRestrictionController &restrictions = AdminRestrictionController::instance();
 
         QCOMPARE(taskResult(dataSource.getAdmin(account.uid)).user_ID, account.uid);
@@ -216,7 +219,7 @@ private Q_SLOTS:
             uid = account.uid;
         const AdminModel loaded = adminOf(u"Gym A"_s, QList{entry(u"Gym A"_s)});
         users().setAdmin(loaded);
-        GetUserDataSource dataSource(&m_plugins->database());
+        GetUserDataSource dataSource(&m_plugins->database(), m_toasts);
         if (keepsShared)
             QTest::ignoreMessage(QtCriticalMsg, "Error while get admin: no user id");
 
@@ -254,7 +257,7 @@ private Q_SLOTS:
     void memberIsReadWithoutToast() {
         QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
                                   LocalServicesFixture::demoPassword()));
-        GetUserDataSource dataSource(&m_plugins->database());
+        GetUserDataSource dataSource(&m_plugins->database(), m_toasts);
         QSignalSpy toasts(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged);
 
         const RegularUserModel maria = taskResult(dataSource.getUserByUid(u"member-01"_s));
@@ -273,7 +276,7 @@ private Q_SLOTS:
 
     void failedMemberReadWarnsOnce() {
         QFETCH(QString, uid);
-        GetUserDataSource dataSource(&m_plugins->database());
+        GetUserDataSource dataSource(&m_plugins->database(), m_toasts);
         QSignalSpy toasts(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Error get user: "_s));
 

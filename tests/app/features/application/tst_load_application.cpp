@@ -6,6 +6,9 @@
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/registries.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/application/data/load_application_datasource.h"
 #include "features/application/data/load_application_repository_impl.h"
 #include "features/application/presentation/load_application_controller.h"
@@ -50,7 +53,8 @@ struct LoadingRun {
     LoadingRun(PluginsFixture &plugins, const QUrl &configUrl, const QString &token,
                const QString &versionText = u"1.9.1+13"_s,
                std::chrono::milliseconds configTimeout = 10s)
-        : users(&plugins.database())
+        : toasts(injector(), CustomSnackBar::instance())
+        , users(&plugins.database(), toasts)
         , datasource({configUrl, token, configTimeout}, ConfigFileModel::defaultsJson(),
                      &plugins.auth(),
                      [this](std::optional<QString> uid) {
@@ -70,6 +74,7 @@ struct LoadingRun {
 
     LoadApplicationState &state() { return *controller.state(); }
 
+    Toasts toasts;
     GetUserDataSource users;
     LoadApplicationDatasource datasource;
     LoadApplicationRepositoryImpl repository;

@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include "core/dates/clock.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/members/data/get_members_datasource.h"
 #include "features/members/data/member_actions_datasource.h"
@@ -205,7 +208,8 @@ private Q_SLOTS:
         if (write == u"contact"_s) {
             QTest::ignoreMessage(QtCriticalMsg,
                                  QRegularExpression(u"^Error while updating member contact"_s));
-            MemberActionsDatasource datasource(database, &client);
+            const Toasts toasts(injector(), CustomSnackBar::instance());
+            MemberActionsDatasource datasource(database, &client, toasts);
             written = taskResult(
                 datasource.updateMemberContactDetails(u"Ana"_s, u"p@example.com"_s, u"member-1"_s));
         } else {

@@ -1,6 +1,6 @@
 #include "features/members/member_gym_access/data/member_gym_access_datasource.h"
 
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 
 #include <algorithm>
@@ -11,12 +11,6 @@ TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessDatasource, "tavrix.members.MemberGymAc
 
 namespace {
 
-// Outside the coroutines: GCC 12 cannot keep a string literal in a coroutine's frame.
-void showSessionsUpdatedToast() {
-    CustomSnackBar::instance().generateTextSnackBar("success_text", "updated_user_sessions",
-                                                    SnackbarType::Success);
-}
-
 /// Built outside the coroutine: GCC 12 cannot keep an initializer list across a co_await.
 QJsonObject sessionsBody(const QString &userId, qint64 gymCode, qint64 sessions) {
     return {{u"userId"_s, userId},
@@ -26,9 +20,10 @@ QJsonObject sessionsBody(const QString &userId, qint64 gymCode, qint64 sessions)
 
 } // namespace
 
-MemberGymAccessDatasource::MemberGymAccessDatasource(TavrixHttpClient *client)
+MemberGymAccessDatasource::MemberGymAccessDatasource(TavrixHttpClient *client, const Toasts &toasts)
     : LoggerMixin(lcMemberGymAccessDatasource())
-    , m_client(client) {
+    , m_client(client)
+    , m_toasts(toasts) {
 }
 
 QJsonObject MemberGymAccessDatasource::checkInBody(const QString &gymName,
@@ -53,8 +48,7 @@ MemberGymAccessDatasource::callCheckInUser(QString gymName, std::optional<bool> 
                                            QString userId) {
     const auto failed = [this, userId](const QString &why) {
         showLogsError(u"Error while check in user through API\n"_s + why + u"\nUID: "_s + userId);
-        CustomSnackBar::instance().generateTextSnackBar("error_text", "something_went_wrong",
-                                                        SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         return CheckInResult{};
     };
     QPointer<TavrixHttpClient> client = m_client;
@@ -81,8 +75,8 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
                                               QList<QJsonObject> entries, qint64 currentSessions,
                                               bool isRemoveMode, QString userId) {
     const auto failed = [this, &entries, currentSessions](const QString &why) {
-        CustomSnackBar::instance().generateTextSnackBar(
-            "something_went_wrong", "error_updating_sessions", SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
+                      ToastText::ErrorUpdatingSessions);
         showLogsError(u"Error while changing user sessions: "_s + why);
         return SessionsChange{currentSessions, entries, false};
     };
@@ -108,6 +102,6 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
         co_return failed(reply.error().message);
     entries[index].insert(u"numberOfSessions"_s, static_cast<double>(sessions));
     showLogsInfo(u"Updated user "_s + userId + u" sessions to "_s + QString::number(sessions));
-    showSessionsUpdatedToast();
+    m_toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::UpdatedUserSessions);
     co_return SessionsChange{sessions, entries, true};
 }

@@ -6,6 +6,7 @@
 #include "features/members/member_gym_access/domain/member_gym_access_repository.h"
 
 class TavrixHttpClient;
+class Toasts;
 
 /// The backend's check-in by hand and change of a member's sessions. Each shows its outcome as a
 /// toast (a refused check-in aside, which the page shows by itself).
@@ -15,7 +16,7 @@ public:
     static constexpr QStringView updateMemberDataPath = u"/gym/v1/tavrix/update-member-data";
 
     /// `client` may be null: every request then fails.
-    explicit MemberGymAccessDatasource(TavrixHttpClient *client);
+    MemberGymAccessDatasource(TavrixHttpClient *client, const Toasts &toasts);
 
     /// The check-in request as the backend reads it.
     [[nodiscard]] static QJsonObject checkInBody(const QString &gymName,
@@ -37,4 +38,5 @@ public:
 
 private:
     QPointer<TavrixHttpClient> m_client;
+    const Toasts &m_toasts;
 };
