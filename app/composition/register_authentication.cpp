@@ -26,6 +26,7 @@ void registerAuthentication(ServiceRegistry &services, ControllerRegistry &contr
         [] { return std::make_unique<ResetPasswordState>(); });
     controllers.lazyPut<AuthenticationController>([&services] {
         return std::make_unique<AuthenticationController>(services.get<AuthenticationRepository>(),
+                                                          services.get<Toasts>(),
                                                           services.create<AuthenticationState>());
     });
     controllers.lazyPut<ResetPasswordController>([&services] {

@@ -3,6 +3,7 @@
 #include "composition/registrations.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/dashboard/data/update_installer.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
@@ -18,7 +19,8 @@ void registerDashboard(ServiceRegistry &services, ControllerRegistry &controller
             return {loading->state()->isWindowsUpdate(), loading->state()->downloadUpdateUrl()};
         };
         auto dashboard = std::make_unique<DashboardController>(
-            offer, std::make_shared<UpdateInstaller>(), services.create<DashboardState>());
+            offer, std::make_shared<UpdateInstaller>(), services.get<Toasts>(),
+            services.create<DashboardState>());
         // "Try again" loads the configuration anew: the update card follows the new offer.
         if (const auto *loading = controllers.findIfCreated<LoadApplicationController>()) {
             QObject::connect(loading->state(), &LoadApplicationState::isWindowsUpdateChanged,

@@ -5,11 +5,9 @@
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/logger/logger_mixin.h"
 #include "features/authentication/domain/authentication_repository.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,22 +15,25 @@ TAVRIX_LOGGING_CATEGORY(lcAuthenticationController,
                         "tavrix.authentication.AuthenticationController")
 
 AuthenticationController::AuthenticationController(AuthenticationRepository &repository,
+                                                   const Toasts &toasts,
                                                    std::unique_ptr<AuthenticationState> state,
                                                    QObject *parent)
     : Controller(parent)
     , m_authenticationRepository(repository)
+    , m_toasts(toasts)
     , m_state(std::move(state)) {
 }
 
 QCoro::Task<> AuthenticationController::authenticateAdmin(QString email, QString password) {
     QPointer<AuthenticationState> state(m_state.get());
     LoadingScope loading(state.data(), &AuthenticationState::setIsLoading);
+    // The toast service outlives this controller, which a sign-in may remove.
+    const Toasts &toasts = m_toasts;
     const bool failed =
         co_await m_authenticationRepository.authenticateUser(std::move(email), std::move(password));
     if (failed) {
-        const AppLocalizations &texts = injector().get<AppLocalizations>();
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.somethingWentWrong(), texts.wrongPasswordMessage(), SnackbarType::Error);
+        toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
+                    ToastText::WrongPasswordMessage);
     } else if (state != nullptr) {
         Q_EMIT state->clearFieldsRequested();
     }

@@ -9,6 +9,7 @@
 #include "features/authentication/presentation/authentication_state.h"
 
 class AuthenticationRepository;
+class Toasts;
 
 /// Signs the administrator in from the sign-in screen.
 class AuthenticationController : public Controller {
@@ -18,7 +19,7 @@ class AuthenticationController : public Controller {
     Q_PROPERTY(AuthenticationState *state READ state CONSTANT)
 
 public:
-    AuthenticationController(AuthenticationRepository &repository,
+    AuthenticationController(AuthenticationRepository &repository, const Toasts &toasts,
                              std::unique_ptr<AuthenticationState> state, QObject *parent = nullptr);
 
     [[nodiscard]] AuthenticationState *state() const { return m_state.get(); }
@@ -30,6 +31,7 @@ public:
 
 private:
     AuthenticationRepository &m_authenticationRepository;
+    const Toasts &m_toasts;
     std::unique_ptr<AuthenticationState> m_state;
 };
 

@@ -5,11 +5,9 @@
 
 #include "core/async/start_task.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/dashboard/data/update_installer.h"
 #include "features/home/presentation/home_controller.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +15,14 @@ TAVRIX_LOGGING_CATEGORY(lcDashboardController, "tavrix.dashboard.DashboardContro
 
 DashboardController::DashboardController(UpdateOfferSource offer,
                                          std::shared_ptr<UpdateInstaller> installer,
+                                         const Toasts &toasts,
                                          std::unique_ptr<DashboardState> state,
                                          std::function<void()> quit, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcDashboardController())
     , m_offer(offer ? std::move(offer) : [] { return UpdateOffer{}; })
     , m_installer(std::move(installer))
+    , m_toasts(toasts)
     , m_state(std::move(state))
     , m_quit(quit ? std::move(quit) : [] { QCoreApplication::exit(0); }) {
     // The home controller is made with the dashboard, so the home page has its gym at once.
@@ -66,9 +66,8 @@ QCoro::Task<> DashboardController::installAvailableUpdate() {
         co_return;
     const QString address = m_offer().downloadUpdateUrl;
     if (address.isEmpty()) {
-        const AppLocalizations &texts = injector().get<AppLocalizations>();
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.updateUnavailableTitle(), texts.updateUnavailableMessage(), SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::UpdateUnavailableTitle,
+                      ToastText::UpdateUnavailableMessage);
         co_return;
     }
     m_state->setIsInstallingUpdate(true);
@@ -86,9 +85,8 @@ QCoro::Task<> DashboardController::installAvailableUpdate() {
     if (self == nullptr)
         co_return;
     showLogsError(u"Failed to install Windows update: "_s + installed.error().message);
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
-    CustomSnackBar::instance().generateCustomSnackBar(
-        texts.updateFailedTitle(), texts.updateFailedMessage(), SnackbarType::Error);
+    m_toasts.show(SnackbarType::Error, ToastText::UpdateFailedTitle,
+                  ToastText::UpdateFailedMessage);
     m_state->setIsInstallingUpdate(false);
 }
 

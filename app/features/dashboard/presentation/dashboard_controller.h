@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/dashboard_state.h"
 
 #include "features/home/presentation/home_state.h"
+class Toasts;
 class UpdateInstaller;
 
 /// What the remote configuration offers: a Windows update and where its installer lies.
@@ -38,8 +39,8 @@ public:
 
     /// `quit` ends the application after the installer has started.
     DashboardController(UpdateOfferSource offer, std::shared_ptr<UpdateInstaller> installer,
-                        std::unique_ptr<DashboardState> state, std::function<void()> quit = {},
-                        QObject *parent = nullptr);
+                        const Toasts &toasts, std::unique_ptr<DashboardState> state,
+                        std::function<void()> quit = {}, QObject *parent = nullptr);
     ~DashboardController() override;
 
     [[nodiscard]] DashboardState *state() const { return m_state.get(); }
@@ -62,6 +63,7 @@ private:
 
     UpdateOfferSource m_offer;
     std::shared_ptr<UpdateInstaller> m_installer;
+    const Toasts &m_toasts;
     std::unique_ptr<DashboardState> m_state;
     std::function<void()> m_quit;
     quint64 m_switchGeneration = 0;
