@@ -9,6 +9,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
 #include "features/home/presentation/home_controller.h"
@@ -95,6 +96,7 @@ void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &
                 .member = std::make_unique<SelectedMemberPaymentLink>(controllers),
                 .cache = services.get<MembersCacheStorageDatasource>(),
                 .clock = services.get<Clock>(),
+                .toasts = services.get<Toasts>(),
                 .home = &controllers.find<HomeController>(),
                 .users = &controllers.find<UserController>(),
             },

@@ -6,6 +6,7 @@
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/members/data/get_members_datasource.h"
@@ -46,6 +47,6 @@ void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers)
             services.get<GetMembersRepository>(), services.get<MembersLocalRepository>(),
             services.get<SendEmailRepository>(), services.create<AllMembersControllerState>(),
             services.get<MembersCacheStorageDatasource>(), controllers,
-            AdminRestrictionController::instance(), services.get<Clock>());
+            AdminRestrictionController::instance(), services.get<Clock>(), services.get<Toasts>());
     });
 }

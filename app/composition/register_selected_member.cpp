@@ -55,7 +55,7 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
     controllers.lazyPut<MemberGymAccessController>([&services, &controllers] {
         return std::make_unique<MemberGymAccessController>(
             services.get<MemberGymAccessRepository>(), controllers,
-            AdminRestrictionController::instance(), services.get<Clock>(),
+            AdminRestrictionController::instance(), services.get<Clock>(), services.get<Toasts>(),
             services.create<MemberGymAccessState>());
     });
 

@@ -17,14 +17,12 @@
 #include "core/common_models/gym_full_model.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/members/domain/get_members_repository.h"
 #include "features/members/domain/members_local_repository.h"
 #include "features/members/domain/send_email_repository.h"
 #include "features/members/presentation/prepared_register.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +78,8 @@ AllMembersController::AllMembersController(
     GetMembersRepository &getMembers, MembersLocalRepository &membersLocal,
     SendEmailRepository &sendEmail, std::unique_ptr<AllMembersControllerState> state,
     MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
-    const AdminRestrictionController &restrictions, const Clock &clock, QObject *parent)
+    const AdminRestrictionController &restrictions, const Clock &clock, const Toasts &toasts,
+    QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcAllMembersController())
     , m_getMembers(getMembers)
@@ -90,7 +89,8 @@ AllMembersController::AllMembersController(
     , m_cache(cache)
     , m_controllers(controllers)
     , m_restrictions(restrictions)
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_toasts(toasts) {
     m_cooldownTimer.setSingleShot(true);
     connect(&m_cooldownTimer, &QTimer::timeout, this, [this] {
         Q_EMIT canSendBulkEmailToInactiveMembersChanged();
@@ -395,13 +395,12 @@ QCoro::Task<bool> AllMembersController::sendBulkEmailToInactiveMembers(QString c
     }
     if (!self)
         co_return isSent;
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
     if (isSent) {
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.successText(), texts.sendEmailSuccessMessage(), SnackbarType::Success);
+        m_toasts.show(SnackbarType::Success, ToastText::SuccessText,
+                      ToastText::SendEmailSuccessMessage);
     } else {
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.somethingWentWrong(), texts.sendEmailErrorMessage(), SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
+                      ToastText::SendEmailErrorMessage);
     }
     co_return isSent;
 }

@@ -22,6 +22,7 @@ struct GymFullModel;
 class MembersCacheStorageDatasource;
 class MembersLocalRepository;
 class SendEmailRepository;
+class Toasts;
 
 /// The member register of the current gym: its loading (from the member cache while it is
 /// fresh, else from the backend), search, statistics and the bulk e-mail to inactive members.
@@ -51,7 +52,7 @@ public:
                          std::unique_ptr<AllMembersControllerState> state,
                          MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
                          const AdminRestrictionController &restrictions, const Clock &clock,
-                         QObject *parent = nullptr);
+                         const Toasts &toasts, QObject *parent = nullptr);
     ~AllMembersController() override;
 
     [[nodiscard]] AllMembersControllerState *state() const { return m_state.get(); }
@@ -143,6 +144,7 @@ private:
     ControllerRegistry &m_controllers;
     const AdminRestrictionController &m_restrictions;
     const Clock &m_clock;
+    const Toasts &m_toasts;
 
     quint64 m_loadGeneration = 0;
     quint64 m_statisticsGeneration = 0;

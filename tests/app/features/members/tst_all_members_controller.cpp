@@ -15,6 +15,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
@@ -118,7 +119,7 @@ private:
             , controller(getMembersRepository, injector().get<MembersLocalRepository>(),
                          sendEmailRepository, std::make_unique<AllMembersControllerState>(),
                          MembersCacheStorageDatasource::getInstance(), controllerRegistry(),
-                         AdminRestrictionController::instance(), clock) {
+                         AdminRestrictionController::instance(), clock, injector().get<Toasts>()) {
             controller.onInit();
         }
     };

@@ -8,7 +8,7 @@
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/members/member_gym_access/domain/member_gym_access_repository.h"
 #include "features/members/presentation/selected_member_controller.h"
@@ -24,7 +24,7 @@ TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessController, "tavrix.members.MemberGymAc
 MemberGymAccessController::MemberGymAccessController(MemberGymAccessRepository &repository,
                                                      ControllerRegistry &controllers,
                                                      const AdminRestrictionController &restrictions,
-                                                     const Clock &clock,
+                                                     const Clock &clock, const Toasts &toasts,
                                                      std::unique_ptr<MemberGymAccessState> state,
                                                      QObject *parent)
     : Controller(parent)
@@ -33,6 +33,7 @@ MemberGymAccessController::MemberGymAccessController(MemberGymAccessRepository &
     , m_controllers(controllers)
     , m_restrictions(restrictions)
     , m_clock(clock)
+    , m_toasts(toasts)
     , m_state(std::move(state)) {
     if (m_controllers.isRegistered<UserController>()) {
         connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
@@ -210,8 +211,7 @@ void MemberGymAccessController::checkBoxOnChanged(bool) {
 void MemberGymAccessController::incrementAdjustmentCounter() {
     if (m_state->isRemoveMode() &&
         m_state->adjustmentCounter() >= m_state->currentSessionsValue().value_or(0)) {
-        CustomSnackBar::instance().generateTextSnackBar("error_text", "remove_more_sessions",
-                                                        SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::RemoveMoreSessions);
         return;
     }
     m_state->setAdjustmentCounter(m_state->adjustmentCounter() + 1);

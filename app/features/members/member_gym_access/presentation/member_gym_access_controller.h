@@ -16,6 +16,7 @@ class MemberGymAccessRepository;
 class SelectedMemberController;
 class SelectedMemberState;
 struct GymFullModel;
+class Toasts;
 
 /// The gym access page of the selected member: the check-in by hand and the adjustment of the
 /// member's sessions. Both change the selected member's state in memory after the backend has
@@ -30,7 +31,7 @@ public:
     MemberGymAccessController(MemberGymAccessRepository &repository,
                               ControllerRegistry &controllers,
                               const AdminRestrictionController &restrictions, const Clock &clock,
-                              std::unique_ptr<MemberGymAccessState> state,
+                              const Toasts &toasts, std::unique_ptr<MemberGymAccessState> state,
                               QObject *parent = nullptr);
     ~MemberGymAccessController() override;
 
@@ -76,5 +77,6 @@ private:
     ControllerRegistry &m_controllers;
     const AdminRestrictionController &m_restrictions;
     const Clock &m_clock;
+    const Toasts &m_toasts;
     std::unique_ptr<MemberGymAccessState> m_state;
 };

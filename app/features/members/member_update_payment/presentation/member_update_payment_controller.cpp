@@ -7,11 +7,9 @@
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/domain/member_update_payment_repository.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +32,7 @@ MemberUpdatePaymentController::MemberUpdatePaymentController(
     , m_member(std::move(parts.member))
     , m_cache(parts.cache)
     , m_clock(parts.clock)
+    , m_toasts(parts.toasts)
     , m_home(parts.home)
     , m_users(parts.users)
     , m_state(std::move(state)) {
@@ -263,9 +262,7 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
     if (self == nullptr)
         co_return;
     if (!reply) {
-        const AppLocalizations &texts = injector().get<AppLocalizations>();
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.errorText(), texts.somethingWentWrong(), SnackbarType::Error);
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         Q_EMIT paymentFailed();
         co_return;
     }

@@ -18,6 +18,7 @@ class Clock;
 class HomeController;
 class MemberUpdatePaymentRepository;
 class MembersCacheStorageDatasource;
+class Toasts;
 class UserController;
 struct GymFullModel;
 
@@ -37,6 +38,7 @@ public:
         std::unique_ptr<PaymentMemberLink> member;
         MembersCacheStorageDatasource &cache;
         const Clock &clock;
+        const Toasts &toasts;
         HomeController *home = nullptr;
         UserController *users = nullptr;
     };
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<PaymentMemberLink> m_member;
     MembersCacheStorageDatasource &m_cache;
     const Clock &m_clock;
+    const Toasts &m_toasts;
     QPointer<HomeController> m_home;
     QPointer<UserController> m_users;
     std::unique_ptr<MemberUpdatePaymentState> m_state;

@@ -17,6 +17,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
@@ -65,6 +66,7 @@ private:
                 .member = std::move(page),
                 .cache = injector().get<MembersCacheStorageDatasource>(),
                 .clock = injector().get<Clock>(),
+                .toasts = injector().get<Toasts>(),
                 .home = &home(),
                 .users = &users(),
             },

@@ -16,6 +16,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/design_system/theme/themes.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
@@ -68,6 +69,7 @@ private:
                 .member = std::move(page),
                 .cache = injector().get<MembersCacheStorageDatasource>(),
                 .clock = injector().get<Clock>(),
+                .toasts = injector().get<Toasts>(),
                 .home = &home(),
                 .users = &controllerRegistry().find<UserController>(),
             },
