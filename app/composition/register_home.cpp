@@ -6,6 +6,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/data/home_page_datasource.h"
@@ -29,6 +30,7 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
             [&services]() -> MembersCacheStorageDatasource & {
                 return services.get<MembersCacheStorageDatasource>();
             },
-            services.get<TransformDateController>(), services.create<HomeState>());
+            services.get<TransformDateController>(), services.get<Toasts>(),
+            services.create<HomeState>());
     });
 }

@@ -5,6 +5,7 @@
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/invoices/data/anaf_connection_datasource.h"
@@ -34,8 +35,9 @@ private:
 } // namespace
 
 void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers) {
-    services.registerLazySingleton<FolderPickerDialog>(
-        [] { return std::make_unique<FolderPickerDialog>(nullptr); });
+    services.registerLazySingleton<FolderPickerDialog>([&services] {
+        return std::make_unique<FolderPickerDialog>(services.get<Toasts>(), nullptr);
+    });
     // A test picks its folders itself: it registers its picker before this runs.
     if (!services.isRegistered<FolderPicker>()) {
         services.registerLazySingleton<FolderPicker>(

@@ -11,11 +11,10 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/domain/home_page_repository.h"
 #include "features/logistics/presentation/logistics_controller.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -30,13 +29,14 @@ constexpr qint64 newMemberDueSecondsBefore = 24 * 60 * 60;
 } // namespace
 
 HomeController::HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
-                               const TransformDateController &dates,
+                               const TransformDateController &dates, const Toasts &toasts,
                                std::unique_ptr<HomeState> state, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcHomeController())
     , m_repository(repository)
     , m_memberCache(std::move(memberCache))
     , m_dates(dates)
+    , m_toasts(toasts)
     , m_state(std::move(state))
     , m_users(&controllerRegistry().find<UserController>()) {
     m_tick.setInterval(kTick);
@@ -282,10 +282,8 @@ QCoro::Task<> HomeController::addMemberEvent() {
         m_state->setEmail(QString());
         co_return;
     }
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
     if (reply.data->alreadyRegistered) {
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.warning(), texts.userAlreadyRegistered(), SnackbarType::Info);
+        m_toasts.show(SnackbarType::Info, ToastText::Warning, ToastText::UserAlreadyRegistered);
         co_return;
     }
 
@@ -301,8 +299,7 @@ QCoro::Task<> HomeController::addMemberEvent() {
     (void)co_await m_memberCache().upsertMember(gymName, member);
     if (self == nullptr)
         co_return;
-    CustomSnackBar::instance().generateCustomSnackBar(
-        texts.greatText(), texts.userSubscribedToGym(), SnackbarType::Success);
+    m_toasts.show(SnackbarType::Success, ToastText::GreatText, ToastText::UserSubscribedToGym);
     m_state->setEmail(QString());
 }
 

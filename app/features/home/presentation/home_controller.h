@@ -19,6 +19,7 @@
 class HomePageRepository;
 class LogisticsController;
 class MembersCacheStorageDatasource;
+class Toasts;
 class TransformDateController;
 class UserController;
 
@@ -42,8 +43,8 @@ public:
 
     /// `dates` gives today's date and "now".
     HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
-                   const TransformDateController &dates, std::unique_ptr<HomeState> state,
-                   QObject *parent = nullptr);
+                   const TransformDateController &dates, const Toasts &toasts,
+                   std::unique_ptr<HomeState> state, QObject *parent = nullptr);
     ~HomeController() override;
 
     [[nodiscard]] HomeState *state() const { return m_state.get(); }
@@ -108,6 +109,7 @@ private:
     HomePageRepository &m_repository;
     MemberCacheSource m_memberCache;
     const TransformDateController &m_dates;
+    const Toasts &m_toasts;
     std::unique_ptr<HomeState> m_state;
     QPointer<UserController> m_users;
     std::unique_ptr<tavrix::platform::Subscription> m_checkInSubscription;

@@ -5,11 +5,11 @@
 #include <QStandardPaths>
 
 #include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
-#include "localization/app_localizations.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 
-FolderPickerDialog::FolderPickerDialog(QObject *parent)
-    : QObject(parent) {
+FolderPickerDialog::FolderPickerDialog(const Toasts &toasts, QObject *parent)
+    : QObject(parent)
+    , m_toasts(toasts) {
 }
 
 FolderPickerDialog *FolderPickerDialog::create(QQmlEngine *, QJSEngine *) {
@@ -64,7 +64,5 @@ void FolderPickerDialog::onPickFailedEvent() {
 }
 
 void FolderPickerDialog::tellCannotOpen() {
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
-    CustomSnackBar::instance().generateCustomSnackBar(
-        texts.errorText(), texts.genericErrorMessage(), SnackbarType::Error);
+    m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::GenericErrorMessage);
 }

@@ -9,6 +9,8 @@
 
 #include "features/invoices/domain/folder_picker.h"
 
+class Toasts;
+
 /// The folder picker of the application: it asks the view, which shows the system's folder
 /// dialog (`pickRequested`) and gives the answer back (`onFolderChosenEvent`,
 /// `onPickCancelledEvent`, or `onPickFailedEvent` when the dialog cannot open). One question at a
@@ -24,7 +26,7 @@ class FolderPickerDialog : public QObject, public FolderPicker {
 public:
     /// No default: the QML engine makes a singleton of its own of a type it can make without
     /// arguments, which no question would ever reach; it takes the registry's through `create`.
-    explicit FolderPickerDialog(QObject *parent);
+    FolderPickerDialog(const Toasts &toasts, QObject *parent);
 
     /// The instance of the service registry, owned by it.
     static FolderPickerDialog *create(QQmlEngine *, QJSEngine *);
@@ -45,7 +47,8 @@ Q_SIGNALS:
     void answered(const QString &folder);
 
 private:
-    static void tellCannotOpen();
+    void tellCannotOpen();
 
+    const Toasts &m_toasts;
     bool m_isAsking = false;
 };

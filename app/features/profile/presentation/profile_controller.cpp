@@ -12,13 +12,12 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/profile/domain/profile_repository.h"
-#include "localization/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,12 +48,14 @@ bool isSelectedGym(const QJsonObject &selected, const QString &gymName) {
 
 ProfileController::ProfileController(ProfileRepository &repository,
                                      std::unique_ptr<ProfileState> state,
-                                     AppLocalPreferences &preferences, QObject *parent)
+                                     AppLocalPreferences &preferences, const Toasts &toasts,
+                                     QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcProfileController())
     , m_profileRepository(repository)
     , m_state(std::move(state))
-    , m_preferences(preferences) {
+    , m_preferences(preferences)
+    , m_toasts(toasts) {
     connect(&users(), &UserController::adminChanged, this, &ProfileController::adminChanged);
     connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
             &ProfileController::languageLabelsChanged);
@@ -120,9 +121,8 @@ QCoro::Task<> ProfileController::onTapUpdateProfile(QString name, QString city,
         admin.phone_number = phoneNumber.trimmed();
         users().setAdmin(std::move(admin));
         m_state->setHasProfileChanges(false);
-        const AppLocalizations &texts = injector().get<AppLocalizations>();
-        CustomSnackBar::instance().generateCustomSnackBar(
-            texts.successText(), texts.profileUpdatedSuccessfullyText(), SnackbarType::Success);
+        m_toasts.show(SnackbarType::Success, ToastText::SuccessText,
+                      ToastText::ProfileUpdatedSuccessfully);
     }
     m_state->setIsUpdatingProfile(false);
 }
@@ -208,12 +208,12 @@ QString ProfileController::resolveLanguageCode(const QString &code) {
 }
 
 QString ProfileController::languageLabel(const QString &code) const {
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
+    // In the interface language: a switch installs its catalogue before `codeChanged`.
     if (code == u"ro"_s)
-        return texts.languageRomanianText();
+        return qtTrId("language_romanian_text");
     if (code == u"hu"_s)
-        return texts.languageHungarianText();
-    return texts.languageEnglishText();
+        return qtTrId("language_hungarian_text");
+    return qtTrId("language_english_text");
 }
 
 QList<LanguageOption> ProfileController::languages() const {

@@ -16,6 +16,7 @@
 
 class AppLocalPreferences;
 class ProfileRepository;
+class Toasts;
 
 /// The administrator's profile: details, current gym, language, web links and sign-out. Views
 /// read the administrator itself from `Controllers.user.admin`.
@@ -40,7 +41,8 @@ public:
                                                                 "web/servicesUrl"};
 
     ProfileController(ProfileRepository &repository, std::unique_ptr<ProfileState> state,
-                      AppLocalPreferences &preferences, QObject *parent = nullptr);
+                      AppLocalPreferences &preferences, const Toasts &toasts,
+                      QObject *parent = nullptr);
 
     [[nodiscard]] ProfileState *state() const { return m_state.get(); }
 
@@ -100,4 +102,5 @@ private:
     ProfileRepository &m_profileRepository;
     std::unique_ptr<ProfileState> m_state;
     AppLocalPreferences &m_preferences;
+    const Toasts &m_toasts;
 };

@@ -17,6 +17,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
@@ -480,7 +481,8 @@ private Q_SLOTS:
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
             repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), std::make_unique<HomeState>());
+            injector().get<TransformDateController>(), injector().get<Toasts>(),
+            std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
 
@@ -509,7 +511,8 @@ private Q_SLOTS:
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
             repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), std::make_unique<HomeState>());
+            injector().get<TransformDateController>(), injector().get<Toasts>(),
+            std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
 
