@@ -3,9 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrix
 
-// The cart panel: its title with the number of lines, the lines (or the empty-cart view), the
-// total and the three ways of payment. While any sale is being stored no payment button takes a
-// tap; the lines stay editable.
+// The cart panel: its title with the number of lines, the lines (or the empty-cart view) in all
+// the height the rest leaves, the total and the three ways of payment. While any sale is being
+// stored no payment button takes a tap; the lines stay editable.
 Rectangle {
     id: root
 
@@ -20,7 +20,8 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: Theme.cardPadding
-        spacing: Theme.spacingL
+        spacing: Theme.spacingM
+
         RowLayout {
             Layout.fillWidth: true
 
@@ -140,46 +141,50 @@ Rectangle {
             }
         }
 
-        GridLayout {
+        // The three ways of payment side by side: a row of their own would take two lines'
+        // height from the list.
+        RowLayout {
             Layout.fillWidth: true
-            columnSpacing: Theme.spacingM
-            columns: 2
-            rowSpacing: Theme.spacingM
+            spacing: Theme.spacingM
             visible: root.lineCount > 0
 
             TavrixTileButton {
                 objectName: "payCash"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 enabled: root.sale !== null && !root.sale.isAnySellLoading
                 //% "Cash"
                 label: qsTrId("cash")
                 loading: root.sale !== null && root.sale.isCashSellLoading
                 picture: TavrixIcons.cashIcon(28, 28)
+                implicitHeight: Theme.tileHeight
                 onTapRequested: root.controller.onSellCashEvent()
             }
 
             TavrixTileButton {
                 objectName: "payCard"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 enabled: root.sale !== null && !root.sale.isAnySellLoading
                 highlighted: true
                 //% "Card"
                 label: qsTrId("card")
                 loading: root.sale !== null && root.sale.isCardSellLoading
                 picture: TavrixIcons.cardIcon(28, 28)
+                implicitHeight: Theme.tileHeight
                 onTapRequested: root.controller.onSellCardEvent()
             }
 
             TavrixTileButton {
                 objectName: "payOther"
-                Layout.columnSpan: 2
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 enabled: root.sale !== null && !root.sale.isAnySellLoading
                 //% "Other"
                 label: qsTrId("other")
                 loading: root.sale !== null && root.sale.isOtherSellLoading
                 picture: TavrixIcons.billIcon()
-                implicitHeight: 72
+                implicitHeight: Theme.tileHeight
                 onTapRequested: root.controller.onSellOtherEvent()
             }
         }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrix
 
-// One line of the cart: the name, the unit price "each", a mark that takes the line out, the
-// quantity between minus (from 2) and plus (up to a product's stock) and the line's total.
+// One line of the cart, in a single row so that a cart of several lines shows them all: the name
+// with the unit price "each" under it, the quantity between minus (from 2) and plus (up to a
+// product's stock), the line's total and a mark that takes the line out.
 Rectangle {
     id: root
 
@@ -15,100 +16,107 @@ Rectangle {
     required property string lineTotalText
     required property bool canDecrement
     required property bool canIncrement
+    readonly property real stepSize: 32
+    readonly property font strongFont: Theme.font(Theme.displayMedium.pixelSize, 700)
+    // Room for a total of three digits and a currency code, so that the quantities of all the
+    // lines stand in one column.
+    readonly property real totalWidth: Math.ceil(strongMetrics.advanceWidth("000.0 WWW"))
 
     objectName: "cartLine:" + root.name
     color: Theme.raised
-    implicitHeight: layout.implicitHeight + 2 * Theme.spacingM
+    implicitHeight: layout.implicitHeight + 2 * Theme.spacingS
     radius: Theme.cardRadius
 
-    ColumnLayout {
+    FontMetrics {
+        id: strongMetrics
+
+        font: root.strongFont
+    }
+
+    RowLayout {
         id: layout
 
         anchors.left: parent.left
-        anchors.margins: Theme.spacingM
+        anchors.leftMargin: Theme.spacingM
         anchors.right: parent.right
-        anchors.top: parent.top
-        spacing: Theme.spacingS
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingS
-            Column {
-                Layout.fillWidth: true
-                spacing: Theme.spacingXxs
-                Text {
-                    color: Theme.text
-                    elide: Text.ElideRight
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
-                    maximumLineCount: 2
-                    text: root.name
-                    textFormat: Text.PlainText
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                }
+        anchors.rightMargin: Theme.spacingXs
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacingXs
 
-                Text {
-                    color: Theme.muted
-                    font: Theme.bodyMedium
-                    //% "%1 each"
-                    text: qsTrId("price_each").arg(root.unitPriceText)
-                    textFormat: Text.PlainText
-                    width: parent.width
-                    elide: Text.ElideRight
-                }
+        Column {
+            Layout.fillWidth: true
+            Layout.rightMargin: Theme.spacingXs
+            spacing: Theme.spacingXxs
+
+            Text {
+                color: Theme.text
+                elide: Text.ElideRight
+                font: root.strongFont
+                maximumLineCount: 2
+                text: root.name
+                textFormat: Text.PlainText
+                width: parent.width
+                wrapMode: Text.Wrap
             }
 
-            TavrixIconButton {
-                objectName: "removeLine"
-                Layout.alignment: Qt.AlignTop
-                //% "Remove"
-                accessibleName: qsTrId("remove")
-                glyph: "×"
-                size: 32
-                onTapRequested: root.controller.onRemoveSelectedProduct(root.lineId)
+            Text {
+                color: Theme.muted
+                font: Theme.titleSmall
+                //% "%1 each"
+                text: qsTrId("price_each").arg(root.unitPriceText)
+                textFormat: Text.PlainText
+                width: parent.width
+                elide: Text.ElideRight
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingS
-            TavrixIconButton {
-                objectName: "decrementLine"
-                accessibleName: "-"
-                enabled: root.canDecrement
-                glyph: "−"
-                outlined: true
-                onTapRequested: root.controller.onDecrementSelectedProduct(root.lineId)
-            }
+        TavrixIconButton {
+            objectName: "decrementLine"
+            accessibleName: "-"
+            enabled: root.canDecrement
+            glyph: "−"
+            outlined: true
+            size: root.stepSize
+            onTapRequested: root.controller.onDecrementSelectedProduct(root.lineId)
+        }
 
-            Text {
-                objectName: "lineQuantity"
-                Layout.minimumWidth: 32
-                color: Theme.text
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
-                horizontalAlignment: Text.AlignHCenter
-                text: String(root.quantity)
-            }
+        Text {
+            objectName: "lineQuantity"
+            Layout.minimumWidth: root.stepSize
+            color: Theme.text
+            font: root.strongFont
+            horizontalAlignment: Text.AlignHCenter
+            text: String(root.quantity)
+        }
 
-            TavrixIconButton {
-                objectName: "incrementLine"
-                accessibleName: "+"
-                enabled: root.canIncrement
-                glyph: "+"
-                outlined: true
-                onTapRequested: root.controller.onIncrementSelectedProduct(root.lineId)
-            }
+        TavrixIconButton {
+            objectName: "incrementLine"
+            accessibleName: "+"
+            enabled: root.canIncrement
+            glyph: "+"
+            outlined: true
+            size: root.stepSize
+            onTapRequested: root.controller.onIncrementSelectedProduct(root.lineId)
+        }
 
-            Item {
-                Layout.fillWidth: true
-            }
+        Text {
+            objectName: "lineTotal"
+            Layout.leftMargin: Theme.spacingS
+            Layout.minimumWidth: root.totalWidth
+            horizontalAlignment: Text.AlignRight
+            color: Theme.accentText
+            font: root.strongFont
+            text: root.lineTotalText
+            textFormat: Text.PlainText
+        }
 
-            Text {
-                objectName: "lineTotal"
-                color: Theme.accentText
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
-                text: root.lineTotalText
-                textFormat: Text.PlainText
-            }
+        TavrixIconButton {
+            objectName: "removeLine"
+            //% "Remove"
+            accessibleName: qsTrId("remove")
+            glyph: "×"
+            size: root.stepSize
+            onTapRequested: root.controller.onRemoveSelectedProduct(root.lineId)
         }
     }
 }

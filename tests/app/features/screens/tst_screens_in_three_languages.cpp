@@ -1,9 +1,8 @@
 // The screens whose texts run longest, in English, Hungarian and Romanian, through the real root
 // view against the local services, driven with the mouse: the point-of-sale entry of six lines,
-// the sales month swapper and day filter, the plan dialog's buttons and the members' statistics
-// cards. Each is checked for what a
-// person would see cut or covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS
-// names.
+// the sales month swapper and day filter, the point-of-sale cart of five lines, the plan dialog's
+// buttons and the members' statistics cards. Each is checked for what a person would see cut or
+// covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -182,6 +181,43 @@ private Q_SLOTS:
             QVERIFY(wheelIntoView(window(), filter));
             QVERIFY(isShown(window(), filter));
             QVERIFY(shot(u"sales-swapper-and-day"_s, language));
+        }
+    }
+
+    // Five products put in the cart with the mouse show whole in the cart's list, nothing in the
+    // cart cut short, the total and the payment buttons below them.
+    void pointOfSaleCartOfFiveLines() {
+        QVERIFY(openPage(5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 15000);
+        QQuickItem *grid = shownItem(window(), u"posGrid"_s);
+        QVERIFY(grid);
+        const QStringList names{u"Protein bar"_s, u"Water 0.5 l"_s, u"Isotonic drink"_s,
+                                u"Shaker"_s, u"Towel rental"_s};
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names.at(i);
+            QQuickItem *card = wheelToItem(window(), grid, [&name](QQuickItem *item) {
+                return item->objectName() == u"posCard:"_s + name;
+            });
+            QVERIFY2(card && click(window(), card), qPrintable(name));
+            QTRY_COMPARE(shownTextsIn(window(), shownItem(window(), u"cartBadge"_s)),
+                         QStringList{QString::number(i + 1)});
+        }
+        QQuickItem *lines = shownItem(window(), u"cartLines"_s);
+        QVERIFY(lines);
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(shot(u"pos-cart-five-lines"_s, language));
+            for (const QString &name : names) {
+                QQuickItem *line = shownItem(window(), u"cartLine:"_s + name);
+                QVERIFY2(line && visibleRect(window(), line) == sceneRectOf(line) &&
+                             sceneRectOf(lines).contains(sceneRectOf(line)),
+                         qPrintable(name + u" in "_s + language));
+            }
+            QQuickItem *cart = shownItem(window(), u"posCart"_s);
+            QCOMPARE(cutTextsIn(cart), QStringList());
+            for (const QString &name : {u"cartTotal"_s, u"payCash"_s, u"payCard"_s, u"payOther"_s})
+                QVERIFY2(isWhollyInside(shownItem(window(), name), cart), qPrintable(name));
         }
     }
 
