@@ -73,7 +73,8 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
         [] { return std::make_unique<UpdateDataController>(); });
 }
 
-void registerOfflineWarning(ServiceRegistry &, ControllerRegistry &controllers) {
-    controllers.put(std::make_unique<OutOfSignalController>(PlatformPlugins::connectivity()),
+void registerOfflineWarning(ServiceRegistry &services, ControllerRegistry &controllers) {
+    controllers.put(std::make_unique<OutOfSignalController>(PlatformPlugins::connectivity(),
+                                                            services.get<Toasts>()),
                     ControllerRegistry::Lifetime::Permanent);
 }

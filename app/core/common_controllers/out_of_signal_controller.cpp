@@ -4,10 +4,7 @@
 #include <QTimer>
 
 #include "core/async/start_task.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/design_system/components/snack_bar/custom_snack_bar.h"
-#include "localization/app_localizations.h"
-#include "localization/app_localizations_sets.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 
 using namespace Qt::StringLiterals;
 using tavrix::platform::ConnectivityResult;
@@ -15,16 +12,11 @@ using tavrix::platform::ConnectivityResult;
 TAVRIX_LOGGING_CATEGORY(lcOutOfSignalController, "tavrix.common.OutOfSignalController")
 
 OutOfSignalController::OutOfSignalController(tavrix::platform::Connectivity *connectivity,
-                                             QObject *parent)
-    : OutOfSignalController(connectivity, CustomSnackBar::instance(), parent) {
-}
-
-OutOfSignalController::OutOfSignalController(tavrix::platform::Connectivity *connectivity,
-                                             CustomSnackBar &snackBar, QObject *parent)
+                                             const Toasts &toasts, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcOutOfSignalController())
     , m_connectivity(connectivity)
-    , m_snackBar(snackBar) {
+    , m_toasts(toasts) {
 }
 
 OutOfSignalController::~OutOfSignalController() = default;
@@ -70,16 +62,11 @@ void OutOfSignalController::onConnectivityChanged(ConnectivityResult result) {
     if (m_lastOnline == online)
         return;
     if (!online) {
-        // The text set of the current language; English while none is registered yet.
-        const AppLocalizationsEn english;
-        const AppLocalizations &texts = injector().isRegistered<AppLocalizations>()
-                                            ? injector().get<AppLocalizations>()
-                                            : static_cast<const AppLocalizations &>(english);
-        m_snackBar.generatePersistentSnackBar(texts.warning(), texts.outOfSignalMessage());
+        m_toasts.showPersistent(ToastText::Warning, ToastText::OutOfSignalMessage);
         m_isWarningUp = true;
         showLogsInfo(u"Connection lost"_s);
     } else if (m_isWarningUp) {
-        m_snackBar.removePersistentToast();
+        m_toasts.removePersistent();
         m_isWarningUp = false;
         showLogsInfo(u"Connection back"_s);
     }

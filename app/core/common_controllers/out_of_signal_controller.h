@@ -9,7 +9,7 @@
 #include "core/logger/logger_mixin.h"
 #include "tavrix/platform/connectivity.h"
 
-class CustomSnackBar;
+class Toasts;
 
 /// Watches the machine's network links for the whole run: losing them puts up the persistent
 /// offline warning, getting them back takes it down. The state at start shows nothing, even
@@ -19,11 +19,9 @@ class OutOfSignalController : public Controller, public LoggerMixin {
     Q_OBJECT
 
 public:
-    /// `connectivity` may be null (no plug-in): nothing is watched then.
-    explicit OutOfSignalController(tavrix::platform::Connectivity *connectivity,
-                                   QObject *parent = nullptr);
-    /// `snackBar` shows the warning; the application's toast service unless a test gives one.
-    OutOfSignalController(tavrix::platform::Connectivity *connectivity, CustomSnackBar &snackBar,
+    /// `connectivity` may be null (no plug-in): nothing is watched then. `toasts` shows the
+    /// warning.
+    OutOfSignalController(tavrix::platform::Connectivity *connectivity, const Toasts &toasts,
                           QObject *parent = nullptr);
     ~OutOfSignalController() override;
 
@@ -52,7 +50,7 @@ private:
     void onConnectivityChanged(tavrix::platform::ConnectivityResult result);
 
     tavrix::platform::Connectivity *m_connectivity;
-    CustomSnackBar &m_snackBar;
+    const Toasts &m_toasts;
     std::unique_ptr<tavrix::platform::Subscription> m_subscription;
     std::optional<bool> m_lastOnline;
     bool m_isWarningUp = false;

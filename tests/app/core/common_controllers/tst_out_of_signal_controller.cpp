@@ -9,6 +9,7 @@
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_localizations_lookup.h"
 #include "localization/app_localizations.h"
 #include "localization/app_localizations_sets.h"
@@ -29,6 +30,7 @@ private:
     TemporaryHome m_home;
     std::unique_ptr<PluginsFixture> m_plugins;
     std::unique_ptr<CustomSnackBar> m_snackBar;
+    std::unique_ptr<Toasts> m_toasts;
 
     tavrix::plugins::NetworkConnectivity &connectivity() {
         return dynamic_cast<tavrix::plugins::NetworkConnectivity &>(m_plugins->connectivity());
@@ -40,7 +42,7 @@ private:
 
     std::unique_ptr<OutOfSignalController> startController() {
         auto controller =
-            std::make_unique<OutOfSignalController>(&m_plugins->connectivity(), *m_snackBar);
+            std::make_unique<OutOfSignalController>(&m_plugins->connectivity(), *m_toasts);
         QSignalSpy started(controller.get(), &OutOfSignalController::watchStarted);
         controller->onReady();
         if (started.isEmpty() && !started.wait(2000))
@@ -59,12 +61,14 @@ private Q_SLOTS:
         m_plugins = std::make_unique<PluginsFixture>(QUrl(u"http://127.0.0.1:1"_s));
         m_snackBar = std::make_unique<CustomSnackBar>(nullptr);
         m_snackBar->init();
+        m_toasts = std::make_unique<Toasts>(injector(), *m_snackBar);
         auto english = lookupAppLocalizations(u"en"_s);
         QVERIFY(english.hasValue());
         injector().registerSingleton<AppLocalizations>(std::move(english).value());
     }
 
     void cleanup() {
+        m_toasts.reset();
         m_snackBar.reset();
         m_plugins.reset();
         resetRegistries();
@@ -206,7 +210,7 @@ private Q_SLOTS:
     }
 
     void theWatchStartsWithTheReadyStepNotBefore() {
-        OutOfSignalController controller(&m_plugins->connectivity(), *m_snackBar);
+        OutOfSignalController controller(&m_plugins->connectivity(), *m_toasts);
         QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
         controller.onInit();
         QCoreApplication::processEvents();
@@ -219,7 +223,7 @@ private Q_SLOTS:
     }
 
     void closedBeforeTheWatchBeganNeverWatches() {
-        OutOfSignalController controller(&m_plugins->connectivity(), *m_snackBar);
+        OutOfSignalController controller(&m_plugins->connectivity(), *m_toasts);
         QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
         controller.onReady();
         controller.onClose();
@@ -234,7 +238,7 @@ private Q_SLOTS:
     void withoutPluginNothingIsWatched() {
         QTest::ignoreMessage(QtCriticalMsg,
                              "No connectivity plug-in: the connection is not watched");
-        OutOfSignalController controller(nullptr, *m_snackBar);
+        OutOfSignalController controller(nullptr, *m_toasts);
         QSignalSpy started(&controller, &OutOfSignalController::watchStarted);
         controller.onReady();
         QTRY_COMPARE(started.size(), 1);

@@ -172,14 +172,44 @@ private Q_SLOTS:
         QCOMPARE(CustomSnackBar::instance().toast().message, romanian.userSubscribedToGym());
     }
 
-    void nothingBeforeAnyLanguage() {
+    void englishBeforeAnyLanguage() {
         ServiceRegistry registry;
         CustomSnackBar::instance().init();
         const Toasts toasts(registry, CustomSnackBar::instance());
         toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         toasts.show(SnackbarType::Error, ToastText::ErrorText, u"code"_s);
-        QVERIFY(!CustomSnackBar::instance().hasToast());
-        QCOMPARE(CustomSnackBar::instance().queuedCount(), 0);
+        toasts.showPersistent(ToastText::Warning, ToastText::OutOfSignalMessage);
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Error"_s);
+        QCOMPARE(CustomSnackBar::instance().toast().message, u"Something went wrong"_s);
+        QCOMPARE(CustomSnackBar::instance().queuedCount(), 1);
+        QVERIFY(CustomSnackBar::instance().hasPersistentToast());
+        QCOMPARE(CustomSnackBar::instance().persistentToast().title, u"Warning"_s);
+    }
+
+    void persistentWarningReachesTheViewAndGoes() {
+        ServiceRegistry registry;
+        installLanguage(registry, u"hu"_s);
+        const AppLocalizations &texts = registry.get<AppLocalizations>();
+        QmlTestEngine qml;
+        TavrixIcons::installProvider(&qml.engine());
+        QVERIFY2(qml.show(QUrl(u"qrc:/Tavrix/ToastOverlay.qml"_s)) != nullptr,
+                 qPrintable(qml.warningText()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        CustomSnackBar::instance().init();
+        const Toasts toasts(registry, CustomSnackBar::instance());
+
+        toasts.showPersistent(ToastText::Warning, ToastText::OutOfSignalMessage);
+        QTRY_VERIFY(shownItem(qml.window(), u"persistentToast"_s) != nullptr);
+        QQuickItem *warning = shownItem(qml.window(), u"persistentToast"_s);
+        QCOMPARE(shownTextsIn(qml.window(), warning),
+                 (QStringList{texts.warning(), texts.outOfSignalMessage()}));
+        // No toast of the ordinary kind comes with it.
+        QVERIFY(anyItem(qml.window(), u"toast"_s) == nullptr);
+
+        toasts.removePersistent();
+        QTRY_VERIFY(anyItem(qml.window(), u"persistentToast"_s) == nullptr);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warningText()));
     }
 };
 

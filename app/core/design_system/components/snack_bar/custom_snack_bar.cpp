@@ -2,9 +2,6 @@
 
 #include <QPointer>
 
-#include "core/dependency_injection/service_registry.h"
-#include "localization/app_localizations.h"
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,12 +140,4 @@ void CustomSnackBar::reset() {
     Q_EMIT toastChanged();
     Q_EMIT isToastVisibleChanged();
     Q_EMIT persistentToastChanged();
-}
-
-void CustomSnackBar::generateTextSnackBar(const char *titleId, const char *messageId,
-                                          SnackbarType snackBarType) {
-    if (!injector().isRegistered<AppLocalizations>())
-        return;
-    const AppLocalizations &texts = injector().get<AppLocalizations>();
-    generateCustomSnackBar(texts.text(titleId), texts.text(messageId), snackBarType);
 }

@@ -69,10 +69,6 @@ public:
     Q_INVOKABLE void init();
     Q_INVOKABLE void generateCustomSnackBar(const QString &title, const QString &message,
                                             SnackbarType snackBarType = SnackbarType::Info);
-    /// A toast of the current language's texts of `titleId` and `messageId`, for data sources and
-    /// controllers; nothing while no language's texts are registered.
-    void generateTextSnackBar(const char *titleId, const char *messageId,
-                              SnackbarType snackBarType);
     Q_INVOKABLE void generatePersistentSnackBar(const QString &title, const QString &message);
     Q_INVOKABLE void removePersistentToast();
 

@@ -83,14 +83,18 @@ public:
         return set.text(idOf(text));
     }
 
-    /// A toast of `kind`. Nothing while no language's texts are installed (before start-up
-    /// registered them), as there is nothing to say it in.
+    /// A toast of `kind`. Before start-up has installed a language, in English.
     void show(SnackbarType kind, ToastText title, ToastText message) const;
     /// A toast whose message is not one of ours, such as a hosted service's error code.
     void show(SnackbarType kind, ToastText title, const QString &message) const;
+    /// The one persistent warning, replacing any other; it stays until its lifetime ends, the
+    /// user swipes it away or `removePersistent` takes it down.
+    void showPersistent(ToastText title, ToastText message) const;
+    void removePersistent() const;
 
 private:
-    [[nodiscard]] const AppLocalizations *currentTexts() const;
+    template <typename Show>
+    void inCurrentLanguage(Show show) const;
 
     const ServiceRegistry &m_texts;
     CustomSnackBar &m_service;
