@@ -52,6 +52,15 @@ void installLanguage(ServiceRegistry &registry, const QString &code) {
     registry.registerSingleton<AppLocalizations>(std::move(set).value());
 }
 
+/// The application's toast overlay in a window of its own, with the toast service ready.
+void showOverlay(QmlTestEngine &qml) {
+    TavrixIcons::installProvider(&qml.engine());
+    QVERIFY2(qml.show(QUrl(u"qrc:/Tavrix/ToastOverlay.qml"_s)) != nullptr,
+             qPrintable(qml.warningText()));
+    QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+    CustomSnackBar::instance().init();
+}
+
 } // namespace
 
 class TestToasts : public QObject {
@@ -128,11 +137,9 @@ private Q_SLOTS:
         const QString messageText = Toasts::textOf(message, texts);
 
         QmlTestEngine qml;
-        TavrixIcons::installProvider(&qml.engine());
-        QVERIFY2(qml.show(QUrl(u"qrc:/Tavrix/ToastOverlay.qml"_s)) != nullptr,
-                 qPrintable(qml.warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
-        CustomSnackBar::instance().init();
+        showOverlay(qml);
+        if (QTest::currentTestFailed())
+            return;
 
         const Toasts toasts(registry, CustomSnackBar::instance());
         toasts.show(kind, title, message);
@@ -192,11 +199,9 @@ private Q_SLOTS:
         installLanguage(registry, u"hu"_s);
         const AppLocalizations &texts = registry.get<AppLocalizations>();
         QmlTestEngine qml;
-        TavrixIcons::installProvider(&qml.engine());
-        QVERIFY2(qml.show(QUrl(u"qrc:/Tavrix/ToastOverlay.qml"_s)) != nullptr,
-                 qPrintable(qml.warningText()));
-        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
-        CustomSnackBar::instance().init();
+        showOverlay(qml);
+        if (QTest::currentTestFailed())
+            return;
         const Toasts toasts(registry, CustomSnackBar::instance());
 
         toasts.showPersistent(ToastText::Warning, ToastText::OutOfSignalMessage);
