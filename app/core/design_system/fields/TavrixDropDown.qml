@@ -16,11 +16,27 @@ Item {
     property real bottomPadding: 16
     // Corner radius of the opened menu; negative keeps the style's own.
     property real menuBorderRadius: -1
+    // The width at which the longest of `items` shows whole, paddings and chevron included; a
+    // caller that sizes the box to its items (texts that change with the language) sets its
+    // width to at least this.
+    readonly property real fittingWidth: {
+        let widest = 0;
+        for (const item of root.items)
+            widest = Math.max(widest, itemMetrics.advanceWidth(item));
+        // Two pixels to spare for the text's rounding as it is laid out.
+        return Math.ceil(widest) + 2 + combo.leftPadding + combo.rightPadding + root.leftPadding + root.rightPadding;
+    }
 
     signal selectRequested(string value, int index)
 
     implicitWidth: 240 + root.leftPadding + root.rightPadding
     implicitHeight: 52 + root.topPadding + root.bottomPadding
+
+    FontMetrics {
+        id: itemMetrics
+
+        font: Theme.displayMedium
+    }
 
     ComboBox {
         id: combo
@@ -35,6 +51,11 @@ Item {
         hoverEnabled: true
         Accessible.name: root.selected
         displayText: root.selected
+        // The box's own paddings keep the text clear of its edge and of the chevron. The Basic
+        // style (Qt 6.4) reserves the chevron's width in the box's right padding already, so
+        // paddings on the text itself counted the chevron twice and cut texts that fit.
+        leftPadding: 16
+        rightPadding: combo.indicator.width + 14 + 8
 
         onActivated: function (index) {
             const chosen = root.items[index];
@@ -51,8 +72,6 @@ Item {
         }
 
         contentItem: Text {
-            leftPadding: 16
-            rightPadding: combo.indicator.width + 8
             text: combo.displayText
             font: Theme.displayMedium
             color: Theme.text

@@ -131,10 +131,13 @@ Item {
                 }
 
                 TavrixDropDown {
+                    id: dayFilterBox
+
                     objectName: "salesDayFilter"
                     items: root.dayItems(root.days)
                     selected: root.dayFilter.length > 0 ? root.dayFilter : root.allDaysLabel
-                    width: 200
+                    // The longest day of the month in the current language shows whole.
+                    width: Math.max(200, dayFilterBox.fittingWidth)
                     onSelectRequested: (value, index) => {
                         if (index === 0)
                             root.dayRequested("");

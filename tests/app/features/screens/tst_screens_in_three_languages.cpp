@@ -4,6 +4,7 @@
 // buttons and the members' statistics cards. Each is checked for what a person would see cut or
 // covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -90,12 +91,75 @@ private:
         return cut;
     }
 
+    /// Whether no text shown inside `ancestor` is cut short; the cut ones are logged.
+    bool isWhole(QQuickItem *ancestor, const QString &language) {
+        const QStringList cut = cutTextsIn(ancestor);
+        if (!cut.isEmpty())
+            qInfo().noquote() << "Cut short in" << language << ":" << cut.join(u", "_s);
+        return cut.isEmpty();
+    }
+
     /// Whether all of `item` is in sight and inside `frame`.
     bool isWhollyInside(QQuickItem *item, QQuickItem *frame) {
         if (!item || !frame)
             return false;
         const QRectF box = sceneRectOf(item);
         return visibleRect(window(), item) == box && sceneRectOf(frame).contains(box);
+    }
+
+    /// The text a drop-down shows as its choice.
+    QQuickItem *choiceTextOf(QQuickItem *dropDown) {
+        for (auto *item : allItems(window())) {
+            if (dropDown->isAncestorOf(item) && item->inherits("QQuickText") &&
+                isShown(window(), item))
+                return item;
+        }
+        return nullptr;
+    }
+
+    QString chosenIn(QQuickItem *dropDown) {
+        QQuickItem *text = choiceTextOf(dropDown);
+        return text ? text->property("text").toString() : QString();
+    }
+
+    /// Of `texts`, the one the drop-down's choice would show widest.
+    QString widestOf(QQuickItem *dropDown, const QStringList &texts) {
+        QQuickItem *text = choiceTextOf(dropDown);
+        if (!text)
+            return {};
+        const QFontMetricsF metrics(text->property("font").value<QFont>());
+        QString widest;
+        for (const QString &candidate : texts) {
+            if (metrics.horizontalAdvance(candidate) > metrics.horizontalAdvance(widest))
+                widest = candidate;
+        }
+        return widest;
+    }
+
+    /// Opens the drop-down with a click and clicks `text` in its menu, turning the wheel over
+    /// the menu when the entry is below its end; true once the menu has closed.
+    bool chooseIn(QQuickItem *dropDown, const QString &text) {
+        const auto entryOfMenu = [&](QQuickItem *item) {
+            return item->inherits("QQuickItemDelegate") && !dropDown->isAncestorOf(item);
+        };
+        const auto openEntry = [&]() -> QQuickItem * {
+            for (auto *item : allItems(window())) {
+                if (entryOfMenu(item) && isShown(window(), item))
+                    return item;
+            }
+            return nullptr;
+        };
+        if (!click(window(), dropDown) || !QTest::qWaitFor([&] { return openEntry(); }, 5000))
+            return false;
+        QQuickItem *menu = scrollingArea(openEntry());
+        QQuickItem *entry =
+            menu ? wheelToItem(window(), menu,
+                               [&](QQuickItem *item) {
+                                   return entryOfMenu(item) && item->property("text") == text;
+                               })
+                 : nullptr;
+        return entry && click(window(), entry) &&
+               QTest::qWaitFor([&] { return !openEntry(); }, 5000);
     }
 
     bool shot(const QString &screen, const QString &language) {
@@ -164,9 +228,12 @@ private Q_SLOTS:
         }
     }
 
-    // The month's name with its year, and the chosen day, show whole in every language.
+    // The month's name with its year shows whole in every language, and so does the day filter's
+    // choice: "All days" and the month's widest day, each chosen with the mouse.
     void monthSwapperAndDayFilter() {
         QVERIFY(openPage(2, u"salesMonthSwapper"_s));
+        QVERIFY(click(window(), shownWith(shownItem(window(), u"salesSegments"_s), "text",
+                                          u"Subscriptions"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(!sales().displaySalesPage().isEmpty(), 15000);
         QQuickItem *swapper = shownItem(window(), u"salesMonthSwapper"_s);
         QQuickItem *filter = anyItem(window(), u"salesDayFilter"_s);
@@ -180,6 +247,19 @@ private Q_SLOTS:
             filter = anyItem(window(), u"salesDayFilter"_s);
             QVERIFY(wheelIntoView(window(), filter));
             QVERIFY(isShown(window(), filter));
+            // A day chosen in the language before reads in this one.
+            QVERIFY(isWhole(filter, language));
+            const QStringList items = filter->property("items").toStringList();
+            QVERIFY(items.size() > 1);
+            QVERIFY(chooseIn(filter, items.first()));
+            QTRY_VERIFY(sales().displaySalesDayFilter().isEmpty());
+            QTRY_COMPARE(chosenIn(filter), items.first());
+            QVERIFY(isWhole(filter, language));
+            const QString day = widestOf(filter, items.mid(1));
+            QVERIFY(chooseIn(filter, day));
+            QTRY_COMPARE(sales().displaySalesDayFilter(), day);
+            QTRY_COMPARE(chosenIn(filter), day);
+            QVERIFY(isWhole(filter, language));
             QVERIFY(shot(u"sales-swapper-and-day"_s, language));
         }
     }
