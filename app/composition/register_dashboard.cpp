@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
@@ -18,8 +19,15 @@ void registerDashboard(ServiceRegistry &services, ControllerRegistry &controller
                 return {};
             return {loading->state()->isWindowsUpdate(), loading->state()->downloadUpdateUrl()};
         };
+        // The home controller is made with the dashboard, so the home page has its gym at once.
         auto dashboard = std::make_unique<DashboardController>(
-            offer, std::make_shared<UpdateInstaller>(), services.get<Toasts>(),
+            DashboardController::Parts{
+                .offer = offer,
+                .installer = std::make_shared<UpdateInstaller>(),
+                .toasts = services.get<Toasts>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .quit = {},
+            },
             services.create<DashboardState>());
         // "Try again" loads the configuration anew: the update card follows the new offer.
         if (const auto *loading = controllers.findIfCreated<LoadApplicationController>()) {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "features/info_and_details_section/data/details_datasource.h"
@@ -14,9 +15,12 @@ void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controlle
         return std::make_unique<DetailsRepositoryImpl>(services.get<DetailsDatasource>());
     });
     services.registerFactory<DetailsState>([] { return std::make_unique<DetailsState>(); });
-    // Finds the home controller when built (building it when it is not alive).
-    controllers.lazyPut<DetailsController>([&services] {
-        return std::make_unique<DetailsController>(services.get<DetailsRepository>(),
-                                                   services.create<DetailsState>());
+    controllers.lazyPut<DetailsController>([&services, &controllers] {
+        return std::make_unique<DetailsController>(
+            DetailsController::Parts{
+                .repository = services.get<DetailsRepository>(),
+                .currentGym = followedCurrentGym(services, controllers),
+            },
+            services.create<DetailsState>());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -13,6 +14,11 @@
 #include "features/home/data/home_page_repository_impl.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/home/presentation/home_state.h"
+
+CurrentGym &followedCurrentGym(ServiceRegistry &services, ControllerRegistry &controllers) {
+    (void)controllers.find<HomeController>();
+    return services.get<CurrentGym>();
+}
 
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<HomePageDatasource>([&services] {
@@ -31,6 +37,6 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
                 return services.get<MembersCacheStorageDatasource>();
             },
             services.get<TransformDateController>(), services.get<Toasts>(),
-            services.create<HomeState>());
+            services.get<CurrentGym>(), services.create<HomeState>());
     });
 }

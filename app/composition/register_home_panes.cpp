@@ -1,9 +1,13 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
+#include "core/common_controllers/user_controller.h"
+#include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/home/news/data/news_feed_datasource.h"
 #include "features/home/news/data/news_feed_repository_impl.h"
@@ -27,9 +31,15 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
             [&dates](const QDateTime &date) { return dates.prettyDate(date); },
             [&dates] { return dates.clock().now(); });
     });
-    controllers.lazyPut<NewsFeedController>([&services] {
-        return std::make_unique<NewsFeedController>(services.get<NewsFeedRepository>(),
-                                                    services.create<NewsFeedState>());
+    controllers.lazyPut<NewsFeedController>([&services, &controllers] {
+        return std::make_unique<NewsFeedController>(
+            NewsFeedController::Parts{
+                .repository = services.get<NewsFeedRepository>(),
+                .users = controllers.find<UserController>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .clock = services.get<Clock>(),
+            },
+            services.create<NewsFeedState>());
     });
 }
 
@@ -43,9 +53,14 @@ void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &contro
     });
     services.registerFactory<SubscriptionsControllerState>(
         [] { return std::make_unique<SubscriptionsControllerState>(); });
-    controllers.lazyPut<SubscriptionsController>([&services] {
+    controllers.lazyPut<SubscriptionsController>([&services, &controllers] {
         return std::make_unique<SubscriptionsController>(
-            services.get<SubscriptionsRepository>(),
+            SubscriptionsController::Parts{
+                .repository = services.get<SubscriptionsRepository>(),
+                .users = controllers.find<UserController>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .language = &services.get<InterfaceLanguage>(),
+            },
             services.create<SubscriptionsControllerState>());
     });
 }

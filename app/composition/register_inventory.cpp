@@ -1,11 +1,11 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/inventory/data/inventory_datasource.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/presentation/inventory_controller.h"
@@ -18,10 +18,13 @@ void registerInventory(ServiceRegistry &services, ControllerRegistry &controller
         return std::make_unique<InventoryRepositoryImpl>(services.get<InventoryDatasource>());
     });
     services.registerFactory<InventoryState>([] { return std::make_unique<InventoryState>(); });
-    // Finds the home controller when built (building it when it is not alive).
     controllers.lazyPut<InventoryController>([&services, &controllers] {
         return std::make_unique<InventoryController>(
-            services.get<InventoryRepository>(), services.create<InventoryState>(),
-            &controllers.find<HomeController>(), &services.get<InterfaceLanguage>());
+            InventoryController::Parts{
+                .repository = services.get<InventoryRepository>(),
+                .currentGym = &followedCurrentGym(services, controllers),
+                .language = &services.get<InterfaceLanguage>(),
+            },
+            services.create<InventoryState>());
     });
 }

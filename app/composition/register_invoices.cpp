@@ -1,11 +1,13 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_datasources/web_launcher.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
+#include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/invoices/data/anaf_connection_datasource.h"
@@ -63,9 +65,14 @@ void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers
             services.get<AnafConnectionDatasource>());
     });
     services.registerFactory<InvoicesState>([] { return std::make_unique<InvoicesState>(); });
-    controllers.lazyPut<InvoicesController>([&services] {
-        return std::make_unique<InvoicesController>(services.get<InvoicesRepository>(),
-                                                    services.get<AnafConnectionRepository>(),
-                                                    services.create<InvoicesState>());
+    controllers.lazyPut<InvoicesController>([&services, &controllers] {
+        return std::make_unique<InvoicesController>(
+            InvoicesController::Parts{
+                .repository = services.get<InvoicesRepository>(),
+                .anafRepository = services.get<AnafConnectionRepository>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .language = &services.get<InterfaceLanguage>(),
+            },
+            services.create<InvoicesState>());
     });
 }

@@ -1,6 +1,8 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -14,8 +16,10 @@
 
 void registerLogistics(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerFactory<LogisticsState>([] { return std::make_unique<LogisticsState>(); });
-    controllers.lazyPut<LogisticsController>([&services] {
-        return std::make_unique<LogisticsController>(services.create<LogisticsState>());
+    controllers.lazyPut<LogisticsController>([&services, &controllers] {
+        return std::make_unique<LogisticsController>(
+            LogisticsController::Parts{.users = controllers.find<UserController>()},
+            services.create<LogisticsState>());
     });
 
     services.registerLazySingleton<GymHistoryDatasource>(
@@ -27,7 +31,11 @@ void registerLogistics(ServiceRegistry &services, ControllerRegistry &controller
         [] { return std::make_unique<GymAccessHistoryState>(); });
     controllers.lazyPut<GymAccessHistoryController>([&services] {
         return std::make_unique<GymAccessHistoryController>(
-            services.get<GymHistoryRepository>(), services.get<TransformDateController>(),
+            GymAccessHistoryController::Parts{
+                .repository = services.get<GymHistoryRepository>(),
+                .dates = services.get<TransformDateController>(),
+                .currentGym = services.get<CurrentGym>(),
+            },
             services.create<GymAccessHistoryState>());
     });
 }

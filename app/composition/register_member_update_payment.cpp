@@ -4,6 +4,7 @@
 
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -12,7 +13,6 @@
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/notifications_plugin/notification_center.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/data/member_update_payment_datasource.h"
 #include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
 #include "features/members/member_update_payment/presentation/calendar_date_configs.h"
@@ -97,7 +97,7 @@ void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &
                 .cache = services.get<MembersCacheStorageDatasource>(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
-                .home = &controllers.find<HomeController>(),
+                .currentGym = &followedCurrentGym(services, controllers),
                 .users = &controllers.find<UserController>(),
             },
             services.create<MemberUpdatePaymentState>());

@@ -3,6 +3,8 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -44,9 +46,17 @@ void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers)
     });
     controllers.lazyPut<AllMembersController>([&services, &controllers] {
         return std::make_unique<AllMembersController>(
-            services.get<GetMembersRepository>(), services.get<MembersLocalRepository>(),
-            services.get<SendEmailRepository>(), services.create<AllMembersControllerState>(),
-            services.get<MembersCacheStorageDatasource>(), controllers,
-            AdminRestrictionController::instance(), services.get<Clock>(), services.get<Toasts>());
+            AllMembersController::Parts{
+                .getMembers = services.get<GetMembersRepository>(),
+                .membersLocal = services.get<MembersLocalRepository>(),
+                .sendEmail = services.get<SendEmailRepository>(),
+                .cache = services.get<MembersCacheStorageDatasource>(),
+                .users = controllers.find<UserController>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .restrictions = AdminRestrictionController::instance(),
+                .clock = services.get<Clock>(),
+                .toasts = services.get<Toasts>(),
+            },
+            services.create<AllMembersControllerState>());
     });
 }

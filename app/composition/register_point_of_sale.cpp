@@ -4,13 +4,13 @@
 #include <QStandardPaths>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/platform_plugins/platform_plugins.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 #include "features/point_of_sale/data/point_of_sale_repository_impl.h"
@@ -63,7 +63,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
                 .getInventory = services.get<GetInventoryUseCase>(),
                 .inventory = services.get<InventoryRepository>(),
                 .clock = services.get<Clock>(),
-                .home = &controllers.find<HomeController>(),
+                .currentGym = &followedCurrentGym(services, controllers),
                 .users = &controllers.find<UserController>(),
             },
             services.create<PointOfSaleState>());

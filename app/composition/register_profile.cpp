@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QPointer>
+
 #include "composition/registrations.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -7,9 +9,24 @@
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
 #include "core/platform_plugins/platform_plugins.h"
+#include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
 #include "features/profile/data/profile_datasource.h"
 #include "features/profile/data/profile_repository_impl.h"
 #include "features/profile/presentation/profile_controller.h"
+
+namespace {
+
+/// Ends the home controller's streams, when it is alive, so that a sign-out leaves none open.
+QCoro::Task<> stopHomeStreams(QPointer<HomeController> home) {
+    if (home == nullptr)
+        co_return;
+    co_await home->cancelCheckInSubscription();
+    if (home != nullptr)
+        co_await home->cancelGymSubscription();
+}
+
+} // namespace
 
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<ProfileDatasource>([&services] {
@@ -21,9 +38,24 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
         return std::make_unique<ProfileRepositoryImpl>(services.get<ProfileDatasource>());
     });
     services.registerFactory<ProfileState>([] { return std::make_unique<ProfileState>(); });
-    controllers.lazyPut<ProfileController>([&services] {
+    controllers.lazyPut<ProfileController>([&services, &controllers] {
         return std::make_unique<ProfileController>(
-            services.get<ProfileRepository>(), services.create<ProfileState>(),
-            services.get<AppLocalPreferences>(), services.get<Toasts>());
+            ProfileController::Parts{
+                .repository = services.get<ProfileRepository>(),
+                .preferences = services.get<AppLocalPreferences>(),
+                .toasts = services.get<Toasts>(),
+                .followCurrentGym =
+                    [&controllers] { return controllers.find<HomeController>().initStreams(true); },
+                .showHomePage =
+                    [&controllers] {
+                        controllers.find<DashboardController>().onChangePageViewEvent(0);
+                        return controllers.find<HomeController>().changeDetailsSelection(0);
+                    },
+                .stopFollowingCurrentGym =
+                    [&controllers] {
+                        return stopHomeStreams(controllers.findIfCreated<HomeController>());
+                    },
+            },
+            services.create<ProfileState>());
     });
 }

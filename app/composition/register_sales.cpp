@@ -2,6 +2,7 @@
 
 #include "composition/registrations.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -9,7 +10,6 @@
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/sales/data/sales_datasource.h"
 #include "features/sales/data/sales_repository_impl.h"
 #include "features/sales/presentation/sales_controller.h"
@@ -29,7 +29,7 @@ void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
                 .repository = services.get<SalesRepository>(),
                 .dates = services.get<TransformDateController>(),
                 .clock = services.get<Clock>(),
-                .home = &controllers.find<HomeController>(),
+                .currentGym = &followedCurrentGym(services, controllers),
                 .users = &controllers.find<UserController>(),
                 .restrictions =
                     [] { return AdminRestrictionController::instance().currentRestrictions(); },

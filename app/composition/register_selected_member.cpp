@@ -3,6 +3,7 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -37,8 +38,13 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
     });
     controllers.lazyPut<SelectedMemberController>([&services, &controllers] {
         return std::make_unique<SelectedMemberController>(
-            services.get<MemberActionsRepository>(), services.get<GetUserDataSource>(),
-            services.get<MembersCacheStorageDatasource>(), controllers,
+            SelectedMemberController::Parts{
+                .actions = services.get<MemberActionsRepository>(),
+                .users = services.get<GetUserDataSource>(),
+                .cache = services.get<MembersCacheStorageDatasource>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .controllers = controllers,
+            },
             services.create<SelectedMemberState>());
     });
 
@@ -54,8 +60,14 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
         [] { return std::make_unique<MemberGymAccessState>(); });
     controllers.lazyPut<MemberGymAccessController>([&services, &controllers] {
         return std::make_unique<MemberGymAccessController>(
-            services.get<MemberGymAccessRepository>(), controllers,
-            AdminRestrictionController::instance(), services.get<Clock>(), services.get<Toasts>(),
+            MemberGymAccessController::Parts{
+                .repository = services.get<MemberGymAccessRepository>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .controllers = controllers,
+                .restrictions = AdminRestrictionController::instance(),
+                .clock = services.get<Clock>(),
+                .toasts = services.get<Toasts>(),
+            },
             services.create<MemberGymAccessState>());
     });
 
@@ -71,7 +83,12 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
         [] { return std::make_unique<MemberAccessHistoryState>(); });
     controllers.lazyPut<MemberAccessHistoryController>([&services, &controllers] {
         return std::make_unique<MemberAccessHistoryController>(
-            services.get<GymAccessHistoryMemberRepository>(), controllers,
-            services.get<TransformDateController>(), services.create<MemberAccessHistoryState>());
+            MemberAccessHistoryController::Parts{
+                .repository = services.get<GymAccessHistoryMemberRepository>(),
+                .currentGym = followedCurrentGym(services, controllers),
+                .controllers = controllers,
+                .dates = services.get<TransformDateController>(),
+            },
+            services.create<MemberAccessHistoryState>());
     });
 }

@@ -5,6 +5,7 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/out_of_signal_controller.h"
 #include "core/common_controllers/update_data_controller.h"
 #include "core/common_controllers/user_controller.h"
@@ -68,7 +69,9 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
 
     controllers.put(
         std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
-    controllers.put(std::make_unique<UserController>(), ControllerRegistry::Lifetime::Permanent);
+    auto &users = controllers.put(std::make_unique<UserController>(),
+                                  ControllerRegistry::Lifetime::Permanent);
+    services.registerSingleton<CurrentGym>(std::make_unique<CurrentGym>(&users));
     controllers.lazyPut<UpdateDataController>(
         [] { return std::make_unique<UpdateDataController>(); });
 }

@@ -4,8 +4,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "features/home/presentation/home_controller.h"
 #include "test_time.h"
 
@@ -23,4 +25,9 @@ bool followGym(const QString &gym, AdminModel admin) {
 
 bool followGym(const QString &gym) {
     return followGym(gym, controllerRegistry().find<UserController>().admin());
+}
+
+CurrentGym &followedCurrentGym() {
+    (void)controllerRegistry().find<HomeController>();
+    return injector().get<CurrentGym>();
 }

@@ -2,6 +2,8 @@ set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
     ${dir}/user_controller.h
+    ${dir}/current_gym.h
+    ${dir}/current_gym.cpp
     ${dir}/update_data_controller.h
     ${dir}/admin_restriction_controller.h
     ${dir}/admin_restriction_controller.cpp

@@ -8,8 +8,6 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/home_state.h
     ${dir}/presentation/home_controller.h
     ${dir}/presentation/home_controller.cpp
-    ${dir}/presentation/current_gym_follower.h
-    ${dir}/presentation/current_gym_follower.cpp
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

@@ -8,7 +8,7 @@ Rectangle {
     id: root
 
     required property DashboardController controller
-    readonly property gymFullModel gym: root.controller.homeState.gym
+    readonly property gymFullModel gym: root.controller.gym
     readonly property int pageIndex: root.controller.state.pageIndex
 
     objectName: "dashboardMenu"

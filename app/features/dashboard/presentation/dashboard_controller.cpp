@@ -4,35 +4,31 @@
 #include <QPointer>
 
 #include "core/async/start_task.h"
-#include "core/dependency_injection/controller_registry.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "features/dashboard/data/update_installer.h"
-#include "features/home/presentation/home_controller.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcDashboardController, "tavrix.dashboard.DashboardController")
 
-DashboardController::DashboardController(UpdateOfferSource offer,
-                                         std::shared_ptr<UpdateInstaller> installer,
-                                         const Toasts &toasts,
-                                         std::unique_ptr<DashboardState> state,
-                                         std::function<void()> quit, QObject *parent)
+DashboardController::DashboardController(Parts parts, std::unique_ptr<DashboardState> state,
+                                         QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcDashboardController())
-    , m_offer(offer ? std::move(offer) : [] { return UpdateOffer{}; })
-    , m_installer(std::move(installer))
-    , m_toasts(toasts)
+    , m_offer(parts.offer ? std::move(parts.offer) : [] { return UpdateOffer{}; })
+    , m_installer(std::move(parts.installer))
+    , m_toasts(parts.toasts)
+    , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
-    , m_quit(quit ? std::move(quit) : [] { QCoreApplication::exit(0); }) {
-    // The home controller is made with the dashboard, so the home page has its gym at once.
-    (void)controllerRegistry().find<HomeController>();
+    , m_quit(parts.quit ? std::move(parts.quit) : [] { QCoreApplication::exit(0); }) {
+    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &DashboardController::gymChanged);
 }
 
 DashboardController::~DashboardController() = default;
 
-HomeState *DashboardController::homeState() const {
-    return controllerRegistry().find<HomeController>().state();
+const GymFullModel &DashboardController::gym() const {
+    return m_currentGym.gym();
 }
 
 QCoro::Task<> DashboardController::loadPageIfNeeded(int index) {

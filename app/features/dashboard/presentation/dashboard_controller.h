@@ -11,7 +11,9 @@
 #include "core/logger/logger_mixin.h"
 #include "features/dashboard/presentation/dashboard_state.h"
 
-#include "features/home/presentation/home_state.h"
+#include "core/common_models/gym_full_model.h"
+
+class CurrentGym;
 class Toasts;
 class UpdateInstaller;
 
@@ -27,7 +29,8 @@ class DashboardController : public Controller, public LoggerMixin {
     QML_ELEMENT
     QML_UNCREATABLE("Found through the controller registry")
     Q_PROPERTY(DashboardState *state READ state CONSTANT)
-    Q_PROPERTY(HomeState *homeState READ homeState CONSTANT)
+    /// The current gym's document, for the menu's logo, name and pages.
+    Q_PROPERTY(GymFullModel gym READ gym NOTIFY gymChanged)
     Q_PROPERTY(bool isWindowsUpdate READ isWindowsUpdate NOTIFY updateOfferChanged)
 
 public:
@@ -37,14 +40,23 @@ public:
 
     using UpdateOfferSource = std::function<UpdateOffer()>;
 
-    /// `quit` ends the application after the installer has started.
-    DashboardController(UpdateOfferSource offer, std::shared_ptr<UpdateInstaller> installer,
-                        const Toasts &toasts, std::unique_ptr<DashboardState> state,
-                        std::function<void()> quit = {}, QObject *parent = nullptr);
+    /// The parts the controller works with.
+    struct Parts {
+        UpdateOfferSource offer;
+        std::shared_ptr<UpdateInstaller> installer;
+        /// Outlives the controller, as does the current gym.
+        const Toasts &toasts;
+        CurrentGym &currentGym;
+        /// Ends the application after the installer has started; none quits the event loop.
+        std::function<void()> quit;
+    };
+
+    DashboardController(Parts parts, std::unique_ptr<DashboardState> state,
+                        QObject *parent = nullptr);
     ~DashboardController() override;
 
     [[nodiscard]] DashboardState *state() const { return m_state.get(); }
-    [[nodiscard]] HomeState *homeState() const;
+    [[nodiscard]] const GymFullModel &gym() const;
     [[nodiscard]] bool isWindowsUpdate() const { return m_offer().isWindowsUpdate; }
 
     /// Makes the page if needed, then shows it. When switches overlap, the last one asked for
@@ -57,6 +69,7 @@ public:
 
 Q_SIGNALS:
     void updateOfferChanged();
+    void gymChanged();
 
 private:
     QCoro::Task<> loadPageIfNeeded(int index);
@@ -64,6 +77,7 @@ private:
     UpdateOfferSource m_offer;
     std::shared_ptr<UpdateInstaller> m_installer;
     const Toasts &m_toasts;
+    CurrentGym &m_currentGym;
     std::unique_ptr<DashboardState> m_state;
     std::function<void()> m_quit;
     quint64 m_switchGeneration = 0;

@@ -6,6 +6,7 @@
 #include "core/async/start_task.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -30,15 +31,22 @@ constexpr qint64 newMemberDueSecondsBefore = 24 * 60 * 60;
 
 HomeController::HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
                                const TransformDateController &dates, const Toasts &toasts,
-                               std::unique_ptr<HomeState> state, QObject *parent)
+                               CurrentGym &currentGym, std::unique_ptr<HomeState> state,
+                               QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcHomeController())
     , m_repository(repository)
     , m_memberCache(std::move(memberCache))
     , m_dates(dates)
     , m_toasts(toasts)
+    , m_currentGym(currentGym)
     , m_state(std::move(state))
     , m_users(&controllerRegistry().find<UserController>()) {
+    // Every feature reads the gym shown here from the shared current gym: each snapshot (and the
+    // empty gym of a sign-out, or of a home made again) goes on to it.
+    connect(m_state.get(), &HomeState::gymChanged, this,
+            [this] { m_currentGym.setGym(m_state->gym()); });
+    m_currentGym.setGym(m_state->gym());
     m_tick.setInterval(kTick);
     connect(&m_tick, &QTimer::timeout, this, &HomeController::onTick);
     connect(m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);

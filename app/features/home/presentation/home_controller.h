@@ -16,6 +16,7 @@
 #include "tavrix/platform/document_database.h"
 #include "tavrix/platform/subscription.h"
 
+class CurrentGym;
 class HomePageRepository;
 class LogisticsController;
 class MembersCacheStorageDatasource;
@@ -41,10 +42,12 @@ public:
     /// Gives the member cache, which takes the members invited here; asked at each invitation.
     using MemberCacheSource = std::function<MembersCacheStorageDatasource &()>;
 
-    /// `dates` gives today's date and "now".
+    /// `dates` gives today's date and "now"; `currentGym` is given every snapshot of the gym
+    /// document followed here, and the empty gym while none is.
     HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
                    const TransformDateController &dates, const Toasts &toasts,
-                   std::unique_ptr<HomeState> state, QObject *parent = nullptr);
+                   CurrentGym &currentGym, std::unique_ptr<HomeState> state,
+                   QObject *parent = nullptr);
     ~HomeController() override;
 
     [[nodiscard]] HomeState *state() const { return m_state.get(); }
@@ -110,6 +113,7 @@ private:
     MemberCacheSource m_memberCache;
     const TransformDateController &m_dates;
     const Toasts &m_toasts;
+    CurrentGym &m_currentGym;
     std::unique_ptr<HomeState> m_state;
     QPointer<UserController> m_users;
     std::unique_ptr<tavrix::platform::Subscription> m_checkInSubscription;

@@ -2,18 +2,17 @@
 
 #include <memory>
 
-#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/info_and_details_section/presentation/details_state.h"
 
+class CurrentGym;
 class DetailsRepository;
-class HomeController;
 
-/// The gym details section: on initialisation it copies the `details` entries of the home
-/// controller's current gym document into its state, once. Later snapshots of the gym leave the
+/// The gym details section: on initialisation it copies the `details` entries of the current gym's
+/// document into its state, once. Later snapshots of the gym leave the
 /// copy as it is; a new controller reads them again.
 class DetailsController : public Controller, public LoggerMixin {
     Q_OBJECT
@@ -22,9 +21,13 @@ class DetailsController : public Controller, public LoggerMixin {
     Q_PROPERTY(DetailsState *state READ state CONSTANT)
 
 public:
-    /// Finds (and so builds, when it is not alive) the home controller.
-    DetailsController(DetailsRepository &repository, std::unique_ptr<DetailsState> state,
-                      QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        DetailsRepository &repository;
+        CurrentGym &currentGym;
+    };
+
+    DetailsController(Parts parts, std::unique_ptr<DetailsState> state, QObject *parent = nullptr);
     ~DetailsController() override;
 
     [[nodiscard]] DetailsState *state() const { return m_state.get(); }
@@ -34,5 +37,5 @@ public:
 private:
     [[maybe_unused]] DetailsRepository &m_repository;
     std::unique_ptr<DetailsState> m_state;
-    QPointer<HomeController> m_homeController;
+    CurrentGym &m_currentGym;
 };

@@ -6,8 +6,8 @@
 #include <QUuid>
 
 #include "core/async/start_task.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/interface_language/interface_language.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/inventory/domain/inventory_rules.h"
 #include "features/inventory/presentation/inventory_page_rules.h"
 
@@ -21,22 +21,20 @@ const QString defaultCurrency = u"RON"_s;
 
 } // namespace
 
-InventoryController::InventoryController(InventoryRepository &repository,
-                                         std::unique_ptr<InventoryState> state,
-                                         HomeController *home, InterfaceLanguage *language,
+InventoryController::InventoryController(Parts parts, std::unique_ptr<InventoryState> state,
                                          QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcInventoryController())
-    , m_repository(repository)
+    , m_repository(parts.repository)
     , m_state(std::move(state))
-    , m_home(home) {
+    , m_currentGym(parts.currentGym) {
     m_loadPause.setSingleShot(true);
     m_loadPause.setInterval(kLoadPause);
     connect(&m_loadPause, &QTimer::timeout, this, &InventoryController::showPausedProducts);
-    if (m_home)
-        connect(m_home->state(), &HomeState::gymChanged, this, &InventoryController::onGymChanged);
-    if (language) {
-        connect(language, &InterfaceLanguage::codeChanged, this,
+    if (m_currentGym)
+        connect(m_currentGym, &CurrentGym::gymChanged, this, &InventoryController::onGymChanged);
+    if (parts.language) {
+        connect(parts.language, &InterfaceLanguage::codeChanged, this,
                 &InventoryController::vatGroupLabelsChanged);
     }
 }
@@ -48,7 +46,7 @@ QList<QString> InventoryController::vatGroupLabels() const {
 }
 
 GymFullModel InventoryController::currentGym() const {
-    return m_home ? m_home->currentGym() : GymFullModel{};
+    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
 }
 
 QString InventoryController::currentGymName() const {
@@ -61,9 +59,6 @@ void InventoryController::onReady() {
 }
 
 void InventoryController::onGymChanged() {
-    // Every snapshot of the gym document announces a change; only another gym starts afresh.
-    if (currentGymName() == m_loadedGym)
-        return;
     startAfresh();
     startTask(loadInventory(true), lcInventoryController(), u"onGymChanged"_s);
 }

@@ -16,7 +16,7 @@
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/inventory/presentation/inventory_state.h"
 
-class HomeController;
+class CurrentGym;
 class InterfaceLanguage;
 
 /// The inventory page: the current gym's products with their low-stock count, adding, editing
@@ -34,10 +34,16 @@ public:
     /// The pause after each read of the list, so that the placeholders do not flash.
     static constexpr std::chrono::milliseconds kLoadPause{250};
 
-    /// `home` gives the current gym; null stands for no gym. The labels follow `language` when
-    /// one is given.
-    InventoryController(InventoryRepository &repository, std::unique_ptr<InventoryState> state,
-                        HomeController *home, InterfaceLanguage *language = nullptr,
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        InventoryRepository &repository;
+        /// Null stands for no gym.
+        CurrentGym *currentGym = nullptr;
+        /// The labels follow it; none keeps them in the language of the start.
+        InterfaceLanguage *language = nullptr;
+    };
+
+    InventoryController(Parts parts, std::unique_ptr<InventoryState> state,
                         QObject *parent = nullptr);
     ~InventoryController() override;
 
@@ -95,7 +101,7 @@ private:
 
     InventoryRepository &m_repository;
     std::unique_ptr<InventoryState> m_state;
-    QPointer<HomeController> m_home;
+    CurrentGym *m_currentGym;
     // The gym whose list is shown; a load for another gym replaces it.
     QString m_loadedGym;
     bool m_isReady = false;

@@ -5,12 +5,9 @@
 #include <QFile>
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/user_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dates/transform_date_controller.h"
-#include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/invoices/domain/anaf_connection_repository.h"
 #include "features/invoices/domain/invoice_file_names.h"
 #include "features/invoices/domain/invoice_month_rules.h"
@@ -49,18 +46,18 @@ InvoicePreviewView viewOf(const PreviewSelection &selection) {
 
 } // namespace
 
-InvoicesController::InvoicesController(InvoicesRepository &repository,
-                                       AnafConnectionRepository &anafRepository,
-                                       std::unique_ptr<InvoicesState> state, QObject *parent)
+InvoicesController::InvoicesController(Parts parts, std::unique_ptr<InvoicesState> state,
+                                       QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcInvoicesController())
-    , m_repository(repository)
-    , m_anafRepository(anafRepository)
+    , m_repository(parts.repository)
+    , m_anafRepository(parts.anafRepository)
     , m_state(std::move(state))
-    , m_users(&controllerRegistry().find<UserController>())
-    , m_home(&controllerRegistry().find<HomeController>()) {
-    connect(m_users, &UserController::adminChanged, this, &InvoicesController::onAdminChanged);
-    connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this, [this] {
+    , m_currentGym(parts.currentGym) {
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &InvoicesController::onGymNameChanged);
+    if (parts.language == nullptr)
+        return;
+    connect(parts.language, &InterfaceLanguage::codeChanged, this, [this] {
         m_state->displayedInvoices()->refreshDateLabels();
         const int day = int(m_state->daysOfMonth().indexOf(m_state->selectedDay()));
         updateListOfDaysByMonth();
@@ -85,16 +82,15 @@ void InvoicesController::onClose() {
 }
 
 QString InvoicesController::currentGym() const {
-    return m_users ? m_users->currentGym() : QString();
+    return m_currentGym.name();
 }
 
 QString InvoicesController::invoiceSeries() const {
-    return m_home ? m_home->currentGym().invoicesSeries.value_or(QString()) : QString();
+    return m_currentGym.gym().invoicesSeries.value_or(QString());
 }
 
 QString InvoicesController::companyRegistrationCode() const {
-    return m_home ? m_home->currentGym().gymCompanyUniqueRegistrationCode.value_or(QString())
-                  : QString();
+    return m_currentGym.gym().gymCompanyUniqueRegistrationCode.value_or(QString());
 }
 
 // Loading ------------------------------------------------------------------------------------
@@ -123,7 +119,7 @@ void InvoicesController::onPageHiddenEvent() {
     m_isShown = false;
 }
 
-void InvoicesController::onAdminChanged() {
+void InvoicesController::onGymNameChanged() {
     if (!m_hasLoaded || m_loadedGym == currentGym())
         return;
     dropHeldData();

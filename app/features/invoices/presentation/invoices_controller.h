@@ -15,9 +15,9 @@
 #include "features/invoices/presentation/invoices_state.h"
 
 class AnafConnectionRepository;
-class HomeController;
+class CurrentGym;
+class InterfaceLanguage;
 class InvoicesRepository;
-class UserController;
 
 /// The invoices page: the gym's months and the chosen month's invoices, the day filter, the
 /// preview with its PDF, the multi-selection and the PDF downloads, the ANAF certificate and the
@@ -32,8 +32,17 @@ class InvoicesController : public Controller, public LoggerMixin {
     Q_PROPERTY(InvoicesState *state READ state CONSTANT)
 
 public:
-    InvoicesController(InvoicesRepository &repository, AnafConnectionRepository &anafRepository,
-                       std::unique_ptr<InvoicesState> state, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        InvoicesRepository &repository;
+        AnafConnectionRepository &anafRepository;
+        CurrentGym &currentGym;
+        /// The dates on screen follow it; none keeps them in the language of the start.
+        InterfaceLanguage *language = nullptr;
+    };
+
+    InvoicesController(Parts parts, std::unique_ptr<InvoicesState> state,
+                       QObject *parent = nullptr);
     ~InvoicesController() override;
 
     [[nodiscard]] InvoicesState *state() const { return m_state.get(); }
@@ -85,15 +94,14 @@ private:
     void updateEntry(int monthRow, InvoiceEntry entry);
     void setPreview(PreviewSelection selection);
     void dropHeldData();
-    void onAdminChanged();
+    void onGymNameChanged();
     QCoro::Task<> fetchPreviewPdf(QString address, quint64 generation);
     void removePreviewFile(const QString &path);
 
     InvoicesRepository &m_repository;
     AnafConnectionRepository &m_anafRepository;
     std::unique_ptr<InvoicesState> m_state;
-    QPointer<UserController> m_users;
-    QPointer<HomeController> m_home;
+    CurrentGym &m_currentGym;
 
     // The month's invoices (all of them) and which of them the list shows, by position.
     QList<InvoiceEntry> m_monthEntries;

@@ -1,29 +1,27 @@
 #include "features/logistics/presentation/gym_access_history_controller.h"
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/user_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
-#include "core/dependency_injection/controller_registry.h"
 #include "features/logistics/domain/gym_history_repository.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcGymAccessHistoryController, "tavrix.logistics.GymAccessHistoryController")
 
-GymAccessHistoryController::GymAccessHistoryController(GymHistoryRepository &repository,
-                                                       const TransformDateController &dates,
+GymAccessHistoryController::GymAccessHistoryController(Parts parts,
                                                        std::unique_ptr<GymAccessHistoryState> state,
                                                        QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcGymAccessHistoryController())
-    , m_repository(repository)
-    , m_dates(dates)
+    , m_repository(parts.repository)
+    , m_dates(parts.dates)
     , m_state(std::move(state))
-    , m_users(&controllerRegistry().find<UserController>()) {
+    , m_currentGym(parts.currentGym) {
     m_gym = currentGym();
-    connect(m_users, &UserController::adminChanged, this,
-            &GymAccessHistoryController::onAdminChanged);
+    connect(&m_currentGym, &CurrentGym::nameChanged, this,
+            &GymAccessHistoryController::onGymNameChanged);
 }
 
 GymAccessHistoryController::~GymAccessHistoryController() = default;
@@ -33,12 +31,10 @@ QDate GymAccessHistoryController::lastDay() const {
 }
 
 QString GymAccessHistoryController::currentGym() const {
-    return m_users != nullptr ? m_users->currentGym() : QString();
+    return m_currentGym.name();
 }
 
-void GymAccessHistoryController::onAdminChanged() {
-    if (currentGym() == m_gym)
-        return;
+void GymAccessHistoryController::onGymNameChanged() {
     // Another gym: the day read belongs to the old one, and so would a read still under way.
     m_gym = currentGym();
     ++m_generation;

@@ -10,9 +10,9 @@
 #include "core/logger/logger_mixin.h"
 #include "features/logistics/presentation/gym_access_history_state.h"
 
+class CurrentGym;
 class GymHistoryRepository;
 class TransformDateController;
-class UserController;
 
 /// The access history by day of the administrator's current gym: a day chosen in the calendar is
 /// read once and searched by name. A newer day wins over one still being read, the search is
@@ -27,9 +27,14 @@ class GymAccessHistoryController : public Controller, public LoggerMixin {
     Q_PROPERTY(QDateTime firstSelectableDay READ firstSelectableDay CONSTANT)
 
 public:
-    GymAccessHistoryController(GymHistoryRepository &repository,
-                               const TransformDateController &dates,
-                               std::unique_ptr<GymAccessHistoryState> state,
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        GymHistoryRepository &repository;
+        const TransformDateController &dates;
+        CurrentGym &currentGym;
+    };
+
+    GymAccessHistoryController(Parts parts, std::unique_ptr<GymAccessHistoryState> state,
                                QObject *parent = nullptr);
     ~GymAccessHistoryController() override;
 
@@ -56,13 +61,13 @@ public:
 
 private:
     QCoro::Task<> getGymAccessDataForDate();
-    void onAdminChanged();
+    void onGymNameChanged();
     [[nodiscard]] QString currentGym() const;
 
     GymHistoryRepository &m_repository;
     const TransformDateController &m_dates;
     std::unique_ptr<GymAccessHistoryState> m_state;
-    QPointer<UserController> m_users;
+    CurrentGym &m_currentGym;
     /// The gym whose day the state shows.
     QString m_gym;
     quint64 m_generation = 0;

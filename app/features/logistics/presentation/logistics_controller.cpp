@@ -2,18 +2,18 @@
 
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
-#include "core/dependency_injection/controller_registry.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcLogisticsController, "tavrix.logistics.LogisticsController")
 
-LogisticsController::LogisticsController(std::unique_ptr<LogisticsState> state, QObject *parent)
+LogisticsController::LogisticsController(Parts parts, std::unique_ptr<LogisticsState> state,
+                                         QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcLogisticsController())
     , m_state(std::move(state)) {
     // The restrictions follow the administrator: another gym, or another administrator.
-    connect(&controllerRegistry().find<UserController>(), &UserController::adminChanged, this,
+    connect(&parts.users, &UserController::adminChanged, this,
             &LogisticsController::blockCheckInViewChanged);
 }
 

@@ -25,7 +25,14 @@ class LogisticsController : public Controller, public LoggerMixin {
     Q_PROPERTY(bool blockCheckInView READ blockCheckInView NOTIFY blockCheckInViewChanged)
 
 public:
-    explicit LogisticsController(std::unique_ptr<LogisticsState> state, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        /// The administrator, whose restrictions change with them.
+        UserController &users;
+    };
+
+    LogisticsController(Parts parts, std::unique_ptr<LogisticsState> state,
+                        QObject *parent = nullptr);
 
     [[nodiscard]] LogisticsState *state() const { return m_state.get(); }
     [[nodiscard]] bool blockCheckInView() const;

@@ -13,12 +13,11 @@
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_models/gym_full_model.h"
 #include "core/dates/clock.h"
-#include "core/dependency_injection/controller_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/domain/get_members_repository.h"
 #include "features/members/domain/members_local_repository.h"
 #include "features/members/domain/send_email_repository.h"
@@ -74,23 +73,21 @@ private:
     QPointer<AllMembersController> m_controller;
 };
 
-AllMembersController::AllMembersController(
-    GetMembersRepository &getMembers, MembersLocalRepository &membersLocal,
-    SendEmailRepository &sendEmail, std::unique_ptr<AllMembersControllerState> state,
-    MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
-    const AdminRestrictionController &restrictions, const Clock &clock, const Toasts &toasts,
-    QObject *parent)
+AllMembersController::AllMembersController(Parts parts,
+                                           std::unique_ptr<AllMembersControllerState> state,
+                                           QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcAllMembersController())
-    , m_getMembers(getMembers)
-    , m_membersLocal(membersLocal)
-    , m_sendEmail(sendEmail)
+    , m_getMembers(parts.getMembers)
+    , m_membersLocal(parts.membersLocal)
+    , m_sendEmail(parts.sendEmail)
     , m_state(std::move(state))
-    , m_cache(cache)
-    , m_controllers(controllers)
-    , m_restrictions(restrictions)
-    , m_clock(clock)
-    , m_toasts(toasts) {
+    , m_cache(parts.cache)
+    , m_users(parts.users)
+    , m_currentGym(parts.currentGym)
+    , m_restrictions(parts.restrictions)
+    , m_clock(parts.clock)
+    , m_toasts(parts.toasts) {
     m_cooldownTimer.setSingleShot(true);
     connect(&m_cooldownTimer, &QTimer::timeout, this, [this] {
         Q_EMIT canSendBulkEmailToInactiveMembersChanged();
@@ -101,18 +98,12 @@ AllMembersController::AllMembersController(
 AllMembersController::~AllMembersController() = default;
 
 void AllMembersController::onInit() {
-    followHomeController();
-    // The home controller may be made again (after a sign-out); follow the new one.
-    connect(&m_controllers, &ControllerRegistry::controllerCreated, this,
-            [this](const QString &className) {
-                if (className == QLatin1StringView(HomeController::staticMetaObject.className()))
-                    followHomeController();
-            });
-    if (m_controllers.isRegistered<UserController>()) {
-        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
-                &AllMembersController::isStatisticsBlockedChanged);
-    }
-    m_followedGymName = currentGymName();
+    connect(&m_currentGym, &CurrentGym::snapshotArrived, this,
+            &AllMembersController::onGymSnapshot);
+    connect(&m_currentGym, &CurrentGym::gymChanged, this,
+            &AllMembersController::currentGymNameChanged);
+    connect(&m_users, &UserController::adminChanged, this,
+            &AllMembersController::isStatisticsBlockedChanged);
 }
 
 void AllMembersController::onReady() {
@@ -120,18 +111,8 @@ void AllMembersController::onReady() {
     onGetMembersEvent(false);
 }
 
-void AllMembersController::followHomeController() {
-    disconnect(m_gymConnection);
-    if (!m_controllers.isRegistered<HomeController>())
-        return;
-    m_gymConnection = connect(m_controllers.find<HomeController>().state(), &HomeState::gymChanged,
-                              this, &AllMembersController::onGymChanged);
-}
-
 GymFullModel AllMembersController::currentGym() const {
-    if (!m_controllers.isRegistered<HomeController>())
-        return {};
-    return m_controllers.find<HomeController>().currentGym();
+    return m_currentGym.gym();
 }
 
 QString AllMembersController::currentGymName() const {
@@ -142,12 +123,8 @@ bool AllMembersController::isStatisticsBlocked() const {
     return m_restrictions.currentRestrictions().blockStatistics;
 }
 
-void AllMembersController::onGymChanged() {
+void AllMembersController::onGymSnapshot() {
     const QString name = currentGymName();
-    if (name != m_followedGymName) {
-        m_followedGymName = name;
-        Q_EMIT currentGymNameChanged();
-    }
     Q_EMIT canSendBulkEmailToInactiveMembersChanged();
     armCooldownTimer();
     if (!m_registerGym || *m_registerGym == name)

@@ -16,18 +16,19 @@
 
 class AdminRestrictionController;
 class Clock;
-class ControllerRegistry;
+class CurrentGym;
 class GetMembersRepository;
 struct GymFullModel;
 class MembersCacheStorageDatasource;
 class MembersLocalRepository;
 class SendEmailRepository;
 class Toasts;
+class UserController;
 
 /// The member register of the current gym: its loading (from the member cache while it is
 /// fresh, else from the backend), search, statistics and the bulk e-mail to inactive members.
 ///
-/// The current gym is the home controller's live gym document, looked up at each use. Each load
+/// The current gym is the shared current gym's live document. Each load
 /// carries a generation and only the newest one writes the register; `isLoading` holds while any
 /// runs. Decoding, the search index and the statistics of a large register are worked out off
 /// the UI thread; the cache is written after the register is shown.
@@ -47,12 +48,22 @@ class AllMembersController : public Controller, public LoggerMixin {
     Q_PROPERTY(QString currentGymName READ currentGymName NOTIFY currentGymNameChanged)
 
 public:
-    AllMembersController(GetMembersRepository &getMembers, MembersLocalRepository &membersLocal,
-                         SendEmailRepository &sendEmail,
-                         std::unique_ptr<AllMembersControllerState> state,
-                         MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
-                         const AdminRestrictionController &restrictions, const Clock &clock,
-                         const Toasts &toasts, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        GetMembersRepository &getMembers;
+        MembersLocalRepository &membersLocal;
+        SendEmailRepository &sendEmail;
+        MembersCacheStorageDatasource &cache;
+        /// The administrator, whose restrictions change with them.
+        UserController &users;
+        CurrentGym &currentGym;
+        const AdminRestrictionController &restrictions;
+        const Clock &clock;
+        const Toasts &toasts;
+    };
+
+    AllMembersController(Parts parts, std::unique_ptr<AllMembersControllerState> state,
+                         QObject *parent = nullptr);
     ~AllMembersController() override;
 
     [[nodiscard]] AllMembersControllerState *state() const { return m_state.get(); }
@@ -132,8 +143,7 @@ private:
     void apply(Prepared prepared);
     void setStatistics(MembersStatistics statistics);
     void replaceMembers(QList<MemberModel> members);
-    void followHomeController();
-    void onGymChanged();
+    void onGymSnapshot();
     void armCooldownTimer();
 
     GetMembersRepository &m_getMembers;
@@ -141,7 +151,8 @@ private:
     SendEmailRepository &m_sendEmail;
     std::unique_ptr<AllMembersControllerState> m_state;
     MembersCacheStorageDatasource &m_cache;
-    ControllerRegistry &m_controllers;
+    UserController &m_users;
+    CurrentGym &m_currentGym;
     const AdminRestrictionController &m_restrictions;
     const Clock &m_clock;
     const Toasts &m_toasts;
@@ -151,10 +162,8 @@ private:
     int m_runningLoads = 0;
     // The gym whose register is held (or being loaded); none before the first load.
     std::optional<QString> m_registerGym;
-    QString m_followedGymName;
     bool m_isPageShown = false;
     bool m_isReady = false;
     QStringList m_inactiveEmails;
     QTimer m_cooldownTimer;
-    QMetaObject::Connection m_gymConnection;
 };

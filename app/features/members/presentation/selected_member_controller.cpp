@@ -3,11 +3,11 @@
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/domain/member_actions_repository.h"
 #include "features/members/presentation/all_members_controller.h"
 
@@ -19,52 +19,31 @@ using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcSelectedMemberController, "tavrix.members.SelectedMemberController")
 
-SelectedMemberController::SelectedMemberController(MemberActionsRepository &actions,
-                                                   GetUserDataSource &users,
-                                                   MembersCacheStorageDatasource &cache,
-                                                   ControllerRegistry &controllers,
+SelectedMemberController::SelectedMemberController(Parts parts,
                                                    std::unique_ptr<SelectedMemberState> state,
                                                    QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcSelectedMemberController())
-    , m_actions(actions)
-    , m_users(users)
-    , m_cache(cache)
-    , m_controllers(controllers)
+    , m_actions(parts.actions)
+    , m_users(parts.users)
+    , m_cache(parts.cache)
+    , m_currentGym(parts.currentGym)
+    , m_controllers(parts.controllers)
     , m_state(std::move(state)) {
-    followGym();
-    // The home controller is made again after a sign-out; follow the new one.
-    connect(&m_controllers, &ControllerRegistry::controllerCreated, this,
-            [this](const QString &className) {
-                if (className == QLatin1StringView(HomeController::staticMetaObject.className()))
-                    followGym();
-            });
-    if (m_controllers.isRegistered<UserController>()) {
-        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
-                &SelectedMemberController::onGymChanged);
-    }
+    connect(&m_currentGym, &CurrentGym::snapshotArrived, this,
+            &SelectedMemberController::onGymChanged);
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &SelectedMemberController::onGymChanged);
     m_storeUserHistory = currentGym().storeUserHistory.value_or(false);
 }
 
 SelectedMemberController::~SelectedMemberController() = default;
 
-void SelectedMemberController::followGym() {
-    if (!m_controllers.isRegistered<HomeController>())
-        return;
-    connect(m_controllers.find<HomeController>().state(), &HomeState::gymChanged, this,
-            &SelectedMemberController::onGymChanged, Qt::UniqueConnection);
-}
-
 GymFullModel SelectedMemberController::currentGym() const {
-    if (!m_controllers.isRegistered<HomeController>())
-        return {};
-    return m_controllers.find<HomeController>().currentGym();
+    return m_currentGym.gym();
 }
 
 QString SelectedMemberController::administratorGym() const {
-    if (!m_controllers.isRegistered<UserController>())
-        return {};
-    return m_controllers.find<UserController>().currentGym();
+    return m_currentGym.name();
 }
 
 bool SelectedMemberController::storeUserHistory() const {

@@ -11,6 +11,7 @@
 #include "features/members/presentation/selected_member_state.h"
 
 class ControllerRegistry;
+class CurrentGym;
 class GetUserDataSource;
 class MembersCacheStorageDatasource;
 class MemberActionsRepository;
@@ -31,9 +32,18 @@ class SelectedMemberController : public Controller, public LoggerMixin {
     Q_PROPERTY(bool storeUserHistory READ storeUserHistory NOTIFY storeUserHistoryChanged)
 
 public:
-    SelectedMemberController(MemberActionsRepository &actions, GetUserDataSource &users,
-                             MembersCacheStorageDatasource &cache, ControllerRegistry &controllers,
-                             std::unique_ptr<SelectedMemberState> state, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        MemberActionsRepository &actions;
+        GetUserDataSource &users;
+        MembersCacheStorageDatasource &cache;
+        CurrentGym &currentGym;
+        /// For the member register, told of a member removed here, at that moment.
+        ControllerRegistry &controllers;
+    };
+
+    SelectedMemberController(Parts parts, std::unique_ptr<SelectedMemberState> state,
+                             QObject *parent = nullptr);
     ~SelectedMemberController() override;
 
     [[nodiscard]] SelectedMemberState *state() const { return m_state.get(); }
@@ -89,12 +99,12 @@ private:
     [[nodiscard]] GymFullModel currentGym() const;
     [[nodiscard]] QString administratorGym() const;
     void clearSelection();
-    void followGym();
     void onGymChanged();
 
     MemberActionsRepository &m_actions;
     GetUserDataSource &m_users;
     MembersCacheStorageDatasource &m_cache;
+    CurrentGym &m_currentGym;
     ControllerRegistry &m_controllers;
     std::unique_ptr<SelectedMemberState> m_state;
     quint64 m_loadGeneration = 0;

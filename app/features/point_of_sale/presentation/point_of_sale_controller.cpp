@@ -5,9 +5,9 @@
 
 #include "core/async/pending_writes.h"
 #include "core/async/start_task.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/domain/point_of_sale_catalogue.h"
 
 using namespace Qt::StringLiterals;
@@ -64,11 +64,10 @@ PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointO
     , LoggerMixin(lcPointOfSaleController())
     , m_parts(parts)
     , m_state(std::move(state))
-    , m_home(parts.home)
+    , m_currentGym(parts.currentGym)
     , m_users(parts.users) {
-    if (m_home) {
-        connect(m_home->state(), &HomeState::gymChanged, this,
-                &PointOfSaleController::onGymChanged);
+    if (m_currentGym) {
+        connect(m_currentGym, &CurrentGym::gymChanged, this, &PointOfSaleController::onGymChanged);
     }
     m_state->setTotal(0.0, gymCurrency());
 }
@@ -76,7 +75,7 @@ PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointO
 PointOfSaleController::~PointOfSaleController() = default;
 
 GymFullModel PointOfSaleController::currentGym() const {
-    return m_home ? m_home->currentGym() : GymFullModel{};
+    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
 }
 
 QString PointOfSaleController::gymCurrency() const {
@@ -90,9 +89,6 @@ void PointOfSaleController::onReady() {
 }
 
 void PointOfSaleController::onGymChanged() {
-    // Every snapshot of the gym document announces a change; only another gym starts afresh.
-    if (currentGym().name.value_or(QString()) == m_loadedGym)
-        return;
     startAfresh();
     onLoadProductsEvent();
 }

@@ -21,7 +21,7 @@
 #include "features/point_of_sale/presentation/point_of_sale_state.h"
 
 class Clock;
-class HomeController;
+class CurrentGym;
 class UserController;
 
 /// The point of sale: the current gym's plans and products to sell, the search of the grid, the
@@ -35,14 +35,15 @@ class PointOfSaleController : public Controller, public LoggerMixin {
     Q_PROPERTY(PointOfSaleState *state READ state CONSTANT)
 
 public:
-    /// The parts the controller works with; the repositories and the clock outlive it, the two
-    /// controllers may go at any time (null: no gym, no administrator).
+    /// The parts the controller works with; the repositories, the clock and the current gym
+    /// outlive it, the administrator's controller may go at any time (null: no gym, no
+    /// administrator).
     struct Parts {
         PointOfSaleRepository &sales;
         GetInventoryUseCase &getInventory;
         InventoryRepository &inventory;
         const Clock &clock;
-        HomeController *home = nullptr;
+        CurrentGym *currentGym = nullptr;
         UserController *users = nullptr;
     };
 
@@ -100,7 +101,7 @@ private:
 
     Parts m_parts;
     std::unique_ptr<PointOfSaleState> m_state;
-    QPointer<HomeController> m_home;
+    CurrentGym *m_currentGym;
     QPointer<UserController> m_users;
     PointOfSaleCart m_cart;
     /// The sale last tried for the cart as it is and not known to be stored.

@@ -15,8 +15,6 @@
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
-#include "features/dashboard/presentation/dashboard_controller.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/profile/domain/profile_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -46,16 +44,17 @@ bool isSelectedGym(const QJsonObject &selected, const QString &gymName) {
 
 } // namespace
 
-ProfileController::ProfileController(ProfileRepository &repository,
-                                     std::unique_ptr<ProfileState> state,
-                                     AppLocalPreferences &preferences, const Toasts &toasts,
+ProfileController::ProfileController(Parts parts, std::unique_ptr<ProfileState> state,
                                      QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcProfileController())
-    , m_profileRepository(repository)
+    , m_profileRepository(parts.repository)
     , m_state(std::move(state))
-    , m_preferences(preferences)
-    , m_toasts(toasts) {
+    , m_preferences(parts.preferences)
+    , m_toasts(parts.toasts)
+    , m_followCurrentGym(std::move(parts.followCurrentGym))
+    , m_showHomePage(std::move(parts.showHomePage))
+    , m_stopFollowingCurrentGym(std::move(parts.stopFollowingCurrentGym)) {
     connect(&users(), &UserController::adminChanged, this, &ProfileController::adminChanged);
     connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
             &ProfileController::languageLabelsChanged);
@@ -186,13 +185,13 @@ QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
     AdminModel admin = users().admin();
     admin.current_gym = gymName;
     users().setAdmin(std::move(admin));
-    HomeController &home = controllerRegistry().find<HomeController>();
-    co_await home.initStreams(true);
+    if (m_followCurrentGym)
+        co_await m_followCurrentGym();
     if (self == nullptr)
         co_return;
     loadGymsEvent();
-    controllerRegistry().find<DashboardController>().onChangePageViewEvent(0);
-    co_await controllerRegistry().find<HomeController>().changeDetailsSelection(0);
+    if (m_showHomePage)
+        co_await m_showHomePage();
     if (self != nullptr)
         m_state->setIsChangingGym(false);
 }
@@ -300,6 +299,8 @@ void ProfileController::onOpenServicesEvent() {
 QCoro::Task<> ProfileController::signOut() {
     Q_EMIT closeDialogRequested();
     ProfileRepository &repository = m_profileRepository;
+    // Kept here: the controller goes with the session, possibly before the end of this.
+    const std::function<QCoro::Task<>()> stopFollowingCurrentGym = m_stopFollowingCurrentGym;
     const QString gym = users().admin().current_gym.value_or(QString());
     if (Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
         !cleared)
@@ -310,10 +311,8 @@ QCoro::Task<> ProfileController::signOut() {
     co_await repository.signOutFirebase();
     // The whole session ends: no stream, controller or administrator of this one survives into
     // the next sign-in, which may be another administrator's.
-    if (auto *home = controllerRegistry().findIfCreated<HomeController>()) {
-        co_await home->cancelCheckInSubscription();
-        co_await home->cancelGymSubscription();
-    }
+    if (stopFollowingCurrentGym)
+        co_await stopFollowingCurrentGym();
     users().setAdmin(AdminModel{});
     controllerRegistry().removeAllLazy();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,9 +41,21 @@ public:
     static constexpr tavrix::platform::SettingName kServicesUrl{"TAVRIX_SERVICES_URL",
                                                                 "web/servicesUrl"};
 
-    ProfileController(ProfileRepository &repository, std::unique_ptr<ProfileState> state,
-                      AppLocalPreferences &preferences, const Toasts &toasts,
-                      QObject *parent = nullptr);
+    /// The parts the controller works with; the repository, the preferences and the toasts
+    /// outlive it.
+    struct Parts {
+        ProfileRepository &repository;
+        AppLocalPreferences &preferences;
+        const Toasts &toasts;
+        /// Follows the administrator's current gym afresh, once another one was picked.
+        std::function<QCoro::Task<>()> followCurrentGym;
+        /// Shows the home page with its first details pane.
+        std::function<QCoro::Task<>()> showHomePage;
+        /// Stops following the current gym, before the administrator signs out.
+        std::function<QCoro::Task<>()> stopFollowingCurrentGym;
+    };
+
+    ProfileController(Parts parts, std::unique_ptr<ProfileState> state, QObject *parent = nullptr);
 
     [[nodiscard]] ProfileState *state() const { return m_state.get(); }
 
@@ -103,4 +116,7 @@ private:
     std::unique_ptr<ProfileState> m_state;
     AppLocalPreferences &m_preferences;
     const Toasts &m_toasts;
+    std::function<QCoro::Task<>()> m_followCurrentGym;
+    std::function<QCoro::Task<>()> m_showHomePage;
+    std::function<QCoro::Task<>()> m_stopFollowingCurrentGym;
 };

@@ -8,11 +8,11 @@
 
 #include "core/async/start_task.h"
 #include "core/common_algorithms/number_formats.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/interface_language/interface_language.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/sales/domain/sales_rules.h"
 
 using namespace Qt::StringLiterals;
@@ -66,17 +66,18 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
     , LoggerMixin(lcSalesController())
     , m_parts(std::move(parts))
     , m_state(std::move(state))
-    , m_home(m_parts.home)
+    , m_currentGym(m_parts.currentGym)
     , m_users(m_parts.users) {
-    if (m_home)
-        connect(m_home->state(), &HomeState::gymChanged, this, &SalesController::onGymChanged);
+    if (m_currentGym) {
+        connect(m_currentGym, &CurrentGym::snapshotArrived, this, &SalesController::syncGym);
+        connect(m_currentGym, &CurrentGym::gymChanged, this, &SalesController::onGymChanged);
+    }
     if (m_users)
         connect(m_users, &UserController::adminChanged, this, &SalesController::syncGym);
     if (m_parts.language) {
         connect(m_parts.language, &InterfaceLanguage::codeChanged, this,
                 &SalesController::relabelDays);
     }
-    m_gym = gymName();
     syncGym();
     refreshSubscriptions();
     refreshPointOfSales();
@@ -85,7 +86,7 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
 SalesController::~SalesController() = default;
 
 GymFullModel SalesController::currentGym() const {
-    return m_home ? m_home->currentGym() : GymFullModel{};
+    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
 }
 
 bool SalesController::hasPointOfSaleFeature() const {
@@ -119,11 +120,6 @@ void SalesController::syncGym() {
 }
 
 void SalesController::onGymChanged() {
-    syncGym();
-    // Every snapshot of the gym document announces a change; only another gym starts over.
-    if (gymName() == m_gym)
-        return;
-    m_gym = gymName();
     startOver();
     if (m_isShown)
         onSubscriptionsInitStateEvent();

@@ -21,7 +21,7 @@
 #include "features/sales/presentation/sales_state.h"
 
 class Clock;
-class HomeController;
+class CurrentGym;
 class InterfaceLanguage;
 class TransformDateController;
 class UserController;
@@ -51,13 +51,14 @@ public:
     };
     Q_ENUM(Filter)
 
-    /// The parts the controller works with; the repository, the dates and the clock outlive it,
-    /// the two controllers may go at any time (null: no gym, no administrator).
+    /// The parts the controller works with; the repository, the dates, the clock and the current
+    /// gym outlive it, the administrator's controller may go at any time (null: no gym, no
+    /// administrator).
     struct Parts {
         SalesRepository &repository;
         const TransformDateController &dates;
         const Clock &clock;
-        HomeController *home = nullptr;
+        CurrentGym *currentGym = nullptr;
         UserController *users = nullptr;
         /// The administrator's restrictions in the current gym, all set when there is no entry.
         std::function<GymAdminEntryModel()> restrictions;
@@ -163,9 +164,8 @@ private:
 
     Parts m_parts;
     std::unique_ptr<SalesState> m_state;
-    QPointer<HomeController> m_home;
+    CurrentGym *m_currentGym;
     QPointer<UserController> m_users;
-    QString m_gym;
     bool m_isShown = false;
     quint64 m_generation[2] = {0, 0};
     quint64 m_firstLoadGeneration[2] = {0, 0};

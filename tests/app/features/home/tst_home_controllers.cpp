@@ -11,6 +11,7 @@
 
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -73,6 +74,8 @@ private:
     SignedInControllers m_app;
     FixedClock *m_clock = nullptr;
     AdminModel m_owner;
+    /// For the controllers the tests build by hand, apart from the registry's shared one.
+    CurrentGym m_currentGym{nullptr};
 
     UserController &users() { return controllerRegistry().find<UserController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
@@ -481,7 +484,7 @@ private Q_SLOTS:
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
             repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), injector().get<Toasts>(),
+            injector().get<TransformDateController>(), injector().get<Toasts>(), m_currentGym,
             std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
@@ -511,7 +514,7 @@ private Q_SLOTS:
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
             repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), injector().get<Toasts>(),
+            injector().get<TransformDateController>(), injector().get<Toasts>(), m_currentGym,
             std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();

@@ -124,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(m_app.services().deleteDocument(productPath(last.id)));
     }
 
+    // The home controller may be made again (a view still shown after a sign-out looks it up
+    // anew): the list goes on following the gym the new one shows.
+    void followsTheGymOfAHomeControllerMadeAgain() {
+        QVERIFY(controllerRegistry().remove<HomeController>());
+        HomeController &madeAgain = home();
+        QTRY_COMPARE_WITH_TIMEOUT(madeAgain.state()->gymName(), demoGym, 10000);
+        QVERIFY(loaded());
+        GymFullModel elsewhere = madeAgain.currentGym();
+        elsewhere.name = u"Elsewhere"_s;
+        madeAgain.state()->setGym(elsewhere);
+        QTRY_VERIFY(!state().isLoading());
+        QVERIFY(state().products().isEmpty());
+    }
+
     // A store that refuses: the list, the quantity and the group stay as entered.
     void failedAddKeepsTheForm() {
         GymFullModel elsewhere = home().currentGym();

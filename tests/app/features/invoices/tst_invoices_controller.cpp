@@ -19,12 +19,14 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/invoices/domain/anaf_connection_repository.h"
 #include "features/invoices/domain/folder_picker.h"
 #include "features/invoices/domain/invoices_repository.h"
 #include "features/invoices/presentation/invoices_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "opened_urls.h"
 #include "signed_in_controllers.h"
@@ -231,8 +233,14 @@ private Q_SLOTS:
 
     void aNewerMonthWinsOverAnOlderReply() {
         GatedRepository gated(injector().get<InvoicesRepository>());
-        InvoicesController page(gated, injector().get<AnafConnectionRepository>(),
-                                std::make_unique<InvoicesState>());
+        InvoicesController page(
+            InvoicesController::Parts{
+                .repository = gated,
+                .anafRepository = injector().get<AnafConnectionRepository>(),
+                .currentGym = followedCurrentGym(),
+                .language = &injector().get<InterfaceLanguage>(),
+            },
+            std::make_unique<InvoicesState>());
         page.onInit();
         page.onPageShownEvent();
         QTRY_VERIFY(!page.state()->isLoading());

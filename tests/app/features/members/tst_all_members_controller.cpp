@@ -116,10 +116,19 @@ private:
 
         explicit OwnBackend(const Clock &clock)
             : sendEmail(client, PlatformPlugins::documentDatabase(), clock)
-            , controller(getMembersRepository, injector().get<MembersLocalRepository>(),
-                         sendEmailRepository, std::make_unique<AllMembersControllerState>(),
-                         MembersCacheStorageDatasource::getInstance(), controllerRegistry(),
-                         AdminRestrictionController::instance(), clock, injector().get<Toasts>()) {
+            , controller(
+                  AllMembersController::Parts{
+                      .getMembers = getMembersRepository,
+                      .membersLocal = injector().get<MembersLocalRepository>(),
+                      .sendEmail = sendEmailRepository,
+                      .cache = MembersCacheStorageDatasource::getInstance(),
+                      .users = controllerRegistry().find<UserController>(),
+                      .currentGym = followedCurrentGym(),
+                      .restrictions = AdminRestrictionController::instance(),
+                      .clock = clock,
+                      .toasts = injector().get<Toasts>(),
+                  },
+                  std::make_unique<AllMembersControllerState>()) {
             controller.onInit();
         }
     };

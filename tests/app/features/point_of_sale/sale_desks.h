@@ -120,7 +120,7 @@ public:
             .getInventory = injector().get<GetInventoryUseCase>(),
             .inventory = injector().get<InventoryRepository>(),
             .clock = injector().get<Clock>(),
-            .home = &controllerRegistry().find<HomeController>(),
+            .currentGym = &followedCurrentGym(),
             .users = &controllerRegistry().find<UserController>(),
         };
         m_desks.push_back(

@@ -3,32 +3,32 @@
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/web_launcher.h"
 #include "core/dates/clock.h"
-#include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
 #include "features/home/news/domain/news_feed_repository.h"
 #include "features/home/news/domain/news_feed_rules.h"
 #include "features/home/news/domain/news_text_links.h"
-#include "features/home/presentation/current_gym_follower.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcNewsFeedController, "tavrix.home.NewsFeedController")
 
-NewsFeedController::NewsFeedController(NewsFeedRepository &repository,
-                                       std::unique_ptr<NewsFeedState> state, QObject *parent)
+NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedState> state,
+                                       QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcNewsFeedController())
-    , m_repository(repository)
+    , m_repository(parts.repository)
     , m_state(std::move(state))
-    , m_users(&controllerRegistry().find<UserController>())
-    , m_gym(new CurrentGymFollower([this] { syncNewsFromHomeState(); }, this)) {
+    , m_users(&parts.users)
+    , m_currentGym(parts.currentGym)
+    , m_clock(parts.clock) {
+    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &NewsFeedController::syncNews);
     // The restriction follows the administrator: another gym, or another administrator.
     connect(m_users, &UserController::adminChanged, this,
             &NewsFeedController::isAdminRestrictedOnNewsChanged);
-    syncNewsFromHomeState();
+    syncNews();
 }
 
 NewsFeedController::~NewsFeedController() = default;
@@ -38,7 +38,7 @@ bool NewsFeedController::isAdminRestrictedOnNews() const {
 }
 
 QString NewsFeedController::currentGymName() const {
-    return m_users != nullptr ? m_users->currentGym() : QString();
+    return m_currentGym.name();
 }
 
 QString NewsFeedController::adminName() const {
@@ -49,10 +49,8 @@ QString NewsFeedController::adminImageUrl() const {
     return m_users != nullptr ? m_users->admin().imagePath.value_or(QString()) : QString();
 }
 
-void NewsFeedController::syncNewsFromHomeState() {
-    const QDateTime now = injector().isRegistered<Clock>() ? injector().get<Clock>().now()
-                                                           : QDateTime::currentDateTime();
-    NewsFeedRead read = readNewsFeed(m_gym->gym().news, now);
+void NewsFeedController::syncNews() {
+    NewsFeedRead read = readNewsFeed(m_currentGym.gym().news, m_clock.now());
     for (const QString &skipped : read.skipped)
         showLogsError(u"Unreadable news post left out: "_s + skipped);
     m_state->setPosts(std::move(read.posts));

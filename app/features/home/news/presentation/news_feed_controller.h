@@ -11,11 +11,12 @@
 #include "core/logger/logger_mixin.h"
 #include "features/home/news/presentation/news_feed_state.h"
 
-class CurrentGymFollower;
+class Clock;
+class CurrentGym;
 class NewsFeedRepository;
 class UserController;
 
-/// The gym's news feed: the posts of the home controller's live gym document, newest first, and
+/// The gym's news feed: the posts of the current gym's live document, newest first, and
 /// the publishing, editing and deleting of posts through the backend. The list never changes
 /// here: it follows the gym document once the backend has written it. An administrator without
 /// an entry for the current gym, or whose entry blocks news, changes nothing.
@@ -28,8 +29,17 @@ class NewsFeedController : public Controller, public LoggerMixin {
                    isAdminRestrictedOnNewsChanged)
 
 public:
-    explicit NewsFeedController(NewsFeedRepository &repository,
-                                std::unique_ptr<NewsFeedState> state, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        NewsFeedRepository &repository;
+        UserController &users;
+        CurrentGym &currentGym;
+        /// Tells which posts are pinned still.
+        const Clock &clock;
+    };
+
+    NewsFeedController(Parts parts, std::unique_ptr<NewsFeedState> state,
+                       QObject *parent = nullptr);
     ~NewsFeedController() override;
 
     [[nodiscard]] NewsFeedState *state() const { return m_state.get(); }
@@ -57,12 +67,13 @@ Q_SIGNALS:
     void postRequestFinished();
 
 private:
-    void syncNewsFromHomeState();
+    void syncNews();
     /// Whether news are blocked for the administrator; says so in the log for `what`.
     [[nodiscard]] bool refusesChange(const QString &what) const;
 
     NewsFeedRepository &m_repository;
     std::unique_ptr<NewsFeedState> m_state;
     QPointer<UserController> m_users;
-    CurrentGymFollower *m_gym;
+    CurrentGym &m_currentGym;
+    const Clock &m_clock;
 };

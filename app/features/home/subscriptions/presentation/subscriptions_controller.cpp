@@ -5,12 +5,10 @@
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
-#include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/rules/drop_down_utils.h"
 #include "core/interface_language/interface_language.h"
-#include "features/home/presentation/current_gym_follower.h"
 #include "features/home/subscriptions/domain/subscriptions_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -29,22 +27,21 @@ QString daysLabel(qint64 days) {
 } // namespace
 
 SubscriptionsController::SubscriptionsController(
-    SubscriptionsRepository &repository, std::unique_ptr<SubscriptionsControllerState> state,
-    QObject *parent)
+    Parts parts, std::unique_ptr<SubscriptionsControllerState> state, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcSubscriptionsController())
-    , m_repository(repository)
+    , m_repository(parts.repository)
     , m_state(std::move(state))
-    , m_users(&controllerRegistry().find<UserController>())
-    , m_gym(new CurrentGymFollower([this] { syncPlans(); }, this)) {
+    , m_users(&parts.users)
+    , m_currentGym(parts.currentGym) {
+    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &SubscriptionsController::syncPlans);
     connect(m_users, &UserController::adminChanged, this,
             &SubscriptionsController::isEditBlockedChanged);
-    if (injector().isRegistered<InterfaceLanguage>()) {
-        connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
-                [this] {
-                    refreshPeriods();
-                    m_state->subscriptionTypes()->refreshTexts();
-                });
+    if (parts.language != nullptr) {
+        connect(parts.language, &InterfaceLanguage::codeChanged, this, [this] {
+            refreshPeriods();
+            m_state->subscriptionTypes()->refreshTexts();
+        });
     }
     syncPlans();
     prepareSubscriptionForm(std::nullopt);
@@ -59,11 +56,11 @@ bool SubscriptionsController::isEditBlocked() const {
 }
 
 QString SubscriptionsController::currentGymName() const {
-    return m_users != nullptr ? m_users->currentGym() : QString();
+    return m_currentGym.name();
 }
 
 void SubscriptionsController::syncPlans() {
-    const GymFullModel gym = m_gym->gym();
+    const GymFullModel &gym = m_currentGym.gym();
     m_state->setPlans(gym.subscriptionTypes.value_or(QList<SubscriptionModel>()));
     m_state->setHasMultipleSubscriptions(gym.hasMultipleSubscriptions.value_or(false));
 }
@@ -75,7 +72,7 @@ void SubscriptionsController::prepareSubscriptionForm(std::optional<int> index) 
         showLogsError(u"No plan at %1 to edit: the form adds one"_s.arg(*index));
     m_edited = isValid ? std::optional(plans.at(*index)) : std::nullopt;
     m_table = DropDownUtils::instance().subscriptionTypesDropDownConstants();
-    m_state->setCurrency(m_gym->gym().gymCurrency.value_or(defaultCurrency));
+    m_state->setCurrency(m_currentGym.gym().gymCurrency.value_or(defaultCurrency));
     m_state->setForm(m_edited ? SubscriptionFormRules::prefill(*m_edited, m_table)
                               : SubscriptionForm{});
     m_state->setIsEditing(m_edited.has_value());

@@ -13,12 +13,13 @@
 #include "core/logger/logger_mixin.h"
 #include "features/home/subscriptions/presentation/subscriptions_controller_state.h"
 
-class CurrentGymFollower;
+class CurrentGym;
+class InterfaceLanguage;
 class SubscriptionsRepository;
 class UserController;
 
-/// The current gym's subscription plans and the plan form: the plans of the home controller's
-/// live gym document, and adding, editing and removing one through the backend. The list never
+/// The current gym's subscription plans and the plan form: the plans of the current gym's live
+/// document, and adding, editing and removing one through the backend. The list never
 /// changes here: it follows the gym document once the backend has written it.
 ///
 /// The form keeps the plan it was opened on (with its code): the unchanged test and the edit are
@@ -33,9 +34,17 @@ class SubscriptionsController : public Controller, public LoggerMixin {
     Q_PROPERTY(bool isEditBlocked READ isEditBlocked NOTIFY isEditBlockedChanged)
 
 public:
-    explicit SubscriptionsController(SubscriptionsRepository &repository,
-                                     std::unique_ptr<SubscriptionsControllerState> state,
-                                     QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        SubscriptionsRepository &repository;
+        UserController &users;
+        CurrentGym &currentGym;
+        /// The periods' names follow it; none keeps them in the language of the start.
+        InterfaceLanguage *language = nullptr;
+    };
+
+    SubscriptionsController(Parts parts, std::unique_ptr<SubscriptionsControllerState> state,
+                            QObject *parent = nullptr);
     ~SubscriptionsController() override;
 
     [[nodiscard]] SubscriptionsControllerState *state() const { return m_state.get(); }
@@ -83,7 +92,7 @@ private:
     SubscriptionsRepository &m_repository;
     std::unique_ptr<SubscriptionsControllerState> m_state;
     QPointer<UserController> m_users;
-    CurrentGymFollower *m_gym;
+    CurrentGym &m_currentGym;
     std::optional<SubscriptionModel> m_edited;
     /// The period table in the interface language.
     QList<ConstantItemModel> m_table;

@@ -1,9 +1,9 @@
 #include "features/members/gym_access_history_member/presentation/member_access_history_controller.h"
 
 #include "core/async/start_task.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/gym_access_history_member/domain/gym_access_history_member_repository.h"
 #include "features/members/presentation/selected_member_controller.h"
 
@@ -30,14 +30,13 @@ std::optional<QDate> monthOf(const CheckedInModel &checkIn) {
 } // namespace
 
 MemberAccessHistoryController::MemberAccessHistoryController(
-    GymAccessHistoryMemberRepository &repository, ControllerRegistry &controllers,
-    const TransformDateController &dates, std::unique_ptr<MemberAccessHistoryState> state,
-    QObject *parent)
+    Parts parts, std::unique_ptr<MemberAccessHistoryState> state, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcMemberAccessHistoryController())
-    , m_repository(repository)
-    , m_controllers(controllers)
-    , m_dates(dates)
+    , m_repository(parts.repository)
+    , m_currentGym(parts.currentGym)
+    , m_controllers(parts.controllers)
+    , m_dates(parts.dates)
     , m_state(std::move(state)) {
     const auto follow = [this] {
         if (m_controllers.isRegistered<SelectedMemberController>()) {
@@ -78,9 +77,7 @@ QCoro::Task<> MemberAccessHistoryController::loadHistory() {
     if (m_controllers.isRegistered<SelectedMemberController>())
         userId = m_controllers.find<SelectedMemberController>().state()->user().user_ID.value_or(
             QString());
-    QString gymName;
-    if (m_controllers.isRegistered<HomeController>())
-        gymName = m_controllers.find<HomeController>().currentGym().name.value_or(QString());
+    const QString gymName = m_currentGym.gymName();
 
     m_state->setIsLoading(true);
     m_state->setIsMonthsExpanded(false);

@@ -11,6 +11,7 @@
 #include "features/members/gym_access_history_member/presentation/member_access_history_state.h"
 
 class ControllerRegistry;
+class CurrentGym;
 class GymAccessHistoryMemberRepository;
 class TransformDateController;
 
@@ -24,10 +25,16 @@ class MemberAccessHistoryController : public Controller, public LoggerMixin {
     Q_PROPERTY(MemberAccessHistoryState *state READ state CONSTANT)
 
 public:
-    MemberAccessHistoryController(GymAccessHistoryMemberRepository &repository,
-                                  ControllerRegistry &controllers,
-                                  const TransformDateController &dates,
-                                  std::unique_ptr<MemberAccessHistoryState> state,
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        GymAccessHistoryMemberRepository &repository;
+        CurrentGym &currentGym;
+        /// For the selected member, looked up at each use.
+        ControllerRegistry &controllers;
+        const TransformDateController &dates;
+    };
+
+    MemberAccessHistoryController(Parts parts, std::unique_ptr<MemberAccessHistoryState> state,
                                   QObject *parent = nullptr);
     ~MemberAccessHistoryController() override;
 
@@ -59,6 +66,7 @@ private:
     void onSelectionChanged();
 
     GymAccessHistoryMemberRepository &m_repository;
+    CurrentGym &m_currentGym;
     ControllerRegistry &m_controllers;
     const TransformDateController &m_dates;
     std::unique_ptr<MemberAccessHistoryState> m_state;

@@ -3,13 +3,13 @@
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/member_gym_access/domain/member_gym_access_repository.h"
 #include "features/members/presentation/selected_member_controller.h"
 
@@ -21,19 +21,17 @@ using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessController, "tavrix.members.MemberGymAccessController")
 
-MemberGymAccessController::MemberGymAccessController(MemberGymAccessRepository &repository,
-                                                     ControllerRegistry &controllers,
-                                                     const AdminRestrictionController &restrictions,
-                                                     const Clock &clock, const Toasts &toasts,
+MemberGymAccessController::MemberGymAccessController(Parts parts,
                                                      std::unique_ptr<MemberGymAccessState> state,
                                                      QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcMemberGymAccessController())
-    , m_repository(repository)
-    , m_controllers(controllers)
-    , m_restrictions(restrictions)
-    , m_clock(clock)
-    , m_toasts(toasts)
+    , m_repository(parts.repository)
+    , m_currentGym(parts.currentGym)
+    , m_controllers(parts.controllers)
+    , m_restrictions(parts.restrictions)
+    , m_clock(parts.clock)
+    , m_toasts(parts.toasts)
     , m_state(std::move(state)) {
     if (m_controllers.isRegistered<UserController>()) {
         connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
@@ -50,15 +48,11 @@ SelectedMemberController *MemberGymAccessController::selectedMember() const {
 }
 
 GymFullModel MemberGymAccessController::currentGym() const {
-    if (!m_controllers.isRegistered<HomeController>())
-        return {};
-    return m_controllers.find<HomeController>().currentGym();
+    return m_currentGym.gym();
 }
 
 QString MemberGymAccessController::administratorGym() const {
-    if (!m_controllers.isRegistered<UserController>())
-        return {};
-    return m_controllers.find<UserController>().currentGym();
+    return m_currentGym.name();
 }
 
 void MemberGymAccessController::updateCanAdjustSessions() {

@@ -12,6 +12,7 @@
 class AdminRestrictionController;
 class Clock;
 class ControllerRegistry;
+class CurrentGym;
 class MemberGymAccessRepository;
 class SelectedMemberController;
 class SelectedMemberState;
@@ -28,10 +29,18 @@ class MemberGymAccessController : public Controller, public LoggerMixin {
     Q_PROPERTY(MemberGymAccessState *state READ state CONSTANT)
 
 public:
-    MemberGymAccessController(MemberGymAccessRepository &repository,
-                              ControllerRegistry &controllers,
-                              const AdminRestrictionController &restrictions, const Clock &clock,
-                              const Toasts &toasts, std::unique_ptr<MemberGymAccessState> state,
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        MemberGymAccessRepository &repository;
+        CurrentGym &currentGym;
+        /// For the selected member, looked up at each use.
+        ControllerRegistry &controllers;
+        const AdminRestrictionController &restrictions;
+        const Clock &clock;
+        const Toasts &toasts;
+    };
+
+    MemberGymAccessController(Parts parts, std::unique_ptr<MemberGymAccessState> state,
                               QObject *parent = nullptr);
     ~MemberGymAccessController() override;
 
@@ -74,6 +83,7 @@ private:
     QCoro::Task<bool> readMemberAgain(QString memberId);
 
     MemberGymAccessRepository &m_repository;
+    CurrentGym &m_currentGym;
     ControllerRegistry &m_controllers;
     const AdminRestrictionController &m_restrictions;
     const Clock &m_clock;

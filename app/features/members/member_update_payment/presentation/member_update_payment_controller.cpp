@@ -5,10 +5,10 @@
 
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/design_system/components/snack_bar/toasts.h"
-#include "features/home/presentation/home_controller.h"
 #include "features/members/member_update_payment/domain/member_update_payment_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -33,13 +33,13 @@ MemberUpdatePaymentController::MemberUpdatePaymentController(
     , m_cache(parts.cache)
     , m_clock(parts.clock)
     , m_toasts(parts.toasts)
-    , m_home(parts.home)
+    , m_currentGym(parts.currentGym)
     , m_users(parts.users)
     , m_state(std::move(state)) {
     m_state->setSelectedDates({m_clock.today()});
-    if (m_home) {
+    if (m_currentGym) {
         // The discount and the way back follow the gym's flags as they change.
-        connect(m_home->state(), &HomeState::gymChanged, this,
+        connect(m_currentGym, &CurrentGym::snapshotArrived, this,
                 &MemberUpdatePaymentController::refreshGymChoices);
     }
 }
@@ -47,7 +47,7 @@ MemberUpdatePaymentController::MemberUpdatePaymentController(
 MemberUpdatePaymentController::~MemberUpdatePaymentController() = default;
 
 GymFullModel MemberUpdatePaymentController::currentGym() const {
-    return m_home ? m_home->currentGym() : GymFullModel{};
+    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
 }
 
 QString MemberUpdatePaymentController::currentGymName() const {

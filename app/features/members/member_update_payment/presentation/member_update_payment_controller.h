@@ -15,7 +15,7 @@
 #include "features/members/member_update_payment/presentation/payment_member_link.h"
 
 class Clock;
-class HomeController;
+class CurrentGym;
 class MemberUpdatePaymentRepository;
 class MembersCacheStorageDatasource;
 class Toasts;
@@ -39,7 +39,7 @@ public:
         MembersCacheStorageDatasource &cache;
         const Clock &clock;
         const Toasts &toasts;
-        HomeController *home = nullptr;
+        CurrentGym *currentGym = nullptr;
         UserController *users = nullptr;
     };
 
@@ -105,7 +105,7 @@ private:
     MembersCacheStorageDatasource &m_cache;
     const Clock &m_clock;
     const Toasts &m_toasts;
-    QPointer<HomeController> m_home;
+    CurrentGym *m_currentGym;
     QPointer<UserController> m_users;
     std::unique_ptr<MemberUpdatePaymentState> m_state;
 };

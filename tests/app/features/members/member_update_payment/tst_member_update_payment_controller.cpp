@@ -27,6 +27,7 @@
 #include "features/members/member_update_payment/data/member_update_payment_datasource.h"
 #include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "payment_test_member_page.h"
 #include "tavrix/platform/service_settings.h"
@@ -67,7 +68,7 @@ private:
                 .cache = injector().get<MembersCacheStorageDatasource>(),
                 .clock = injector().get<Clock>(),
                 .toasts = injector().get<Toasts>(),
-                .home = &home(),
+                .currentGym = &followedCurrentGym(),
                 .users = &users(),
             },
             injector().create<MemberUpdatePaymentState>());

@@ -27,6 +27,7 @@
 #include "features/members/member_update_payment/data/member_update_payment_datasource.h"
 #include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "payment_page_driver.h"
 #include "payment_test_member_page.h"
@@ -70,7 +71,7 @@ private:
                 .cache = injector().get<MembersCacheStorageDatasource>(),
                 .clock = injector().get<Clock>(),
                 .toasts = injector().get<Toasts>(),
-                .home = &home(),
+                .currentGym = &followedCurrentGym(),
                 .users = &controllerRegistry().find<UserController>(),
             },
             injector().create<MemberUpdatePaymentState>());
