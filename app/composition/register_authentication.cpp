@@ -25,12 +25,19 @@ void registerAuthentication(ServiceRegistry &services, ControllerRegistry &contr
     services.registerFactory<ResetPasswordState>(
         [] { return std::make_unique<ResetPasswordState>(); });
     controllers.lazyPut<AuthenticationController>([&services] {
-        return std::make_unique<AuthenticationController>(services.get<AuthenticationRepository>(),
-                                                          services.get<Toasts>(),
-                                                          services.create<AuthenticationState>());
+        return std::make_unique<AuthenticationController>(
+            AuthenticationController::Parts{
+                .repository = services.get<AuthenticationRepository>(),
+                .toasts = services.get<Toasts>(),
+            },
+            services.create<AuthenticationState>());
     });
-    controllers.lazyPut<ResetPasswordController>([&services] {
-        return std::make_unique<ResetPasswordController>(services.get<AuthenticationRepository>(),
-                                                         services.create<ResetPasswordState>());
+    controllers.lazyPut<ResetPasswordController>([&services, &controllers] {
+        return std::make_unique<ResetPasswordController>(
+            ResetPasswordController::Parts{
+                .repository = services.get<AuthenticationRepository>(),
+                .close = [&controllers] { controllers.remove<ResetPasswordController>(); },
+            },
+            services.create<ResetPasswordState>());
     });
 }

@@ -3,11 +3,13 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/current_gym.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
+#include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/data/home_page_datasource.h"
@@ -30,13 +32,19 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
         return std::make_unique<HomePageRepositoryImpl>(services.get<HomePageDatasource>());
     });
     services.registerFactory<HomeState>([] { return std::make_unique<HomeState>(); });
-    controllers.lazyPut<HomeController>([&services] {
+    controllers.lazyPut<HomeController>([&services, &controllers] {
         return std::make_unique<HomeController>(
-            services.get<HomePageRepository>(),
-            [&services]() -> MembersCacheStorageDatasource & {
-                return services.get<MembersCacheStorageDatasource>();
+            HomeController::Parts{
+                .repository = services.get<HomePageRepository>(),
+                .memberCache = [&services]() -> MembersCacheStorageDatasource & {
+                    return services.get<MembersCacheStorageDatasource>();
+                },
+                .dates = services.get<TransformDateController>(),
+                .toasts = services.get<Toasts>(),
+                .currentGym = services.get<CurrentGym>(),
+                .users = controllers.find<UserController>(),
+                .language = &services.get<InterfaceLanguage>(),
             },
-            services.get<TransformDateController>(), services.get<Toasts>(),
-            services.get<CurrentGym>(), services.create<HomeState>());
+            services.create<HomeState>());
     });
 }

@@ -3,11 +3,14 @@
 #include <QPointer>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
+#include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
@@ -44,6 +47,9 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
                 .repository = services.get<ProfileRepository>(),
                 .preferences = services.get<AppLocalPreferences>(),
                 .toasts = services.get<Toasts>(),
+                .users = controllers.find<UserController>(),
+                .language = services.get<InterfaceLanguage>(),
+                .dates = services.get<TransformDateController>(),
                 .followCurrentGym =
                     [&controllers] { return controllers.find<HomeController>().initStreams(true); },
                 .showHomePage =
@@ -55,6 +61,7 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
                     [&controllers] {
                         return stopHomeStreams(controllers.findIfCreated<HomeController>());
                     },
+                .endSession = [&controllers] { controllers.removeAllLazy(); },
             },
             services.create<ProfileState>());
     });

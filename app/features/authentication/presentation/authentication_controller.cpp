@@ -4,7 +4,6 @@
 
 #include "core/async/loading_scope.h"
 #include "core/async/start_task.h"
-#include "core/dependency_injection/controller_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/logger/logger_mixin.h"
 #include "features/authentication/domain/authentication_repository.h"
@@ -14,13 +13,12 @@ using namespace Qt::StringLiterals;
 TAVRIX_LOGGING_CATEGORY(lcAuthenticationController,
                         "tavrix.authentication.AuthenticationController")
 
-AuthenticationController::AuthenticationController(AuthenticationRepository &repository,
-                                                   const Toasts &toasts,
+AuthenticationController::AuthenticationController(Parts parts,
                                                    std::unique_ptr<AuthenticationState> state,
                                                    QObject *parent)
     : Controller(parent)
-    , m_authenticationRepository(repository)
-    , m_toasts(toasts)
+    , m_authenticationRepository(parts.repository)
+    , m_toasts(parts.toasts)
     , m_state(std::move(state)) {
 }
 
@@ -46,11 +44,12 @@ void AuthenticationController::onSignInEvent(const QString &email, const QString
               u"authenticateAdmin"_s);
 }
 
-ResetPasswordController::ResetPasswordController(AuthenticationRepository &repository,
+ResetPasswordController::ResetPasswordController(Parts parts,
                                                  std::unique_ptr<ResetPasswordState> state,
                                                  QObject *parent)
     : Controller(parent)
-    , m_authenticationRepository(repository)
+    , m_authenticationRepository(parts.repository)
+    , m_close(std::move(parts.close))
     , m_state(std::move(state)) {
 }
 
@@ -67,5 +66,6 @@ void ResetPasswordController::onResetPasswordEvent(const QString &email) {
 }
 
 void ResetPasswordController::onViewClosedEvent() {
-    controllerRegistry().remove<ResetPasswordController>();
+    if (m_close)
+        m_close();
 }

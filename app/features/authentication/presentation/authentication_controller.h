@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QCoro/QCoroTask>
@@ -19,8 +20,14 @@ class AuthenticationController : public Controller {
     Q_PROPERTY(AuthenticationState *state READ state CONSTANT)
 
 public:
-    AuthenticationController(AuthenticationRepository &repository, const Toasts &toasts,
-                             std::unique_ptr<AuthenticationState> state, QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        AuthenticationRepository &repository;
+        const Toasts &toasts;
+    };
+
+    AuthenticationController(Parts parts, std::unique_ptr<AuthenticationState> state,
+                             QObject *parent = nullptr);
 
     [[nodiscard]] AuthenticationState *state() const { return m_state.get(); }
 
@@ -43,8 +50,17 @@ class ResetPasswordController : public Controller {
     Q_PROPERTY(ResetPasswordState *state READ state CONSTANT)
 
 public:
-    ResetPasswordController(AuthenticationRepository &repository,
-                            std::unique_ptr<ResetPasswordState> state, QObject *parent = nullptr);
+    /// The parts the controller works with.
+    struct Parts {
+        /// Outlives the controller.
+        AuthenticationRepository &repository;
+        /// Ends this controller once its view is closed, so the next opening starts afresh;
+        /// none keeps it.
+        std::function<void()> close;
+    };
+
+    ResetPasswordController(Parts parts, std::unique_ptr<ResetPasswordState> state,
+                            QObject *parent = nullptr);
 
     [[nodiscard]] ResetPasswordState *state() const { return m_state.get(); }
 
@@ -56,5 +72,6 @@ public:
 
 private:
     AuthenticationRepository &m_authenticationRepository;
+    std::function<void()> m_close;
     std::unique_ptr<ResetPasswordState> m_state;
 };

@@ -11,7 +11,6 @@
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/domain/home_page_repository.h"
@@ -29,19 +28,16 @@ constexpr qint64 newMemberDueSecondsBefore = 24 * 60 * 60;
 
 } // namespace
 
-HomeController::HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
-                               const TransformDateController &dates, const Toasts &toasts,
-                               CurrentGym &currentGym, std::unique_ptr<HomeState> state,
-                               QObject *parent)
+HomeController::HomeController(Parts parts, std::unique_ptr<HomeState> state, QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcHomeController())
-    , m_repository(repository)
-    , m_memberCache(std::move(memberCache))
-    , m_dates(dates)
-    , m_toasts(toasts)
-    , m_currentGym(currentGym)
+    , m_repository(parts.repository)
+    , m_memberCache(std::move(parts.memberCache))
+    , m_dates(parts.dates)
+    , m_toasts(parts.toasts)
+    , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
-    , m_users(&controllerRegistry().find<UserController>()) {
+    , m_users(&parts.users) {
     // Every feature reads the gym shown here from the shared current gym: each snapshot (and the
     // empty gym of a sign-out, or of a home made again) goes on to it.
     connect(m_state.get(), &HomeState::gymChanged, this,
@@ -56,8 +52,8 @@ HomeController::HomeController(HomePageRepository &repository, MemberCacheSource
     // The logistics panel's controller exists from here on: every check-in goes to it.
     (void)logistics();
     updateTodayText();
-    if (injector().isRegistered<InterfaceLanguage>()) {
-        connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
+    if (parts.language != nullptr) {
+        connect(parts.language, &InterfaceLanguage::codeChanged, this,
                 &HomeController::updateTodayText);
     }
 }

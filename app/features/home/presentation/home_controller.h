@@ -18,6 +18,7 @@
 
 class CurrentGym;
 class HomePageRepository;
+class InterfaceLanguage;
 class LogisticsController;
 class MembersCacheStorageDatasource;
 class Toasts;
@@ -42,12 +43,23 @@ public:
     /// Gives the member cache, which takes the members invited here; asked at each invitation.
     using MemberCacheSource = std::function<MembersCacheStorageDatasource &()>;
 
-    /// `dates` gives today's date and "now"; `currentGym` is given every snapshot of the gym
-    /// document followed here, and the empty gym while none is.
-    HomeController(HomePageRepository &repository, MemberCacheSource memberCache,
-                   const TransformDateController &dates, const Toasts &toasts,
-                   CurrentGym &currentGym, std::unique_ptr<HomeState> state,
-                   QObject *parent = nullptr);
+    /// The parts the controller works with; all of them outlive it.
+    struct Parts {
+        HomePageRepository &repository;
+        MemberCacheSource memberCache;
+        /// Gives today's date and "now".
+        const TransformDateController &dates;
+        const Toasts &toasts;
+        /// Is given every snapshot of the gym document followed here, and the empty gym while
+        /// none is.
+        CurrentGym &currentGym;
+        /// The signed-in administrator: a sign-in starts the streams, a sign-out ends them.
+        UserController &users;
+        /// The date card follows it; none keeps it in the language of the start.
+        InterfaceLanguage *language = nullptr;
+    };
+
+    HomeController(Parts parts, std::unique_ptr<HomeState> state, QObject *parent = nullptr);
     ~HomeController() override;
 
     [[nodiscard]] HomeState *state() const { return m_state.get(); }

@@ -10,8 +10,6 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/web_launcher.h"
 #include "core/dates/transform_date_controller.h"
-#include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
@@ -26,20 +24,17 @@ namespace {
 // The languages in the order the drop-down lists them.
 const QStringList languageCodes{u"en"_s, u"ro"_s, u"hu"_s};
 
-UserController &users() {
-    return controllerRegistry().find<UserController>();
-}
-
 QString gymNameOf(const QJsonObject &entry) {
     return entry.value(u"name"_s).toString();
 }
 
 // Whether `gymName` is the current gym, with `selected` as the selected entry: its name when it
 // has one, else the administrator's current gym.
-bool isSelectedGym(const QJsonObject &selected, const QString &gymName) {
+bool isSelectedGym(const QJsonObject &selected, const QString &gymName,
+                   const QString &administratorGym) {
     if (selected.contains(u"name"_s))
         return gymName == gymNameOf(selected);
-    return gymName == users().admin().current_gym.value_or(QString());
+    return gymName == administratorGym;
 }
 
 } // namespace
@@ -52,11 +47,15 @@ ProfileController::ProfileController(Parts parts, std::unique_ptr<ProfileState> 
     , m_state(std::move(state))
     , m_preferences(parts.preferences)
     , m_toasts(parts.toasts)
+    , m_users(parts.users)
+    , m_language(parts.language)
+    , m_dates(parts.dates)
     , m_followCurrentGym(std::move(parts.followCurrentGym))
     , m_showHomePage(std::move(parts.showHomePage))
-    , m_stopFollowingCurrentGym(std::move(parts.stopFollowingCurrentGym)) {
+    , m_stopFollowingCurrentGym(std::move(parts.stopFollowingCurrentGym))
+    , m_endSession(std::move(parts.endSession)) {
     connect(&users(), &UserController::adminChanged, this, &ProfileController::adminChanged);
-    connect(&injector().get<InterfaceLanguage>(), &InterfaceLanguage::codeChanged, this,
+    connect(&m_language, &InterfaceLanguage::codeChanged, this,
             &ProfileController::languageLabelsChanged);
     connect(m_state.get(), &ProfileState::selectedLanguageCodeChanged, this,
             &ProfileController::languageLabelsChanged);
@@ -70,7 +69,7 @@ QString ProfileController::currentUserDateOfBirth() const {
     const auto &birth = users().admin().date_of_birth;
     if (!birth)
         return {};
-    return injector().get<TransformDateController>().prettyDate(birth->toQDateTime());
+    return m_dates.prettyDate(birth->toQDateTime());
 }
 
 QString ProfileController::versionTitle() {
@@ -158,15 +157,16 @@ void ProfileController::loadGymsEvent() {
     }
     QList<GymPickerEntry> shown;
     if (!selected.isEmpty())
-        shown.append(
-            GymPickerEntry::fromEntry(selected, isSelectedGym(selected, gymNameOf(selected))));
+        shown.append(GymPickerEntry::fromEntry(
+            selected, isSelectedGym(selected, gymNameOf(selected), users().currentGym())));
     for (const QJsonObject &entry : others)
-        shown.append(GymPickerEntry::fromEntry(entry, isSelectedGym(selected, gymNameOf(entry))));
+        shown.append(GymPickerEntry::fromEntry(
+            entry, isSelectedGym(selected, gymNameOf(entry), users().currentGym())));
     m_state->setGyms(std::move(selected), std::move(others), std::move(shown));
 }
 
 bool ProfileController::getSelectedGym(const QString &gymName) const {
-    return isSelectedGym(m_state->selectedGym(), gymName);
+    return isSelectedGym(m_state->selectedGym(), gymName, users().currentGym());
 }
 
 QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
@@ -234,8 +234,7 @@ QString ProfileController::selectedLanguageLabel() const {
 }
 
 void ProfileController::syncSelectedLanguage() {
-    m_state->setSelectedLanguageCode(
-        resolveLanguageCode(injector().get<InterfaceLanguage>().code()));
+    m_state->setSelectedLanguageCode(resolveLanguageCode(m_language.code()));
 }
 
 QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
@@ -248,7 +247,7 @@ QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
     m_state->setSelectedLanguageCode(code);
     // The switch installs the texts for every view and replaces the registry's text set. A
     // language the interface did not take is neither shown as chosen nor stored.
-    if (Result<> switched = injector().get<InterfaceLanguage>().switchTo(code); !switched) {
+    if (Result<> switched = m_language.switchTo(code); !switched) {
         showLogsError(u"Language switch failed: "_s + switched.error().message);
         m_state->setSelectedLanguageCode(previous);
         m_state->setIsChangingLanguage(false);
@@ -301,7 +300,9 @@ QCoro::Task<> ProfileController::signOut() {
     ProfileRepository &repository = m_profileRepository;
     // Kept here: the controller goes with the session, possibly before the end of this.
     const std::function<QCoro::Task<>()> stopFollowingCurrentGym = m_stopFollowingCurrentGym;
-    const QString gym = users().admin().current_gym.value_or(QString());
+    const std::function<void()> endSession = m_endSession;
+    UserController &users = m_users;
+    const QString gym = users.currentGym();
     if (Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
         !cleared)
         showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
@@ -313,8 +314,9 @@ QCoro::Task<> ProfileController::signOut() {
     // the next sign-in, which may be another administrator's.
     if (stopFollowingCurrentGym)
         co_await stopFollowingCurrentGym();
-    users().setAdmin(AdminModel{});
-    controllerRegistry().removeAllLazy();
+    users.setAdmin(AdminModel{});
+    if (endSession)
+        endSession();
 }
 
 void ProfileController::onSignOutEvent() {

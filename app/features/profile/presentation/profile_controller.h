@@ -16,8 +16,11 @@
 #include "tavrix/platform/service_settings.h"
 
 class AppLocalPreferences;
+class InterfaceLanguage;
 class ProfileRepository;
 class Toasts;
+class TransformDateController;
+class UserController;
 
 /// The administrator's profile: details, current gym, language, web links and sign-out. Views
 /// read the administrator itself from `Controllers.user.admin`.
@@ -47,12 +50,18 @@ public:
         ProfileRepository &repository;
         AppLocalPreferences &preferences;
         const Toasts &toasts;
+        /// The signed-in administrator, kept for the run.
+        UserController &users;
+        InterfaceLanguage &language;
+        const TransformDateController &dates;
         /// Follows the administrator's current gym afresh, once another one was picked.
         std::function<QCoro::Task<>()> followCurrentGym;
         /// Shows the home page with its first details pane.
         std::function<QCoro::Task<>()> showHomePage;
         /// Stops following the current gym, before the administrator signs out.
         std::function<QCoro::Task<>()> stopFollowingCurrentGym;
+        /// Removes every controller of the session, this one too, once nobody is signed in.
+        std::function<void()> endSession;
     };
 
     ProfileController(Parts parts, std::unique_ptr<ProfileState> state, QObject *parent = nullptr);
@@ -108,6 +117,7 @@ Q_SIGNALS:
     void detailsReset();
 
 private:
+    [[nodiscard]] UserController &users() const { return m_users; }
     void syncSelectedLanguage();
     [[nodiscard]] QString languageLabel(const QString &code) const;
     void openSetting(tavrix::platform::SettingName name, const QString &fallback);
@@ -116,7 +126,11 @@ private:
     std::unique_ptr<ProfileState> m_state;
     AppLocalPreferences &m_preferences;
     const Toasts &m_toasts;
+    UserController &m_users;
+    InterfaceLanguage &m_language;
+    const TransformDateController &m_dates;
     std::function<QCoro::Task<>()> m_followCurrentGym;
     std::function<QCoro::Task<>()> m_showHomePage;
     std::function<QCoro::Task<>()> m_stopFollowingCurrentGym;
+    std::function<void()> m_endSession;
 };

@@ -483,8 +483,14 @@ private Q_SLOTS:
         LocalBoxStore store(m_home.filePath(u"not-a-folder/store.sqlite"_s));
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
-            repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), injector().get<Toasts>(), m_currentGym,
+            HomeController::Parts{
+                .repository = repository,
+                .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
+                .dates = injector().get<TransformDateController>(),
+                .toasts = injector().get<Toasts>(),
+                .currentGym = m_currentGym,
+                .users = users(),
+            },
             std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
@@ -513,8 +519,14 @@ private Q_SLOTS:
         LocalBoxStore store(m_home.filePath(u"trimmed/store.sqlite"_s));
         MembersCacheStorageDatasource cache(store, *m_clock);
         HomeController controller(
-            repository, [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-            injector().get<TransformDateController>(), injector().get<Toasts>(), m_currentGym,
+            HomeController::Parts{
+                .repository = repository,
+                .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
+                .dates = injector().get<TransformDateController>(),
+                .toasts = injector().get<Toasts>(),
+                .currentGym = m_currentGym,
+                .users = users(),
+            },
             std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
