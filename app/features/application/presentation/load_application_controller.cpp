@@ -171,13 +171,15 @@ void LoadApplicationController::onTryAgainEvent() {
 }
 
 void LoadApplicationController::onPageCreatedEvent() {
-    m_parts.afterNextFrame(u"loadingPageTextSet"_s, [] {
+    QPointer<InterfaceLanguage> language = m_parts.interfaceLanguage;
+    m_parts.afterNextFrame(u"loadingPageTextSet"_s, [language] {
         // The start-up benchmark waits for this line.
         qCInfo(lcLoadApplicationController) << "First frame of the loading page";
-        if (injector().isRegistered<AppLocalizations>())
+        // Registers the text set when there is none yet; with one in place, switching to the
+        // language already shown changes nothing.
+        if (language == nullptr)
             return;
-        auto &language = injector().get<InterfaceLanguage>();
-        const auto registered = language.switchTo(language.code());
+        const auto registered = language->switchTo(language->code());
         if (!registered.hasValue())
             qCWarning(lcLoadApplicationController)
                 << "No text set could be registered:" << registered.error().message;
