@@ -90,6 +90,7 @@ list(APPEND APP_QML_FILES
     ${dir}/cards/TavrixAccordionHeader.qml
     ${dir}/cards/AccordionMenuItem.qml
     ${dir}/cards/TavrixMonthSwapper.qml
+    ${dir}/cards/TavrixDivider.qml
     ${dir}/images/TavrixImageNetwork.qml
     ${dir}/loading/ShimmerContainer.qml
     ${dir}/loading/ShimmerBoxWidget.qml

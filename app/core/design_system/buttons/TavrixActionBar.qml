@@ -47,7 +47,7 @@ AbstractButton {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width - 2 * Theme.spacingXxl)
         text: root.label
-        font: Theme.font(Theme.displayMedium.pixelSize, 700)
+        font: Theme.displayMediumStrong
         color: Theme.text
         elide: Text.ElideRight
         maximumLineCount: 1

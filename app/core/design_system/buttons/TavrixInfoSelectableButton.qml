@@ -51,7 +51,7 @@ KitButton {
                 width: parent.width
                 text: root.title
                 textFormat: Text.PlainText
-                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                font: Theme.displayMediumStrong
                 color: root.titleColor
                 elide: Text.ElideRight
                 maximumLineCount: 1

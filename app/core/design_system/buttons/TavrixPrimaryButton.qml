@@ -71,7 +71,7 @@ KitButton {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, root.width - 48 - (root.iconFile.length > 0 ? 28 : 0))
             text: root.label
-            font: Theme.font(Theme.displayMedium.pixelSize, 700)
+            font: Theme.displayMediumStrong
             color: root.textColor
             elide: Text.ElideRight
             maximumLineCount: 1

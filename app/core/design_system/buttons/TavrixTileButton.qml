@@ -67,7 +67,7 @@ KitButton {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, root.width - 16)
             text: root.label
-            font: Theme.font(Theme.displayMedium.pixelSize, 700)
+            font: Theme.displayMediumStrong
             color: Theme.text
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter

@@ -32,14 +32,13 @@ Column {
         contentItem: Text {
             leftPadding: 8
             text: root.text
-            font: Theme.font(Theme.displayMedium.pixelSize, 700)
+            font: Theme.displayMediumStrong
             color: Theme.text
             verticalAlignment: Text.AlignVCenter
         }
     }
-    Rectangle {
+    TavrixDivider {
         width: root.width - 24
-        height: 1
         color: Theme.muted
         visible: !root.isLast
     }

@@ -23,7 +23,7 @@ Column {
         anchors.left: root.horizontalAlignment === Text.AlignLeft ? parent.left : undefined
         anchors.right: root.horizontalAlignment === Text.AlignRight ? parent.right : undefined
         color: root.valueColor
-        font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+        font: Theme.bodyLargeStrong
         text: root.value
         textFormat: Text.PlainText
     }

@@ -69,7 +69,7 @@ Item {
                 width: parent.width
                 text: root.name
                 textFormat: Text.PlainText
-                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                font: Theme.displayMediumStrong
                 color: Theme.text
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -93,7 +93,7 @@ Item {
                 width: parent.width
                 text: root.dateText
                 textFormat: Text.PlainText
-                font: Theme.font(Theme.bodySmall.pixelSize, 700)
+                font: Theme.bodySmallStrong
                 color: Theme.muted
                 elide: Text.ElideRight
                 visible: root.showDate
@@ -101,7 +101,7 @@ Item {
             Text {
                 text: root.levelTwoTitle
                 textFormat: Text.PlainText
-                font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                font: Theme.displayMediumStrong
                 color: Theme.text
                 visible: root.levelTwoTitle.length > 0
             }

@@ -42,7 +42,7 @@ Item {
             width: parent.width
             text: root.name
             textFormat: Text.PlainText
-            font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+            font: Theme.bodyMediumStrong
             color: Theme.text
             elide: Text.ElideRight
             maximumLineCount: 1

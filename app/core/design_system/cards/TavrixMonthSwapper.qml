@@ -59,7 +59,7 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 2 * root.arrowRoom
             text: root.labelOf(root.shownKey, Qt.uiLanguage)
-            font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+            font: Theme.bodyMediumStrong
             color: Theme.text
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight

@@ -56,7 +56,7 @@ Popup {
                 Text {
                     width: parent.width
                     text: root.title
-                    font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                    font: Theme.bodyMediumStrong
                     color: Theme.text
                     wrapMode: Text.Wrap
                 }

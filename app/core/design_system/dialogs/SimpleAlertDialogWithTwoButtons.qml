@@ -57,7 +57,7 @@ Popup {
             Text {
                 width: parent.width - 40
                 text: root.title
-                font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                font: Theme.bodyMediumStrong
                 color: Theme.text
                 wrapMode: Text.Wrap
             }

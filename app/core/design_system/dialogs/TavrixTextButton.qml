@@ -27,7 +27,7 @@ KitButton {
         width: parent.width
         height: parent.height - 10
         text: root.label
-        font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+        font: Theme.bodyMediumStrong
         color: root.textColor
         opacity: root.enabled ? 1 : 0.38
         horizontalAlignment: Text.AlignHCenter

@@ -30,7 +30,7 @@ AbstractButton {
 
         anchors.fill: parent
         text: root.label
-        font: Theme.font(Theme.displayMedium.pixelSize, 700)
+        font: Theme.displayMediumStrong
         color: root.enabled ? Theme.text : Theme.withAlpha(Theme.muted, 120)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

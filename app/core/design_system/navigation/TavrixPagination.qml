@@ -63,7 +63,7 @@ Item {
                         width: 40
                         height: 40
                         text: "..."
-                        font: Theme.font(Theme.displayMedium.pixelSize, 700)
+                        font: Theme.displayMediumStrong
                         color: Theme.muted
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -85,3 +85,9 @@ QColor Theme::withAlpha(const QColor &color, int alpha) const {
 QFont Theme::role(TextRole role) {
     return Themes::DARK_MODE().textStyle(role).font;
 }
+
+QFont Theme::strong(TextRole role) {
+    QFont font = Theme::role(role);
+    font.setWeight(QFont::Bold);
+    return font;
+}

@@ -68,6 +68,12 @@ class Theme : public QObject {
     Q_PROPERTY(QFont errorFont READ errorFont CONSTANT)
     Q_PROPERTY(QFont menuItemFont READ menuItemFont CONSTANT)
     Q_PROPERTY(QFont itemTitle READ itemTitle CONSTANT)
+    Q_PROPERTY(QFont displayMediumStrong READ displayMediumStrong CONSTANT)
+    Q_PROPERTY(QFont titleMediumStrong READ titleMediumStrong CONSTANT)
+    Q_PROPERTY(QFont titleSmallStrong READ titleSmallStrong CONSTANT)
+    Q_PROPERTY(QFont bodyLargeStrong READ bodyLargeStrong CONSTANT)
+    Q_PROPERTY(QFont bodyMediumStrong READ bodyMediumStrong CONSTANT)
+    Q_PROPERTY(QFont bodySmallStrong READ bodySmallStrong CONSTANT)
 
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(qreal selectableRadius READ selectableRadius CONSTANT)
@@ -160,6 +166,14 @@ public:
     [[nodiscard]] QFont menuItemFont() const;
     /// The name of an entry in a list (a gym, a member): 16, medium.
     [[nodiscard]] QFont itemTitle() const { return font(16, QFont::Medium); }
+    // The strong texts: a role's size in bold, for the names, totals and headings that stand out
+    // among the role's ordinary texts. (Display large and the headlines are bold already.)
+    [[nodiscard]] QFont displayMediumStrong() const { return strong(TextRole::DisplayMedium); }
+    [[nodiscard]] QFont titleMediumStrong() const { return strong(TextRole::TitleMedium); }
+    [[nodiscard]] QFont titleSmallStrong() const { return strong(TextRole::TitleSmall); }
+    [[nodiscard]] QFont bodyLargeStrong() const { return strong(TextRole::BodyLarge); }
+    [[nodiscard]] QFont bodyMediumStrong() const { return strong(TextRole::BodyMedium); }
+    [[nodiscard]] QFont bodySmallStrong() const { return strong(TextRole::BodySmall); }
 
     [[nodiscard]] qreal cardRadius() const { return 12; }
     [[nodiscard]] qreal selectableRadius() const { return 16; }
@@ -226,4 +240,5 @@ public:
 
 private:
     [[nodiscard]] static QFont role(TextRole role);
+    [[nodiscard]] static QFont strong(TextRole role);
 };

@@ -117,9 +117,7 @@ Rectangle {
                 Text {
                     Layout.fillWidth: true
                     color: Theme.text
-                    font.bold: true
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodyLarge.pixelSize
+                    font: Theme.bodyLargeStrong
                     //% "Please enter your credentials below to access the administration panel for Tavrix"
                     text: qsTrId("sign_in_credentials_prompt")
                     wrapMode: Text.WordWrap

@@ -60,10 +60,10 @@ Rectangle {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.preferredHeight: Theme.menuBarHeight
-            Layout.preferredWidth: 1
             color: Theme.muted
+            vertical: true
         }
 
         Repeater {

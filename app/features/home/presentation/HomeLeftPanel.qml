@@ -50,7 +50,7 @@ Flickable {
                     objectName: "activeMembersCount"
                     anchors.baseline: label.baseline
                     color: Theme.accentText
-                    font: Theme.font(Theme.displayLarge.pixelSize, 700)
+                    font: Theme.displayLarge
                     text: root.homeState.activeMembersCount
                 }
                 Text {

@@ -38,7 +38,7 @@ Rectangle {
         anchors.topMargin: Theme.spacingL
         color: Theme.text
         elide: Text.ElideRight
-        font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+        font: Theme.bodyLargeStrong
         maximumLineCount: 2
         text: root.name
         textFormat: Text.PlainText

@@ -47,7 +47,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 color: Theme.text
                 elide: Text.ElideRight
-                font: Theme.font(Theme.bodyMedium.pixelSize, Font.Bold)
+                font: Theme.bodyMediumStrong
                 maximumLineCount: 2
                 //% "Invoices"
                 text: root.subscriptionTypeName.length > 0 ? root.subscriptionTypeName : qsTrId("invoices")
@@ -64,7 +64,7 @@ AbstractButton {
 
         Text {
             color: Theme.focusButton
-            font: Theme.font(Theme.bodyMedium.pixelSize, Font.Bold)
+            font: Theme.bodyMediumStrong
             text: root.price.length > 0 ? root.price : "-"
             textFormat: Text.PlainText
         }

@@ -95,7 +95,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     color: Theme.text
-                    font: Theme.font(Theme.bodyMedium.pixelSize, Font.Bold)
+                    font: Theme.bodyMediumStrong
                     //% "%1 invoices selected"
                     text: qsTrId("invoices_selected_count").arg(root.invoices.selectedInvoiceCount)
                 }

@@ -62,7 +62,7 @@ Rectangle {
                 objectName: "statisticsTabTitle"
                 Layout.fillWidth: true
                 color: Theme.text
-                font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                font: Theme.titleMediumStrong
                 text: root.tabLabels[root.tab] ?? ""
                 elide: Text.ElideRight
             }

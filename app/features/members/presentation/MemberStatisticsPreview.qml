@@ -65,7 +65,7 @@ Item {
 
                     Text {
                         color: Theme.text
-                        font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                        font: Theme.titleMediumStrong
                         //% "Chart details"
                         text: qsTrId("chart_details")
                     }
@@ -132,7 +132,7 @@ Item {
                             required property insightSpan modelData
 
                             color: word.modelData.isHighlighted ? Theme.accentText : Theme.muted
-                            font: word.modelData.isHighlighted ? Theme.font(Theme.bodyLarge.pixelSize, Font.Bold) : Theme.bodyLarge
+                            font: word.modelData.isHighlighted ? Theme.bodyLargeStrong : Theme.bodyLarge
                             text: word.modelData.text
                             textFormat: Text.PlainText
                         }

@@ -29,7 +29,7 @@ Rectangle {
 
             Text {
                 color: Theme.text
-                font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                font: Theme.titleMediumStrong
                 //% "Quick Summary"
                 text: qsTrId("quick_summary")
             }

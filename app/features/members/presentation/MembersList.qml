@@ -23,7 +23,7 @@ Item {
         Text {
             Layout.fillWidth: true
             color: Theme.text
-            font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+            font: Theme.titleMediumStrong
             //% "Members list"
             text: qsTrId("members_list")
             elide: Text.ElideRight

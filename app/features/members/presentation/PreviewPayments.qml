@@ -85,7 +85,7 @@ Item {
                 width: column.width
                 color: Theme.text
                 elide: Text.ElideRight
-                font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                font: Theme.titleMediumStrong
                 maximumLineCount: 2
                 //% "Subscription"
                 text: qsTrId("subscription") + " - " + root.memberState.subscriptionTypeName
@@ -126,7 +126,7 @@ Item {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     color: Theme.text
-                    font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                    font: Theme.titleMediumStrong
                     //% "Payment history"
                     text: qsTrId("payment_history")
                 }

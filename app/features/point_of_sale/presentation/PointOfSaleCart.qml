@@ -45,16 +45,14 @@ Rectangle {
 
                     anchors.centerIn: parent
                     color: Theme.text
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: String(root.lineCount)
                 }
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            implicitHeight: 1
         }
 
         // The empty cart: the cart icon, the title and the hint, centred.
@@ -77,7 +75,7 @@ Rectangle {
 
                 Text {
                     color: Theme.text
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     horizontalAlignment: Text.AlignHCenter
                     //% "Cart is empty"
                     text: qsTrId("cart_is_empty")
@@ -113,10 +111,8 @@ Rectangle {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            implicitHeight: 1
             visible: root.lineCount > 0
         }
 
@@ -127,7 +123,7 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 color: Theme.muted
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                font: Theme.bodyLargeStrong
                 //% "Total"
                 text: qsTrId("total").toUpperCase()
             }

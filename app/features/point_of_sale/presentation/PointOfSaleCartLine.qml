@@ -17,7 +17,6 @@ Rectangle {
     required property bool canDecrement
     required property bool canIncrement
     readonly property real stepSize: 32
-    readonly property font strongFont: Theme.font(Theme.displayMedium.pixelSize, 700)
     // Room for a total of three digits and a currency code, so that the quantities of all the
     // lines stand in one column.
     readonly property real totalWidth: Math.ceil(strongMetrics.advanceWidth("000.0 WWW"))
@@ -30,7 +29,7 @@ Rectangle {
     FontMetrics {
         id: strongMetrics
 
-        font: root.strongFont
+        font: Theme.displayMediumStrong
     }
 
     RowLayout {
@@ -51,7 +50,7 @@ Rectangle {
             Text {
                 color: Theme.text
                 elide: Text.ElideRight
-                font: root.strongFont
+                font: Theme.displayMediumStrong
                 maximumLineCount: 2
                 text: root.name
                 textFormat: Text.PlainText
@@ -84,7 +83,7 @@ Rectangle {
             objectName: "lineQuantity"
             Layout.minimumWidth: root.stepSize
             color: Theme.text
-            font: root.strongFont
+            font: Theme.displayMediumStrong
             horizontalAlignment: Text.AlignHCenter
             text: String(root.quantity)
         }
@@ -105,7 +104,7 @@ Rectangle {
             Layout.minimumWidth: root.totalWidth
             horizontalAlignment: Text.AlignRight
             color: Theme.accentText
-            font: root.strongFont
+            font: Theme.displayMediumStrong
             text: root.lineTotalText
             textFormat: Text.PlainText
         }

@@ -42,7 +42,7 @@ Rectangle {
         anchors.top: parent.top
         color: Theme.text
         elide: Text.ElideRight
-        font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+        font: Theme.bodyLargeStrong
         maximumLineCount: 2
         text: root.name
         textFormat: Text.PlainText

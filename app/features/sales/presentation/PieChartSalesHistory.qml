@@ -51,7 +51,7 @@ Rectangle {
 
                 Text {
                     color: Theme.text
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: root.title
                 }
 
@@ -63,9 +63,7 @@ Rectangle {
             }
         }
 
-        Rectangle {
-            color: Theme.thinBorder
-            height: 1
+        TavrixDivider {
             width: parent.width
         }
 
@@ -75,11 +73,11 @@ Rectangle {
             height: root.side
             highlightedIndex: root.touchedIndex
             highlightedLabelColor: Theme.text
-            highlightedLabelFont: Theme.font(Theme.displayMedium.pixelSize, 700)
+            highlightedLabelFont: Theme.displayMediumStrong
             highlightedRingWidth: 64
             holeRadius: 0.23 * root.side
             labelColor: SalesPageRules.sectionTitleColor
-            labelFont: Theme.font(Theme.titleSmall.pixelSize, 700)
+            labelFont: Theme.titleSmallStrong
             ringWidth: 56
             sectionSpace: root.controller.pieSectionsSpace(root.entries.length)
             sections: root.controller.pieSections(root.entries, root.touchedIndex)

@@ -49,7 +49,7 @@ Rectangle {
                 Layout.fillWidth: true
                 color: Theme.text
                 elide: Text.ElideRight
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                font: Theme.bodyLargeStrong
                 maximumLineCount: 1
                 text: root.sale.sellerName
                 textFormat: Text.PlainText
@@ -60,10 +60,8 @@ Rectangle {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            height: 1
         }
 
         RowLayout {
@@ -107,7 +105,7 @@ Rectangle {
                     Layout.fillWidth: true
                     color: SalesPageRules.amountColor
                     elide: Text.ElideRight
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: root.sale.total
                     textFormat: Text.PlainText
                 }

@@ -27,7 +27,7 @@ Item {
 
                 Text {
                     color: Theme.text
-                    font: Theme.font(Theme.titleMedium.pixelSize, 700)
+                    font: Theme.titleMediumStrong
                     //% "Point of sale"
                     text: qsTrId("point_of_sale")
                 }
@@ -68,10 +68,8 @@ Item {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            height: 1
         }
 
         ListView {
@@ -88,10 +86,8 @@ Item {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            height: 1
         }
 
         RowLayout {
@@ -110,7 +106,7 @@ Item {
 
                 Text {
                     color: Theme.text
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: root.sale.lines.length
                 }
             }
@@ -131,7 +127,7 @@ Item {
                     objectName: "saleDetailsTotal"
                     anchors.right: parent.right
                     color: SalesPageRules.amountColor
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: root.sale.total
                     textFormat: Text.PlainText
                 }

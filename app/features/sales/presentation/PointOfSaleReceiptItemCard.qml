@@ -26,7 +26,7 @@ Rectangle {
         Text {
             color: Theme.text
             elide: Text.ElideRight
-            font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+            font: Theme.bodyLargeStrong
             text: root.modelData.name
             textFormat: Text.PlainText
             width: parent.width
@@ -45,7 +45,7 @@ Rectangle {
 
             Text {
                 color: Theme.text
-                font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                font: Theme.bodyMediumStrong
                 text: root.modelData.lineTotal
                 textFormat: Text.PlainText
             }

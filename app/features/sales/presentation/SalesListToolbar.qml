@@ -52,7 +52,7 @@ Item {
 
                 Text {
                     color: Theme.text
-                    font: Theme.font(Theme.titleMedium.pixelSize, 700)
+                    font: Theme.titleMediumStrong
                     //% "Transactions"
                     text: qsTrId("transactions")
                 }

@@ -27,7 +27,7 @@ Item {
 
             Text {
                 color: Theme.text
-                font: Theme.font(Theme.headlineMedium.pixelSize, 700)
+                font: Theme.headlineMedium
                 //% "Sales Analytics"
                 text: qsTrId("sales_analytics")
             }

@@ -32,7 +32,7 @@ Rectangle {
                 Text {
                     color: Theme.text
                     elide: Text.ElideRight
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     maximumLineCount: 2
                     text: root.modelData.title
                     textFormat: Text.PlainText
@@ -68,10 +68,8 @@ Rectangle {
             }
         }
 
-        Rectangle {
+        TavrixDivider {
             Layout.fillWidth: true
-            color: Theme.thinBorder
-            height: 1
         }
 
         RowLayout {
@@ -91,7 +89,7 @@ Rectangle {
                 Text {
                     color: SalesPageRules.amountColor
                     elide: Text.ElideRight
-                    font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                    font: Theme.bodyLargeStrong
                     text: root.modelData.price
                     textFormat: Text.PlainText
                     width: parent.width

@@ -45,7 +45,7 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 color: Theme.text
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                font: Theme.bodyLargeStrong
                 //% "Top Selling"
                 text: qsTrId("top_selling")
             }
@@ -97,9 +97,7 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        Rectangle {
-            color: Theme.thinBorder
-            height: 1
+        TavrixDivider {
             width: parent.width
         }
 
@@ -111,7 +109,7 @@ Rectangle {
 
             Text {
                 color: SalesPageRules.amountColor
-                font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                font: Theme.bodyMediumStrong
                 text: root.entries.length > 0 ? root.entries[0].name : ""
                 textFormat: Text.PlainText
             }
@@ -126,7 +124,7 @@ Rectangle {
 
             Text {
                 color: SalesPageRules.amountColor
-                font: Theme.font(Theme.bodyMedium.pixelSize, 700)
+                font: Theme.bodyMediumStrong
                 text: root.entries.length > 0 ? root.entries[0].count : ""
             }
 

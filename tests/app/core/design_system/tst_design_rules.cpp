@@ -8,6 +8,7 @@
 #include "core/design_system/rules/screen_type_helper.h"
 #include "core/design_system/theme/tavrix_box_decorations.h"
 #include "core/design_system/theme/tavrix_styles.h"
+#include "core/design_system/theme/theme.h"
 #include "core/design_system/theme/themes.h"
 
 using namespace Qt::StringLiterals;
@@ -366,6 +367,39 @@ private Q_SLOTS:
         QCOMPARE(int(style.font.weight()), weight);
         QCOMPARE(style.color.rgba(), color);
         QCOMPARE(style.font.family(), Themes::DARK_MODE().fontFamily);
+    }
+
+    // The strong roles, as QML reads them from the theme: the role's size and family, in bold.
+    void themeStrongTextRoles_data() {
+        QTest::addColumn<QByteArray>("strong");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::newRow("display medium") << "displayMediumStrong"_ba
+                                        << "displayMedium"_ba;
+        QTest::newRow("title medium") << "titleMediumStrong"_ba
+                                      << "titleMedium"_ba;
+        QTest::newRow("title small") << "titleSmallStrong"_ba
+                                     << "titleSmall"_ba;
+        QTest::newRow("body large") << "bodyLargeStrong"_ba
+                                    << "bodyLarge"_ba;
+        QTest::newRow("body medium") << "bodyMediumStrong"_ba
+                                     << "bodyMedium"_ba;
+        QTest::newRow("body small") << "bodySmallStrong"_ba
+                                    << "bodySmall"_ba;
+    }
+    void themeStrongTextRoles() {
+        QFETCH(QByteArray, strong);
+        QFETCH(QByteArray, plain);
+        const Theme theme;
+        const QVariant strongValue = theme.property(strong.constData());
+        const QVariant plainValue = theme.property(plain.constData());
+        QVERIFY(strongValue.canConvert<QFont>());
+        QVERIFY(plainValue.canConvert<QFont>());
+        const auto strongFont = strongValue.value<QFont>();
+        const auto plainFont = plainValue.value<QFont>();
+        QCOMPARE(strongFont.pixelSize(), plainFont.pixelSize());
+        QCOMPARE(strongFont.family(), plainFont.family());
+        QCOMPARE(strongFont.weight(), QFont::Bold);
+        QVERIFY(plainFont.weight() < QFont::Bold);
     }
 
     void subscriptionPeriods() {

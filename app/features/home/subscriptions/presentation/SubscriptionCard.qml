@@ -54,7 +54,7 @@ Rectangle {
         Text {
             Layout.fillWidth: !row.hasDot
             color: row.valueColor
-            font: Theme.font(Theme.bodySmall.pixelSize, row.isBold ? 700 : 400)
+            font: row.isBold ? Theme.bodySmallStrong : Theme.bodySmall
             text: row.value
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -93,7 +93,7 @@ Rectangle {
                 Layout.fillWidth: true
                 color: Theme.text
                 elide: Text.ElideRight
-                font: Theme.font(Theme.bodyLarge.pixelSize, 700)
+                font: Theme.bodyLargeStrong
                 text: root.title
                 textFormat: Text.PlainText
             }

@@ -31,7 +31,7 @@ Item {
             Text {
                 width: column.width
                 color: Theme.text
-                font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+                font: Theme.titleMediumStrong
                 //% "Gym access"
                 text: qsTrId("gym_access")
                 wrapMode: Text.WordWrap

@@ -26,7 +26,7 @@ Rectangle {
         Text {
             width: column.width
             color: Theme.text
-            font: Theme.font(Theme.titleMedium.pixelSize, Font.Bold)
+            font: Theme.titleMediumStrong
             //% "Adjust Sessions"
             text: qsTrId("adjust_sessions")
             wrapMode: Text.WordWrap

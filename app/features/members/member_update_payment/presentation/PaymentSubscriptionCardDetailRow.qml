@@ -25,7 +25,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: root.value
         textFormat: Text.PlainText
-        font: Theme.font(Theme.bodyMedium.pixelSize, root.hasValueColor ? Font.Bold : Font.Normal)
+        font: root.hasValueColor ? Theme.bodyMediumStrong : Theme.font(Theme.bodyMedium.pixelSize, Font.Normal)
         color: root.hasValueColor ? root.valueColor : Theme.text
     }
     Rectangle {
