@@ -37,6 +37,11 @@ QObject *QmlTestEngine::show(const QUrl &url, const QVariantMap &properties, int
         m_window->resize(width, height);
         item->setParentItem(m_window->contentItem());
         item->setSize(QSizeF(width, height));
+        // The item follows the window's size, as the host's view sizes its root item.
+        QObject::connect(m_window, &QWindow::widthChanged, item,
+                         [item](int newWidth) { item->setWidth(newWidth); });
+        QObject::connect(m_window, &QWindow::heightChanged, item,
+                         [item](int newHeight) { item->setHeight(newHeight); });
         m_window->show();
     }
     return m_root.get();

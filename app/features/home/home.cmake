@@ -8,6 +8,8 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/home_state.h
     ${dir}/presentation/home_controller.h
     ${dir}/presentation/home_controller.cpp
+    ${dir}/presentation/home_layout.h
+    ${dir}/presentation/home_layout.cpp
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

@@ -24,6 +24,14 @@ Item {
         return KitRules.prettyDate(date, true);
     }
 
+    // The width of the widest word of `text` in the font `metrics` measures.
+    function widestWord(text: string, metrics: FontMetrics): real {
+        let widest = 0;
+        for (const word of text.split(/\s+/))
+            widest = Math.max(widest, metrics.advanceWidth(word));
+        return widest;
+    }
+
     function textOf(field: string): string {
         const value = root.entry ? root.entry[field] : undefined;
         return value === undefined || value === null ? "" : String(value);
@@ -65,28 +73,48 @@ Item {
             anchors.topMargin: 12
             spacing: 4
 
+            // Two lines broken between words; a word wider than the line puts the name on one
+            // line cut with "…" rather than split in the middle of the word.
             Text {
+                id: nameText
+
+                readonly property bool wordsFit: root.widestWord(root.name, nameMetrics) <= nameText.width
+
+                objectName: "checkInName"
                 width: parent.width
                 text: root.name
                 textFormat: Text.PlainText
                 font: Theme.displayMediumStrong
                 color: Theme.text
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
+                wrapMode: nameText.wordsFit ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: nameText.wordsFit ? 2 : 1
                 elide: Text.ElideRight
+
+                FontMetrics {
+                    id: nameMetrics
+
+                    font: nameText.font
+                }
             }
+            // The times keep to the column, clear of the check mark.
             Text {
+                objectName: "checkInTime"
+                width: parent.width
                 text: "Check in · " + root.timeIn
                 textFormat: Text.PlainText
                 font: Theme.titleSmall
                 color: Theme.muted
+                elide: Text.ElideRight
                 visible: root.timeIn.length > 0
             }
             Text {
+                objectName: "checkOutTime"
+                width: parent.width
                 text: "Check out · " + root.timeOut
                 textFormat: Text.PlainText
                 font: Theme.titleSmall
                 color: Theme.muted
+                elide: Text.ElideRight
                 visible: root.timeOut.length > 0
             }
             Text {
@@ -140,6 +168,7 @@ Item {
         TavrixIcon {
             id: check
 
+            objectName: "checkInMark"
             anchors.right: parent.right
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter

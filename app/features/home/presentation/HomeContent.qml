@@ -16,15 +16,19 @@ Rectangle {
     color: Theme.page
 
     RowLayout {
+        id: columns
+
         anchors.fill: parent
         anchors.margins: Theme.pagePadding
         spacing: Theme.sectionSpacing
 
+        // Narrower in a small window, so that the middle and the right column keep their cards'
+        // words and times whole.
         Loader {
             objectName: "homeLeftColumn"
             Layout.alignment: Qt.AlignTop
             Layout.fillHeight: true
-            Layout.preferredWidth: Theme.sidePanelWidth
+            Layout.preferredWidth: HomeLayout.leftColumnWidth(columns.width, Theme.sidePanelWidth, columns.spacing)
             sourceComponent: root.isLoading ? leftPlaceholder : leftPanel
         }
 

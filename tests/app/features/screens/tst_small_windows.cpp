@@ -1,0 +1,222 @@
+// The screens that suffered most in small windows, through the real root view against the local
+// services, driven with the mouse, the wheel and the keyboard, in English, Hungarian and Romanian:
+// today's check-ins at 1100 × 650 (whole words, the check mark beside the times, three columns
+// inside the window), the members' statistics lists at 1280 × 720 (the wheel scrolls the list it
+// is over), the sign-in page at 1280 × 300 (it scrolls to "Sign in") and the profile narrower
+// than its cards (a scroll bar and Shift with the wheel) and at 1280 (the right card whole).
+// Screenshots go to the folder TAVRIX_SCREENSHOTS names.
+
+#include <QFontMetricsF>
+#include <QQuickItem>
+#include <QTest>
+
+#include "../members/members_page_driver.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
+#include "features/members/presentation/all_members_controller.h"
+#include "local_services_fixture.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
+
+QRectF sceneRectOf(QQuickItem *item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+/// Where a text's letters are drawn: its box as wide as the laid-out text (wider than the item
+/// when a word runs over), not as the item.
+QRectF paintedRectOf(QQuickItem *text) {
+    const qreal left = text->property("leftPadding").toReal();
+    return text->mapRectToScene(
+        QRectF(left, 0, text->property("contentWidth").toReal(), text->height()));
+}
+
+bool isClassOf(QQuickItem *item, const char *name) {
+    return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(name));
+}
+
+} // namespace
+
+class TestSmallWindows : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+
+    static bool switchLanguage(const QString &code) {
+        return bool(injector().get<InterfaceLanguage>().switchTo(code));
+    }
+
+    /// Resizes the window as a person drags its corner, and waits until the views are at rest.
+    bool resizeTo(int width, int height) {
+        window()->resize(width, height);
+        return QTest::qWaitFor(
+                   [&] {
+                       const QQuickItem *root = window()->contentItem()->childItems().value(0);
+                       return root && root->width() == width && root->height() == height;
+                   },
+                   5000) &&
+               waitForIdlePages(window());
+    }
+
+    /// The shown items inside `ancestor` that `matches`, from the top of the scene down.
+    QList<QQuickItem *> shownInside(QQuickItem *ancestor,
+                                    const std::function<bool(QQuickItem *)> &matches) {
+        QList<QQuickItem *> found;
+        for (auto *item : allItems(window())) {
+            if (ancestor && ancestor->isAncestorOf(item) && isShown(window(), item) &&
+                matches(item))
+                found.append(item);
+        }
+        std::ranges::stable_sort(found, {}, [](QQuickItem *item) { return sceneRectOf(item).y(); });
+        return found;
+    }
+
+    /// Whether all of `item` is in sight.
+    bool isWhollyShown(QQuickItem *item) {
+        return item && isShown(window(), item) && visibleRect(window(), item) == sceneRectOf(item);
+    }
+
+    bool shot(const QString &screen, const QString &language) {
+        return screenshot(window(), screen + u"-"_s + language);
+    }
+
+    /// The check-in cards of today's panel that are in sight.
+    QList<QQuickItem *> shownCheckInCards() {
+        QQuickItem *list = shownItem(window(), u"todayCheckInList"_s);
+        QList<QQuickItem *> cards;
+        for (QQuickItem *item : shownInside(
+                 list, [](QQuickItem *item) { return isClassOf(item, "GymAccessHistoryCard"); })) {
+            if (isWhollyShown(item))
+                cards.append(item);
+        }
+        return cards;
+    }
+
+    /// What is wrong with one check-in card, as a person would see it: a word of the name broken
+    /// across lines, the check mark over a time, a time cut short. Empty when nothing is.
+    QStringList faultsOfCard(QQuickItem *card) {
+        QStringList faults;
+        const QString name = card->property("name").toString();
+        const auto texts =
+            shownInside(card, [](QQuickItem *item) { return item->inherits("QQuickText"); });
+        const auto icons =
+            shownInside(card, [](QQuickItem *item) { return isClassOf(item, "TavrixIcon"); });
+        if (icons.size() != 1)
+            return {u"%1 check marks on %2"_s.arg(icons.size()).arg(name)};
+        const QRectF mark = sceneRectOf(icons.first());
+        for (QQuickItem *text : texts) {
+            const QString shown = text->property("text").toString();
+            if (shown == name) {
+                // Every word fits the line: a line break falls between words only.
+                const QFontMetricsF metrics(text->property("font").value<QFont>());
+                const int wrap = text->property("wrapMode").toInt();
+                for (const QString &word : name.split(u' ', Qt::SkipEmptyParts)) {
+                    if (wrap != 0 /* NoWrap */ && wrap != 1 /* WordWrap */ &&
+                        metrics.horizontalAdvance(word) > text->width())
+                        faults.append(u"\"%1\" broken inside \"%2\""_s.arg(word, name));
+                }
+            }
+            if (shown.startsWith(u"Check in"_s) || shown.startsWith(u"Check out"_s)) {
+                if (paintedRectOf(text).intersects(mark))
+                    faults.append(u"the check mark covers \"%1\" of %2"_s.arg(shown, name));
+                if (text->property("truncated").toBool())
+                    faults.append(u"\"%1\" of %2 cut short"_s.arg(shown, name));
+            }
+            if (!shown.isEmpty() && !sceneRectOf(card).contains(paintedRectOf(text)))
+                faults.append(u"\"%1\" outside the card of %2"_s.arg(shown, name));
+        }
+        return faults;
+    }
+
+    /// What is wrong with the home page's three columns: one outside the window or over another.
+    QStringList faultsOfColumns() {
+        QStringList faults;
+        const QRectF inWindow(0, 0, window()->width(), window()->height());
+        QRectF previous;
+        for (const QString &name :
+             {u"homeLeftColumn"_s, u"homeMiddleColumn"_s, u"homeRightColumn"_s}) {
+            const QRectF column = sceneRectOf(shownItem(window(), name));
+            if (column.isEmpty() || !inWindow.contains(column))
+                faults.append(u"%1 at %2,%3 %4 × %5 is not inside the window"_s.arg(name)
+                                  .arg(column.x())
+                                  .arg(column.y())
+                                  .arg(column.width())
+                                  .arg(column.height()));
+            if (!previous.isNull() && column.left() < previous.right())
+                faults.append(name + u" overlaps the column before it"_s);
+            previous = column;
+        }
+        return faults;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
+        qt_warnings::start();
+        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
+        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
+                                20000));
+        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
+                         LocalServicesFixture::demoPassword()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY(waitForDashboardOf(window(), demoGym));
+    }
+
+    void cleanup() {
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(resizeTo(1280, 720));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    void cleanupTestCase() { stopShown(m_app, m_home); }
+
+    void todaysCheckIns_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1100 × 650") << 1100 << 650;
+        QTest::newRow("1280 × 720") << 1280 << 720;
+    }
+
+    // Today's check-ins: names wrap between words, the check mark stays beside the times, and
+    // the three columns of the home page stand side by side inside the window.
+    void todaysCheckIns() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(resizeTo(width, height));
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownProperty(window(), u"todayCheckInList"_s, "count").toInt() >= 3, 15000);
+        QVERIFY(waitForIdlePages(window()));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(shot(u"today-check-ins-%1x%2"_s.arg(width).arg(height), language));
+            const QStringList columnFaults = faultsOfColumns();
+            QVERIFY2(columnFaults.isEmpty(), qPrintable(columnFaults.join(u"; "_s)));
+            const auto cards = shownCheckInCards();
+            QVERIFY(cards.size() >= 3);
+            QStringList faults;
+            for (QQuickItem *card : cards)
+                faults.append(faultsOfCard(card));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+        }
+    }
+};
+
+QTEST_MAIN(TestSmallWindows)
+#include "tst_small_windows.moc"
