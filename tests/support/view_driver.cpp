@@ -355,10 +355,10 @@ bool turnOver(QQuickWindow *window, QQuickItem *area, qreal distance, int &still
 
 } // namespace
 
-void turnWheel(QQuickWindow *window, QPointF position, int delta) {
+void turnWheel(QQuickWindow *window, QPointF position, int delta, Qt::KeyboardModifiers modifiers) {
     s_pointerClockAhead += 200;
     QWheelEvent event(position, window->mapToGlobal(position), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     event.setTimestamp(pointerTime());
     QCoreApplication::sendEvent(window, &event);
     (void)waitForViewsAtRest(window);

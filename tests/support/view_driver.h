@@ -59,8 +59,10 @@ bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);
 /// One notch of the mouse wheel at `position` (negative turns down), then the frames until every
 /// view has come to rest. Each turn is stamped a moment after the last mouse event, as a hand turns
 /// a wheel: Flickable takes the wheel's speed from the events' times and ignores a turn stamped no
-/// later than the event before it (unstamped events all count as the same moment).
-void turnWheel(QQuickWindow *window, QPointF position, int delta = -120);
+/// later than the event before it (unstamped events all count as the same moment). With Shift in
+/// `modifiers`, as a person scrolls sideways.
+void turnWheel(QQuickWindow *window, QPointF position, int delta = -120,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The Flickable (a ListView, a GridView, a ScrollView's) that `item` scrolls in; null if none.
 QQuickItem *scrollingArea(QQuickItem *item);
 /// What of `item` a person can see: its scene rectangle cut by the window and every clipping

@@ -12,6 +12,17 @@ Item {
     readonly property bool isSideBySide: MembersLayout.isStatisticsSideBySide(panels.width)
     readonly property real dashboardHeight: root.isSideBySide ? panels.height : MembersLayout.stackedDashboardHeight(panels.height)
 
+    // One above the other, the page scrolls so that all of the panel's tab body is in sight
+    // while the person scrolls the chart or a list in it: the rows come up whole, not in the
+    // sliver of the panel the page showed.
+    function bringDashboardBodyIntoView(): void {
+        if (root.isSideBySide)
+            return;
+        const panelBottom = dashboard.y + dashboard.height - panels.height;
+        const pageEnd = Math.max(panels.contentHeight - panels.height, 0);
+        panels.contentY = Math.max(panels.contentY, Math.min(panelBottom, pageEnd));
+    }
+
     // Each showing recomputes the lists against the clock.
     Component.onCompleted: root.controller.onLoadMembersStatisticsEvent()
 
@@ -43,6 +54,7 @@ Item {
                 width: root.isSideBySide ? MembersLayout.dashboardPanelWidth(panels.width, Theme.sectionSpacing) : panels.width
                 height: root.dashboardHeight
                 controller: root.controller
+                onBodyScrolled: root.bringDashboardBodyIntoView()
             }
             MemberStatisticsQuickSummary {
                 id: summary

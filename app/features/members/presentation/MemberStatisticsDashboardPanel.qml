@@ -24,6 +24,9 @@ Rectangle {
         qsTrId("inactive_members")
     ]
 
+    // The person scrolls the shown tab's chart or list.
+    signal bodyScrolled
+
     color: Theme.card
     radius: Theme.cardRadius
 
@@ -83,6 +86,7 @@ Rectangle {
 
             MemberStatisticsPreview {
                 controller: root.controller
+                onScrolled: root.bodyScrolled()
             }
             MemberStatisticsMemberList {
                 model: root.membersState.expiringMembers
@@ -91,6 +95,7 @@ Rectangle {
                 withYear: false
                 //% "There are no expiring subscriptions to display right now."
                 emptyText: qsTrId("no_expiring_subscriptions")
+                onScrolled: root.bodyScrolled()
             }
             MemberStatisticsMemberList {
                 model: root.membersState.birthdayMembers
@@ -98,6 +103,7 @@ Rectangle {
                 withYear: false
                 //% "There are no upcoming birthdays to display right now."
                 emptyText: qsTrId("no_upcoming_birthdays")
+                onScrolled: root.bodyScrolled()
             }
             MemberStatisticsMemberList {
                 model: root.membersState.expiredMembers
@@ -107,6 +113,7 @@ Rectangle {
                 dateColor: Theme.dangerText
                 //% "There are no inactive members to display right now."
                 emptyText: qsTrId("no_inactive_members")
+                onScrolled: root.bodyScrolled()
             }
         }
     }

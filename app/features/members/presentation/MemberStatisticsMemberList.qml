@@ -21,6 +21,9 @@ Item {
     property color avatarColor: Theme.accentEnd
     property color dateColor: Theme.muted
 
+    // The person scrolls the list.
+    signal scrolled
+
     // Reads the language, so that a binding that calls it follows a switch of language.
     function dateText(date: date, language: string): string {
         return language === "" ? "" : TransformDateController.prettyDate(date, !root.withYear);
@@ -33,6 +36,7 @@ Item {
         clip: true
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
+        onMovementStarted: root.scrolled()
 
         delegate: PersonalDataCard {
             id: card

@@ -14,6 +14,9 @@ Item {
     readonly property memberChartSlice leading: root.slices.length > 0 ? root.slices[0] : root.emptySlice
     property memberChartSlice emptySlice
 
+    // The person scrolls the chart, its legend and its sentence.
+    signal scrolled
+
     MemberStatisticsEmptyState {
         objectName: "noChart"
         anchors.fill: parent
@@ -29,6 +32,7 @@ Item {
         contentHeight: column.height
         boundsBehavior: Flickable.StopAtBounds
         visible: root.slices.length > 0
+        onMovementStarted: root.scrolled()
 
         Column {
             id: column

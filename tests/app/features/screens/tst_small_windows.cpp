@@ -6,6 +6,7 @@
 // than its cards (a scroll bar and Shift with the wheel) and at 1280 (the right card whole).
 // Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
+#include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTest>
@@ -37,6 +38,14 @@ QRectF paintedRectOf(QQuickItem *text) {
     const qreal left = text->property("leftPadding").toReal();
     return text->mapRectToScene(
         QRectF(left, 0, text->property("contentWidth").toReal(), text->height()));
+}
+
+/// How far the scrolling area stands below its top and right of its left edge.
+qreal scrolledDown(QQuickItem *area) {
+    return area->property("contentY").toReal() - area->property("originY").toReal();
+}
+qreal scrolledRight(QQuickItem *area) {
+    return area->property("contentX").toReal() - area->property("originX").toReal();
 }
 
 bool isClassOf(QQuickItem *item, const char *name) {
@@ -215,6 +224,80 @@ private Q_SLOTS:
                 faults.append(faultsOfCard(card));
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
         }
+    }
+
+    void statisticsListsScrollWithTheWheel_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("inactive members") << 3 << u"statistics-inactive"_s;
+        QTest::newRow("expiring subscriptions") << 1 << u"statistics-expiring"_s;
+    }
+
+    // At 1280 × 720 the statistics' panels stand one above the other in the page's scroll. The
+    // wheel over a list scrolls that list, a notch at a time, to its last row and back, and the
+    // rows it scrolls are whole in sight, not in a sliver of the panel.
+    void statisticsListsScrollWithTheWheel() {
+        QFETCH(int, tab);
+        QFETCH(QString, screen);
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"statisticsButton"_s), 15000);
+        QVERIFY(click(window(), shownItem(window(), u"statisticsButton"_s)));
+        const QString tabName = u"statisticsTab%1"_s.arg(tab);
+        QTRY_VERIFY(shownItem(window(), tabName));
+        QVERIFY(click(window(), shownItem(window(), tabName)));
+        QVERIFY(waitForIdlePages(window()));
+        const auto lists =
+            shownInside(shownItem(window(), u"statisticsTabBody"_s),
+                        [](QQuickItem *item) { return item->inherits("QQuickListView"); });
+        QCOMPARE(lists.size(), 1);
+        QQuickItem *list = lists.first();
+        QVERIFY(QTest::qWaitFor([&] { return list->property("count").toInt() > 0; }, 5000));
+        QVERIFY2(list->property("contentHeight").toReal() > list->height(),
+                 "the list has nothing to scroll at 1280 × 720");
+        const auto wholeRows = [&] {
+            QList<QQuickItem *> rows;
+            for (QQuickItem *row : shownInside(
+                     list, [](QQuickItem *item) { return isClassOf(item, "PersonalDataCard"); })) {
+                if (isWhollyShown(row))
+                    rows.append(row);
+            }
+            return rows;
+        };
+        const auto overList = [&] {
+            const QRectF seen = visibleRect(window(), list);
+            return QPointF(seen.center().x(), seen.top() + std::min(seen.height() / 2, 40.0));
+        };
+
+        turnWheel(window(), overList());
+        QVERIFY(scrolledDown(list) > 0);
+        QVERIFY2(isWhollyShown(list), "the list is partly out of sight");
+        QVERIFY2(wholeRows().size() >= 3, qPrintable(QString::number(wholeRows().size())));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(shot(screen, language));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+
+        // One notch at a time to the end: the last member's row comes whole into sight.
+        for (int turn = 0; turn < 40 && !list->property("atYEnd").toBool(); ++turn)
+            turnWheel(window(), overList());
+        QVERIFY(list->property("atYEnd").toBool());
+        QVERIFY(isWhollyShown(list));
+        const auto *members = list->property("model").value<QAbstractItemModel *>();
+        QVERIFY(members);
+        const int nameRole = members->roleNames().key("name");
+        const QString lastName =
+            members->index(members->rowCount() - 1, 0).data(nameRole).toString();
+        const auto atEnd = wholeRows();
+        QVERIFY(!atEnd.isEmpty());
+        QCOMPARE(atEnd.last()->property("title").toString(), lastName);
+
+        // And back up to the first row.
+        for (int turn = 0; turn < 40 && scrolledDown(list) > 0; ++turn)
+            turnWheel(window(), overList(), 120);
+        QCOMPARE(scrolledDown(list), 0.0);
+        QVERIFY(wholeRows().size() >= 3);
     }
 };
 
