@@ -1,7 +1,8 @@
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 
 list(APPEND APP_SOURCES
-    ${dir}/async/loading_scope.h
+    ${dir}/async/load_token.h
+    ${dir}/async/load_token.cpp
     ${dir}/async/pending_writes.h
     ${dir}/async/pending_writes.cpp
     ${dir}/async/start_task.h

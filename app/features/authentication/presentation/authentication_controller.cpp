@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/logger/logger_mixin.h"
@@ -24,7 +24,7 @@ AuthenticationController::AuthenticationController(Parts parts,
 
 QCoro::Task<> AuthenticationController::authenticateAdmin(QString email, QString password) {
     QPointer<AuthenticationState> state(m_state.get());
-    LoadingScope loading(state.data(), &AuthenticationState::setIsLoading);
+    LoadToken loading(state.data(), &AuthenticationState::setIsLoading);
     // The toast service outlives this controller, which a sign-in may remove.
     const Toasts &toasts = m_toasts;
     const bool failed =
@@ -54,7 +54,7 @@ ResetPasswordController::ResetPasswordController(Parts parts,
 }
 
 QCoro::Task<> ResetPasswordController::onResetPassword(QString email) {
-    LoadingScope loading(m_state.get(), &ResetPasswordState::setIsLoading);
+    LoadToken loading(m_state.get(), &ResetPasswordState::setIsLoading);
     co_await m_authenticationRepository.resetPassword(std::move(email));
 }
 

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
@@ -271,7 +271,7 @@ QCoro::Task<> HomeController::addMemberEvent() {
     if (m_state->isAddingMember())
         co_return;
     QPointer<HomeController> self(this);
-    LoadingScope adding(m_state.get(), &HomeState::setIsAddingMember);
+    LoadToken adding(m_state.get(), &HomeState::setIsAddingMember);
     const QString gymCode = currentGym().gymEnrolmentCode.value_or(QString());
     const QString gymName = currentGym().name.value_or(QString());
     // The field's check passes an address with blanks around it; they are no part of it.

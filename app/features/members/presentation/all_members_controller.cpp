@@ -9,7 +9,7 @@
 
 #include <QCoro/QCoroFuture>
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
@@ -356,7 +356,7 @@ QCoro::Task<bool> AllMembersController::sendBulkEmailToInactiveMembers(QString c
     const QStringList addresses = inactiveMembersEmailList();
     // The pause belongs to the gym whose members were written to.
     const QString gymName = currentGymName();
-    LoadingScope sending(m_state.get(), &AllMembersControllerState::setIsSendingEmail);
+    LoadToken sending(m_state.get(), &AllMembersControllerState::setIsSendingEmail);
     bool isSent = false;
     try {
         const SendBulkEmailsResponse reply =

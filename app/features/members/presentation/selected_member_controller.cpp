@@ -1,6 +1,6 @@
 #include "features/members/presentation/selected_member_controller.h"
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/current_gym.h"
@@ -179,7 +179,7 @@ QCoro::Task<> SelectedMemberController::updateMemberContactDetails() {
     if (m_state->isSavingContact())
         co_return;
     QPointer<SelectedMemberController> self(this);
-    const LoadingScope saving(m_state.get(), &SelectedMemberState::setIsSavingContact);
+    const LoadToken saving(m_state.get(), &SelectedMemberState::setIsSavingContact);
     const QString id = m_state->selectedId();
     const QString partnerEmail = m_state->partnerEmail().trimmed();
     const QString children = m_state->childName().trimmed();

@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 
 using namespace Qt::StringLiterals;
@@ -46,7 +46,7 @@ QCoro::Task<> finishAfterAWait(int *value) {
 }
 
 QCoro::Task<> loadWithScope(LoadingOwner *owner, bool *finished) {
-    LoadingScope loading(owner, &LoadingOwner::setIsLoading);
+    LoadToken loading(owner, &LoadingOwner::setIsLoading);
     co_await QCoro::sleepFor(5ms);
     *finished = true;
 }
@@ -85,16 +85,16 @@ private Q_SLOTS:
             -1);
     }
 
-    void loadingScopeClearsOnEveryWayOut() {
+    void loadTokenClearsOnEveryWayOut() {
         LoadingOwner owner;
         {
-            LoadingScope loading(&owner, &LoadingOwner::setIsLoading);
+            LoadToken loading(&owner, &LoadingOwner::setIsLoading);
             QVERIFY(owner.isLoading);
         }
         QVERIFY(!owner.isLoading);
 
         try {
-            LoadingScope loading(&owner, &LoadingOwner::setIsLoading);
+            LoadToken loading(&owner, &LoadingOwner::setIsLoading);
             throw std::runtime_error("early exit");
         } catch (const std::runtime_error &) {
         }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(owner.changes, (QList<bool>{true, false, true, false}));
     }
 
-    void loadingScopeSpansACoroutine() {
+    void loadTokenSpansACoroutine() {
         LoadingOwner owner;
         bool finished = false;
         startTask(loadWithScope(&owner, &finished), lcTest(), u"load"_s);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(!owner.isLoading);
     }
 
-    void loadingScopeLeavesADeletedOwnerAlone() {
+    void loadTokenLeavesADeletedOwnerAlone() {
         auto owner = std::make_unique<LoadingOwner>();
         bool finished = false;
         startTask(loadWithScope(owner.get(), &finished), lcTest(), u"load"_s);

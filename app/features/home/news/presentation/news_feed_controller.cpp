@@ -1,6 +1,6 @@
 #include "features/home/news/presentation/news_feed_controller.h"
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/current_gym.h"
@@ -67,7 +67,7 @@ QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString con
                                                   QString imageUrl) {
     QPointer<NewsFeedController> self(this);
     if (!refusesChange(u"new post"_s)) {
-        LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+        LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
         (void)co_await m_repository.createNewPost(adminName, content, gymName, imageUrl);
     }
@@ -78,7 +78,7 @@ QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString con
 QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString postId) {
     QPointer<NewsFeedController> self(this);
     if (!refusesChange(u"edit"_s)) {
-        LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+        LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
         (void)co_await m_repository.editPostFromGym(gymName, newContent, postId);
     }
@@ -89,7 +89,7 @@ QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString post
 QCoro::Task<> NewsFeedController::removePostEvent(QString postId) {
     if (refusesChange(u"deletion"_s))
         co_return;
-    LoadingScope loading(m_state.get(), &NewsFeedState::setIsLoading);
+    LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
     const QString gymName = currentGymName();
     (void)co_await m_repository.removePostFromGym(gymName, postId);
 }

@@ -2,7 +2,7 @@
 
 #include <QUuid>
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/current_gym.h"
@@ -158,7 +158,7 @@ QCoro::Task<> SubscriptionsController::onTapAddEditSubscription() {
         co_return;
     QPointer<SubscriptionsController> self(this);
     {
-        LoadingScope saving(m_state.get(), &SubscriptionsControllerState::setIsSaving);
+        LoadToken saving(m_state.get(), &SubscriptionsControllerState::setIsSaving);
         if (isEditBlocked())
             showLogsError(u"Plans are blocked for this administrator: nothing is sent"_s);
         else if (m_edited)
@@ -175,7 +175,7 @@ QCoro::Task<> SubscriptionsController::onTapRemoveSubscription() {
         co_return;
     QPointer<SubscriptionsController> self(this);
     {
-        LoadingScope removing(m_state.get(), &SubscriptionsControllerState::setIsRemoving);
+        LoadToken removing(m_state.get(), &SubscriptionsControllerState::setIsRemoving);
         if (isEditBlocked()) {
             showLogsError(u"Plans are blocked for this administrator: nothing is removed"_s);
         } else if (!isEditedPlanStillListed()) {

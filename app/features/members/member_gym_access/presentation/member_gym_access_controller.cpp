@@ -1,6 +1,6 @@
 #include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
 
-#include "core/async/loading_scope.h"
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/current_gym.h"
@@ -111,7 +111,7 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
         co_return;
     QPointer<MemberGymAccessController> self(this);
     QPointer<SelectedMemberController> member(selected);
-    const LoadingScope checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
+    const LoadToken checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
     const QString memberId = member->state()->selectedId();
     // The member as stored now: the gate or another desk may have checked them in meanwhile.
     if (!co_await readMemberAgain(memberId) || !self || m_state->isCheckedInToday() || !member)
@@ -157,7 +157,7 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
         co_return;
     QPointer<MemberGymAccessController> self(this);
     QPointer<SelectedMemberController> member(selected);
-    const LoadingScope updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
+    const LoadToken updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
     const QString memberId = member->state()->selectedId();
     // The count sent is absolute: it is worked out from the member as stored now, not as loaded.
     if (!co_await readMemberAgain(memberId) || !self || !member || !m_state->canAdjustSessions())
