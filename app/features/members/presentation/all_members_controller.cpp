@@ -9,7 +9,6 @@
 
 #include <QCoro/QCoroFuture>
 
-#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
@@ -47,31 +46,6 @@ QStringList distinctEmails(const QList<MemberModel> &members) {
 }
 
 } // namespace
-
-/// A register ready to be shown and the load it belongs to.
-struct AllMembersController::Prepared {
-    quint64 generation = 0;
-    PreparedRegister data;
-};
-
-/// Counts the loads that run: `isLoading` holds while any does, whichever way each ends.
-class AllMembersController::RunningLoad {
-public:
-    explicit RunningLoad(AllMembersController *controller)
-        : m_controller(controller) {
-        ++controller->m_runningLoads;
-        controller->m_state->setIsLoading(true);
-    }
-    ~RunningLoad() {
-        if (m_controller && --m_controller->m_runningLoads == 0)
-            m_controller->m_state->setIsLoading(false);
-    }
-    RunningLoad(const RunningLoad &) = delete;
-    RunningLoad &operator=(const RunningLoad &) = delete;
-
-private:
-    QPointer<AllMembersController> m_controller;
-};
 
 AllMembersController::AllMembersController(Parts parts,
                                            std::unique_ptr<AllMembersControllerState> state,
@@ -132,8 +106,8 @@ void AllMembersController::onGymSnapshot() {
     // Another gym: the register held is not this gym's. Loads still running are dropped.
     showLogsInfo(
         u"The gym changed to \"%1\"; its members are read when the page is shown"_s.arg(name));
-    ++m_loadGeneration;
-    ++m_statisticsGeneration;
+    m_loads.dropRunning();
+    m_statisticsLoads.dropRunning();
     m_registerGym.reset();
     replaceMembers({});
     setStatistics({});
@@ -163,8 +137,7 @@ void AllMembersController::onGetMembersEvent(bool isCalledOnRefresh) {
 
 QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     QPointer<AllMembersController> self(this);
-    RunningLoad running(this);
-    const quint64 generation = ++m_loadGeneration;
+    LoadToken load = m_loads.start();
     const GymFullModel gym = currentGym();
     const qint64 gymCode = gym.code.value_or(0);
     const QString gymName = gym.name.value_or(QString());
@@ -174,7 +147,7 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     if (!self)
         co_return;
     if (gymName.isEmpty() || isStale || isCalledOnRefresh) {
-        co_await loadFromBackend(generation, gymCode, gymName);
+        co_await loadFromBackend(std::move(load), gymCode, gymName);
         co_return;
     }
 
@@ -182,7 +155,7 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     if (!self)
         co_return;
     if (cached.isEmpty()) {
-        co_await loadFromBackend(generation, gymCode, gymName);
+        co_await loadFromBackend(std::move(load), gymCode, gymName);
         co_return;
     }
     const MembersLocalRepository &rules = m_membersLocal;
@@ -196,10 +169,10 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
         co_return;
     showLogsInfo(
         u"%1 members of \"%2\" read from the cache"_s.arg(prepared.members.size()).arg(gymName));
-    apply({generation, std::move(prepared)});
+    apply(load, std::move(prepared));
 }
 
-QCoro::Task<> AllMembersController::loadFromBackend(quint64 generation, qint64 gymCode,
+QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCode,
                                                     QString gymName) {
     QPointer<AllMembersController> self(this);
     Result<QList<MemberModel>> fetched = co_await m_getMembers.getUsersData(gymCode);
@@ -213,10 +186,9 @@ QCoro::Task<> AllMembersController::loadFromBackend(quint64 generation, qint64 g
     PreparedRegister prepared = co_await future;
     if (!self)
         co_return;
-    const bool isNewest = generation == m_loadGeneration;
-    apply({generation, std::move(prepared)});
+    apply(load, std::move(prepared));
     // The cache is written once the register shows; after a failure it keeps what it had.
-    if (isFetched && isNewest) {
+    if (isFetched && load.isCurrent()) {
         auto save = [](MembersCacheStorageDatasource &cache, QString gym,
                        QList<MemberModel> members) -> QCoro::Task<> {
             // A failure is logged by the cache; the register shown stays as it is.
@@ -227,14 +199,14 @@ QCoro::Task<> AllMembersController::loadFromBackend(quint64 generation, qint64 g
     }
 }
 
-void AllMembersController::apply(Prepared prepared) {
-    if (prepared.generation != m_loadGeneration) {
+void AllMembersController::apply(const LoadToken &load, PreparedRegister prepared) {
+    if (!load.isCurrent()) {
         showLogsInfo(u"An older load of the members finished late and is dropped"_s);
         return;
     }
-    ++m_statisticsGeneration;
-    m_state->setMembers(std::move(prepared.data.members), std::move(prepared.data.index));
-    setStatistics(std::move(prepared.data.statistics));
+    m_statisticsLoads.dropRunning();
+    m_state->setMembers(std::move(prepared.members), std::move(prepared.index));
+    setStatistics(std::move(prepared.statistics));
     Q_EMIT membersLoaded();
 }
 
@@ -255,15 +227,14 @@ void AllMembersController::onLoadMembersStatisticsEvent() {
 }
 
 QCoro::Task<> AllMembersController::loadMembersStatisticsEvent() {
-    QPointer<AllMembersController> self(this);
-    const quint64 generation = ++m_statisticsGeneration;
+    const LoadToken computing = m_statisticsLoads.start();
     const MembersLocalRepository &rules = m_membersLocal;
     auto compute = [members = m_state->members(), &rules] {
         return computeMembersStatistics(members, rules);
     };
     QFuture<MembersStatistics> future = QtConcurrent::run(std::move(compute));
     MembersStatistics statistics = co_await future;
-    if (!self || generation != m_statisticsGeneration)
+    if (!computing.isCurrent())
         co_return;
     setStatistics(std::move(statistics));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/members/presentation/all_members_controller_state.h"
@@ -21,6 +22,7 @@ class GetMembersRepository;
 struct GymFullModel;
 class MembersCacheStorageDatasource;
 class MembersLocalRepository;
+struct PreparedRegister;
 class SendEmailRepository;
 class Toasts;
 class UserController;
@@ -28,10 +30,10 @@ class UserController;
 /// The member register of the current gym: its loading (from the member cache while it is
 /// fresh, else from the backend), search, statistics and the bulk e-mail to inactive members.
 ///
-/// The current gym is the shared current gym's live document. Each load
-/// carries a generation and only the newest one writes the register; `isLoading` holds while any
-/// runs. Decoding, the search index and the statistics of a large register are worked out off
-/// the UI thread; the cache is written after the register is shown.
+/// The current gym is the shared current gym's live document. Only the newest load writes the
+/// register; `isLoading` holds while any runs. Decoding, the search index and the statistics of a
+/// large register are worked out off the UI thread; the cache is written after the register is
+/// shown.
 ///
 /// The page is kept once made: each showing starts afresh and reads the register again; a change
 /// of gym drops the register at once, and the new gym's is read while the page is shown, or when
@@ -135,12 +137,10 @@ Q_SIGNALS:
     void membersLoaded();
 
 private:
-    struct Prepared;
-    class RunningLoad;
-
     [[nodiscard]] GymFullModel currentGym() const;
-    QCoro::Task<> loadFromBackend(quint64 generation, qint64 gymCode, QString gymName);
-    void apply(Prepared prepared);
+    QCoro::Task<> loadFromBackend(LoadToken load, qint64 gymCode, QString gymName);
+    /// Shows the register of `load` unless a newer load has started or the gym changed since.
+    void apply(const LoadToken &load, PreparedRegister prepared);
     void setStatistics(MembersStatistics statistics);
     void replaceMembers(QList<MemberModel> members);
     void onGymSnapshot();
@@ -157,9 +157,10 @@ private:
     const Clock &m_clock;
     const Toasts &m_toasts;
 
-    quint64 m_loadGeneration = 0;
-    quint64 m_statisticsGeneration = 0;
-    int m_runningLoads = 0;
+    // The page waits for every load it started, though only the newest one's register shows.
+    LoadSequence m_loads{m_state.get(), &AllMembersControllerState::setIsLoading,
+                         LoadSequence::Flag::WhileAnyRuns};
+    LoadSequence m_statisticsLoads;
     // The gym whose register is held (or being loaded); none before the first load.
     std::optional<QString> m_registerGym;
     bool m_isPageShown = false;

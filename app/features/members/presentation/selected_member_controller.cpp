@@ -1,6 +1,5 @@
 #include "features/members/presentation/selected_member_controller.h"
 
-#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/current_gym.h"
@@ -73,7 +72,7 @@ void SelectedMemberController::onGymChanged() {
 
 void SelectedMemberController::clearSelection() {
     // A load still running belongs to the member no longer selected.
-    ++m_loadGeneration;
+    m_loads.dropRunning();
     m_state->setSelectedId(QString());
 }
 
@@ -105,15 +104,14 @@ void SelectedMemberController::onSetSelectedIdEvent(const QString &id) {
 }
 
 QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpdatePayment) {
-    const quint64 generation = ++m_loadGeneration;
-    QPointer<SelectedMemberController> self(this);
+    // Read again after a payment, the member stays on the page while the read runs.
+    LoadToken load = isCalledFromUpdatePayment ? m_loads.startQuietly() : m_loads.start();
     const QString id = m_state->selectedId();
     const QString gymName = currentGym().name.value_or(QString());
-    m_state->setIsLoading(!isCalledFromUpdatePayment);
 
     RegularUserModel user = co_await m_users.getUserByUid(id);
     // A newer selection (or none) wins over this late one.
-    if (!self || generation != m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
 
     m_state->setUser(user);
@@ -148,7 +146,7 @@ QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpd
         m_state->setNextPayment(entry.next_payment);
         m_state->setSessions(entry.numberOfSessions);
     }
-    m_state->setIsLoading(false);
+    load.finish();
     Q_EMIT memberLoaded(id);
 }
 

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/members/presentation/selected_member_state.h"
@@ -107,7 +108,7 @@ private:
     CurrentGym &m_currentGym;
     ControllerRegistry &m_controllers;
     std::unique_ptr<SelectedMemberState> m_state;
-    quint64 m_loadGeneration = 0;
+    LoadSequence m_loads{m_state.get(), &SelectedMemberState::setIsLoading};
     /// The gym of the selection, so that a change of gym clears it.
     QString m_selectionGym;
     bool m_storeUserHistory = false;

@@ -7,8 +7,6 @@
 #include "features/members/gym_access_history_member/domain/gym_access_history_member_repository.h"
 #include "features/members/presentation/selected_member_controller.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <functional>
 
@@ -63,30 +61,27 @@ void MemberAccessHistoryController::onInit() {
 void MemberAccessHistoryController::onSelectionChanged() {
     // The history shown is the previous member's: a read still running for them is dropped, and
     // the next showing of the page reads the new member's.
-    ++m_generation;
-    m_state->setIsLoading(false);
+    m_loads.dropRunning();
     m_state->setCheckIns({});
     m_state->setMonths({});
     m_state->setMonthCheckIns({});
 }
 
 QCoro::Task<> MemberAccessHistoryController::loadHistory() {
-    const quint64 generation = ++m_generation;
-    QPointer<MemberAccessHistoryController> self(this);
+    LoadToken load = m_loads.start();
     QString userId;
     if (m_controllers.isRegistered<SelectedMemberController>())
         userId = m_controllers.find<SelectedMemberController>().state()->user().user_ID.value_or(
             QString());
     const QString gymName = m_currentGym.gymName();
 
-    m_state->setIsLoading(true);
     m_state->setIsMonthsExpanded(false);
     m_state->setCheckIns({});
     m_state->setMonths({});
     m_state->setMonthCheckIns({});
     const GymAccessHistoryResult result =
         co_await m_repository.callGetGymAccessHistory(gymName, userId);
-    if (!self || generation != m_generation)
+    if (!load.isCurrent())
         co_return;
 
     QList<CheckedInModel> checkIns = result.listOfCheckIns.value_or(QList<CheckedInModel>());
@@ -97,7 +92,7 @@ QCoro::Task<> MemberAccessHistoryController::loadHistory() {
     if (!months.isEmpty())
         selectMonth(months.contains(m_state->selectedMonth()) ? m_state->selectedMonth()
                                                               : months.first());
-    m_state->setIsLoading(false);
+    load.finish();
     Q_EMIT historyLoaded();
 }
 

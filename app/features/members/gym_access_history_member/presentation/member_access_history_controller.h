@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/members/gym_access_history_member/presentation/member_access_history_state.h"
@@ -70,5 +71,5 @@ private:
     ControllerRegistry &m_controllers;
     const TransformDateController &m_dates;
     std::unique_ptr<MemberAccessHistoryState> m_state;
-    quint64 m_generation = 0;
+    LoadSequence m_loads{m_state.get(), &MemberAccessHistoryState::setIsLoading};
 };

@@ -1,8 +1,8 @@
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 
 #include <QJsonObject>
-#include <QScopeGuard>
 
+#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/current_gym.h"
@@ -220,12 +220,11 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
     if (m_state->isUpdatingPayment() || m_state->selectedDates().isEmpty())
         co_return;
     QPointer<MemberUpdatePaymentController> self(this);
-    m_state->setIsUpdatingPayment(true);
-    const auto done = qScopeGuard([self] {
-        if (self == nullptr)
-            return;
-        self->m_state->setIsExtendPayment(false);
-        self->m_state->setIsUpdatingPayment(false);
+    const LoadToken updating(m_state.get(), [state = m_state.get()](bool isUpdating) {
+        // The extension is asked for each payment anew, whatever became of this one.
+        if (!isUpdating)
+            state->setIsExtendPayment(false);
+        state->setIsUpdatingPayment(isUpdating);
     });
 
     const PaymentMember member = m_member->member();
