@@ -70,13 +70,14 @@ InvoicesController::InvoicesController(Parts parts, std::unique_ptr<InvoicesStat
 InvoicesController::~InvoicesController() = default;
 
 void InvoicesController::onInit() {
-    m_state->setIsLoading(true);
+    // The page loads from now until its first load is over.
+    m_awaitedLoad = m_loads.start();
 }
 
 void InvoicesController::onClose() {
-    ++m_loadGeneration;
-    ++m_monthGeneration;
-    ++m_previewGeneration;
+    m_loads.dropRunning();
+    m_monthLoads.dropRunning();
+    m_previewLoads.dropRunning();
     removePreviewFile(m_previewFile);
     m_previewFolder.reset();
 }
@@ -128,10 +129,10 @@ void InvoicesController::onGymNameChanged() {
 }
 
 void InvoicesController::dropHeldData() {
-    ++m_loadGeneration;
-    ++m_monthGeneration;
+    // The loads still running are the old gym's; the page loads until the new gym's is over.
+    m_awaitedLoad = m_loads.start();
+    m_monthLoads.dropRunning();
     m_hasLoaded = false;
-    m_state->setIsLoading(true);
     m_monthEntries.clear();
     m_displayedRows.clear();
     m_entriesMonth.clear();
@@ -150,42 +151,39 @@ void InvoicesController::dropHeldData() {
 }
 
 QCoro::Task<> InvoicesController::adminInvoicesInitState() {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    LoadToken load = m_loads.start();
+    m_awaitedLoad.reset();
     const QString gym = currentGym();
     m_loadedGym = gym;
     m_hasLoaded = true;
-    m_state->setIsLoading(true);
     m_state->setIsSelectionMode(false);
     m_state->setSelectedInvoices({});
-    co_await loadMonths(generation);
-    if (self == nullptr || generation != m_loadGeneration)
+    co_await loadMonths(m_loads.follow());
+    if (!load.isCurrent())
         co_return;
     const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
-    if (self == nullptr || generation != m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
     m_state->setCertificateConnected(connected);
     m_state->setIsFilterByDays(false);
-    m_state->setIsLoading(false);
+    load.finish();
 }
 
 QCoro::Task<> InvoicesController::refresh() {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const LoadToken load = m_loads.startQuietly();
     const QString gym = m_loadedGym;
-    co_await loadMonths(generation);
-    if (self == nullptr || generation != m_loadGeneration)
+    co_await loadMonths(m_loads.follow());
+    if (!load.isCurrent())
         co_return;
     const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
-    if (self == nullptr || generation != m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
     m_state->setCertificateConnected(connected);
 }
 
-QCoro::Task<> InvoicesController::loadMonths(quint64 generation) {
-    QPointer<InvoicesController> self(this);
+QCoro::Task<> InvoicesController::loadMonths(LoadToken load) {
     const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_loadedGym);
-    if (self == nullptr || generation != m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
     const QStringList months = invoice_month_rules::monthsNewestFirst(ids);
     const QString month = invoice_month_rules::initialMonth(months, dates().clock().today());
@@ -199,14 +197,14 @@ QCoro::Task<> InvoicesController::loadMonths(quint64 generation) {
     co_await populateMonthInvoiceList(month);
 }
 
-QCoro::Task<> InvoicesController::populateMonthInvoiceList(QString monthKey) {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = ++m_monthGeneration;
+QCoro::Task<bool> InvoicesController::populateMonthInvoiceList(QString monthKey) {
+    const LoadToken load = m_monthLoads.start();
     QList<InvoiceEntry> entries = co_await m_repository.fetchInvoicesByMonth(m_loadedGym, monthKey);
     // A newer month asked for meanwhile wins, whichever reply comes last.
-    if (self == nullptr || generation != m_monthGeneration)
-        co_return;
+    if (!load.isCurrent())
+        co_return false;
     setMonthEntries(monthKey, std::move(entries));
+    co_return true;
 }
 
 void InvoicesController::setMonthEntries(const QString &monthKey, QList<InvoiceEntry> entries) {
@@ -254,14 +252,10 @@ void InvoicesController::onTapDropdownSelectedMonth(const QString &monthKey) {
 }
 
 QCoro::Task<> InvoicesController::selectMonth(QString monthKey) {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = m_monthGeneration + 1;
     m_state->setSelectedMonth(monthKey);
     m_state->setIsFilterByDays(false);
-    co_await populateMonthInvoiceList(monthKey);
-    if (self == nullptr || generation != m_monthGeneration)
-        co_return;
-    m_state->setIsMonthListExpanded(false);
+    if (co_await populateMonthInvoiceList(monthKey))
+        m_state->setIsMonthListExpanded(false);
 }
 
 void InvoicesController::onToggleMonthListEvent(bool expanded) {
@@ -312,21 +306,21 @@ void InvoicesController::setPreview(PreviewSelection selection) {
     if (hasDocument && address == m_previewAddress)
         return;
     m_previewAddress = hasDocument ? address : QString();
-    const quint64 generation = ++m_previewGeneration;
     const QString previous = m_previewFile;
     m_previewFile.clear();
     if (!hasDocument) {
+        m_previewLoads.dropRunning();
         m_state->setPreviewPdf(InvoicesState::PdfStatus::None, {});
         removePreviewFile(previous);
         return;
     }
     m_state->setPreviewPdf(InvoicesState::PdfStatus::Loading, {});
     removePreviewFile(previous);
-    startTask(fetchPreviewPdf(address, generation), lcInvoicesController(), u"fetchPreviewPdf"_s);
+    startTask(fetchPreviewPdf(address), lcInvoicesController(), u"fetchPreviewPdf"_s);
 }
 
-QCoro::Task<> InvoicesController::fetchPreviewPdf(QString address, quint64 generation) {
-    QPointer<InvoicesController> self(this);
+QCoro::Task<> InvoicesController::fetchPreviewPdf(QString address) {
+    const LoadToken load = m_previewLoads.start();
     if (!m_previewFolder)
         m_previewFolder = std::make_unique<QTemporaryDir>();
     if (!m_previewFolder->isValid()) {
@@ -335,7 +329,7 @@ QCoro::Task<> InvoicesController::fetchPreviewPdf(QString address, quint64 gener
     }
     const Result<QString> file =
         co_await m_repository.fetchPdfToFolder(address, m_previewFolder->path());
-    if (self == nullptr || generation != m_previewGeneration) {
+    if (!load.isCurrent()) {
         if (file)
             QFile::remove(file.value());
         co_return;
@@ -419,16 +413,16 @@ void InvoicesController::onTapDownloadMultiple() {
 }
 
 QCoro::Task<> InvoicesController::downloadMultiple() {
-    QPointer<InvoicesController> self(this);
-    const quint64 generation = m_loadGeneration;
-    m_state->setIsDownloadingMultiple(true);
+    // The selection belongs to the invoices of the load shown now.
+    const LoadToken listed = m_loads.follow();
+    LoadToken downloading(m_state.get(), &InvoicesState::setIsDownloadingMultiple);
     const bool saved =
         co_await m_repository.downloadMultiplePdfs(invoiceSeries(), m_state->selectedInvoices());
-    if (self == nullptr)
+    if (!downloading.isCurrent())
         co_return;
-    m_state->setIsDownloadingMultiple(false);
+    downloading.finish();
     // A change of gym meanwhile has already cleared the selection.
-    if (saved && generation == m_loadGeneration && m_state->isSelectionMode())
+    if (saved && listed.isCurrent() && m_state->isSelectionMode())
         onCancelSelection();
 }
 
@@ -441,12 +435,9 @@ void InvoicesController::onAuthorizeCertificate() {
 }
 
 QCoro::Task<> InvoicesController::authorizeCertificate() {
-    QPointer<InvoicesController> self(this);
-    m_state->setIsAuthorizingCertificate(true);
+    const LoadToken authorizing(m_state.get(), &InvoicesState::setIsAuthorizingCertificate);
     // The state read at the load stays: the page reads it again when next shown.
     co_await m_anafRepository.authenticateCertificate(currentGym());
-    if (self != nullptr)
-        m_state->setIsAuthorizingCertificate(false);
 }
 
 void InvoicesController::sendInvoiceToSpv() {
@@ -456,11 +447,10 @@ void InvoicesController::sendInvoiceToSpv() {
 }
 
 QCoro::Task<> InvoicesController::sendToSpv() {
-    QPointer<InvoicesController> self(this);
     const PreviewSelection preview = m_state->previewSelection();
     if (!preview.invoice)
         co_return;
-    m_state->setIsSendingToSpv(true);
+    LoadToken sending(m_state.get(), &InvoicesState::setIsSendingToSpv);
     const InvoiceModel &invoice = *preview.invoice;
     SendInvoiceToSpvRequest request;
     request.invoiceId = invoice.invoiceId.value_or(QString());
@@ -470,9 +460,9 @@ QCoro::Task<> InvoicesController::sendToSpv() {
     request.monthKey = preview.monthKey;
     const std::optional<InvoiceModel> sent =
         co_await m_anafRepository.sendInvoiceToSpv(std::move(request));
-    if (self == nullptr)
+    if (!sending.isCurrent())
         co_return;
-    m_state->setIsSendingToSpv(false);
+    sending.finish();
     if (!sent || !sent->invoiceId || sent->invoiceId->isEmpty())
         co_return;
     // By id, not by position: the list may have changed while the request ran.

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/invoices/presentation/invoices_state.h"
@@ -86,8 +87,10 @@ private:
     [[nodiscard]] QString invoiceSeries() const;
     [[nodiscard]] QString companyRegistrationCode() const;
 
-    QCoro::Task<> loadMonths(quint64 generation);
-    QCoro::Task<> populateMonthInvoiceList(QString monthKey);
+    /// Reads the months, then the initial month's invoices, while `load` stays current.
+    QCoro::Task<> loadMonths(LoadToken load);
+    /// True when the month's invoices are shown: no other month was asked for meanwhile.
+    QCoro::Task<bool> populateMonthInvoiceList(QString monthKey);
     void setMonthEntries(const QString &monthKey, QList<InvoiceEntry> entries);
     void updateListOfDaysByMonth();
     void showAllOfMonth();
@@ -95,7 +98,7 @@ private:
     void setPreview(PreviewSelection selection);
     void dropHeldData();
     void onGymNameChanged();
-    QCoro::Task<> fetchPreviewPdf(QString address, quint64 generation);
+    QCoro::Task<> fetchPreviewPdf(QString address);
     void removePreviewFile(const QString &path);
 
     InvoicesRepository &m_repository;
@@ -113,11 +116,14 @@ private:
     QString m_loadedGym;
     bool m_hasLoaded = false;
     bool m_isShown = false;
-    quint64 m_loadGeneration = 0;
-    quint64 m_monthGeneration = 0;
+    // Holds `isLoading` up while the page waits to be shown with nothing loaded. Declared before
+    // the loads, so that it is left alone when the controller goes.
+    std::optional<LoadToken> m_awaitedLoad;
+    LoadSequence m_loads{m_state.get(), &InvoicesState::setIsLoading};
+    LoadSequence m_monthLoads;
 
     std::unique_ptr<QTemporaryDir> m_previewFolder;
     QString m_previewFile;
     QString m_previewAddress;
-    quint64 m_previewGeneration = 0;
+    LoadSequence m_previewLoads;
 };
