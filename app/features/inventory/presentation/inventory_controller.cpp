@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QScopeGuard>
 #include <QUuid>
 
 #include "core/async/start_task.h"
@@ -84,37 +83,29 @@ QCoro::Task<> InventoryController::loadInventory(bool force) {
         syncLowStockCounter();
         co_return;
     }
-    QPointer<InventoryController> self(this);
-    const quint64 generation = ++m_loadGeneration;
     const QString gym = currentGymName();
     m_loadedGym = gym;
     InventoryRepository &repository = m_repository;
-    m_state->setIsLoading(true);
-    // A newer load owns the flag; an older one that ends meanwhile leaves it alone.
-    auto loaded = qScopeGuard([self, generation] {
-        if (self && self->m_loadGeneration == generation)
-            self->m_state->setIsLoading(false);
-    });
+    LoadToken load = m_loads.start();
     const Result<QList<InventoryProduct>> products = co_await repository.getInventory(gym);
-    if (!self || generation != self->m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
     // A failed read shows as an empty inventory; the data source has logged why. The list waits
     // out the pause on the controller's timer rather than in this coroutine: a coroutine waiting
     // on a timer of its own would stay suspended, and its frame allocated, if the program ended
     // first.
     m_pausedProducts = products ? *products : QList<InventoryProduct>{};
-    m_pausedGeneration = generation;
-    loaded.dismiss();
+    m_pausedLoad = std::move(load);
     m_loadPause.start();
 }
 
 void InventoryController::showPausedProducts() {
     // A newer load has started during the pause: it shows its own list.
-    if (m_pausedGeneration != m_loadGeneration)
+    if (!m_pausedLoad || !m_pausedLoad->isCurrent())
         return;
     m_state->setProducts(std::exchange(m_pausedProducts, {}));
     syncLowStockCounter();
-    m_state->setIsLoading(false);
+    m_pausedLoad.reset();
 }
 
 QCoro::Task<bool> InventoryController::addProduct(QString name, double price) {
@@ -130,19 +121,15 @@ QCoro::Task<bool> InventoryController::addProduct(QString name, double price) {
     product.quantity = m_state->addProductQuantity();
     product.vatGroup = m_state->addProductVatGroup();
     const QString gymName = gym.name.value_or(QString());
-    const quint64 generation = m_loadGeneration;
+    const LoadToken listed = m_loads.follow();
     InventoryRepository &repository = m_repository;
 
-    m_state->setIsAdding(true);
-    const auto added = qScopeGuard([self] {
-        if (self)
-            self->m_state->setIsAdding(false);
-    });
+    const LoadToken adding(m_state.get(), &InventoryState::setIsAdding);
     const Result<> stored = co_await repository.addToInventory(gymName, product);
     if (!self || !stored)
         co_return false;
     // The list shown belongs to another gym now: the new product is not one of its products.
-    if (generation == m_loadGeneration) {
+    if (listed.isCurrent()) {
         QList<InventoryProduct> products = m_state->products();
         products.append(product);
         m_state->setProducts(std::move(products));
@@ -166,11 +153,7 @@ QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
     QPointer<InventoryController> self(this);
     const QString gymName = currentGymName();
     InventoryRepository &repository = m_repository;
-    m_state->setIsUpdating(true);
-    const auto updated = qScopeGuard([self] {
-        if (self)
-            self->m_state->setIsUpdating(false);
-    });
+    const LoadToken updating(m_state.get(), &InventoryState::setIsUpdating);
     const Result<InventoryProductChanges> stored =
         co_await repository.updateProduct(gymName, product.id, changes);
     if (!self || !stored)

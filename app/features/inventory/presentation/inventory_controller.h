@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "core/async/load_token.h"
 #include "core/common_models/gym_full_model.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
@@ -105,10 +106,12 @@ private:
     // The gym whose list is shown; a load for another gym replaces it.
     QString m_loadedGym;
     bool m_isReady = false;
-    quint64 m_loadGeneration = 0;
     // The pause before a read list is shown: a timer of the controller's own, so that nothing
     // waits on it once the controller is gone.
     QTimer m_loadPause;
     QList<InventoryProduct> m_pausedProducts;
-    quint64 m_pausedGeneration = 0;
+    // The load whose list waits out the pause; it keeps `isLoading` up until the list shows.
+    // Declared before the loads, so that it is left alone when the controller goes.
+    std::optional<LoadToken> m_pausedLoad;
+    LoadSequence m_loads{m_state.get(), &InventoryState::setIsLoading};
 };

@@ -1,6 +1,5 @@
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 
-#include <QScopeGuard>
 #include <QUuid>
 
 #include "core/async/pending_writes.h"
@@ -101,19 +100,13 @@ void PointOfSaleController::startAfresh() {
 }
 
 QCoro::Task<> PointOfSaleController::loadProducts() {
-    QPointer<PointOfSaleController> self(this);
-    const quint64 generation = ++m_loadGeneration;
     const GymFullModel gym = currentGym();
     const QString gymName = gym.name.value_or(QString());
     m_loadedGym = gymName;
     GetInventoryUseCase &getInventory = m_parts.getInventory;
-    m_state->setIsLoading(true);
-    const auto loaded = qScopeGuard([self, generation] {
-        if (self && self->m_loadGeneration == generation)
-            self->m_state->setIsLoading(false);
-    });
+    const LoadToken load = m_loads.start();
     const Result<QList<InventoryProduct>> read = co_await getInventory.call(gymName);
-    if (!self || generation != self->m_loadGeneration)
+    if (!load.isCurrent())
         co_return;
     const QList<SubscriptionModel> plans =
         gym.subscriptionTypes.value_or(QList<SubscriptionModel>{});
@@ -230,10 +223,8 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     job.hasCashRegister = gym.hasCashRegisterIntegration.value_or(false);
     job.isVatRegistered = gym.isVatRegistered.value_or(false);
 
-    setSellLoadingState(true, paymentType);
-    const auto done = qScopeGuard([self, paymentType] {
-        if (self)
-            self->setSellLoadingState(false, paymentType);
+    const LoadToken selling(m_state.get(), [this, paymentType](bool value) {
+        setSellLoadingState(value, paymentType);
     });
     const SaleOutcome outcome = co_await recordSale(std::move(job));
     if (!self)

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include "core/async/load_token.h"
 #include "core/common_models/gym_full_model.h"
 #include "core/common_models/product_sale_payment_type.h"
 #include "core/dependency_injection/controller.h"
@@ -113,5 +114,5 @@ private:
     std::optional<PendingSale> m_pendingSale;
     QString m_loadedGym;
     bool m_isReady = false;
-    quint64 m_loadGeneration = 0;
+    LoadSequence m_loads{m_state.get(), &PointOfSaleState::setIsLoading};
 };

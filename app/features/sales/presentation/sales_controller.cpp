@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include <QScopeGuard>
 #include <QSet>
 
 #include "core/async/start_task.h"
@@ -126,10 +125,8 @@ void SalesController::onGymChanged() {
 }
 
 void SalesController::startOver() {
-    for (auto &generation : m_generation)
-        ++generation;
-    m_state->setIsLoadingSubscriptions(false);
-    m_state->setIsLoadingPointOfSales(false);
+    m_subscriptionLoads.dropRunning();
+    m_pointOfSaleLoads.dropRunning();
     m_state->setSelectedPreviewSegment(Subscriptions);
     m_state->setSubscriptionsResponse(std::nullopt);
     m_state->setPointOfSalesResponse(std::nullopt);
@@ -169,7 +166,8 @@ QCoro::Task<> SalesController::pointOfSalesInitState() {
 QCoro::Task<> SalesController::firstLoad(Segment segment) {
     const bool isHeld = segment == Subscriptions ? m_state->hasSubscriptionsResponse()
                                                  : m_state->hasPointOfSalesResponse();
-    const bool isRunning = m_firstLoadGeneration[segment] == m_generation[segment] &&
+    const std::optional<LoadToken> &running = m_firstLoads[segment];
+    const bool isRunning = running && running->isCurrent() &&
                            (segment == Subscriptions ? m_state->isLoadingSubscriptions()
                                                      : m_state->isLoadingPointOfSales());
     if (isHeld || isRunning)
@@ -178,11 +176,10 @@ QCoro::Task<> SalesController::firstLoad(Segment segment) {
         showLogsInfo(u"Sales are blocked for this administrator: nothing is requested"_s);
         co_return;
     }
-    QPointer<SalesController> self(this);
-    const quint64 generation = ++m_generation[segment];
-    m_firstLoadGeneration[segment] = generation;
-    const bool isLoaded = co_await fetch(segment, QString(), generation);
-    if (!self || !isLoaded)
+    LoadToken load = loadsOf(segment).start();
+    m_firstLoads[segment] = loadsOf(segment).follow();
+    const bool isLoaded = co_await fetch(segment, QString(), std::move(load));
+    if (!isLoaded)
         co_return;
     if (segment == Subscriptions) {
         const GetSubscriptionsSalesResponse &reply = *m_state->subscriptionsResponse();
@@ -195,28 +192,20 @@ QCoro::Task<> SalesController::firstLoad(Segment segment) {
     }
 }
 
-QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, quint64 generation) {
+LoadSequence &SalesController::loadsOf(Segment segment) {
+    return segment == Subscriptions ? m_subscriptionLoads : m_pointOfSaleLoads;
+}
+
+QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, LoadToken load) {
     QPointer<SalesController> self(this);
     SalesRepository &repository = m_parts.repository;
     const QString gym = gymName();
-    const auto setLoading = [this, segment](bool value) {
-        if (segment == Subscriptions)
-            m_state->setIsLoadingSubscriptions(value);
-        else
-            m_state->setIsLoadingPointOfSales(value);
-    };
-    setLoading(true);
-    // Only the newest request of a segment says when it stops loading.
-    const auto loaded = qScopeGuard([self, segment, generation, setLoading] {
-        if (self && self->m_generation[segment] == generation)
-            setLoading(false);
-    });
     const QString month = monthKey.isEmpty() ? u"the backend's month"_s : monthKey;
     if (segment == Subscriptions) {
         auto reply = co_await repository.getSubscriptionsSales(gym, monthKey);
         if (!self)
             co_return false;
-        if (generation != m_generation[segment]) {
+        if (!load.isCurrent()) {
             showLogsInfo(
                 u"Dropped the subscription sales of %1: a newer request was made"_s.arg(month));
             co_return false;
@@ -228,7 +217,7 @@ QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, quin
         auto reply = co_await repository.getPointOfSales(gym, monthKey);
         if (!self)
             co_return false;
-        if (generation != m_generation[segment]) {
+        if (!load.isCurrent()) {
             showLogsInfo(
                 u"Dropped the point-of-sale sales of %1: a newer request was made"_s.arg(month));
             co_return false;
@@ -241,9 +230,7 @@ QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, quin
 }
 
 QCoro::Task<> SalesController::changeMonth(QString monthKey) {
-    QPointer<SalesController> self(this);
     const auto segment = Segment(m_state->selectedPreviewSegment());
-    const quint64 generation = ++m_generation[segment];
     if (segment == Subscriptions) {
         m_state->setSubscriptionsMonthKey(monthKey);
         m_displaySalesPage = 1;
@@ -251,8 +238,10 @@ QCoro::Task<> SalesController::changeMonth(QString monthKey) {
         m_state->setPointOfSalesMonthKey(monthKey);
         m_pointOfSalesPage = 1;
     }
-    const bool isLoaded = co_await fetch(segment, monthKey, generation);
-    if (!self || generation != m_generation[segment])
+    LoadToken load = loadsOf(segment).start();
+    const LoadToken chosen = loadsOf(segment).follow();
+    const bool isLoaded = co_await fetch(segment, monthKey, std::move(load));
+    if (!chosen.isCurrent())
         co_return;
     if (segment == Subscriptions) {
         // After a failure the header names the month whose figures stay on the page.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include "core/async/load_token.h"
 #include "core/common_models/gym_admin_entry_model.h"
 #include "core/common_models/gym_full_model.h"
 #include "core/dependency_injection/controller.h"
@@ -145,7 +147,8 @@ private:
     void startOver();
     QCoro::Task<> firstLoad(Segment segment);
     /// One request of a segment; true when its reply is now held.
-    QCoro::Task<bool> fetch(Segment segment, QString monthKey, quint64 generation);
+    QCoro::Task<bool> fetch(Segment segment, QString monthKey, LoadToken load);
+    [[nodiscard]] LoadSequence &loadsOf(Segment segment);
     void holdSubscriptions(GetSubscriptionsSalesResponse reply);
     void holdPointOfSales(GetPointOfSalesResponse reply);
     void constructPieChartDataEvent();
@@ -167,8 +170,10 @@ private:
     CurrentGym *m_currentGym;
     QPointer<UserController> m_users;
     bool m_isShown = false;
-    quint64 m_generation[2] = {0, 0};
-    quint64 m_firstLoadGeneration[2] = {0, 0};
+    LoadSequence m_subscriptionLoads{m_state.get(), &SalesState::setIsLoadingSubscriptions};
+    LoadSequence m_pointOfSaleLoads{m_state.get(), &SalesState::setIsLoadingPointOfSales};
+    // Follows each segment's first load, which a second call leaves to run.
+    std::optional<LoadToken> m_firstLoads[2];
 
     QList<PaymentRow> m_payments;
     Order m_paymentOrder;
