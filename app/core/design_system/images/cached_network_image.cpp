@@ -3,7 +3,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QtConcurrent>
 
 #include <qcoro/qcorofuture.h>
@@ -22,7 +21,7 @@ void CachedNetworkImage::setAddress(const QString &address) {
     if (m_address == address)
         return;
     m_address = address;
-    ++m_generation;
+    m_decodes.dropRunning();
     m_image = {};
     update();
     Q_EMIT addressChanged();
@@ -63,7 +62,7 @@ void CachedNetworkImage::setStatus(Status status) {
 void CachedNetworkImage::onReady(const QString &key, const QString &file) {
     if (key != m_key || m_status != Status::Loading)
         return;
-    decode(file, m_generation);
+    decode(file);
 }
 
 void CachedNetworkImage::onFailed(const QString &key) {
@@ -71,8 +70,8 @@ void CachedNetworkImage::onFailed(const QString &key) {
         setStatus(Status::Failed);
 }
 
-QCoro::Task<> CachedNetworkImage::decode(QString file, quint64 generation) {
-    QPointer<CachedNetworkImage> self(this);
+QCoro::Task<> CachedNetworkImage::decode(QString file) {
+    const LoadToken decoding = m_decodes.start();
     // Pictures are scaled down off the UI thread to what the box can show.
     const QSize wanted = (QSizeF(width(), height()) * 2).toSize();
     QImage image = co_await QtConcurrent::run([file, wanted] {
@@ -85,7 +84,7 @@ QCoro::Task<> CachedNetworkImage::decode(QString file, quint64 generation) {
                 decoded.scaled(wanted, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         return decoded;
     });
-    if (!self || generation != m_generation)
+    if (!decoding.isCurrent())
         co_return;
     if (image.isNull()) {
         setStatus(Status::Failed);

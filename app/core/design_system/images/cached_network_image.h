@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/async/load_token.h"
+
 /// Paints a network picture from the image cache, clipped to a rounded rectangle (a circle when
 /// the radius is half the size). `status` tells the view when to show its placeholder.
 class CachedNetworkImage : public QQuickPaintedItem {
@@ -49,7 +51,7 @@ private:
     void setStatus(Status status);
     void onReady(const QString &key, const QString &file);
     void onFailed(const QString &key);
-    QCoro::Task<> decode(QString file, quint64 generation);
+    QCoro::Task<> decode(QString file);
 
     QString m_address;
     QString m_key;
@@ -57,5 +59,5 @@ private:
     qreal m_clipRadius = 0;
     Status m_status = Status::Empty;
     QImage m_image;
-    quint64 m_generation = 0;
+    LoadSequence m_decodes;
 };

@@ -43,11 +43,10 @@ QCoro::Task<> DashboardController::loadPageIfNeeded(int index) {
 }
 
 QCoro::Task<> DashboardController::changePageView(int index) {
-    const quint64 generation = ++m_switchGeneration;
-    QPointer<DashboardController> self(this);
+    const LoadToken choice = m_pageChoices.start();
     co_await loadPageIfNeeded(index);
     // A later choice was made meanwhile: that one is shown.
-    if (self == nullptr || generation != m_switchGeneration)
+    if (!choice.isCurrent())
         co_return;
     if (index >= 0 && index < PageCount)
         m_state->setPageIndex(index);

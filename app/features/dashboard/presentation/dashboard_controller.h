@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/dashboard/presentation/dashboard_state.h"
@@ -80,5 +81,5 @@ private:
     CurrentGym &m_currentGym;
     std::unique_ptr<DashboardState> m_state;
     std::function<void()> m_quit;
-    quint64 m_switchGeneration = 0;
+    LoadSequence m_pageChoices;
 };

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 
-#include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
@@ -75,7 +74,7 @@ void HomeController::onReady() {
 }
 
 void HomeController::onClose() {
-    ++m_generation;
+    m_streamSetUps.dropRunning();
     stopCheckIns();
     m_gymSubscription.reset();
     m_followedGym.clear();
@@ -96,14 +95,14 @@ void HomeController::onChangeDetailsSelectionEvent(int index) {
 }
 
 QCoro::Task<> HomeController::cancelCheckInSubscription() {
-    ++m_generation;
+    m_streamSetUps.dropRunning();
     stopCheckIns();
     m_followedGym.clear();
     co_return;
 }
 
 QCoro::Task<> HomeController::cancelGymSubscription() {
-    ++m_generation;
+    m_streamSetUps.dropRunning();
     m_gymSubscription.reset();
     m_followedGym.clear();
     co_return;
@@ -123,7 +122,6 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
     // Old streams go first, so no snapshot of the previous gym arrives after this point.
     co_await cancelCheckInSubscription();
     co_await cancelGymSubscription();
-    const quint64 generation = m_generation;
 
     if (gymName.isEmpty()) {
         showLogsError(u"No current gym: nothing to follow"_s);
@@ -134,8 +132,8 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
     }
 
     QPointer<HomeController> self(this);
-    const bool opened = co_await startCheckIns(gymName, generation);
-    if (self == nullptr || !opened)
+    const bool opened = co_await startCheckIns(gymName, m_streamSetUps.start());
+    if (!opened)
         co_return;
     showLogsInfo(u"Activated active members stream\n"_s +
                  QDateTime::currentDateTime().toString(Qt::ISODate));
@@ -152,13 +150,13 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
     Q_EMIT streamsStarted(gymName);
 }
 
-QCoro::Task<bool> HomeController::startCheckIns(QString gymName, quint64 generation) {
+QCoro::Task<bool> HomeController::startCheckIns(QString gymName, LoadToken setUp) {
     QPointer<HomeController> self(this);
     // The day is taken once: the read and the stream name the same day's document.
     const QString dayKey = m_repository.todayKey();
     const Result<QuerySnapshot> first = co_await m_repository.readCheckIns(gymName, dayKey);
     // A newer set-up or a sign-out has come meanwhile: it owns the streams now.
-    if (self == nullptr || generation != m_generation)
+    if (!setUp.isCurrent())
         co_return false;
     if (first) {
         emitCheckIns(first.value());
@@ -186,11 +184,9 @@ QCoro::Task<bool> HomeController::startCheckIns(QString gymName, quint64 generat
 
 QCoro::Task<> HomeController::rollOverDay() {
     const QString gymName = m_followedGym;
-    ++m_generation;
     stopCheckIns();
-    const quint64 generation = m_generation;
     QPointer<HomeController> self(this);
-    if (co_await startCheckIns(gymName, generation) && self != nullptr) {
+    if (co_await startCheckIns(gymName, m_streamSetUps.start()) && self != nullptr) {
         showLogsInfo(u"A new day: following the check-ins of "_s + m_followedDay);
         Q_EMIT dayRolledOver(m_followedDay);
     }
@@ -251,7 +247,7 @@ void HomeController::onAdminChanged() {
         // Nothing of this session may show in the next one, which may be another
         // administrator's.
         m_isWaitingForSignIn = true;
-        ++m_generation;
+        m_streamSetUps.dropRunning();
         stopCheckIns();
         m_gymSubscription.reset();
         m_followedGym.clear();

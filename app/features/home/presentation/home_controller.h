@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/home/presentation/home_state.h"
@@ -110,7 +111,9 @@ private:
     QCoro::Task<> callActualStreams(QString gymName, bool isForceCancelAllStreams);
     /// Reads and follows the check-ins of today for `gymName`; false when a newer set-up or a
     /// cancellation came while it read (it then opened nothing).
-    QCoro::Task<bool> startCheckIns(QString gymName, quint64 generation);
+    /// Reads today's check-ins and follows them, unless `setUp` is replaced meanwhile; true
+    /// when they are followed.
+    QCoro::Task<bool> startCheckIns(QString gymName, LoadToken setUp);
     void stopCheckIns();
     QCoro::Task<> rollOverDay();
     void onCheckInSnapshot(const tavrix::platform::Outcome<tavrix::platform::QuerySnapshot> &);
@@ -134,7 +137,7 @@ private:
     std::optional<tavrix::platform::QuerySnapshot> m_latestCheckIns;
     bool m_hasTicked = false;
     bool m_isWaitingForSignIn = false;
-    quint64 m_generation = 0;
+    LoadSequence m_streamSetUps;
     QString m_followedGym;
     QString m_followedDay;
 };

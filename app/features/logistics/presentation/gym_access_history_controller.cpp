@@ -37,8 +37,7 @@ QString GymAccessHistoryController::currentGym() const {
 void GymAccessHistoryController::onGymNameChanged() {
     // Another gym: the day read belongs to the old one, and so would a read still under way.
     m_gym = currentGym();
-    ++m_generation;
-    m_state->setIsLoading(false);
+    m_loads.dropRunning();
     m_state->setSelectedDayKey(QString());
     m_state->setDateText(QString());
     m_state->setSearchText(QString());
@@ -60,19 +59,16 @@ void GymAccessHistoryController::onSelectDayEvent(const QDateTime &day) {
 }
 
 QCoro::Task<> GymAccessHistoryController::getGymAccessDataForDate() {
-    const quint64 generation = ++m_generation;
-    QPointer<GymAccessHistoryController> self(this);
-    m_state->setIsLoading(true);
+    const LoadToken load = m_loads.start();
     m_state->setDayCheckIns({});
     m_state->setShownCheckIns({});
     QList<CheckedInModel> entries =
         co_await m_repository.getGymHistoryForGivenDate(m_state->selectedDayKey(), m_gym);
     // A later day (or another gym) was chosen meanwhile: the list must be that one's.
-    if (self == nullptr || generation != m_generation)
+    if (!load.isCurrent())
         co_return;
     m_state->setShownCheckIns(matching(entries, m_state->searchText()));
     m_state->setDayCheckIns(std::move(entries));
-    m_state->setIsLoading(false);
 }
 
 void GymAccessHistoryController::searchMember(const QString &text) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "core/async/load_token.h"
 #include "core/dependency_injection/controller.h"
 #include "core/logger/logger_mixin.h"
 #include "features/logistics/presentation/gym_access_history_state.h"
@@ -70,5 +71,5 @@ private:
     CurrentGym &m_currentGym;
     /// The gym whose day the state shows.
     QString m_gym;
-    quint64 m_generation = 0;
+    LoadSequence m_loads{m_state.get(), &GymAccessHistoryState::setIsLoading};
 };

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include "core/async/load_token.h"
 #include "core/async/pending_writes.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
@@ -100,7 +101,7 @@ void ProfileController::onDetailsEditedEvent(const QString &name, const QString 
 QCoro::Task<> ProfileController::onTapUpdateProfile(QString name, QString city,
                                                     QString phoneNumber) {
     QPointer<ProfileController> self(this);
-    m_state->setIsUpdatingProfile(true);
+    const LoadToken updating(m_state.get(), &ProfileState::setIsUpdatingProfile);
     const AdminModel stored = users().admin();
     const auto changed = [](const QString &text,
                             const std::optional<QString> &value) -> std::optional<QString> {
@@ -122,7 +123,6 @@ QCoro::Task<> ProfileController::onTapUpdateProfile(QString name, QString city,
         m_toasts.show(SnackbarType::Success, ToastText::SuccessText,
                       ToastText::ProfileUpdatedSuccessfully);
     }
-    m_state->setIsUpdatingProfile(false);
 }
 
 void ProfileController::onUpdateProfileEvent(const QString &name, const QString &city,
@@ -173,15 +173,11 @@ QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
     if (m_state->isChangingGym() || getSelectedGym(gymName))
         co_return;
     QPointer<ProfileController> self(this);
-    m_state->setIsChangingGym(true);
+    const LoadToken changing(m_state.get(), &ProfileState::setIsChangingGym);
     const bool stored = co_await m_profileRepository.changeGymApi(
         gymName, users().admin().user_ID.value_or(QString()));
-    if (self == nullptr)
+    if (self == nullptr || !stored)
         co_return;
-    if (!stored) {
-        m_state->setIsChangingGym(false);
-        co_return;
-    }
     AdminModel admin = users().admin();
     admin.current_gym = gymName;
     users().setAdmin(std::move(admin));
@@ -192,8 +188,6 @@ QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
     loadGymsEvent();
     if (m_showHomePage)
         co_await m_showHomePage();
-    if (self != nullptr)
-        m_state->setIsChangingGym(false);
 }
 
 void ProfileController::onChangeGymEvent(const QString &gymName) {
@@ -243,14 +237,13 @@ QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
         co_return;
     QPointer<ProfileController> self(this);
     const QString previous = m_state->selectedLanguageCode();
-    m_state->setIsChangingLanguage(true);
+    LoadToken changing(m_state.get(), &ProfileState::setIsChangingLanguage);
     m_state->setSelectedLanguageCode(code);
     // The switch installs the texts for every view and replaces the registry's text set. A
     // language the interface did not take is neither shown as chosen nor stored.
     if (Result<> switched = m_language.switchTo(code); !switched) {
         showLogsError(u"Language switch failed: "_s + switched.error().message);
         m_state->setSelectedLanguageCode(previous);
-        m_state->setIsChangingLanguage(false);
         co_return;
     }
     const Result<> storedPreference = co_await m_preferences.setLocaleCode(code);
@@ -258,14 +251,14 @@ QCoro::Task<> ProfileController::changeLanguageEvent(QString code) {
         co_return;
     if (!storedPreference) {
         showLogsError(u"Language preference not stored: "_s + storedPreference.error().message);
-        m_state->setIsChangingLanguage(false);
+        changing.finish();
         Q_EMIT languageLabelsChanged();
         co_return;
     }
     AdminModel admin = users().admin();
     admin.localeCode = code;
     users().setAdmin(std::move(admin));
-    m_state->setIsChangingLanguage(false);
+    changing.finish();
     Q_EMIT languageLabelsChanged();
 }
 
