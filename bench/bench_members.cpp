@@ -30,6 +30,10 @@
 #include "features/members/presentation/prepared_register.h"
 #include "task_result.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -125,6 +129,42 @@ void inform(const char *what, double ms) {
     std::fflush(stdout);
 }
 
+// The page faults of the whole process so far (first touches of memory, which cost a good part
+// of a large register's load on a virtual machine); 0 where they are not counted.
+long pageFaults() {
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+#else
+    return 0;
+#endif
+}
+
+// One stage of a measured piece of work, over its runs: the median time and page faults.
+class Stage {
+public:
+    void begin() {
+        m_faultsAtBegin = pageFaults();
+        m_timer.start();
+    }
+    void end() {
+        m_times.append(m_timer.nsecsElapsed() / 1e6);
+        m_faults.append(double(pageFaults() - m_faultsAtBegin));
+    }
+    void inform(const char *what) const {
+        std::printf("%-44s %9.2f ms   %7.0f page faults\n", what, median(m_times),
+                    median(m_faults));
+        std::fflush(stdout);
+    }
+
+private:
+    QElapsedTimer m_timer;
+    long m_faultsAtBegin = 0;
+    QList<double> m_times;
+    QList<double> m_faults;
+};
+
 } // namespace
 
 class BenchMembers : public QObject {
@@ -178,19 +218,32 @@ private Q_SLOTS:
 
         AllMembersControllerState state;
         qsizetype shown = 0;
+        // Each stage of every run, for the lines below the total.
+        Stage read;
+        Stage preparation;
+        Stage handOver;
         const double load = timed(5, [&] {
-            const QList<MemberCacheModel> cached = taskResult(cache.getCachedMembers(u"Gym"_s));
-            PreparedRegister prepared = PreparedRegister::fromCache(cached, repository);
+            read.begin();
+            QList<MemberModel> cached = taskResult(cache.getCachedRows(u"Gym"_s));
+            read.end();
+            preparation.begin();
+            PreparedRegister prepared = PreparedRegister::fromRows(std::move(cached), repository);
+            preparation.end();
+            handOver.begin();
             state.setMembers(std::move(prepared.members), std::move(prepared.index));
             state.setStatistics(std::move(prepared.statistics));
             shown = state.filteredMembersModel()->rowCount();
+            handOver.end();
         });
         QCOMPARE(shown, m_count);
         QVERIFY(!state.expiredMembers().isEmpty());
         reportRatio("load from the cache + statistics", load, "plain SQLite read", baseline,
                     loadGoalRatio);
 
-        inform("  of which the statistics alone",
+        read.inform("  of which the cache read (store thread)");
+        preparation.inform("  of which rows, index, statistics (worker)");
+        handOver.inform("  of which the hand-over to the models");
+        inform("  the statistics alone",
                timed(5, [&] { (void)computeMembersStatistics(m_members, repository); }));
         QSqlDatabase::removeDatabase(u"plain"_s);
     }

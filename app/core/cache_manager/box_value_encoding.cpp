@@ -59,21 +59,37 @@ std::optional<quint8> BoxValueReader::peekType() const {
 }
 
 Result<QString> BoxValueReader::readText() {
-    if (peekType() != BoxValueType::text)
-        return damaged(u"expected text"_s);
-    ++m_offset;
-    return readTextBody();
+    auto utf8 = readUtf8();
+    if (!utf8)
+        return utf8.error();
+    return QString::fromUtf8(utf8.value());
 }
 
 Result<std::optional<QString>> BoxValueReader::readOptionalText() {
+    auto utf8 = readOptionalUtf8();
+    if (!utf8)
+        return utf8.error();
+    if (!utf8.value())
+        return std::optional<QString>();
+    return std::optional<QString>(QString::fromUtf8(*utf8.value()));
+}
+
+Result<QByteArrayView> BoxValueReader::readUtf8() {
+    if (peekType() != BoxValueType::text)
+        return damaged(u"expected text"_s);
+    ++m_offset;
+    return readUtf8Body();
+}
+
+Result<std::optional<QByteArrayView>> BoxValueReader::readOptionalUtf8() {
     if (peekType() == BoxValueType::null) {
         ++m_offset;
-        return std::optional<QString>();
+        return std::optional<QByteArrayView>();
     }
-    auto text = readText();
-    if (!text)
-        return text.error();
-    return std::optional<QString>(std::move(text).value());
+    auto utf8 = readUtf8();
+    if (!utf8)
+        return utf8.error();
+    return std::optional<QByteArrayView>(utf8.value());
 }
 
 Result<std::optional<DateTime>> BoxValueReader::readOptionalDateTime() {
@@ -98,16 +114,16 @@ Result<void> BoxValueReader::readRecordType(quint8 typeId) {
     return {};
 }
 
-Result<QString> BoxValueReader::readTextBody() {
+Result<QByteArrayView> BoxValueReader::readUtf8Body() {
     if (m_bytes.size() - m_offset < 4)
         return damaged(u"text length cut short"_s);
     const quint32 length = qFromLittleEndian<quint32>(m_bytes.data() + m_offset);
     m_offset += 4;
     if (quint64(m_bytes.size() - m_offset) < length)
         return damaged(u"text cut short"_s);
-    const QString text = QString::fromUtf8(m_bytes.sliced(m_offset, length));
+    const QByteArrayView utf8 = m_bytes.sliced(m_offset, length);
     m_offset += length;
-    return text;
+    return utf8;
 }
 
 Result<DateTime> BoxValueReader::readDateTimeBody() {

@@ -48,6 +48,9 @@ public:
 
     [[nodiscard]] Result<QString> readText();
     [[nodiscard]] Result<std::optional<QString>> readOptionalText();
+    /// A text's UTF-8 bytes as they are stored, for a reader that makes the text itself.
+    [[nodiscard]] Result<QByteArrayView> readUtf8();
+    [[nodiscard]] Result<std::optional<QByteArrayView>> readOptionalUtf8();
     [[nodiscard]] Result<std::optional<DateTime>> readOptionalDateTime();
     /// Checks that the value is a record of `typeId`.
     [[nodiscard]] Result<void> readRecordType(quint8 typeId);
@@ -56,7 +59,7 @@ public:
 
 private:
     [[nodiscard]] std::optional<quint8> peekType() const;
-    [[nodiscard]] Result<QString> readTextBody();
+    [[nodiscard]] Result<QByteArrayView> readUtf8Body();
     [[nodiscard]] Result<DateTime> readDateTimeBody();
 
     QByteArrayView m_bytes;

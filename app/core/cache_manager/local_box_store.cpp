@@ -54,6 +54,34 @@ Result<QList<BoxEntry>> BoxTransaction::entries(const QString &box) const {
     return entries;
 }
 
+Result<void> BoxTransaction::forEachValue(const QString &box,
+                                          const std::function<void(QByteArrayView)> &visit) const {
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT value FROM boxes WHERE box = ? ORDER BY key"_s);
+    query.addBindValue(box);
+    if (auto done = execute(query, u"reading a box"_s); !done)
+        return done;
+    while (query.next()) {
+        // Shares the bytes the query holds.
+        const QByteArray value = query.value(0).toByteArray();
+        visit(value);
+    }
+    return {};
+}
+
+Result<qsizetype> BoxTransaction::count(const QString &box) const {
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT count(*) FROM boxes WHERE box = ?"_s);
+    query.addBindValue(box);
+    if (auto done = execute(query, u"counting a box"_s); !done)
+        return done.error();
+    if (!query.next())
+        return AppError::storage(u"counting a box: no result"_s);
+    return qsizetype(query.value(0).toLongLong());
+}
+
 Result<std::optional<QByteArray>> BoxTransaction::value(const QString &box,
                                                         const QString &key) const {
     QSqlQuery query(m_database);

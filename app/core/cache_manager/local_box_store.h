@@ -33,6 +33,12 @@ public:
 
     /// Every entry of the box, in ascending order of key (compared code unit by code unit).
     [[nodiscard]] Result<QList<BoxEntry>> entries(const QString &box) const;
+    /// Hands every value of the box to `visit`, in ascending order of key as SQLite orders it
+    /// (by UTF-8 bytes), without the keys: for reading a large box whose values name themselves.
+    [[nodiscard]] Result<void> forEachValue(const QString &box,
+                                            const std::function<void(QByteArrayView)> &visit) const;
+    /// How many entries the box holds.
+    [[nodiscard]] Result<qsizetype> count(const QString &box) const;
     [[nodiscard]] Result<std::optional<QByteArray>> value(const QString &box,
                                                           const QString &key) const;
     [[nodiscard]] Result<void> put(const QString &box, const QList<BoxEntry> &entries) const;

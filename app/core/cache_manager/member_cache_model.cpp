@@ -17,15 +17,29 @@ QByteArray MemberCacheModelAdapter::encode(const MemberCacheModel &member) {
 }
 
 Result<MemberCacheModel> MemberCacheModelAdapter::decode(QByteArrayView bytes) {
+    auto row = MemberRowDecoder().decode(bytes);
+    if (!row)
+        return row.error();
+    return *toCache(row.value());
+}
+
+namespace {
+
+// Distinct plans' names kept for sharing; past this many, further names are made each time.
+constexpr qsizetype maxSharedPlanNames = 256;
+
+} // namespace
+
+Result<MemberModel> MemberRowDecoder::decode(QByteArrayView bytes) {
     BoxValueReader reader(bytes);
-    if (auto type = reader.readRecordType(typeId); !type)
+    if (auto type = reader.readRecordType(MemberCacheModelAdapter::typeId); !type)
         return type.error();
-    MemberCacheModel member;
+    MemberModel row;
     auto id = reader.readText();
     if (!id)
         return id.error();
-    member.id = std::move(id).value();
-    for (std::optional<QString> *text : {&member.name, &member.email}) {
+    row.id = std::move(id).value();
+    for (std::optional<QString> *text : {&row.name, &row.email}) {
         auto value = reader.readOptionalText();
         if (!value)
             return value.error();
@@ -34,18 +48,35 @@ Result<MemberCacheModel> MemberCacheModelAdapter::decode(QByteArrayView bytes) {
     auto dateOfBirth = reader.readOptionalDateTime();
     if (!dateOfBirth)
         return dateOfBirth.error();
-    member.dateOfBirth = dateOfBirth.value();
-    auto subscriptionTypeName = reader.readOptionalText();
+    row.date_of_birth = dateOfBirth.value();
+    auto subscriptionTypeName = reader.readOptionalUtf8();
     if (!subscriptionTypeName)
         return subscriptionTypeName.error();
-    member.subscriptionTypeName = std::move(subscriptionTypeName).value();
     auto nextPayment = reader.readOptionalDateTime();
     if (!nextPayment)
         return nextPayment.error();
-    member.nextPayment = nextPayment.value();
     if (!reader.atEnd())
         return AppError::badData(u"stored value: bytes after the member record"_s);
-    return member;
+    // No subscription when both its fields are absent.
+    if (subscriptionTypeName.value() || nextPayment.value()) {
+        SubscriptionMiniModel subscription;
+        if (subscriptionTypeName.value())
+            subscription.subscriptionTypeName = planName(*subscriptionTypeName.value());
+        subscription.next_payment = nextPayment.value();
+        row.subscription = std::move(subscription);
+    }
+    return row;
+}
+
+QString MemberRowDecoder::planName(QByteArrayView utf8) {
+    // Looked up without copying the bytes.
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    if (const auto found = m_planNames.constFind(key); found != m_planNames.cend())
+        return found.value();
+    QString name = QString::fromUtf8(utf8);
+    if (m_planNames.size() < maxSharedPlanNames)
+        m_planNames.insert(QByteArray(utf8.data(), utf8.size()), name);
+    return name;
 }
 
 std::optional<MemberCacheModel> toCache(const MemberModel &member) {

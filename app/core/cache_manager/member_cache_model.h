@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include "core/common_models/member_model.h"
@@ -29,6 +30,21 @@ struct MemberCacheModelAdapter {
     [[nodiscard]] static QByteArray encode(const MemberCacheModel &member);
     /// Fails on anything but exactly one such record.
     [[nodiscard]] static Result<MemberCacheModel> decode(QByteArrayView bytes);
+};
+
+/// Reads records straight into the register's rows, as a register is read from the cache. The
+/// plans' names repeat from member to member: a name met before shares the text made for it
+/// then, so a gym's register holds each plan's name once rather than once per member.
+class MemberRowDecoder {
+public:
+    /// Fails on anything but exactly one record (see `MemberCacheModelAdapter`).
+    [[nodiscard]] Result<MemberModel> decode(QByteArrayView bytes);
+
+private:
+    [[nodiscard]] QString planName(QByteArrayView utf8);
+
+    // A plan's name by its stored bytes; bounded, for a register of mostly distinct names.
+    QHash<QByteArray, QString> m_planNames;
 };
 
 /// The row's cached form; absent for a row without an id, which has none.

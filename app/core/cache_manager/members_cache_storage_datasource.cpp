@@ -1,5 +1,7 @@
 #include "core/cache_manager/members_cache_storage_datasource.h"
 
+#include <algorithm>
+
 #include <QMap>
 
 #include "core/cache_manager/box_value_encoding.h"
@@ -18,24 +20,50 @@ QByteArray encodeFetchTime(const DateTime &dateTime) {
     return writer.bytes();
 }
 
-struct DecodedMembers {
-    QList<MemberCacheModel> members;
+struct DecodedRegister {
+    QList<MemberModel> rows;
     QStringList failures;
 };
 
-/// The records of `entries`, in their order; records that cannot be read are left out and
-/// named in the failures, in order. On one thread: decoding ranges of them on the pool measured
-/// slower (allocation across threads) on a busy machine.
-DecodedMembers decodeMembers(const QList<BoxEntry> &entries) {
-    DecodedMembers result;
-    result.members.reserve(entries.size());
-    for (const BoxEntry &entry : entries) {
-        auto member = MemberCacheModelAdapter::decode(entry.value);
-        if (member)
-            result.members.append(std::move(member).value());
+/// The rows of the gym's box, in ascending order of id; records that cannot be read are left
+/// out and named in the failures, in the box's order.
+Result<DecodedRegister> decodeRegister(const BoxTransaction &boxes, const QString &box) {
+    DecodedRegister result;
+    // Made once at its size: a register of a hundred thousand rows is tens of megabytes.
+    auto count = boxes.count(box);
+    if (!count)
+        return count.error();
+    result.rows.reserve(count.value());
+    MemberRowDecoder decoder;
+    // Where each record that cannot be read stands, and why.
+    QList<std::pair<qsizetype, QString>> damaged;
+    qsizetype position = 0;
+    auto read = boxes.forEachValue(box, [&](QByteArrayView value) {
+        auto row = decoder.decode(value);
+        if (row)
+            result.rows.append(std::move(row).value());
         else
-            result.failures.append(entry.key + u": "_s + member.error().message);
+            damaged.append({position, row.error().message});
+        ++position;
+    });
+    if (!read)
+        return read.error();
+    if (!damaged.isEmpty()) {
+        // Rare: the keys are read again only to name the damaged records.
+        auto entries = boxes.entries(box);
+        for (const auto &[at, message] : std::as_const(damaged)) {
+            const QString key = entries && at < entries->size() ? entries->at(at).key : QString();
+            result.failures.append(key + u": "_s + message);
+        }
     }
+    // SQLite orders the keys, which are the ids, by their UTF-8 bytes; ids are ordered by UTF-16
+    // code units: the two differ only where characters beyond U+FFFF meet those from U+E000 to
+    // U+FFFF. (Every decoded row has an id.)
+    const auto byId = [](const MemberModel &a, const MemberModel &b) {
+        return a.id.has_value() && b.id.has_value() ? *a.id < *b.id : b.id.has_value();
+    };
+    if (!std::is_sorted(result.rows.cbegin(), result.rows.cend(), byId))
+        std::stable_sort(result.rows.begin(), result.rows.end(), byId);
     return result;
 }
 
@@ -101,17 +129,15 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::saveOrReplaceAll(QStrin
     co_return co_await saveOrReplaceAll(std::move(gymName), std::move(members));
 }
 
-QCoro::Task<QList<MemberCacheModel>>
-MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
+QCoro::Task<QList<MemberModel>> MembersCacheStorageDatasource::getCachedRows(QString gymName) {
     auto work = [box = memberBoxName(gymName), key = lastFetchKey(gymName)](
-                    const BoxTransaction &boxes) -> Result<DecodedMembers> {
-        auto entries = boxes.entries(box);
-        if (!entries)
-            return entries.error();
-        DecodedMembers result = decodeMembers(entries.value());
+                    const BoxTransaction &boxes) -> Result<DecodedRegister> {
+        auto result = decodeRegister(boxes, box);
+        if (!result)
+            return result;
         // A register missing a record is incomplete: forgetting its fetch time makes the gym
         // stale, so the next look fetches it whole again.
-        if (!result.failures.isEmpty()) {
+        if (!result->failures.isEmpty()) {
             if (Result<void> forgotten = boxes.remove(fetchTimeBox.toString(), key); !forgotten)
                 return forgotten.error();
         }
@@ -126,7 +152,17 @@ MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
     for (const QString &failure : decoded->failures)
         showLogsError(u"a cached member of "_s + gymName + u" cannot be read, left out: "_s +
                       failure);
-    co_return decoded->members;
+    co_return std::move(decoded->rows);
+}
+
+QCoro::Task<QList<MemberCacheModel>>
+MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
+    const QList<MemberModel> rows = co_await getCachedRows(std::move(gymName));
+    QList<MemberCacheModel> members;
+    members.reserve(rows.size());
+    for (const MemberModel &row : rows)
+        members.append(*toCache(row));
+    co_return members;
 }
 
 QCoro::Task<bool> MembersCacheStorageDatasource::shouldRefresh(QString gymName) {

@@ -43,6 +43,8 @@ public:
     QCoro::Task<Result<void>> saveOrReplaceAll(QString gymName, QList<MemberModel> rows);
     /// Every record of the gym, in ascending order of id (code unit by code unit).
     QCoro::Task<QList<MemberCacheModel>> getCachedMembers(QString gymName);
+    /// The same as the register's rows, decoded straight into them: what the register loads.
+    QCoro::Task<QList<MemberModel>> getCachedRows(QString gymName);
     /// True when the gym has no fetch time or its list is more than 30 minutes old; a fetch time
     /// in the future (the clock was set back) counts as fresh.
     QCoro::Task<bool> shouldRefresh(QString gymName);

@@ -33,3 +33,7 @@ struct MemberModel : JsonRecordBase<MemberModel> {
     }
     bool operator==(const MemberModel &) const = default;
 };
+
+// A register of a hundred thousand rows grows and shifts in place (texts, dates and the
+// subscription all move as their bytes).
+Q_DECLARE_TYPEINFO(MemberModel, Q_RELOCATABLE_TYPE);

@@ -26,3 +26,6 @@ struct SubscriptionMiniModel : JsonRecordBase<SubscriptionMiniModel> {
     }
     bool operator==(const SubscriptionMiniModel &) const = default;
 };
+
+// Moves as its bytes (a text and a date).
+Q_DECLARE_TYPEINFO(SubscriptionMiniModel, Q_RELOCATABLE_TYPE);

@@ -151,7 +151,7 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
         co_return;
     }
 
-    QList<MemberCacheModel> cached = co_await m_cache.getCachedMembers(gymName);
+    QList<MemberModel> cached = co_await m_cache.getCachedRows(gymName);
     if (!self)
         co_return;
     if (cached.isEmpty()) {
@@ -160,8 +160,8 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     }
     const MembersLocalRepository &rules = m_membersLocal;
     // Named: GCC 12 mishandles temporaries with captures inside a co_await expression.
-    auto prepare = [cached = std::move(cached), &rules] {
-        return PreparedRegister::fromCache(cached, rules);
+    auto prepare = [cached = std::move(cached), &rules]() mutable {
+        return PreparedRegister::fromRows(std::move(cached), rules);
     };
     QFuture<PreparedRegister> future = QtConcurrent::run(std::move(prepare));
     PreparedRegister prepared = co_await future;

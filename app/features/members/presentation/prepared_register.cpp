@@ -38,12 +38,3 @@ PreparedRegister PreparedRegister::fromRows(QList<MemberModel> members,
     prepared.members = std::move(members);
     return prepared;
 }
-
-PreparedRegister PreparedRegister::fromCache(const QList<MemberCacheModel> &cached,
-                                             const MembersLocalRepository &rules) {
-    QList<MemberModel> members;
-    members.reserve(cached.size());
-    for (const MemberCacheModel &member : cached)
-        members.append(toMainModel(member));
-    return fromRows(std::move(members), rules);
-}

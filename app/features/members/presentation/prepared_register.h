@@ -2,7 +2,6 @@
 
 #include <QList>
 
-#include "core/cache_manager/member_cache_model.h"
 #include "core/common_models/member_model.h"
 #include "features/members/domain/member_search_index.h"
 #include "features/members/presentation/all_members_controller_state.h"
@@ -23,7 +22,4 @@ struct PreparedRegister {
 
     [[nodiscard]] static PreparedRegister fromRows(QList<MemberModel> members,
                                                    const MembersLocalRepository &rules);
-    /// From the cache's records, in the cache's order.
-    [[nodiscard]] static PreparedRegister fromCache(const QList<MemberCacheModel> &cached,
-                                                    const MembersLocalRepository &rules);
 };

@@ -316,6 +316,45 @@ private Q_SLOTS:
         QCOMPARE(toMainModel(taskResult(m_cache->getCachedMembers(u"Gym"_s))[0]), row);
     }
 
+    // The register reads the rows straight from the records: the same rows as were saved, in
+    // order of id, each plan's name held once however many members have it.
+    void theRegistersRowsComeBackAsSaved() {
+        QList<MemberModel> rows;
+        for (int i = 0; i < 12; ++i) {
+            MemberModel row;
+            row.id = u"m%1"_s.arg(11 - i, 2, 10, QChar(u'0'));
+            if (i % 4 != 1)
+                row.name = u"Név %1"_s.arg(i);
+            if (i % 4 != 2)
+                row.email = u"m%1@example.com"_s.arg(i);
+            if (i % 2 == 0)
+                row.date_of_birth = DateTime::fromParts(false, 1980 + i, 1 + i, 3);
+            if (i % 3 != 0) {
+                SubscriptionMiniModel subscription;
+                if (i % 5 != 0)
+                    subscription.subscriptionTypeName = i % 3 == 1 ? u"Bérlet"_s : u"Plan"_s;
+                subscription.next_payment = DateTime::fromParts(i % 2 == 0, 2025, 4, i + 1);
+                row.subscription = subscription;
+            }
+            rows.append(row);
+        }
+        QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, rows)));
+        reopen();
+        const QList<MemberModel> back = taskResult(m_cache->getCachedRows(u"Gym"_s));
+        QList<MemberModel> expected(rows.crbegin(), rows.crend());
+        QCOMPARE(back, expected);
+        const QString *firstPass = nullptr;
+        for (const MemberModel &row : back) {
+            if (!row.subscription || row.subscription->subscriptionTypeName != u"Bérlet"_s)
+                continue;
+            if (firstPass == nullptr)
+                firstPass = &*row.subscription->subscriptionTypeName;
+            else
+                QVERIFY(row.subscription->subscriptionTypeName->isSharedWith(*firstPass));
+        }
+        QVERIFY(firstPass != nullptr);
+    }
+
     void namesAreDataNotStructure() {
         // The empty gym, and a name that would be harmful as SQL or as a file name.
         for (const QString &gym : {QString(), u"x'); DROP TABLE boxes; --"_s, u"../../etc"_s}) {
@@ -389,6 +428,17 @@ private Q_SLOTS:
         const QList<MemberCacheModel> read = taskResult(m_cache->getCachedMembers(u"Gym"_s));
         QCOMPARE(read.size(), expected.size());
         QCOMPARE(encoded(read), encoded(expected));
+        // The register's own read leaves out and logs the same records.
+        for (int i : damaged) {
+            QTest::ignoreMessage(
+                QtCriticalMsg,
+                QRegularExpression(
+                    u"a cached member of Gym cannot be read.*%1"_s.arg(members[i].id)));
+        }
+        const QList<MemberModel> rows = taskResult(m_cache->getCachedRows(u"Gym"_s));
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows.at(i), toMainModel(expected.at(i)));
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
     }
 
