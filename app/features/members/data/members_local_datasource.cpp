@@ -163,10 +163,20 @@ QList<MemberModel> MembersLocalDatasource::birthdaysAt(const QList<MemberModel> 
                                                        const QDateTime &now) {
     const Moment moment = momentAt(now);
     BirthdayTable table(moment);
+    // A local date costs a time-zone conversion: members born on the same day share one.
+    QHash<qint64, QDate> localDates;
+    const auto dateOf = [&localDates](const DateTime &dateTime) {
+        if (dateTime.isUtc)
+            return dateTime.date();
+        auto found = localDates.constFind(dateTime.microsecondsSinceEpoch);
+        if (found == localDates.cend())
+            found = localDates.insert(dateTime.microsecondsSinceEpoch, dateTime.date());
+        return found.value();
+    };
     std::vector<Keyed> kept;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const MemberModel &member = members.at(i);
-        const QDate born = member.date_of_birth ? member.date_of_birth->date() : moment.today;
+        const QDate born = member.date_of_birth ? dateOf(*member.date_of_birth) : moment.today;
         if (!born.isValid())
             continue;
         const auto birthday = table.midnightOf(born.month(), born.day());

@@ -5,18 +5,44 @@
 #include <QStringMatcher>
 
 MemberSearchIndex::MemberSearchIndex(const QList<MemberModel> &members) {
-    QList<QString> folded;
-    folded.reserve(members.size());
     qsizetype length = 0;
-    for (const MemberModel &member : members) {
-        folded.append(member.name ? member.name->toLower() : QString());
-        length += folded.constLast().size() + 1;
-    }
-    m_names.reserve(length);
+    for (const MemberModel &member : members)
+        length += (member.name ? member.name->size() : 0) + 1;
+    QString names;
+    names.reserve(length);
     m_starts.reserve(members.size() + 1);
-    for (const QString &name : std::as_const(folded)) {
+    for (const MemberModel &member : members) {
+        m_starts.append(names.size());
+        if (member.name)
+            names += *member.name;
+        names += u'\n';
+    }
+    m_starts.append(names.size());
+    // Lower-cased at once, which takes each character on its own, as lower-casing each name
+    // would. A character whose lower case is longer (U+0130) moves the names after it: then each
+    // name is lower-cased on its own.
+    m_names = std::move(names).toLower();
+    if (!startsStayed())
+        lowerEachName(members);
+}
+
+bool MemberSearchIndex::startsStayed() const {
+    if (m_names.size() != m_starts.constLast())
+        return false;
+    for (qsizetype row = 1; row < m_starts.size(); ++row) {
+        if (m_names.at(m_starts.at(row) - 1) != u'\n')
+            return false;
+    }
+    return true;
+}
+
+void MemberSearchIndex::lowerEachName(const QList<MemberModel> &members) {
+    m_names.clear();
+    m_starts.clear();
+    for (const MemberModel &member : members) {
         m_starts.append(m_names.size());
-        m_names += name;
+        if (member.name)
+            m_names += member.name->toLower();
         m_names += u'\n';
     }
     m_starts.append(m_names.size());

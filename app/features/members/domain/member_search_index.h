@@ -22,6 +22,10 @@ public:
     [[nodiscard]] QList<qsizetype> matches(const QString &query) const;
 
 private:
+    /// Whether every name still starts where it did before lower-casing.
+    [[nodiscard]] bool startsStayed() const;
+    void lowerEachName(const QList<MemberModel> &members);
+
     QString m_names;
     // m_starts[i] is where row i's name begins; one more entry marks the end.
     QList<qsizetype> m_starts;

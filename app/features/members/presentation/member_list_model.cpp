@@ -1,6 +1,7 @@
 #include "features/members/presentation/member_list_model.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/list_models/row_difference.h"
 
@@ -51,13 +52,26 @@ QHash<int, QByteArray> MemberListModel::roleNames() const {
 }
 
 void MemberListModel::setMembers(QList<MemberModel> members) {
-    MemberSearchIndex index(members);
-    setMembers(std::move(members), std::move(index));
+    std::optional<MemberSearchIndex> index;
+    if (!m_query.isEmpty())
+        index.emplace(members);
+    replace(std::move(members), std::move(index));
 }
 
 void MemberListModel::setMembers(QList<MemberModel> members, MemberSearchIndex index) {
+    replace(std::move(members), std::move(index));
+}
+
+void MemberListModel::replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index) {
     const int before = count();
-    QList<qsizetype> shown = index.matches(m_query);
+    QList<qsizetype> shown;
+    if (index) {
+        shown = index->matches(m_query);
+    } else {
+        // No search in effect: every row.
+        shown.resize(members.size());
+        std::iota(shown.begin(), shown.end(), qsizetype(0));
+    }
     const RowDifference difference =
         RowDifference::byKey(idsOf(m_members, m_shown), idsOf(members, shown), maxChangeRuns);
     if (difference.isReset()) {
@@ -93,7 +107,9 @@ void MemberListModel::setQuery(const QString &query) {
     if (query == m_query)
         return;
     m_query = query;
-    show(m_index.matches(m_query));
+    if (!m_index)
+        m_index.emplace(m_members);
+    show(m_index->matches(m_query));
 }
 
 QList<MemberModel> MemberListModel::shownMembers() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -65,6 +66,7 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    void replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index);
     void show(QList<qsizetype> rows);
     /// Removes and inserts the rows of `difference`; inserted rows are `rows` of the incoming
     /// list when `areIncoming`, of m_members otherwise.
@@ -76,7 +78,9 @@ private:
 
     std::function<QDateTime()> m_now;
     QList<MemberModel> m_members;
-    MemberSearchIndex m_index;
+    // Made once a search needs it when the list came without one: the statistics' lists are
+    // never searched.
+    std::optional<MemberSearchIndex> m_index;
     QString m_query;
     // Rows of m_members, ascending (while a new list comes in, see memberAt).
     QList<qsizetype> m_shown;

@@ -79,6 +79,26 @@ private Q_SLOTS:
         QCOMPARE(MemberSearchIndex(roster()).matches(query), rows);
     }
 
+    // Lower-casing "İ" (U+0130) gives two characters: the names after it still start where the
+    // index says, so each is found as itself and never across a line break.
+    void aLongerLowerCaseKeepsTheNamesApart_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qsizetype>>("rows");
+        QTest::newRow("the name itself") << u"i\u0307lie"_s << QList<qsizetype>{0};
+        QTest::newRow("a name after it") << u"dan"_s << QList<qsizetype>{1};
+        QTest::newRow("the last name") << u"ana"_s << QList<qsizetype>{2, 3};
+        QTest::newRow("a whole later name") << u"ioana"_s << QList<qsizetype>{3};
+        QTest::newRow("not across names") << u"dan\nana"_s << QList<qsizetype>{};
+    }
+
+    void aLongerLowerCaseKeepsTheNamesApart() {
+        QFETCH(QString, query);
+        QFETCH(QList<qsizetype>, rows);
+        const QList<MemberModel> members{named(u"\u0130LIE Pop"_s), named(u"Dan"_s),
+                                         named(u"Ana"_s), named(u"Ioana"_s)};
+        QCOMPARE(MemberSearchIndex(members).matches(query), rows);
+    }
+
     void emptyIndexFindsNothing() {
         QCOMPARE(MemberSearchIndex().matches(u"a"_s), QList<qsizetype>{});
         QCOMPARE(MemberSearchIndex().matches(QString()), QList<qsizetype>{});
@@ -238,6 +258,26 @@ private Q_SLOTS:
     }
 
     // A new list is shown through the search in effect.
+    // A list given while nothing is searched (as the statistics' lists are) is searched all the
+    // same once a search comes, and again after the next list.
+    void aListGivenWithoutASearchIsSearchedLater() {
+        MemberListModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMembers(roster());
+        QCOMPARE(model.count(), 8);
+        model.setQuery(u"ann"_s);
+        QCOMPARE(shownNames(model), (QStringList{u"Anna"_s, u"KOVÁCS ANNA"_s}));
+        QList<MemberModel> more = roster();
+        more.append(named(u"Hanna"_s));
+        model.setMembers(more);
+        QCOMPARE(shownNames(model), (QStringList{u"Anna"_s, u"KOVÁCS ANNA"_s, u"Hanna"_s}));
+        model.setQuery(QString());
+        model.setMembers(roster());
+        QCOMPARE(model.count(), 8);
+        model.setQuery(u"ștefan"_s);
+        QCOMPARE(shownNames(model), QStringList{u"Ștefan Ene"_s});
+    }
+
     void newListKeepsTheSearch() {
         MemberListModel model;
         QAbstractItemModelTester tester(&model);
