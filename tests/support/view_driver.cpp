@@ -381,6 +381,29 @@ QRectF visibleRect(QQuickWindow *window, QQuickItem *item) {
     return visible;
 }
 
+QPointF pieSectionMiddle(QQuickItem *item, int index, qreal radius) {
+    QQuickItem *pie = nullptr;
+    QList<QQuickItem *> items{item};
+    while (!items.isEmpty() && !pie) {
+        QQuickItem *next = items.takeFirst();
+        if (next && next->objectName() == u"pie"_s)
+            pie = next;
+        else if (next)
+            items.append(next->childItems());
+    }
+    const QVariantList drawn = pie ? pie->property("drawnSections").toList() : QVariantList();
+    if (index < 0 || index >= drawn.size())
+        return {};
+    const QVariantMap section = drawn[index].toMap();
+    const qreal angle =
+        (section[u"start"_s].toReal() + section[u"sweep"_s].toReal() / 2) * M_PI / 180;
+    if (radius < 0)
+        radius =
+            (pie->property("innerRadius").toReal() + pie->property("outerRadius").toReal()) / 2;
+    const QPointF centre = pie->mapToScene(QPointF(pie->width() / 2, pie->height() / 2));
+    return centre + QPointF(std::sin(angle), -std::cos(angle)) * radius;
+}
+
 bool wheelIntoView(QQuickWindow *window, QQuickItem *item, int timeout) {
     if (item == nullptr) {
         qCWarning(lcViewDriver) << "No item to scroll into view.";

@@ -68,6 +68,10 @@ QQuickItem *scrollingArea(QQuickItem *item);
 /// What of `item` a person can see: its scene rectangle cut by the window and every clipping
 /// ancestor.
 QRectF visibleRect(QQuickWindow *window, QQuickItem *item);
+/// The scene point half way round section `index` of the kit's pie named "pie" inside `item`,
+/// `radius` from its centre; half way across the ring when none is given. A null point when there
+/// is no such pie or section.
+QPointF pieSectionMiddle(QQuickItem *item, int index, qreal radius = -1);
 /// Turns the wheel over the area `item` scrolls in until all of `item` is in sight (or, taller than
 /// the area, its top is). False, with the reason logged, when the wheel does not get it there
 /// within `timeout` milliseconds.

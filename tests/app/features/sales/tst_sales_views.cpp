@@ -100,30 +100,6 @@ private:
         return QColor(image.pixel(point.toPoint())) != card->property("color").value<QColor>();
     }
 
-    /// The scene point half way round section `index` of the pie inside `card`, `radius` from
-    /// the centre; half way across the ring when none is given.
-    static QPointF sectionMiddle(QQuickItem *card, int index, qreal radius = -1) {
-        QQuickItem *pie = nullptr;
-        QList<QQuickItem *> items{card};
-        while (!items.isEmpty() && !pie) {
-            QQuickItem *item = items.takeFirst();
-            if (item->objectName() == u"pie"_s)
-                pie = item;
-            items.append(item->childItems());
-        }
-        const QVariantList drawn = pie ? pie->property("drawnSections").toList() : QVariantList();
-        if (index >= drawn.size())
-            return {};
-        const QVariantMap section = drawn[index].toMap();
-        const qreal angle =
-            (section[u"start"_s].toReal() + section[u"sweep"_s].toReal() / 2) * M_PI / 180;
-        if (radius < 0)
-            radius =
-                (pie->property("innerRadius").toReal() + pie->property("outerRadius").toReal()) / 2;
-        const QPointF centre = pie->mapToScene(QPointF(pie->width() / 2, pie->height() / 2));
-        return centre + QPointF(std::sin(angle), -std::cos(angle)) * radius;
-    }
-
     QQuickItem *inSight(const QString &objectName) {
         QQuickItem *item = anyItem(window(), objectName);
         return item && wheelIntoView(window(), item) ? item : nullptr;
@@ -285,16 +261,16 @@ private Q_SLOTS:
         };
         QVERIFY(shownTextsIn(window(), pie).contains(count(0)));
         QVERIFY(!shownTextsIn(window(), pie).contains(entries[0].subscriptionName));
-        sendMouse(window(), QEvent::MouseMove, sectionMiddle(cardPie, 0), Qt::NoButton);
+        sendMouse(window(), QEvent::MouseMove, pieSectionMiddle(cardPie, 0), Qt::NoButton);
         QTRY_VERIFY(shownTextsIn(window(), pie).contains(entries[0].subscriptionName));
         QVERIFY(isRaised(0));
         QVERIFY(shownTextsIn(window(), pie).contains(count(1)));
         // Drawn raised: past the ring's rim the section's colour shows where the card's did.
         const QColor cardColour = cardPie->property("color").value<QColor>();
-        const QPointF rim = sectionMiddle(cardPie, 0, pie->property("outerRadius").toReal() + 4);
+        const QPointF rim = pieSectionMiddle(cardPie, 0, pie->property("outerRadius").toReal() + 4);
         QTRY_VERIFY(QColor(window()->grabWindow().pixel(rim.toPoint())) != cardColour);
         QVERIFY(screenshot(window(), u"sales-pie-hovered"_s));
-        const QPointF second = sectionMiddle(cardPie, 1);
+        const QPointF second = pieSectionMiddle(cardPie, 1);
         sendMouse(window(), QEvent::MouseMove, second, Qt::NoButton);
         sendMouse(window(), QEvent::MouseButtonPress, second, Qt::LeftButton);
         QTRY_VERIFY(shownTextsIn(window(), pie).contains(entries[1].subscriptionName));

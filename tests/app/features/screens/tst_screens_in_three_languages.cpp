@@ -1,8 +1,9 @@
 // The screens whose texts run longest, in English, Hungarian and Romanian, through the real root
 // view against the local services, driven with the mouse: the point-of-sale entry of six lines,
-// the sales month swapper and day filter, the point-of-sale cart of five lines, the plan dialog's
-// buttons and the members' statistics cards. Each is checked for what a person would see cut or
-// covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
+// the sales month swapper and day filter, the card payments' pie with a section pointed at, the
+// point-of-sale cart of five lines, the plan dialog's buttons and the members' statistics cards.
+// Each is checked for what a person would see cut or covered, and saved as a screenshot in the
+// folder TAVRIX_SCREENSHOTS names.
 
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -261,6 +262,34 @@ private Q_SLOTS:
             QTRY_COMPARE(chosenIn(filter), day);
             QVERIFY(isWhole(filter, language));
             QVERIFY(shot(u"sales-swapper-and-day"_s, language));
+        }
+    }
+
+    // Pointed at, a section of the card payments' pie is raised and names its plan, whole and
+    // inside the pie's card, in every language.
+    void pieWithAHoveredSection() {
+        QVERIFY(openPage(2, u"salesMonthSwapper"_s));
+        QVERIFY(click(window(), shownWith(shownItem(window(), u"salesSegments"_s), "text",
+                                          u"Subscriptions"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!sales().cardPaymentsBySubscription().isEmpty(), 15000);
+        const QString plan = sales().cardPaymentsBySubscription().constFirst().subscriptionName;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *card = anyItem(window(), u"cardPie"_s);
+            QVERIFY(card && wheelIntoView(window(), card));
+            QQuickItem *pie = shownItemIn(window(), card, u"pie"_s);
+            QVERIFY(pie);
+            sendMouse(window(), QEvent::MouseMove, pieSectionMiddle(card, 0), Qt::NoButton);
+            QTRY_VERIFY(shownWith(pie, "text", plan));
+            QVERIFY(
+                pie->property("drawnSections").toList().constFirst().toMap()[u"raised"_s].toBool());
+            QVERIFY(isWhollyInside(shownWith(pie, "text", plan), card));
+            QVERIFY(isWhole(card, language));
+            QVERIFY(shot(u"sales-pie-hovered"_s, language));
+            sendMouse(window(), QEvent::MouseMove, pie->mapToScene(QPointF(-10, -10)),
+                      Qt::NoButton);
+            QTRY_VERIFY(!shownWith(pie, "text", plan));
         }
     }
 
