@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(state().sessionsValue(), std::optional<qint64>(0));
     }
 
+    // The selection cleared while its member still loads: nothing loads any more, and the next
+    // selection loads as usual once that read is dropped.
+    void aSelectionClearedWhileLoadingLeavesNoSpinner() {
+        QVERIFY(select(u"selected-01"_s));
+        selected().onSetSelectedIdEvent(u"selected-02"_s);
+        QVERIFY(state().isLoading());
+        selected().onSetSelectedIdEvent(QString());
+        QCOMPARE(state().selectedId(), QString());
+        QVERIFY(!state().isLoading());
+
+        QVERIFY(select(u"selected-02"_s));
+        QCOMPARE(state().userName(), u"Tudor Ilie"_s);
+    }
+
     // No current gym, or no entry of it: nothing of the previous member stays.
     void aMemberWithoutAnEntryClearsThePrevious_data() {
         QTest::addColumn<QString>("id");
