@@ -83,6 +83,25 @@ Item {
 
             SignalSpy {}
         }
+        Component {
+            id: tapCardComponent
+
+            TavrixTapCard {
+                width: 280
+                height: 134
+                accessibleName: "Protein bar"
+            }
+        }
+        Component {
+            id: productCardComponent
+
+            TavrixProductCard {
+                width: 280
+                height: 134
+                priceText: "12.5 RON"
+                quantity: 4
+            }
+        }
 
         function findByText(item: Item, text: string): Item {
             return ItemSearch.find(item, candidate => candidate.text === text);
@@ -181,6 +200,107 @@ Item {
             verify(page.form.saveAndValidate());
             compare(page.form.values["title"], "Monthly");
             verify(findByText(page, "This field cannot be empty.") === null);
+        }
+
+        function tapsOf(card: Item): SignalSpy {
+            return createTemporaryObject(spyComponent, testCase, {
+                "target": card,
+                "signalName": "tapRequested"
+            });
+        }
+
+        function test_tapCardTapsOnceForADoubleClick(): void {
+            const card = createTemporaryObject(tapCardComponent, root);
+            const taps = tapsOf(card);
+            mouseClick(card);
+            compare(taps.count, 1);
+            mouseDoubleClickSequence(card);
+            compare(taps.count, 2);
+            mouseClick(card);
+            compare(taps.count, 3);
+        }
+
+        function test_tapCardTapsWithTheKeyboard_data() {
+            return [{
+                    "tag": "Enter",
+                    "key": Qt.Key_Enter
+                }, {
+                    "tag": "Return",
+                    "key": Qt.Key_Return
+                }, {
+                    "tag": "Space",
+                    "key": Qt.Key_Space
+                }];
+        }
+
+        function test_tapCardTapsWithTheKeyboard(data): void {
+            const card = createTemporaryObject(tapCardComponent, root);
+            const taps = tapsOf(card);
+            card.forceActiveFocus(Qt.TabFocusReason);
+            verify(card.activeFocus);
+            verify(card.visualFocus);
+            keyClick(data.key);
+            compare(taps.count, 1);
+            keyClick(Qt.Key_Escape);
+            compare(taps.count, 1);
+        }
+
+        function test_tapCardIsNamedAndReachedByTab(): void {
+            const card = createTemporaryObject(tapCardComponent, root);
+            compare(card.Accessible.name, "Protein bar");
+            compare(card.Accessible.role, Accessible.Button);
+            compare(card.focusPolicy, Qt.TabFocus);
+            // A click leaves the keyboard's focus where it was.
+            mouseClick(card);
+            verify(!card.activeFocus);
+        }
+
+        function test_untappableCardTakesNoTap(): void {
+            const card = createTemporaryObject(tapCardComponent, root, {
+                "acceptsTaps": false
+            });
+            const taps = tapsOf(card);
+            compare(card.focusPolicy, Qt.NoFocus);
+            mouseClick(card);
+            card.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Return);
+            keyClick(Qt.Key_Space);
+            compare(taps.count, 0);
+        }
+
+        // A name of two lines stays clear of the captions under it.
+        function test_productCardKeepsALongNameAboveItsCaptions_data() {
+            return [{
+                    "tag": "one line",
+                    "name": "Shaker"
+                }, {
+                    "tag": "two lines",
+                    "name": "Protein bar with chocolate and salted caramel"
+                }, {
+                    "tag": "more than two lines",
+                    "name": "Protein bar with chocolate, salted caramel, almonds, hazelnuts and a long tail"
+                }];
+        }
+
+        function test_productCardKeepsALongNameAboveItsCaptions(data): void {
+            const card = createTemporaryObject(productCardComponent, root, {
+                "name": data.name
+            });
+            const name = ItemSearch.find(card, candidate => candidate.objectName === "productName");
+            const caption = findByText(card, "QUANTITY");
+            verify(name);
+            verify(caption);
+            verify(name.lineCount <= 2);
+            const nameBottom = name.mapToItem(card, 0, name.contentHeight).y;
+            const captionTop = caption.mapToItem(card, 0, 0).y;
+            verify(nameBottom + 4 <= captionTop, nameBottom + " is too close to " + captionTop);
+            const priceBottom = findByText(card, "12.5 RON").mapToItem(card, 0, 0).y
+                + findByText(card, "12.5 RON").height;
+            verify(priceBottom <= card.height);
+            if (data.tag === "two lines")
+                compare(name.lineCount, 2);
+            if (data.tag !== "more than two lines")
+                verify(!name.truncated);
         }
     }
 }

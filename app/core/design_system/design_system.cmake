@@ -91,6 +91,8 @@ list(APPEND APP_QML_FILES
     ${dir}/cards/AccordionMenuItem.qml
     ${dir}/cards/TavrixMonthSwapper.qml
     ${dir}/cards/TavrixDivider.qml
+    ${dir}/cards/TavrixTapCard.qml
+    ${dir}/cards/TavrixProductCard.qml
     ${dir}/images/TavrixImageNetwork.qml
     ${dir}/loading/ShimmerContainer.qml
     ${dir}/loading/ShimmerBoxWidget.qml

@@ -2,19 +2,15 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
 
-// A square button of the number stepper.
-AbstractButton {
+// A square button of the number stepper. A double-click moves the number by one, as a click.
+KitButton {
     id: root
 
     property string label
 
-    signal tapRequested
-
     implicitWidth: 52
     implicitHeight: 52
     Accessible.name: root.label
-
-    onClicked: root.tapRequested()
 
     background: Rectangle {
         radius: 16

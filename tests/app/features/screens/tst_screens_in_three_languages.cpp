@@ -26,6 +26,7 @@ namespace {
 
 const QString demoGym = LocalServicesFixture::demoGym();
 const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
+const QString longProductName = u"Protein bar with dark chocolate and nuts"_s;
 
 QString thisMonth() {
     const QDate today = QDate::currentDate();
@@ -188,6 +189,14 @@ private Q_SLOTS:
              {u"soldByAdminId"_s, u"demo-owner"_s},
              {u"soldByAdminName"_s, u"Andrei Popescu"_s},
              {u"items"_s, lines}}));
+        // A product whose name takes two lines on its card.
+        QVERIFY(m_app->services().writeDocument(u"gyms/%1/inventory/prod-long"_s.arg(demoGym),
+                                                {{u"id"_s, u"prod-long"_s},
+                                                 {u"name"_s, longProductName},
+                                                 {u"currency"_s, u"RON"_s},
+                                                 {u"price"_s, QJsonObject{{u"$double"_s, 12.5}}},
+                                                 {u"quantity"_s, 6},
+                                                 {u"vatGroup"_s, 1}}));
         qt_warnings::start();
         QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
@@ -376,6 +385,37 @@ private Q_SLOTS:
                 QCOMPARE(cutTextsIn(card), QStringList());
             }
             QVERIFY(shot(u"members-statistics"_s, language));
+        }
+    }
+
+    // An inventory card whose name takes two lines: the name stays clear of the captions under
+    // it, and the price inside the card.
+    void inventoryCardOfATwoLineName() {
+        QVERIFY(openPage(4, u"InventoryPage"_s));
+        const QString cardName = u"inventoryCard:"_s + longProductName;
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
+        QVERIFY(
+            wheelToItem(window(), shownItem(window(), u"inventoryGrid"_s),
+                        [&cardName](QQuickItem *item) { return item->objectName() == cardName; }));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *card = shownItem(window(), cardName);
+            QVERIFY(card);
+            QQuickItem *name = shownItemIn(window(), card, u"productName"_s);
+            QQuickItem *captions = shownItemIn(window(), card, u"productCaptions"_s);
+            QVERIFY(name && captions);
+            QCOMPARE(name->property("lineCount").toInt(), 2);
+            QVERIFY2(!name->property("truncated").toBool(), qPrintable(language));
+            const qreal nameBottom =
+                name->mapToScene(QPointF(0, name->property("contentHeight").toReal())).y();
+            const qreal captionsTop = sceneRectOf(captions).top();
+            QVERIFY2(nameBottom + 4 <= captionsTop,
+                     qPrintable(u"%1: the name ends at %2, the captions start at %3"_s.arg(
+                         language, QString::number(nameBottom), QString::number(captionsTop))));
+            QVERIFY(sceneRectOf(card).contains(sceneRectOf(captions)));
+            QVERIFY2(cutTextsIn(card).isEmpty(), qPrintable(cutTextsIn(card).join(u", "_s)));
+            QVERIFY(shot(u"inventory-two-line-name"_s, language));
         }
     }
 };

@@ -8,6 +8,7 @@
 
 #include "core/dependency_injection/controller_registry.h"
 #include "features/inventory/presentation/inventory_controller.h"
+#include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
@@ -130,6 +131,69 @@ private Q_SLOTS:
         QCOMPARE(inventory.products().size(), products + 1);
         QCOMPARE(inventory.products().last().name, u"Tape"_s);
         QVERIFY(screenshot(window(), u"double-click-add-product"_s));
+    }
+
+    // A double-click on a product card puts one in the cart, as a single click does.
+    void aProductCardAddsOne() {
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"posGrid"_s), [](QQuickItem *item) {
+                return item->objectName() == u"posCard:Protein bar"_s;
+            });
+        QVERIFY(card);
+        QCOMPARE(card->property("accessibleName").toString(), u"Protein bar"_s);
+        const CartLineListModel &cart =
+            *controllerRegistry().find<PointOfSaleController>().state()->cartModel();
+        QCOMPARE(cart.rowCount(), 0);
+
+        QVERIFY(doubleClickAt(window(), centreOf(card), [&] {
+            return QTest::qWaitFor([&] { return shownItem(window(), u"cartLine:Protein bar"_s); },
+                                   10000);
+        }));
+        QVERIFY(waitForIdlePages(window()));
+        QQuickItem *line = shownItem(window(), u"cartLine:Protein bar"_s);
+        QVERIFY(line);
+        QCOMPARE(shownItemIn(window(), line, u"lineQuantity"_s)->property("text").toString(),
+                 u"1"_s);
+        QCOMPARE(cart.rowCount(), 1);
+
+        // A second, separate click adds another.
+        sendMouse(window(), QEvent::MouseButtonPress, centreOf(card), Qt::LeftButton);
+        sendMouse(window(), QEvent::MouseButtonRelease, centreOf(card), Qt::NoButton);
+        QTRY_COMPARE(shownItemIn(window(), line, u"lineQuantity"_s)->property("text").toString(),
+                     u"2"_s);
+        QVERIFY(click(window(), shownItemIn(window(), line, u"removeLine"_s)));
+        QTRY_COMPARE(cart.rowCount(), 0);
+    }
+
+    // A double-click on an arrow of the add form's quantity moves it by one.
+    void aStepperArrowMovesOne() {
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductQuantity"_s), 10000);
+        const InventoryState &inventory = *controllerRegistry().find<InventoryController>().state();
+        QQuickItem *stepper = shownItem(window(), u"addProductQuantity"_s);
+        QQuickItem *plus = shownItemIn(window(), stepper, u"stepperPlus"_s);
+        QQuickItem *minus = shownItemIn(window(), stepper, u"stepperMinus"_s);
+        QVERIFY(plus && minus);
+        const int start = inventory.addProductQuantity();
+
+        const auto doubleClickMoves = [&](QQuickItem *arrow, int expected) {
+            return doubleClickAt(window(), centreOf(arrow),
+                                 [&] {
+                                     return QTest::qWaitFor(
+                                         [&] { return inventory.addProductQuantity() == expected; },
+                                         10000);
+                                 }) &&
+                   waitForIdlePages(window()) && inventory.addProductQuantity() == expected;
+        };
+        QVERIFY(doubleClickMoves(plus, start + 1));
+        QCOMPARE(shownProperty(window(), u"addProductQuantity"_s, "text").toString(),
+                 QString::number(start + 1));
+        QVERIFY(doubleClickMoves(plus, start + 2));
+        QVERIFY(doubleClickMoves(minus, start + 1));
+        QCOMPARE(shownProperty(window(), u"addProductQuantity"_s, "text").toString(),
+                 QString::number(start + 1));
     }
 
     // The first click switches to the gym, which moves to the top of the list; the second lands
