@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
 
-// The kit's vertical scroll bar: a thin handle in the muted colour, shown while its Flickable's
-// content does not fit. Attach it with `ScrollBar.vertical: TavrixScrollBar {}`.
+// The kit's scroll bar: a thin handle in the muted colour, shown while its Flickable's content
+// does not fit. Attach it with `ScrollBar.vertical: TavrixScrollBar {}` (or `.horizontal`).
 ScrollBar {
     id: root
 
@@ -12,6 +12,7 @@ ScrollBar {
     contentItem: Rectangle {
         color: Theme.muted
         implicitWidth: Theme.spacingXs + Theme.spacingXxs
+        implicitHeight: Theme.spacingXs + Theme.spacingXxs
         opacity: root.pressed ? 1 : 0.7
         radius: width / 2
     }

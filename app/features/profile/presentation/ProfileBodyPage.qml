@@ -1,18 +1,21 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrix
 
 // The profile's sections: details and settings on the left, preferences and gyms on the right.
-// The two columns scroll sideways together when the window is too narrow, and each scrolls down
-// on its own.
+// The columns share the width, each 300 to 600 wide; when the window is too narrow even for that
+// they scroll sideways together (the scroll bar, a drag or Shift and the wheel), and each
+// scrolls down on its own.
 Flickable {
     id: root
 
     required property ProfileController controller
     // The page's own layout: two columns of cards, 300 to 600 wide, after a wider leading space.
     readonly property real leadingSpace: 64
-    readonly property real columnWidth: 600
+    readonly property real columnMaximumWidth: 600
     readonly property real cardMinimumWidth: 300
+    readonly property real columnWidth: Math.max(root.cardMinimumWidth, Math.min(root.columnMaximumWidth, (root.width - root.leadingSpace - 2 * Theme.sectionSpacing) / 2))
     readonly property real sectionMinimumHeight: 300
     readonly property real columnHeight: Math.max(root.height - Theme.sectionSpacing, 0)
     // The taller cards take 48 % of the height.
@@ -23,6 +26,7 @@ Flickable {
     contentHeight: root.height
     contentWidth: root.leadingSpace + 2 * (root.columnWidth + Theme.sectionSpacing)
     flickableDirection: Flickable.HorizontalFlick
+    ScrollBar.horizontal: TavrixScrollBar {}
 
     Flickable {
         id: leftColumn
@@ -43,7 +47,7 @@ Flickable {
 
             ProfileDetailsSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: root.columnWidth
+                Layout.maximumWidth: root.columnMaximumWidth
                 Layout.minimumWidth: root.cardMinimumWidth
                 Layout.preferredHeight: root.sectionHeight
                 controller: root.controller
@@ -51,7 +55,7 @@ Flickable {
 
             ProfileSettingsSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: root.columnWidth
+                Layout.maximumWidth: root.columnMaximumWidth
                 Layout.minimumWidth: root.cardMinimumWidth
                 controller: root.controller
             }
@@ -77,7 +81,7 @@ Flickable {
 
             ProfilePreferencesSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: root.columnWidth
+                Layout.maximumWidth: root.columnMaximumWidth
                 Layout.minimumWidth: root.cardMinimumWidth
                 controller: root.controller
             }
@@ -85,10 +89,29 @@ Flickable {
             // Shorter while there is no other gym to choose.
             ProfileGymSection {
                 Layout.fillWidth: true
-                Layout.maximumWidth: root.columnWidth
+                Layout.maximumWidth: root.columnMaximumWidth
                 Layout.minimumWidth: root.cardMinimumWidth
                 Layout.preferredHeight: root.controller.state.otherGymCount < 2 ? root.sectionHeight * 0.7 : root.sectionHeight
                 controller: root.controller
+            }
+        }
+    }
+
+    // Above the cards, so that Shift and the wheel scroll sideways whatever lies under the
+    // pointer; the plain wheel passes on to the columns and to the cards' own lists.
+    Item {
+        objectName: "profileSidewaysWheel"
+        width: root.contentWidth
+        height: root.contentHeight
+        z: 1
+
+        WheelHandler {
+            acceptedModifiers: Qt.ShiftModifier
+            target: null
+            onWheel: event => {
+                const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x;
+                const widest = Math.max(root.contentWidth - root.width, 0);
+                root.contentX = Math.max(0, Math.min(widest, root.contentX - delta));
             }
         }
     }

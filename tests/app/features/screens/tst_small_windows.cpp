@@ -299,6 +299,93 @@ private Q_SLOTS:
         QCOMPARE(scrolledDown(list), 0.0);
         QVERIFY(wholeRows().size() >= 3);
     }
+
+    // In a window 300 high the sign-in page scrolls: the wheel brings "Sign in" into sight, and
+    // the page follows the keyboard's focus from the e-mail to the password, where Return signs
+    // in.
+    void signInInAShortWindow() {
+        QVERIFY(signOut(window()));
+        QVERIFY(resizeTo(1280, 300));
+        QQuickItem *button = anyItem(window(), u"signInButton"_s);
+        QVERIFY(button);
+        QVERIFY2(!isWhollyShown(button), "the sign-in area fits a window 300 high");
+        QVERIFY(wheelIntoView(window(), button));
+        QVERIFY(isWhollyShown(button));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            // The texts of another language take more or fewer lines.
+            QVERIFY(wheelIntoView(window(), anyItem(window(), u"signInButton"_s)));
+            QVERIFY(shot(u"sign-in-1280x300-scrolled"_s, language));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+
+        // Shorter still, the password field lies below the e-mail's, out of sight.
+        QVERIFY(resizeTo(1280, 200));
+        QVERIFY(wheelToTop(window(), scrollingArea(button)));
+        QQuickItem *email = anyItem(window(), u"emailField"_s);
+        QVERIFY(wheelIntoView(window(), email));
+        QVERIFY(typeInto(window(), email, LocalServicesFixture::demoEmail()));
+        QQuickItem *password = anyItem(window(), u"passwordField"_s);
+        QVERIFY(password);
+        QVERIFY2(!isWhollyShown(password), "the password field was in sight before the Tab key");
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QTRY_VERIFY(password->isAncestorOf(window()->activeFocusItem()));
+        QTRY_VERIFY(isWhollyShown(password));
+        for (const QChar letter : LocalServicesFixture::demoPassword())
+            QTest::keyClick(window(), letter.toLatin1());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY(waitForDashboardOf(window(), demoGym));
+    }
+
+    // At 1280 the profile's right-hand cards keep their margin to the window's edge; narrower
+    // than its cards, the profile shows a scroll bar along its bottom and scrolls sideways with
+    // Shift and the wheel, over the cards too.
+    void profileScrollsSideways() {
+        QVERIFY(openProfile(window()));
+        QVERIFY(waitForIdlePages(window()));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            for (const QString &name : {u"preferencesSection"_s, u"gymSection"_s}) {
+                QQuickItem *card = shownItem(window(), name);
+                QVERIFY2(isWhollyShown(card), qPrintable(name));
+                QVERIFY2(sceneRectOf(card).right() <= window()->width() - 20,
+                         qPrintable(u"%1 ends at %2"_s.arg(name).arg(sceneRectOf(card).right())));
+            }
+            QVERIFY(shot(u"profile-1280x720"_s, language));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+
+        QVERIFY(resizeTo(640, 720));
+        QQuickItem *details = shownItem(window(), u"detailsSection"_s);
+        QQuickItem *body = scrollingArea(scrollingArea(details));
+        QVERIFY(body);
+        QVERIFY(body->property("contentWidth").toReal() > body->width());
+        const auto bars = shownInside(body, [](QQuickItem *item) {
+            return item->inherits("QQuickScrollBar") &&
+                   item->property("orientation").toInt() == Qt::Horizontal;
+        });
+        QCOMPARE(bars.size(), 1);
+        QVERIFY(isWhollyShown(bars.first()));
+        const QPointF overCard = visibleRect(window(), details).center();
+        turnWheel(window(), overCard, -120, Qt::ShiftModifier);
+        QTRY_VERIFY(scrolledRight(body) > 0);
+        QCOMPARE(scrolledDown(scrollingArea(details)), 0.0);
+        for (int turn = 0; turn < 20 && !body->property("atXEnd").toBool(); ++turn)
+            turnWheel(window(), overCard, -120, Qt::ShiftModifier);
+        QVERIFY(body->property("atXEnd").toBool());
+        QVERIFY(isWhollyShown(shownItem(window(), u"gymSection"_s)));
+        QVERIFY(shot(u"profile-640x720-scrolled"_s, u"en"_s));
+        for (int turn = 0; turn < 20 && scrolledRight(body) > 0; ++turn)
+            turnWheel(window(), overCard, 120, Qt::ShiftModifier);
+        QCOMPARE(scrolledRight(body), 0.0);
+
+        QVERIFY(resizeTo(1280, 720));
+        QVERIFY(click(window(), shownItem(window(), u"profileBackButton"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"profilePage"_s));
+    }
 };
 
 QTEST_MAIN(TestSmallWindows)
