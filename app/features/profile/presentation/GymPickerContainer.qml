@@ -4,24 +4,25 @@ import Tavrix
 
 // One gym of the list: logo, name and, when it is the current gym, a ticked box on the selected
 // decoration.
-Rectangle {
+TavrixTapCard {
     id: root
 
     property string name
     property string gymImagePath
-    property bool isSelected: false
-
-    signal tapRequested
 
     objectName: "gym:" + root.name
-    border.color: root.isSelected ? Theme.softAccentBorder : "transparent"
-    border.width: root.isSelected ? Theme.borderWidth : 0
-    color: "transparent"
-    gradient: root.isSelected ? selectedFill : null
+    accessibleName: root.name
+    cornerRadius: Theme.selectableRadius
     implicitHeight: Theme.avatarSizeMedium + 2 * Theme.spacingS
-    radius: Theme.selectableRadius
-    Accessible.name: root.name
-    Accessible.role: Accessible.Button
+
+    // The current gym on the translucent accent; the others on nothing.
+    background: Rectangle {
+        border.color: root.isSelected ? Theme.softAccentBorder : "transparent"
+        border.width: root.isSelected ? Theme.borderWidth : 0
+        color: "transparent"
+        gradient: root.isSelected ? selectedFill : null
+        radius: root.cornerRadius
+    }
 
     Gradient {
         id: selectedFill
@@ -72,10 +73,5 @@ Rectangle {
             enabled: false
             visible: root.isSelected
         }
-    }
-
-    TavrixTapArea {
-        anchors.fill: parent
-        onTapRequested: root.tapRequested()
     }
 }

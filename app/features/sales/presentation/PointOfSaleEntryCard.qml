@@ -4,7 +4,7 @@ import Tavrix
 
 // One point-of-sale sale: the seller, the way of payment, the first lines sold, the total and the
 // day and time; a tap opens the sale's details.
-Rectangle {
+TavrixTapCard {
     id: root
 
     property pointOfSaleSaleCard sale
@@ -17,19 +17,9 @@ Rectangle {
     }
 
     objectName: "saleCard:" + root.sale.saleId
-    border.color: Theme.thinBorder
-    border.width: 1
-    color: tap.containsMouse ? Theme.raised : Theme.card
-    radius: Theme.cardRadius
-
-    MouseArea {
-        id: tap
-
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        hoverEnabled: true
-        onClicked: root.openSaleDetails()
-    }
+    accessibleName: root.sale.sellerName + " " + root.sale.total
+    hoverFill: Theme.raised
+    onTapRequested: root.openSaleDetails()
 
     ColumnLayout {
         anchors.fill: parent

@@ -108,9 +108,7 @@ Rectangle {
         wrapMode: Text.Wrap
         onLinkActivated: link => root.linkRequested(root.links[Number(link)] ?? "")
 
-        MouseArea {
-            acceptedButtons: Qt.NoButton
-            anchors.fill: parent
+        HoverHandler {
             cursorShape: contentText.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
     }

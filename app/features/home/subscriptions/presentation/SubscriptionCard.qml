@@ -5,7 +5,7 @@ import Tavrix
 
 // One plan: its title and period, its price, the hours it allows, its sessions and ages when it
 // has them, and its discounts. A tap opens it in the plan form, when the card is tappable.
-Rectangle {
+TavrixTapCard {
     id: root
 
     required property int index
@@ -18,21 +18,12 @@ Rectangle {
     required property list<string> discountNotes
     property bool isTappable: false
 
-    signal tapRequested
-
     objectName: "planCard:" + root.title
-    color: tap.containsMouse && root.isTappable ? Theme.raised : Theme.card
+    accessibleName: root.title
+    acceptsTaps: root.isTappable
+    hasBorder: false
+    hoverFill: Theme.raised
     implicitHeight: lines.implicitHeight + 2 * Theme.spacingL
-    radius: Theme.cardRadius
-
-    TavrixTapArea {
-        id: tap
-
-        anchors.fill: parent
-        enabled: root.isTappable
-        hoverEnabled: true
-        onTapRequested: root.tapRequested()
-    }
 
     component DetailRow: RowLayout {
         id: row
