@@ -252,7 +252,8 @@ private Q_SLOTS:
     // the list model's update. Baseline: a case-insensitive "contains" over every name.
     void searchKeystroke() {
         MemberListModel model;
-        model.setMembers(m_members);
+        // With its search index, as the register hands its list over.
+        model.setMembers(m_members, MemberSearchIndex(m_members));
         const QString typed = u"ana pop"_s;
         QStringList queries;
         for (qsizetype length = 1; length <= typed.size(); ++length)
