@@ -38,6 +38,7 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
                 .users = controllers.find<UserController>(),
                 .currentGym = followedCurrentGym(services, controllers),
                 .clock = services.get<Clock>(),
+                .language = &services.get<InterfaceLanguage>(),
             },
             services.create<NewsFeedState>());
     });

@@ -12,6 +12,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
+#include "features/home/news/presentation/news_feed_controller.h"
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "features/members/presentation/selected_member_controller.h"
@@ -54,6 +55,14 @@ private:
         return *controllerRegistry().find<SelectedMemberController>().state();
     }
     static SalesState &sales() { return *controllerRegistry().find<SalesController>().state(); }
+    /// The date the news feed writes for its first post.
+    static QString firstPostDate() {
+        NewsPostListModel &posts =
+            *controllerRegistry().find<NewsFeedController>().state()->posts();
+        return posts.rowCount() > 0
+                   ? posts.data(posts.index(0), NewsPostListModel::DateTextRole).toString()
+                   : QString();
+    }
 
     bool openPage(int index, const QString &objectName) {
         return members_page::openPage(window(), index, demoGym) &&
@@ -234,6 +243,21 @@ private Q_SLOTS:
         QCOMPARE(presentTexts(window(), english), QStringList());
         QVERIFY(shownItem(window(), u"aboutMember"_s));
         QVERIFY(screenshot(window(), u"member-dates-ro"_s));
+    }
+
+    // The date of a news post on the home page changes language at once.
+    void newsDatesFollowTheLanguage() {
+        QVERIFY(openPage(0, u"homeMiddleColumn"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!firstPostDate().isEmpty(), 15000);
+        const QString english = firstPostDate();
+        QTRY_VERIFY(shownText(window(), english));
+
+        QVERIFY(switchLanguage(u"ro"_s));
+        const QString romanian = firstPostDate();
+        QVERIFY2(romanian != english, qPrintable(romanian));
+        QTRY_VERIFY(shownText(window(), romanian));
+        QVERIFY(!shownText(window(), english));
+        QVERIFY(screenshot(window(), u"news-dates-ro"_s));
     }
 
     // The sales month and the days of the cards, and the invoices' month, change language at

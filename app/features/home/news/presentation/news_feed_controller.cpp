@@ -7,6 +7,7 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/web_launcher.h"
 #include "core/dates/clock.h"
+#include "core/interface_language/interface_language.h"
 #include "features/home/news/domain/news_feed_repository.h"
 #include "features/home/news/domain/news_feed_rules.h"
 #include "features/home/news/domain/news_text_links.h"
@@ -25,6 +26,10 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , m_currentGym(parts.currentGym)
     , m_clock(parts.clock) {
     connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &NewsFeedController::syncNews);
+    if (parts.language != nullptr) {
+        connect(parts.language, &InterfaceLanguage::codeChanged, this,
+                [this] { m_state->posts()->refreshDates(); });
+    }
     // The restriction follows the administrator: another gym, or another administrator.
     connect(m_users, &UserController::adminChanged, this,
             &NewsFeedController::isAdminRestrictedOnNewsChanged);

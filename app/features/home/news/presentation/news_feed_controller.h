@@ -13,6 +13,7 @@
 
 class Clock;
 class CurrentGym;
+class InterfaceLanguage;
 class NewsFeedRepository;
 class UserController;
 
@@ -36,6 +37,8 @@ public:
         CurrentGym &currentGym;
         /// Tells which posts are pinned still.
         const Clock &clock;
+        /// The posts' dates follow it; none keeps them in the language of the start.
+        InterfaceLanguage *language = nullptr;
     };
 
     NewsFeedController(Parts parts, std::unique_ptr<NewsFeedState> state,
