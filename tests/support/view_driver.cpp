@@ -608,6 +608,18 @@ QQuickItem *startShown(RunningApplication &app, int width, int height) {
     return QTest::qWaitForWindowActive(window) ? root : nullptr;
 }
 
+QQuickItem *startSignedIn(RunningApplication &app) {
+    QQuickItem *root = startShown(app);
+    QQuickWindow *window = app.qml().window();
+    // The first start compiles the sign-in page: it is given longer to show.
+    const bool signedIn =
+        root != nullptr &&
+        QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 20000) &&
+        signInAs(window, LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()) &&
+        QTest::qWaitFor([window] { return shownItem(window, u"dashboardMenu"_s); }, 15000);
+    return signedIn ? root : nullptr;
+}
+
 bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages) {
     if (waitForPages && !waitForIdlePages(window))
         return false;

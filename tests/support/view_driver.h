@@ -107,6 +107,9 @@ bool openDashboardPage(QQuickWindow *window, int page, const QString &pageName =
 /// the window is exposed and active, as a person's would be; the root item, or null (the QML
 /// engine's warnings say why).
 QQuickItem *startShown(RunningApplication &app, int width = 1280, int height = 720);
+/// Starts the application shown at 1280 x 720 and signs in as the demo gym's administrator on
+/// the sign-in screen; the root item once the dashboard's menu shows, or null.
+QQuickItem *startSignedIn(RunningApplication &app);
 /// Grabs the window as a person sees it, the page transitions over unless `waitForPages` is
 /// false, and saves it as `name`.png in the folder that TAVRIX_SCREENSHOTS names, if any. False
 /// when the grab or the saving fails.

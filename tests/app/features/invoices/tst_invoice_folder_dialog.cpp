@@ -130,9 +130,7 @@ private Q_SLOTS:
         m_home = std::make_unique<TemporaryHome>();
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry3"_s), 15000);
     }
 

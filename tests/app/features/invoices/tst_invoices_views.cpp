@@ -192,11 +192,8 @@ private Q_SLOTS:
         m_picker = picker.get();
         injector().registerSingleton<FolderPicker>(std::move(picker));
 
-        m_root = startShown(*m_app);
+        m_root = startSignedIn(*m_app);
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
     }
 
     void cleanup() {

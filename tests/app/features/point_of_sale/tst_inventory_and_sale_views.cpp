@@ -111,11 +111,8 @@ private Q_SLOTS:
         qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        m_root = startShown(*m_app);
+        m_root = startSignedIn(*m_app);
         QVERIFY2(m_root, qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
     }
 
     void cleanup() {

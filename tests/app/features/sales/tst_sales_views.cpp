@@ -141,10 +141,7 @@ private Q_SLOTS:
         qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
         // The menu is built again once the gym's document arrives; its entries are then stable.
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry5"_s), 15000);
         QVERIFY(waitForIdlePages(window()));

@@ -104,12 +104,7 @@ private Q_SLOTS:
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
         qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                                20000));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
     }
 
     void cleanup() {

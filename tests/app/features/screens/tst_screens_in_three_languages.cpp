@@ -198,12 +198,7 @@ private Q_SLOTS:
                                                  {u"quantity"_s, 6},
                                                  {u"vatGroup"_s, 1}}));
         qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                                20000));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry5"_s), 15000);
     }
 

@@ -59,9 +59,7 @@ private Q_SLOTS:
         m_app = std::make_unique<RunningApplication>();
         QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
         qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAs(window(), LocalServicesFixture::demoEmail(),
-                         LocalServicesFixture::demoPassword()));
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"homeLeftPanel"_s), 15000);
     }
 
