@@ -80,6 +80,19 @@ private:
     UserController &users() { return controllerRegistry().find<UserController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
     LogisticsController &logistics() { return controllerRegistry().find<LogisticsController>(); }
+
+    /// The parts of a home controller built by hand over `repository` and its own member cache.
+    HomeController::Parts partsWith(HomePageRepository &repository,
+                                    MembersCacheStorageDatasource &cache) {
+        return HomeController::Parts{
+            .repository = repository,
+            .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
+            .dates = injector().get<TransformDateController>(),
+            .toasts = injector().get<Toasts>(),
+            .currentGym = m_currentGym,
+            .users = users(),
+        };
+    }
     GymAccessHistoryController &history() {
         return controllerRegistry().find<GymAccessHistoryController>();
     }
@@ -482,16 +495,7 @@ private Q_SLOTS:
         blocker.close();
         LocalBoxStore store(m_home.filePath(u"not-a-folder/store.sqlite"_s));
         MembersCacheStorageDatasource cache(store, *m_clock);
-        HomeController controller(
-            HomeController::Parts{
-                .repository = repository,
-                .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-                .dates = injector().get<TransformDateController>(),
-                .toasts = injector().get<Toasts>(),
-                .currentGym = m_currentGym,
-                .users = users(),
-            },
-            std::make_unique<HomeState>());
+        HomeController controller(partsWith(repository, cache), std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
 
@@ -518,16 +522,7 @@ private Q_SLOTS:
         HomePageRepositoryImpl repository(datasource);
         LocalBoxStore store(m_home.filePath(u"trimmed/store.sqlite"_s));
         MembersCacheStorageDatasource cache(store, *m_clock);
-        HomeController controller(
-            HomeController::Parts{
-                .repository = repository,
-                .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
-                .dates = injector().get<TransformDateController>(),
-                .toasts = injector().get<Toasts>(),
-                .currentGym = m_currentGym,
-                .users = users(),
-            },
-            std::make_unique<HomeState>());
+        HomeController controller(partsWith(repository, cache), std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
 

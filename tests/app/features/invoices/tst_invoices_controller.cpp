@@ -29,6 +29,7 @@
 #include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "opened_urls.h"
+#include "raw_get.h"
 #include "signed_in_controllers.h"
 #include "temporary_home.h"
 
@@ -96,25 +97,6 @@ public:
 private:
     InvoicesRepository &m_real;
 };
-
-struct RawReply {
-    int status = 0;
-    QByteArray location;
-};
-
-/// A GET as a browser sends it, one hop at a time.
-RawReply browserGet(const QUrl &url) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    if (!reply->isFinished() && !finished.wait(10000))
-        return {};
-    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            reply->rawHeader("Location")};
-}
 
 QStringList filesIn(const QString &folder) {
     QStringList files = QDir(folder).entryList(QDir::Files);
@@ -468,9 +450,9 @@ private Q_SLOTS:
                 .isValid());
 
         // The administrator signs in at the page; the state shown stays until the next load.
-        const RawReply page = browserGet(opened);
+        const RawReply page = rawGet(opened);
         QCOMPARE(page.status, 302);
-        QCOMPARE(browserGet(QUrl(QString::fromLatin1(page.location))).status, 200);
+        QCOMPARE(rawGet(QUrl(QString::fromLatin1(page.location))).status, 200);
         QTest::qWait(50);
         QVERIFY(!state().certificateConnected());
         controller().onPageHiddenEvent();
