@@ -126,10 +126,11 @@ QCoro::Task<std::optional<KeychainReply>> runRequest(QString library, StartReque
     std::unique_ptr<KeychainRequest, DeleteLater> request(new KeychainRequest);
     KeychainRequest *asker = request.get();
     start(*keychain, asker, [asker](const KeychainReply &reply) { asker->finish(reply); });
-    if (!asker->isFinished() &&
-        !co_await qCoro(asker, &KeychainRequest::finished, keychainTimeout)) {
-        co_return KeychainReply{
-            KeychainReply::Status::Failed, {}, u"the keychain did not answer in time"_s};
+    if (!asker->isFinished()) {
+        const auto finished = co_await qCoro(asker, &KeychainRequest::finished, keychainTimeout);
+        if (!finished)
+            co_return KeychainReply{
+                KeychainReply::Status::Failed, {}, u"the keychain did not answer in time"_s};
     }
     co_return request->reply();
 }

@@ -186,7 +186,8 @@ QCoro::Task<> HomeController::rollOverDay() {
     const QString gymName = m_followedGym;
     stopCheckIns();
     QPointer<HomeController> self(this);
-    if (co_await startCheckIns(gymName, m_streamSetUps.start()) && self != nullptr) {
+    const bool isFollowing = co_await startCheckIns(gymName, m_streamSetUps.start());
+    if (isFollowing && self != nullptr) {
         showLogsInfo(u"A new day: following the check-ins of "_s + m_followedDay);
         Q_EMIT dayRolledOver(m_followedDay);
     }

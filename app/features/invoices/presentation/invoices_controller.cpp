@@ -254,7 +254,8 @@ void InvoicesController::onTapDropdownSelectedMonth(const QString &monthKey) {
 QCoro::Task<> InvoicesController::selectMonth(QString monthKey) {
     m_state->setSelectedMonth(monthKey);
     m_state->setIsFilterByDays(false);
-    if (co_await populateMonthInvoiceList(monthKey))
+    const bool isShown = co_await populateMonthInvoiceList(monthKey);
+    if (isShown)
         m_state->setIsMonthListExpanded(false);
 }
 

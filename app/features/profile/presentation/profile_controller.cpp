@@ -296,11 +296,12 @@ QCoro::Task<> ProfileController::signOut() {
     const std::function<void()> endSession = m_endSession;
     UserController &users = m_users;
     const QString gym = users.currentGym();
-    if (Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
-        !cleared)
+    const Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
+    if (!cleared)
         showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
     // Writes under way (a sale) finish first: the store refuses them once nobody is signed in.
-    if (!co_await PendingWrites::instance().settled(std::chrono::seconds(20)))
+    const bool isSettled = co_await PendingWrites::instance().settled(std::chrono::seconds(20));
+    if (!isSettled)
         showLogsError(u"Signed out with writes still under way"_s);
     co_await repository.signOutFirebase();
     // The whole session ends: no stream, controller or administrator of this one survives into

@@ -9,6 +9,7 @@
 #include "local_services_fixture.h"
 #include "sale_desks.h"
 #include "temporary_home.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 using namespace InventoryTestData;
@@ -44,7 +45,9 @@ private:
                 return listening.match(output).hasMatch() ||
                        m_services->state() == QProcess::NotRunning;
             },
-            30000);
+            // The program tells its port once the demo gym is stored, its passwords hashed: in
+            // the sanitizer build that alone may take minutes.
+            tavrix::test::scaledMs(30000));
         const auto match = listening.match(output);
         return ready && match.hasMatch() ? quint16(match.captured(1).toUInt()) : quint16(0);
     }

@@ -59,7 +59,8 @@ QCoro::Task<> sellOneByOne(PointOfSaleController *desk, QString productId, int s
     for (int i = 0; i < sales; ++i) {
         if (!SaleDesks::select(*desk, productId))
             co_return;
-        if (co_await desk->sellProduct(ProductSalePaymentType::Cash))
+        const bool isStored = co_await desk->sellProduct(ProductSalePaymentType::Cash);
+        if (isStored)
             ++*stored;
         else
             desk->onRemoveSelectedProduct(productId);

@@ -114,7 +114,8 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
     const LoadToken checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
     const QString memberId = member->state()->selectedId();
     // The member as stored now: the gate or another desk may have checked them in meanwhile.
-    if (!co_await readMemberAgain(memberId) || !self || m_state->isCheckedInToday() || !member)
+    const bool isRead = co_await readMemberAgain(memberId);
+    if (!isRead || !self || m_state->isCheckedInToday() || !member)
         co_return;
     const QString userId = member->state()->user().user_ID.value_or(QString());
     const CheckInResult result = co_await m_repository.callCheckInUser(
@@ -160,7 +161,8 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     const LoadToken updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
     const QString memberId = member->state()->selectedId();
     // The count sent is absolute: it is worked out from the member as stored now, not as loaded.
-    if (!co_await readMemberAgain(memberId) || !self || !member || !m_state->canAdjustSessions())
+    const bool isRead = co_await readMemberAgain(memberId);
+    if (!isRead || !self || !member || !m_state->canAdjustSessions())
         co_return;
     const RegularUserModel user = member->state()->user();
     const GymFullModel gym = currentGym();
