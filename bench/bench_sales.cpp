@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/gym_document_datasource.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "features/sales/domain/sales_repository.h"
@@ -103,10 +106,16 @@ int main(int argc, char **argv) {
     FixedClock clock(QDateTime(QDate(2025, 3, 20), QTime(12, 0)));
     TransformDateController dates(clock);
     MonthRepository repository;
+    // Nobody signed in: no gym document is followed.
+    UserController users;
+    GymDocumentDatasource documents(nullptr);
+    CurrentGym currentGym(users, documents);
     SalesController controller(
         SalesController::Parts{.repository = repository,
                                .dates = dates,
                                .clock = clock,
+                               .currentGym = currentGym,
+                               .users = users,
                                .restrictions = [] { return GymAdminEntryModel{}; }},
         std::make_unique<SalesState>());
     taskResult([&]() -> QCoro::Task<bool> {

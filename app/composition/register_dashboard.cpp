@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
@@ -25,7 +25,7 @@ void registerDashboard(ServiceRegistry &services, ControllerRegistry &controller
                 .offer = offer,
                 .installer = std::make_shared<UpdateInstaller>(),
                 .toasts = services.get<Toasts>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .quit = {},
             },
             services.create<DashboardState>());

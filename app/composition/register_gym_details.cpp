@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "features/info_and_details_section/data/details_datasource.h"
@@ -15,11 +15,11 @@ void registerGymDetails(ServiceRegistry &services, ControllerRegistry &controlle
         return std::make_unique<DetailsRepositoryImpl>(services.get<DetailsDatasource>());
     });
     services.registerFactory<DetailsState>([] { return std::make_unique<DetailsState>(); });
-    controllers.lazyPut<DetailsController>([&services, &controllers] {
+    controllers.lazyPut<DetailsController>([&services] {
         return std::make_unique<DetailsController>(
             DetailsController::Parts{
                 .repository = services.get<DetailsRepository>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
             },
             services.create<DetailsState>());
     });

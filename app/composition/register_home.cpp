@@ -2,8 +2,8 @@
 
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -16,11 +16,6 @@
 #include "features/home/data/home_page_repository_impl.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/home/presentation/home_state.h"
-
-CurrentGym &followedCurrentGym(ServiceRegistry &services, ControllerRegistry &controllers) {
-    (void)controllers.find<HomeController>();
-    return services.get<CurrentGym>();
-}
 
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<HomePageDatasource>([&services] {

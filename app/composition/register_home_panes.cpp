@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -36,7 +36,7 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
             NewsFeedController::Parts{
                 .repository = services.get<NewsFeedRepository>(),
                 .users = controllers.find<UserController>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .clock = services.get<Clock>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
@@ -59,7 +59,7 @@ void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &contro
             SubscriptionsController::Parts{
                 .repository = services.get<SubscriptionsRepository>(),
                 .users = controllers.find<UserController>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<SubscriptionsControllerState>());

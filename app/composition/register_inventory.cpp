@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
@@ -18,11 +18,11 @@ void registerInventory(ServiceRegistry &services, ControllerRegistry &controller
         return std::make_unique<InventoryRepositoryImpl>(services.get<InventoryDatasource>());
     });
     services.registerFactory<InventoryState>([] { return std::make_unique<InventoryState>(); });
-    controllers.lazyPut<InventoryController>([&services, &controllers] {
+    controllers.lazyPut<InventoryController>([&services] {
         return std::make_unique<InventoryController>(
             InventoryController::Parts{
                 .repository = services.get<InventoryRepository>(),
-                .currentGym = &followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<InventoryState>());

@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_datasources/web_launcher.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -65,12 +65,12 @@ void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers
             services.get<AnafConnectionDatasource>());
     });
     services.registerFactory<InvoicesState>([] { return std::make_unique<InvoicesState>(); });
-    controllers.lazyPut<InvoicesController>([&services, &controllers] {
+    controllers.lazyPut<InvoicesController>([&services] {
         return std::make_unique<InvoicesController>(
             InvoicesController::Parts{
                 .repository = services.get<InvoicesRepository>(),
                 .anafRepository = services.get<AnafConnectionRepository>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<InvoicesState>());

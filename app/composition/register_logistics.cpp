@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"

@@ -4,8 +4,7 @@
 
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
-#include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -97,8 +96,7 @@ void registerMemberUpdatePayment(ServiceRegistry &services, ControllerRegistry &
                 .cache = services.get<MembersCacheStorageDatasource>(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
-                .currentGym = &followedCurrentGym(services, controllers),
-                .users = &controllers.find<UserController>(),
+                .currentGym = services.get<CurrentGym>(),
             },
             services.create<MemberUpdatePaymentState>());
     });

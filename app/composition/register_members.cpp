@@ -3,8 +3,8 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -52,7 +52,7 @@ void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers)
                 .sendEmail = services.get<SendEmailRepository>(),
                 .cache = services.get<MembersCacheStorageDatasource>(),
                 .users = controllers.find<UserController>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .restrictions = AdminRestrictionController::instance(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),

@@ -4,8 +4,8 @@
 #include <QStandardPaths>
 
 #include "composition/registrations.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -63,8 +63,8 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
                 .getInventory = services.get<GetInventoryUseCase>(),
                 .inventory = services.get<InventoryRepository>(),
                 .clock = services.get<Clock>(),
-                .currentGym = &followedCurrentGym(services, controllers),
-                .users = &controllers.find<UserController>(),
+                .currentGym = services.get<CurrentGym>(),
+                .users = controllers.find<UserController>(),
             },
             services.create<PointOfSaleState>());
     });

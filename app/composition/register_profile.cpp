@@ -20,13 +20,10 @@
 
 namespace {
 
-/// Ends the home controller's streams, when it is alive, so that a sign-out leaves none open.
+/// Ends the home controller's stream, when it is alive, so that a sign-out leaves none open.
 QCoro::Task<> stopHomeStreams(QPointer<HomeController> home) {
-    if (home == nullptr)
-        co_return;
-    co_await home->cancelCheckInSubscription();
     if (home != nullptr)
-        co_await home->cancelGymSubscription();
+        co_await home->cancelCheckInSubscription();
 }
 
 } // namespace
@@ -51,7 +48,7 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
                 .language = services.get<InterfaceLanguage>(),
                 .dates = services.get<TransformDateController>(),
                 .followCurrentGym =
-                    [&controllers] { return controllers.find<HomeController>().initStreams(true); },
+                    [&controllers] { return controllers.find<HomeController>().initStreams(); },
                 .showHomePage =
                     [&controllers] {
                         controllers.find<DashboardController>().onChangePageViewEvent(0);

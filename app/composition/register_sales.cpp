@@ -2,8 +2,8 @@
 
 #include "composition/registrations.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -29,8 +29,8 @@ void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
                 .repository = services.get<SalesRepository>(),
                 .dates = services.get<TransformDateController>(),
                 .clock = services.get<Clock>(),
-                .currentGym = &followedCurrentGym(services, controllers),
-                .users = &controllers.find<UserController>(),
+                .currentGym = services.get<CurrentGym>(),
+                .users = controllers.find<UserController>(),
                 .restrictions =
                     [] { return AdminRestrictionController::instance().currentRestrictions(); },
                 .language = &services.get<InterfaceLanguage>(),

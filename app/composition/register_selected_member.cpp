@@ -3,8 +3,8 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_datasources/get_user_data_source.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -42,7 +42,7 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
                 .actions = services.get<MemberActionsRepository>(),
                 .users = services.get<GetUserDataSource>(),
                 .cache = services.get<MembersCacheStorageDatasource>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .controllers = controllers,
             },
             services.create<SelectedMemberState>());
@@ -62,7 +62,7 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
         return std::make_unique<MemberGymAccessController>(
             MemberGymAccessController::Parts{
                 .repository = services.get<MemberGymAccessRepository>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .controllers = controllers,
                 .restrictions = AdminRestrictionController::instance(),
                 .clock = services.get<Clock>(),
@@ -85,7 +85,7 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
         return std::make_unique<MemberAccessHistoryController>(
             MemberAccessHistoryController::Parts{
                 .repository = services.get<GymAccessHistoryMemberRepository>(),
-                .currentGym = followedCurrentGym(services, controllers),
+                .currentGym = services.get<CurrentGym>(),
                 .controllers = controllers,
                 .dates = services.get<TransformDateController>(),
             },

@@ -5,11 +5,12 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/out_of_signal_controller.h"
 #include "core/common_controllers/update_data_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/gym_document_datasource.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -71,7 +72,12 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
         std::make_unique<AuthenticationGuardController>(PlatformPlugins::authentication()));
     auto &users = controllers.put(std::make_unique<UserController>(),
                                   ControllerRegistry::Lifetime::Permanent);
-    services.registerSingleton<CurrentGym>(std::make_unique<CurrentGym>(&users));
+    services.registerLazySingleton<GymDocumentDatasource>([] {
+        return std::make_unique<GymDocumentDatasource>(PlatformPlugins::documentDatabase());
+    });
+    services.registerLazySingleton<CurrentGym>([&services, &users] {
+        return std::make_unique<CurrentGym>(users, services.get<GymDocumentDatasource>());
+    });
     controllers.lazyPut<UpdateDataController>(
         [] { return std::make_unique<UpdateDataController>(); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 class ControllerRegistry;
-class CurrentGym;
 class ServiceRegistry;
 
 /// The registration of each area, one function in one file of this folder
@@ -31,9 +30,6 @@ void registerOfflineWarning(ServiceRegistry &services, ControllerRegistry &contr
 void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerDashboard(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers);
-/// The shared current gym for a controller that reads its document, with the home controller,
-/// which follows the document, made first: without it no snapshot would come.
-CurrentGym &followedCurrentGym(ServiceRegistry &services, ControllerRegistry &controllers);
 void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers);
 /// The selected member's pages: details and contact, gym access and access history.
 void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &controllers);

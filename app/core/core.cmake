@@ -7,6 +7,8 @@ list(APPEND APP_SOURCES
     ${dir}/async/pending_writes.cpp
     ${dir}/async/start_task.h
     ${dir}/async/start_task.cpp
+    ${dir}/current_gym/current_gym.h
+    ${dir}/current_gym/current_gym.cpp
     ${dir}/dates/clock.h
     ${dir}/dates/ordinal_numbers_data_source.h
     ${dir}/dates/ordinal_numbers_data_source.cpp

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "features/dashboard/data/update_installer.h"
 
@@ -22,7 +22,7 @@ DashboardController::DashboardController(Parts parts, std::unique_ptr<DashboardS
     , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
     , m_quit(parts.quit ? std::move(parts.quit) : [] { QCoreApplication::exit(0); }) {
-    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &DashboardController::gymChanged);
+    connect(&m_currentGym, &CurrentGym::changed, this, &DashboardController::gymChanged);
 }
 
 DashboardController::~DashboardController() = default;

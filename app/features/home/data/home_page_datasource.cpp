@@ -97,14 +97,6 @@ HomePageDatasource::watchCheckIns(const QString &gymName, const QString &dayKey,
     return m_database->watchQuery(*query, std::move(listener));
 }
 
-std::unique_ptr<Subscription>
-HomePageDatasource::watchGym(const QString &gymName, DocumentDatabase::DocumentListener listener) {
-    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
-    if (m_database == nullptr || !gym)
-        return nullptr;
-    return m_database->watchDocument(*gym, std::move(listener));
-}
-
 int HomePageDatasource::loadActiveMembersData(const QuerySnapshot &snapshot) const {
     if (snapshot.documents.isEmpty()) {
         showLogsInfo(u"No check-ins today"_s);

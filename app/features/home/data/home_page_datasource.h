@@ -18,8 +18,8 @@ class Clock;
 class TavrixHttpClient;
 class TransformDateController;
 
-/// Reads and follows the current gym's document and a day's check-ins through the document
-/// database, counts the members present, and sends the invitations of new members to the backend.
+/// Reads and follows a day's check-ins through the document database, counts the members
+/// present, and sends the invitations of new members to the backend.
 class HomePageDatasource : public LoggerMixin {
 public:
     /// Members count as present this long after their entry, unless they left.
@@ -46,8 +46,6 @@ public:
     [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>
     watchCheckIns(const QString &gymName, const QString &dayKey,
                   tavrix::platform::DocumentDatabase::QueryListener listener);
-    [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>
-    watchGym(const QString &gymName, tavrix::platform::DocumentDatabase::DocumentListener listener);
 
     /// Counts the entries whose "time_in" ("HH:MM", today) lies less than 75 minutes back and
     /// whose "time_out" is null. Entries without a time are skipped; an entry that cannot be read

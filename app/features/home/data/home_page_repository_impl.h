@@ -17,10 +17,6 @@ public:
     watchCheckIns(const QString &gymName, const QString &dayKey, QueryListener listener) override {
         return m_datasource.watchCheckIns(gymName, dayKey, std::move(listener));
     }
-    [[nodiscard]] std::unique_ptr<tavrix::platform::Subscription>
-    watchGym(const QString &gymName, DocumentListener listener) override {
-        return m_datasource.watchGym(gymName, std::move(listener));
-    }
     [[nodiscard]] int
     loadActiveMembersData(const tavrix::platform::QuerySnapshot &snapshot) override {
         return m_datasource.loadActiveMembersData(snapshot);

@@ -16,7 +16,6 @@
 class HomePageRepository {
 public:
     using QueryListener = tavrix::platform::DocumentDatabase::QueryListener;
-    using DocumentListener = tavrix::platform::DocumentDatabase::DocumentListener;
 
     virtual ~HomePageRepository() = default;
 
@@ -28,9 +27,6 @@ public:
     /// Follows the check-ins of `gymName` on the day `dayKey`; null when nothing can be followed.
     [[nodiscard]] virtual std::unique_ptr<tavrix::platform::Subscription>
     watchCheckIns(const QString &gymName, const QString &dayKey, QueryListener listener) = 0;
-    /// Follows the document of `gymName`; null when nothing can be followed.
-    [[nodiscard]] virtual std::unique_ptr<tavrix::platform::Subscription>
-    watchGym(const QString &gymName, DocumentListener listener) = 0;
 
     /// Members who checked in less than 75 minutes ago and have not left.
     [[nodiscard]] virtual int

@@ -5,8 +5,8 @@
 #include "core/async/start_task.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -37,11 +37,6 @@ HomeController::HomeController(Parts parts, std::unique_ptr<HomeState> state, QO
     , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
     , m_users(&parts.users) {
-    // Every feature reads the gym shown here from the shared current gym: each snapshot (and the
-    // empty gym of a sign-out, or of a home made again) goes on to it.
-    connect(m_state.get(), &HomeState::gymChanged, this,
-            [this] { m_currentGym.setGym(m_state->gym()); });
-    m_currentGym.setGym(m_state->gym());
     m_tick.setInterval(kTick);
     connect(&m_tick, &QTimer::timeout, this, &HomeController::onTick);
     connect(m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);
@@ -76,13 +71,12 @@ void HomeController::onReady() {
 void HomeController::onClose() {
     m_streamSetUps.dropRunning();
     stopCheckIns();
-    m_gymSubscription.reset();
     m_followedGym.clear();
 }
 
-QCoro::Task<> HomeController::initStreams(bool isForceCancelAllStreams) {
+QCoro::Task<> HomeController::initStreams() {
     const QString gymName = m_users != nullptr ? m_users->currentGym() : QString();
-    co_await callActualStreams(gymName, isForceCancelAllStreams);
+    co_await callActualStreams(gymName);
 }
 
 QCoro::Task<> HomeController::changeDetailsSelection(int index) {
@@ -101,13 +95,6 @@ QCoro::Task<> HomeController::cancelCheckInSubscription() {
     co_return;
 }
 
-QCoro::Task<> HomeController::cancelGymSubscription() {
-    m_streamSetUps.dropRunning();
-    m_gymSubscription.reset();
-    m_followedGym.clear();
-    co_return;
-}
-
 void HomeController::stopCheckIns() {
     m_tick.stop();
     m_latestCheckIns.reset();
@@ -117,11 +104,9 @@ void HomeController::stopCheckIns() {
     m_followedDay.clear();
 }
 
-QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCancelAllStreams) {
-    Q_UNUSED(isForceCancelAllStreams)
-    // Old streams go first, so no snapshot of the previous gym arrives after this point.
+QCoro::Task<> HomeController::callActualStreams(QString gymName) {
+    // The old stream goes first, so no check-in of the previous gym arrives after this point.
     co_await cancelCheckInSubscription();
-    co_await cancelGymSubscription();
 
     if (gymName.isEmpty()) {
         showLogsError(u"No current gym: nothing to follow"_s);
@@ -131,20 +116,11 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName, bool isForceCan
         co_return;
     }
 
-    QPointer<HomeController> self(this);
     const bool opened = co_await startCheckIns(gymName, m_streamSetUps.start());
     if (!opened)
         co_return;
     showLogsInfo(u"Activated active members stream\n"_s +
                  QDateTime::currentDateTime().toString(Qt::ISODate));
-
-    m_gymSubscription =
-        m_repository.watchGym(gymName, [self](const Outcome<DocumentSnapshot> &snapshot) {
-            if (self != nullptr)
-                self->onGymSnapshot(snapshot);
-        });
-    if (m_gymSubscription == nullptr)
-        showLogsError(u"Cannot follow the gym document of "_s + gymName);
     m_followedGym = gymName;
     m_state->setIsLoading(false);
     Q_EMIT streamsStarted(gymName);
@@ -222,24 +198,6 @@ void HomeController::emitCheckIns(const QuerySnapshot &snapshot) {
     m_state->setActiveMembersCount(m_repository.loadActiveMembersData(snapshot));
 }
 
-void HomeController::onGymSnapshot(const Outcome<DocumentSnapshot> &snapshot) {
-    if (!snapshot) {
-        showLogsError(u"Gym stream error: "_s + snapshot.error().message);
-        return;
-    }
-    if (!snapshot.value().exists) {
-        showLogsInfo(u"No gym document "_s + snapshot.value().path + u"; the last one is kept"_s);
-        return;
-    }
-    Result<GymFullModel> gym = GymFullModel::fromDocument(snapshot.value().data);
-    if (!gym) {
-        showLogsError(u"Unreadable gym document "_s + snapshot.value().path + u": "_s +
-                      gym.error().message);
-        return;
-    }
-    m_state->setGym(std::move(gym).value());
-}
-
 void HomeController::onAdminChanged() {
     if (m_users == nullptr)
         return;
@@ -250,7 +208,6 @@ void HomeController::onAdminChanged() {
         m_isWaitingForSignIn = true;
         m_streamSetUps.dropRunning();
         stopCheckIns();
-        m_gymSubscription.reset();
         m_followedGym.clear();
         m_state->reset();
         logistics().updateListOfToday({});
@@ -269,8 +226,9 @@ QCoro::Task<> HomeController::addMemberEvent() {
         co_return;
     QPointer<HomeController> self(this);
     LoadToken adding(m_state.get(), &HomeState::setIsAddingMember);
-    const QString gymCode = currentGym().gymEnrolmentCode.value_or(QString());
-    const QString gymName = currentGym().name.value_or(QString());
+    const GymFullModel gym = m_currentGym.gym();
+    const QString gymCode = gym.gymEnrolmentCode.value_or(QString());
+    const QString gymName = gym.name.value_or(QString());
     // The field's check passes an address with blanks around it; they are no part of it.
     const QString email = m_state->email().trimmed();
 

@@ -26,12 +26,11 @@ class Toasts;
 class TransformDateController;
 class UserController;
 
-/// The keeper of the current gym: once ready it follows the gym document and today's check-ins
-/// of the administrator's `current_gym`, and recounts the members present on every check-in
-/// snapshot and every 10-second tick. A change of gym sets both up again; a tick on a new day
-/// follows the new day's check-ins; sign-out cancels both and empties the state, and the next
-/// sign-in starts them again (also for a controller built while nobody is signed in). It also
-/// invites new members by e-mail.
+/// The home page: once ready it follows today's check-ins of the administrator's `current_gym`,
+/// and recounts the members present on every check-in snapshot and every 10-second tick. A tick
+/// on a new day follows the new day's check-ins; sign-out cancels them and empties the state, and
+/// the next sign-in starts them again (also for a controller built while nobody is signed in). It
+/// also invites new members by e-mail to the current gym.
 class HomeController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -51,9 +50,8 @@ public:
         /// Gives today's date and "now".
         const TransformDateController &dates;
         const Toasts &toasts;
-        /// Is given every snapshot of the gym document followed here, and the empty gym while
-        /// none is.
-        CurrentGym &currentGym;
+        /// Its document gives the invitations' enrolment code.
+        const CurrentGym &currentGym;
         /// The signed-in administrator: a sign-in starts the streams, a sign-out ends them.
         UserController &users;
         /// The date card follows it; none keeps it in the language of the start.
@@ -64,17 +62,14 @@ public:
     ~HomeController() override;
 
     [[nodiscard]] HomeState *state() const { return m_state.get(); }
-    /// The current gym's live document, which every feature reads as the current gym.
-    [[nodiscard]] const GymFullModel &currentGym() const { return m_state->gym(); }
-
     void onReady() override;
     void onClose() override;
 
-    /// Sets both subscriptions up for the shared administrator's `current_gym`, cancelling the
-    /// old ones first. When set-ups overlap, the last one started wins and the older one opens
+    /// Follows today's check-ins of the shared administrator's `current_gym`, cancelling the old
+    /// stream first. When set-ups overlap, the last one started wins and the older one opens
     /// nothing. A first read that fails counts as no check-ins; the loading flag is cleared in
     /// every case, also when there is no current gym (then nothing is opened).
-    QCoro::Task<> initStreams(bool isForceCancelAllStreams = false);
+    QCoro::Task<> initStreams();
 
     QCoro::Task<> changeDetailsSelection(int index);
     Q_INVOKABLE void onChangeDetailsSelectionEvent(int index);
@@ -86,14 +81,12 @@ public:
     QCoro::Task<> addMemberEvent();
     Q_INVOKABLE void onAddMemberEvent();
 
-    /// Stops today's check-ins (and their tick) or the gym document; also ends a set-up still
-    /// under way, so nothing is opened after a sign-out.
+    /// Stops today's check-ins and their tick; also ends a set-up still under way, so nothing is
+    /// opened after a sign-out.
     QCoro::Task<> cancelCheckInSubscription();
-    QCoro::Task<> cancelGymSubscription();
 
     [[nodiscard]] bool hasCheckInSubscription() const { return m_checkInSubscription != nullptr; }
-    [[nodiscard]] bool hasGymSubscription() const { return m_gymSubscription != nullptr; }
-    /// The gym whose streams are open; empty when none are.
+    /// The gym whose check-ins are followed; empty when none are.
     [[nodiscard]] QString followedGym() const { return m_followedGym; }
     /// The day key of the check-ins followed; empty when none are.
     [[nodiscard]] QString followedDay() const { return m_followedDay; }
@@ -102,24 +95,21 @@ public:
     void setTickInterval(std::chrono::milliseconds interval) { m_tick.setInterval(interval); }
 
 Q_SIGNALS:
-    /// A set-up finished: both subscriptions of `gymName` are open.
+    /// A set-up finished: the check-ins of `gymName` are followed.
     void streamsStarted(const QString &gymName);
     /// A tick on a new day followed the check-ins of `dayKey` instead of the old day's.
     void dayRolledOver(const QString &dayKey);
 
 private:
-    QCoro::Task<> callActualStreams(QString gymName, bool isForceCancelAllStreams);
-    /// Reads and follows the check-ins of today for `gymName`; false when a newer set-up or a
-    /// cancellation came while it read (it then opened nothing).
-    /// Reads today's check-ins and follows them, unless `setUp` is replaced meanwhile; true
-    /// when they are followed.
+    QCoro::Task<> callActualStreams(QString gymName);
+    /// Reads today's check-ins of `gymName` and follows them; false when a newer set-up or a
+    /// cancellation replaced `setUp` while it read (it then opened nothing).
     QCoro::Task<bool> startCheckIns(QString gymName, LoadToken setUp);
     void stopCheckIns();
     QCoro::Task<> rollOverDay();
     void onCheckInSnapshot(const tavrix::platform::Outcome<tavrix::platform::QuerySnapshot> &);
     void onTick();
     void emitCheckIns(const tavrix::platform::QuerySnapshot &snapshot);
-    void onGymSnapshot(const tavrix::platform::Outcome<tavrix::platform::DocumentSnapshot> &);
     void onAdminChanged();
     void updateTodayText();
     [[nodiscard]] LogisticsController &logistics() const;
@@ -128,11 +118,10 @@ private:
     MemberCacheSource m_memberCache;
     const TransformDateController &m_dates;
     const Toasts &m_toasts;
-    CurrentGym &m_currentGym;
+    const CurrentGym &m_currentGym;
     std::unique_ptr<HomeState> m_state;
     QPointer<UserController> m_users;
     std::unique_ptr<tavrix::platform::Subscription> m_checkInSubscription;
-    std::unique_ptr<tavrix::platform::Subscription> m_gymSubscription;
     QTimer m_tick;
     std::optional<tavrix::platform::QuerySnapshot> m_latestCheckIns;
     bool m_hasTicked = false;

@@ -4,18 +4,14 @@
 #include <QQmlEngine>
 #include <QString>
 
-#include "core/common_models/gym_full_model.h"
-
-/// The observable state of the home page: the members present, the current gym's live document,
-/// the loading flag, the invitation's address and flag, and the middle panel shown.
+/// The observable state of the home page: the members present, the loading flag, the invitation's
+/// address and flag, and the middle panel shown.
 class HomeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the service registry")
     // Announced on every count, also an unchanged one: the count follows the clock.
     Q_PROPERTY(int activeMembersCount READ activeMembersCount NOTIFY activeMembersCountChanged)
-    // Announced on every snapshot of the gym document.
-    Q_PROPERTY(GymFullModel gym READ gym NOTIFY gymChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isAddingMember READ isAddingMember NOTIFY isAddingMemberChanged)
     /// The invitation card's address, as typed.
@@ -29,9 +25,6 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] int activeMembersCount() const { return m_activeMembersCount; }
-    /// The current gym's live document: empty until its first snapshot.
-    [[nodiscard]] const GymFullModel &gym() const { return m_gym; }
-    [[nodiscard]] QString gymName() const { return m_gym.nameOrEmpty(); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool isAddingMember() const { return m_isAddingMember; }
     [[nodiscard]] QString email() const { return m_email; }
@@ -41,10 +34,6 @@ public:
     void setActiveMembersCount(int count) {
         m_activeMembersCount = count;
         Q_EMIT activeMembersCountChanged();
-    }
-    void setGym(GymFullModel gym) {
-        m_gym = std::move(gym);
-        Q_EMIT gymChanged();
     }
     void setIsLoading(bool value) {
         if (m_isLoading == value)
@@ -80,7 +69,6 @@ public:
     /// Back to the values of a new state, as after a sign-out.
     void reset() {
         setActiveMembersCount(0);
-        setGym(GymFullModel{});
         setIsLoading(true);
         setIsAddingMember(false);
         setEmail(QString());
@@ -89,7 +77,6 @@ public:
 
 Q_SIGNALS:
     void activeMembersCountChanged();
-    void gymChanged();
     void isLoadingChanged();
     void isAddingMemberChanged();
     void emailChanged();
@@ -98,7 +85,6 @@ Q_SIGNALS:
 
 private:
     int m_activeMembersCount = 0;
-    GymFullModel m_gym;
     bool m_isLoading = true;
     bool m_isAddingMember = false;
     QString m_email;

@@ -1,6 +1,6 @@
 #include "features/info_and_details_section/presentation/details_controller.h"
 
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "features/info_and_details_section/domain/details_repository.h"
 
 using namespace Qt::StringLiterals;

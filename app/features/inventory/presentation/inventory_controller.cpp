@@ -5,7 +5,7 @@
 #include <QUuid>
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/interface_language/interface_language.h"
 #include "features/inventory/domain/inventory_rules.h"
 #include "features/inventory/presentation/inventory_page_rules.h"
@@ -30,8 +30,7 @@ InventoryController::InventoryController(Parts parts, std::unique_ptr<InventoryS
     m_loadPause.setSingleShot(true);
     m_loadPause.setInterval(kLoadPause);
     connect(&m_loadPause, &QTimer::timeout, this, &InventoryController::showPausedProducts);
-    if (m_currentGym)
-        connect(m_currentGym, &CurrentGym::gymChanged, this, &InventoryController::onGymChanged);
+    connect(&m_currentGym, &CurrentGym::changed, this, &InventoryController::onCurrentGymChanged);
     if (parts.language) {
         connect(parts.language, &InterfaceLanguage::codeChanged, this,
                 &InventoryController::vatGroupLabelsChanged);
@@ -45,7 +44,7 @@ QList<QString> InventoryController::vatGroupLabels() const {
 }
 
 GymFullModel InventoryController::currentGym() const {
-    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
+    return m_currentGym.gym();
 }
 
 QString InventoryController::currentGymName() const {
@@ -57,9 +56,13 @@ void InventoryController::onReady() {
     onLoadInventoryEvent();
 }
 
-void InventoryController::onGymChanged() {
+void InventoryController::onCurrentGymChanged() {
+    // Another gym's document starts the page afresh; later snapshots of the same gym, and the
+    // wait for a new gym's document, leave the list alone.
+    if (!m_currentGym.isGymLoaded() || currentGymName() == m_loadedGym)
+        return;
     startAfresh();
-    startTask(loadInventory(true), lcInventoryController(), u"onGymChanged"_s);
+    startTask(loadInventory(true), lcInventoryController(), u"onCurrentGymChanged"_s);
 }
 
 void InventoryController::startAfresh() {

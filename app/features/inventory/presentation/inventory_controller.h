@@ -38,8 +38,7 @@ public:
     /// The parts the controller works with; all of them outlive it.
     struct Parts {
         InventoryRepository &repository;
-        /// Null stands for no gym.
-        CurrentGym *currentGym = nullptr;
+        const CurrentGym &currentGym;
         /// The labels follow it; none keeps them in the language of the start.
         InterfaceLanguage *language = nullptr;
     };
@@ -97,12 +96,12 @@ private:
     [[nodiscard]] QString currentGymName() const;
     void syncLowStockCounter();
     void startAfresh();
-    void onGymChanged();
+    void onCurrentGymChanged();
     void showPausedProducts();
 
     InventoryRepository &m_repository;
     std::unique_ptr<InventoryState> m_state;
-    CurrentGym *m_currentGym;
+    const CurrentGym &m_currentGym;
     // The gym whose list is shown; a load for another gym replaces it.
     QString m_loadedGym;
     bool m_isReady = false;

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/interface_language/interface_language.h"
 #include "features/invoices/domain/anaf_connection_repository.h"
@@ -54,7 +54,7 @@ InvoicesController::InvoicesController(Parts parts, std::unique_ptr<InvoicesStat
     , m_anafRepository(parts.anafRepository)
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym) {
-    connect(&m_currentGym, &CurrentGym::nameChanged, this, &InvoicesController::onGymNameChanged);
+    connect(&m_currentGym, &CurrentGym::changed, this, &InvoicesController::onCurrentGymChanged);
     if (parts.language == nullptr)
         return;
     connect(parts.language, &InterfaceLanguage::codeChanged, this, [this] {
@@ -120,7 +120,7 @@ void InvoicesController::onPageHiddenEvent() {
     m_isShown = false;
 }
 
-void InvoicesController::onGymNameChanged() {
+void InvoicesController::onCurrentGymChanged() {
     if (!m_hasLoaded || m_loadedGym == currentGym())
         return;
     dropHeldData();
@@ -452,10 +452,20 @@ QCoro::Task<> InvoicesController::sendToSpv() {
     if (!preview.invoice)
         co_return;
     LoadToken sending(m_state.get(), &InvoicesState::setIsSendingToSpv);
+    const QString gym = currentGym();
+    // Just after a change of gym its document, which holds the registration code, may still be
+    // on its way: the request waits for it rather than go without.
+    const bool isGymLoaded = co_await m_currentGym.gymLoaded(kGymDocumentWait);
+    if (!sending.isCurrent())
+        co_return;
+    if (!isGymLoaded || currentGym() != gym) {
+        showLogsError(u"Invoice not sent to SPV: the document of "_s + gym + u" did not come"_s);
+        co_return;
+    }
     const InvoiceModel &invoice = *preview.invoice;
     SendInvoiceToSpvRequest request;
     request.invoiceId = invoice.invoiceId.value_or(QString());
-    request.gymName = currentGym();
+    request.gymName = gym;
     request.gymCompanyUniqueRegistrationCode = companyRegistrationCode();
     request.xmlDocumentUrl = invoice.xmlDocumentUrl.value_or(QString());
     request.monthKey = preview.monthKey;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,9 @@ public:
     Q_INVOKABLE void onAuthorizeCertificate();
     Q_INVOKABLE void sendInvoiceToSpv();
 
+    /// How long a sending to SPV waits for the current gym's document after a change of gym.
+    static constexpr std::chrono::seconds kGymDocumentWait{30};
+
     /// The steps behind the event operations, for tests that await them.
     QCoro::Task<> adminInvoicesInitState();
     QCoro::Task<> refresh();
@@ -97,7 +101,7 @@ private:
     void updateEntry(int monthRow, InvoiceEntry entry);
     void setPreview(PreviewSelection selection);
     void dropHeldData();
-    void onGymNameChanged();
+    void onCurrentGymChanged();
     QCoro::Task<> fetchPreviewPdf(QString address);
     void removePreviewFile(const QString &path);
 

@@ -1,7 +1,7 @@
 #include "features/logistics/presentation/gym_access_history_controller.h"
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "features/logistics/domain/gym_history_repository.h"
@@ -20,8 +20,8 @@ GymAccessHistoryController::GymAccessHistoryController(Parts parts,
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym) {
     m_gym = currentGym();
-    connect(&m_currentGym, &CurrentGym::nameChanged, this,
-            &GymAccessHistoryController::onGymNameChanged);
+    connect(&m_currentGym, &CurrentGym::changed, this,
+            &GymAccessHistoryController::onCurrentGymChanged);
 }
 
 GymAccessHistoryController::~GymAccessHistoryController() = default;
@@ -34,7 +34,9 @@ QString GymAccessHistoryController::currentGym() const {
     return m_currentGym.name();
 }
 
-void GymAccessHistoryController::onGymNameChanged() {
+void GymAccessHistoryController::onCurrentGymChanged() {
+    if (currentGym() == m_gym)
+        return;
     // Another gym: the day read belongs to the old one, and so would a read still under way.
     m_gym = currentGym();
     m_loads.dropRunning();

@@ -62,7 +62,7 @@ public:
 
 private:
     QCoro::Task<> getGymAccessDataForDate();
-    void onGymNameChanged();
+    void onCurrentGymChanged();
     [[nodiscard]] QString currentGym() const;
 
     GymHistoryRepository &m_repository;

@@ -12,9 +12,9 @@
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_models/gym_full_model.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "features/members/domain/get_members_repository.h"
@@ -72,10 +72,8 @@ AllMembersController::AllMembersController(Parts parts,
 AllMembersController::~AllMembersController() = default;
 
 void AllMembersController::onInit() {
-    connect(&m_currentGym, &CurrentGym::snapshotArrived, this,
-            &AllMembersController::onGymSnapshot);
-    connect(&m_currentGym, &CurrentGym::gymChanged, this,
-            &AllMembersController::currentGymNameChanged);
+    m_shownGymName = currentGymName();
+    connect(&m_currentGym, &CurrentGym::changed, this, &AllMembersController::onGymSnapshot);
     connect(&m_users, &UserController::adminChanged, this,
             &AllMembersController::isStatisticsBlockedChanged);
 }
@@ -99,8 +97,15 @@ bool AllMembersController::isStatisticsBlocked() const {
 
 void AllMembersController::onGymSnapshot() {
     const QString name = currentGymName();
+    if (name != m_shownGymName) {
+        m_shownGymName = name;
+        Q_EMIT currentGymNameChanged();
+    }
     Q_EMIT canSendBulkEmailToInactiveMembersChanged();
     armCooldownTimer();
+    // The wait for a new gym's document leaves the register as it is until the document comes.
+    if (!m_currentGym.isGymLoaded())
+        return;
     if (!m_registerGym || *m_registerGym == name)
         return;
     // Another gym: the register held is not this gym's. Loads still running are dropped.

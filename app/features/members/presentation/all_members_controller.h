@@ -163,6 +163,8 @@ private:
     LoadSequence m_statisticsLoads;
     // The gym whose register is held (or being loaded); none before the first load.
     std::optional<QString> m_registerGym;
+    // The name `currentGymName` last announced.
+    QString m_shownGymName;
     bool m_isPageShown = false;
     bool m_isReady = false;
     QStringList m_inactiveEmails;

@@ -2,10 +2,10 @@
 
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/domain/member_actions_repository.h"
 #include "features/members/presentation/all_members_controller.h"
@@ -29,9 +29,7 @@ SelectedMemberController::SelectedMemberController(Parts parts,
     , m_currentGym(parts.currentGym)
     , m_controllers(parts.controllers)
     , m_state(std::move(state)) {
-    connect(&m_currentGym, &CurrentGym::snapshotArrived, this,
-            &SelectedMemberController::onGymChanged);
-    connect(&m_currentGym, &CurrentGym::nameChanged, this, &SelectedMemberController::onGymChanged);
+    connect(&m_currentGym, &CurrentGym::changed, this, &SelectedMemberController::onGymChanged);
     m_storeUserHistory = currentGym().storeUserHistory.value_or(false);
 }
 

@@ -1,11 +1,12 @@
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 
+#include <QPointer>
 #include <QUuid>
 
 #include "core/async/pending_writes.h"
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "features/point_of_sale/domain/point_of_sale_catalogue.h"
 
@@ -65,16 +66,14 @@ PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointO
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym)
     , m_users(parts.users) {
-    if (m_currentGym) {
-        connect(m_currentGym, &CurrentGym::gymChanged, this, &PointOfSaleController::onGymChanged);
-    }
+    connect(&m_currentGym, &CurrentGym::changed, this, &PointOfSaleController::onCurrentGymChanged);
     m_state->setTotal(0.0, gymCurrency());
 }
 
 PointOfSaleController::~PointOfSaleController() = default;
 
 GymFullModel PointOfSaleController::currentGym() const {
-    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
+    return m_currentGym.gym();
 }
 
 QString PointOfSaleController::gymCurrency() const {
@@ -87,7 +86,11 @@ void PointOfSaleController::onReady() {
     onLoadProductsEvent();
 }
 
-void PointOfSaleController::onGymChanged() {
+void PointOfSaleController::onCurrentGymChanged() {
+    // Another gym's document starts the page afresh; later snapshots of the same gym, and the
+    // wait for a new gym's document, leave the cart alone (a sale meanwhile finds no gym).
+    if (!m_currentGym.isGymLoaded() || currentGym().name.value_or(QString()) == m_loadedGym)
+        return;
     startAfresh();
     onLoadProductsEvent();
 }
@@ -206,7 +209,7 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     SaleJob job;
     job.sales = &m_parts.sales;
     job.gymName = gymName;
-    const AdminModel admin = m_users ? m_users->admin() : AdminModel{};
+    const AdminModel admin = m_users.admin();
     job.sale = m_cart.toSale(m_pendingSale->saleId, m_pendingSale->createdAt, paymentType,
                              m_cart.currency(gymCurrency()), admin.user_ID.value_or(QString()),
                              admin.name.value_or(QString()));

@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -36,16 +35,15 @@ class PointOfSaleController : public Controller, public LoggerMixin {
     Q_PROPERTY(PointOfSaleState *state READ state CONSTANT)
 
 public:
-    /// The parts the controller works with; the repositories, the clock and the current gym
-    /// outlive it, the administrator's controller may go at any time (null: no gym, no
-    /// administrator).
+    /// The parts the controller works with; all of them outlive it.
     struct Parts {
         PointOfSaleRepository &sales;
         GetInventoryUseCase &getInventory;
         InventoryRepository &inventory;
         const Clock &clock;
-        CurrentGym *currentGym = nullptr;
-        UserController *users = nullptr;
+        const CurrentGym &currentGym;
+        /// The administrator who sells.
+        const UserController &users;
     };
 
     PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,
@@ -97,13 +95,13 @@ private:
     void syncFiltered();
     void syncLocalInventory(const QHash<QString, qint64> &stock);
     void startAfresh();
-    void onGymChanged();
+    void onCurrentGymChanged();
     void startSale(ProductSalePaymentType paymentType);
 
     Parts m_parts;
     std::unique_ptr<PointOfSaleState> m_state;
-    CurrentGym *m_currentGym;
-    QPointer<UserController> m_users;
+    const CurrentGym &m_currentGym;
+    const UserController &m_users;
     PointOfSaleCart m_cart;
     /// The sale last tried for the cart as it is and not known to be stored.
     struct PendingSale {

@@ -7,8 +7,8 @@
 
 #include "core/async/start_task.h"
 #include "core/common_algorithms/number_formats.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/interface_language/interface_language.h"
@@ -66,13 +66,9 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
     , m_parts(std::move(parts))
     , m_state(std::move(state))
     , m_currentGym(m_parts.currentGym)
-    , m_users(m_parts.users) {
-    if (m_currentGym) {
-        connect(m_currentGym, &CurrentGym::snapshotArrived, this, &SalesController::syncGym);
-        connect(m_currentGym, &CurrentGym::gymChanged, this, &SalesController::onGymChanged);
-    }
-    if (m_users)
-        connect(m_users, &UserController::adminChanged, this, &SalesController::syncGym);
+    , m_followedGym(gymName()) {
+    connect(&m_currentGym, &CurrentGym::changed, this, &SalesController::onCurrentGymChanged);
+    connect(&m_parts.users, &UserController::adminChanged, this, &SalesController::syncGym);
     if (m_parts.language) {
         connect(m_parts.language, &InterfaceLanguage::codeChanged, this,
                 &SalesController::relabelDays);
@@ -85,7 +81,7 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
 SalesController::~SalesController() = default;
 
 GymFullModel SalesController::currentGym() const {
-    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
+    return m_currentGym.gym();
 }
 
 bool SalesController::hasPointOfSaleFeature() const {
@@ -116,6 +112,16 @@ void SalesController::syncGym() {
         refreshSubscriptions();
         refreshPointOfSales();
     }
+}
+
+void SalesController::onCurrentGymChanged() {
+    syncGym();
+    // Another gym's document: what was read for the old one goes. The wait for a new gym's
+    // document changes nothing but the gym's flags.
+    if (!m_currentGym.isGymLoaded() || gymName() == m_followedGym)
+        return;
+    m_followedGym = gymName();
+    onGymChanged();
 }
 
 void SalesController::onGymChanged() {

@@ -53,15 +53,14 @@ public:
     };
     Q_ENUM(Filter)
 
-    /// The parts the controller works with; the repository, the dates, the clock and the current
-    /// gym outlive it, the administrator's controller may go at any time (null: no gym, no
-    /// administrator).
+    /// The parts the controller works with; all of them outlive it.
     struct Parts {
         SalesRepository &repository;
         const TransformDateController &dates;
         const Clock &clock;
-        CurrentGym *currentGym = nullptr;
-        UserController *users = nullptr;
+        const CurrentGym &currentGym;
+        /// A change of the administrator may change the restrictions.
+        const UserController &users;
         /// The administrator's restrictions in the current gym, all set when there is no entry.
         std::function<GymAdminEntryModel()> restrictions;
         /// The interface language, whose switch writes the days on screen anew (none: never).
@@ -143,6 +142,7 @@ private:
 
     [[nodiscard]] GymFullModel currentGym() const;
     void syncGym();
+    void onCurrentGymChanged();
     void onGymChanged();
     void startOver();
     QCoro::Task<> firstLoad(Segment segment);
@@ -167,8 +167,9 @@ private:
 
     Parts m_parts;
     std::unique_ptr<SalesState> m_state;
-    CurrentGym *m_currentGym;
-    QPointer<UserController> m_users;
+    const CurrentGym &m_currentGym;
+    // The gym of the document the page last followed; another one starts it over.
+    QString m_followedGym;
     bool m_isShown = false;
     LoadSequence m_subscriptionLoads{m_state.get(), &SalesState::setIsLoadingSubscriptions};
     LoadSequence m_pointOfSaleLoads{m_state.get(), &SalesState::setIsLoadingPointOfSales};

@@ -11,8 +11,8 @@
 
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -74,11 +74,9 @@ private:
     SignedInControllers m_app;
     FixedClock *m_clock = nullptr;
     AdminModel m_owner;
-    /// For the controllers the tests build by hand, apart from the registry's shared one.
-    CurrentGym m_currentGym{nullptr};
-
     UserController &users() { return controllerRegistry().find<UserController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
+    const CurrentGym &currentGym() { return injector().get<CurrentGym>(); }
     LogisticsController &logistics() { return controllerRegistry().find<LogisticsController>(); }
 
     /// The parts of a home controller built by hand over `repository` and its own member cache.
@@ -89,7 +87,7 @@ private:
             .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
             .dates = injector().get<TransformDateController>(),
             .toasts = injector().get<Toasts>(),
-            .currentGym = m_currentGym,
+            .currentGym = currentGym(),
             .users = users(),
         };
     }
@@ -133,21 +131,6 @@ private:
             u"gyms/%1/check_in/%2/gym_access_entries/%3"_s.arg(gym, dayKey(day), id), entry);
     }
 
-    /// Gives the demo administrator an entry for `gym` too, so that it may read the gym.
-    bool addGymToOwner(const QString &gym) {
-        auto admin =
-            m_app.services().plainDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid());
-        if (!admin)
-            return false;
-        QJsonArray entries = admin->value("gym_subscriptions"_L1).toArray();
-        QJsonObject entry = entries.first().toObject();
-        entry.insert(u"name"_s, gym);
-        entries.append(entry);
-        admin->insert(u"gym_subscriptions"_s, entries);
-        return m_app.services().writeDocument(u"admins/"_s + LocalServicesFixture::demoAdminUid(),
-                                              *admin);
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
@@ -185,9 +168,7 @@ private Q_SLOTS:
         QCOMPARE(controller.followedGym(), demoGym);
         QCOMPARE(controller.followedDay(), dayKey(m_clock->today()));
         QVERIFY(controller.hasCheckInSubscription());
-        QVERIFY(controller.hasGymSubscription());
-        QTRY_COMPARE(controller.state()->gymName(), demoGym);
-        QCOMPARE(controller.currentGym().gymEnrolmentCode, std::optional(u"TDG-2025"_s));
+        QTRY_COMPARE(currentGym().gym().nameOrEmpty(), demoGym);
         // Present: the seeded ones (not the ones checked out), not the one whose time cannot be
         // read.
         QCOMPARE(controller.state()->activeMembersCount(), seededPresent());
@@ -237,9 +218,8 @@ private Q_SLOTS:
         QCOMPARE(controller.state()->activeMembersCount(), 1);
         QCOMPARE(controller.state()->todayText(),
                  injector().get<TransformDateController>().prettyDate(second));
-        // Only the check-ins moved on: the gym stream stays, and no new set-up ran.
+        // Only the check-ins moved on: no new set-up ran.
         QCOMPARE(controller.followedGym(), demoGym);
-        QVERIFY(controller.hasGymSubscription());
         QCOMPARE(started.size(), 0);
         // The day's stream is live: a check-in of the new day shows.
         QVERIFY(writeCheckIn(demoGym, second, u"early-2"_s,
@@ -252,16 +232,15 @@ private Q_SLOTS:
         HomeController &controller = restartHome(demoGym);
         QSignalSpy started(&controller, &HomeController::streamsStarted);
         setCurrentGym(studioNord);
-        QCoro::Task<> overtaken = controller.initStreams(true);
+        QCoro::Task<> overtaken = controller.initStreams();
         setCurrentGym(demoGym);
-        QCoro::Task<> newer = controller.initStreams(true);
+        QCoro::Task<> newer = controller.initStreams();
         QCoro::waitFor(std::move(newer));
         QCoro::waitFor(std::move(overtaken));
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().first().toString(), demoGym);
         QCOMPARE(controller.followedGym(), demoGym);
         QCOMPARE(todayNames().size(), 8);
-        QTRY_COMPARE(controller.state()->gymName(), demoGym);
     }
 
     void aFailedFirstReadCountsAsNoCheckIns() {
@@ -271,7 +250,6 @@ private Q_SLOTS:
         QVERIFY(!controller.state()->isLoading());
         QCOMPARE(controller.state()->activeMembersCount(), 0);
         QVERIFY(todayNames().isEmpty());
-        QCOMPARE(controller.state()->gymName(), QString());
     }
 
     void noCurrentGymOpensNothing() {
@@ -280,38 +258,8 @@ private Q_SLOTS:
         HomeController &controller = home();
         QTRY_VERIFY(!controller.state()->isLoading());
         QVERIFY(!controller.hasCheckInSubscription());
-        QVERIFY(!controller.hasGymSubscription());
         QCOMPARE(controller.followedGym(), QString());
         QCOMPARE(controller.state()->activeMembersCount(), 0);
-    }
-
-    void aGymDocumentThatCannotBeReadKeepsTheLastOne() {
-        const QString gym = u"Gym Keep"_s;
-        QVERIFY(addGymToOwner(gym));
-        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
-                                               {{u"name"_s, gym}, {u"gymCurrency"_s, u"EUR"_s}}));
-        setCurrentGym(gym);
-        HomeController &controller = restartHome(gym);
-        QTRY_COMPARE(controller.state()->gymName(), gym);
-        QList<GymFullModel> shown;
-        connect(controller.state(), &HomeState::gymChanged, this,
-                [&] { shown.append(controller.currentGym()); });
-        LogCapture log("tavrix.home.HomeController");
-
-        // A field of the wrong type, then no document at all, then a good one again.
-        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
-                                               {{u"name"_s, gym}, {u"code"_s, u"not a number"_s}}));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document gyms/Gym Keep"_s), 10000);
-        QCOMPARE(controller.currentGym().gymCurrency, std::optional(u"EUR"_s));
-        QVERIFY(m_app.services().deleteDocument(u"gyms/"_s + gym));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document gyms/Gym Keep"_s), 10000);
-        QCOMPARE(controller.currentGym().gymCurrency, std::optional(u"EUR"_s));
-        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + gym,
-                                               {{u"name"_s, gym}, {u"gymCurrency"_s, u"HUF"_s}}));
-        QTRY_COMPARE_WITH_TIMEOUT(controller.currentGym().gymCurrency, std::optional(u"HUF"_s),
-                                  10000);
-        for (const GymFullModel &model : shown)
-            QCOMPARE(model.name, std::optional(gym));
     }
 
     void noEntryForTheCurrentGymBlocksTodaysPanel() {
@@ -333,17 +281,15 @@ private Q_SLOTS:
 
     void signOutEmptiesTheStateAndTheNextSignInStartsAgain() {
         HomeController &controller = restartHome(demoGym);
-        QTRY_COMPARE(controller.state()->gymName(), demoGym);
         controller.onEmailEditedEvent(u"someone@example.com"_s);
         QPointer<HomeController> kept(&controller);
 
         users().setAdmin(AdminModel{});
         QCOMPARE(controller.state()->activeMembersCount(), 0);
-        QCOMPARE(controller.currentGym(), GymFullModel{});
+        QCOMPARE(currentGym().gym(), GymFullModel{});
         QVERIFY(controller.state()->isLoading());
         QCOMPARE(controller.state()->email(), QString());
         QVERIFY(!controller.hasCheckInSubscription());
-        QVERIFY(!controller.hasGymSubscription());
         QVERIFY(todayNames().isEmpty());
 
         // The other administrator, of Studio Nord only.
@@ -364,7 +310,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
         QVERIFY(kept);
         QCOMPARE(controller.followedGym(), studioNord);
-        QTRY_COMPARE(controller.state()->gymName(), studioNord);
+        QTRY_COMPARE(currentGym().gym().nameOrEmpty(), studioNord);
         QCOMPARE(todayNames(), (QStringList{u"Bianca Toma"_s, u"Vlad Ene"_s}));
         QCOMPARE(controller.state()->activeMembersCount(), 1);
         // Live for the new gym.
@@ -400,20 +346,18 @@ private Q_SLOTS:
         QTRY_VERIFY(isReadyStepDone);
         QVERIFY(controller.state()->isLoading());
         QVERIFY(!controller.hasCheckInSubscription());
-        QVERIFY(!controller.hasGymSubscription());
 
         QSignalSpy started(&controller, &HomeController::streamsStarted);
         users().setAdmin(m_owner);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 10000);
         QCOMPARE(controller.followedGym(), demoGym);
         QVERIFY(!controller.state()->isLoading());
-        QTRY_COMPARE(controller.state()->gymName(), demoGym);
         QTRY_COMPARE(todayNames().size(), 8);
     }
 
     void invitingARegisteredUserCachesThemAndSaysSo() {
         HomeController &controller = restartHome(demoGym);
-        QTRY_COMPARE(controller.state()->gymName(), demoGym);
+        QTRY_COMPARE(currentGym().gym().nameOrEmpty(), demoGym);
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
         QSignalSpy adding(controller.state(), &HomeState::isAddingMemberChanged);
@@ -531,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 1);
         const QJsonObject sent = QJsonDocument::fromJson(server.requests().first().body).object();
         QCOMPARE(sent.value("email"_L1).toString(), u"blank.around@example.com"_s);
-        const auto cached = taskResult(cache.getCachedMembers(QString()));
+        const auto cached = taskResult(cache.getCachedMembers(currentGym().name()));
         const auto member = std::find_if(cached.cbegin(), cached.cend(),
                                          [](const auto &m) { return m.id == u"u-blank"_s; });
         QVERIFY(member != cached.cend());

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(m_app.waitForLoadedData());
         m_owner = users().admin();
         QTRY_VERIFY_WITH_TIMEOUT(home().followedGym() == demoGym, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(home().currentGym().name == demoGym, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().gym().name == demoGym, 15000);
     }
 
     void cleanupTestCase() { m_app.stop(); }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/platform_plugins/platform_plugins.h"
@@ -79,11 +80,10 @@ private Q_SLOTS:
         const auto first = injector().create<DetailsState>();
         const auto second = injector().create<DetailsState>();
         QVERIFY(first.get() != second.get());
-        // Building the section builds the home controller it reads from.
+        // The section reads the shared current gym: it builds no other controller.
         controllerRegistry().remove<HomeController>();
-        QVERIFY(!controllerRegistry().isCreated<HomeController>());
         (void)controllerRegistry().find<DetailsController>();
-        QVERIFY(controllerRegistry().isCreated<HomeController>());
+        QVERIFY(!controllerRegistry().isCreated<HomeController>());
         controllerRegistry().remove<DetailsController>();
     }
 
@@ -98,8 +98,8 @@ private Q_SLOTS:
             QJsonObject{},
         };
         QVERIFY(writeGym(gym, {{u"details"_s, entries}}));
-        auto &home = followGym(gym);
-        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        (void)followGym(gym);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), gym, 10000);
 
         auto &details = controllerRegistry().find<DetailsController>();
         QCOMPARE(details.state()->details(), objectsOf(entries));
@@ -109,12 +109,12 @@ private Q_SLOTS:
         QCOMPARE(forViews.at(1).fields.value(u"spaces"_s).toInt(), 12);
         QVERIFY(forViews.at(2).fields.isEmpty());
 
-        // A later snapshot reaches the home controller but not the section.
+        // A later snapshot reaches the current gym but not the section.
         QSignalSpy changed(details.state(), &DetailsState::detailsChanged);
         const QJsonArray updated{QJsonObject{{u"title"_s, u"Pool"_s}}};
         QVERIFY(writeGym(gym, {{u"details"_s, updated}}));
-        QTRY_COMPARE_WITH_TIMEOUT(home.currentGym().details, std::optional(objectsOf(updated)),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().details,
+                                  std::optional(objectsOf(updated)), 10000);
         QCOMPARE(details.state()->details(), objectsOf(entries));
         QCOMPARE(changed.size(), 0);
 
@@ -129,8 +129,8 @@ private Q_SLOTS:
     void gymWithoutDetailsIsEmpty() {
         const QString gym = u"Gym Plain"_s;
         QVERIFY(writeGym(gym, {{u"hasDetailsSection"_s, true}}));
-        auto &home = followGym(gym);
-        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        (void)followGym(gym);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), gym, 10000);
         auto &details = controllerRegistry().find<DetailsController>();
         QVERIFY(details.state()->details().isEmpty());
         QVERIFY(details.state()->property("details").value<QList<GymDetailsEntry>>().isEmpty());
@@ -147,12 +147,12 @@ private Q_SLOTS:
 
         // The section builds the home controller, whose streams open only on its ready step.
         auto &details = controllerRegistry().find<DetailsController>();
-        auto &home = controllerRegistry().find<HomeController>();
-        QCOMPARE(home.currentGym(), GymFullModel{});
+        (void)controllerRegistry().find<HomeController>();
+        QCOMPARE(injector().get<CurrentGym>().gym(), GymFullModel{});
         QVERIFY(details.state()->details().isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
-        QVERIFY(home.currentGym().details.has_value());
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), gym, 10000);
+        QVERIFY(injector().get<CurrentGym>().gym().details.has_value());
         QVERIFY(details.state()->details().isEmpty());
     }
 
@@ -177,10 +177,10 @@ private Q_SLOTS:
         QFETCH(QJsonValue, malformed);
         QVERIFY(writeGym(gym, {{u"details"_s, malformed}}));
         auto &home = followGym(gym);
-        QSignalSpy gymSnapshots(home.state(), &HomeState::gymChanged);
+        QSignalSpy gymSnapshots(&injector().get<CurrentGym>(), &CurrentGym::changed);
         QTRY_COMPARE_WITH_TIMEOUT(home.followedGym(), gym, 10000);
 
-        // Our own view of the document, opened after the home controller's, has seen it.
+        // Our own view of the document, opened after the current gym's, has seen it.
         bool seen = false;
         const auto watch = PlatformPlugins::documentDatabase()->watchDocument(
             u"gyms/"_s + gym, [&seen](const auto &snapshot) { seen = snapshot.hasValue(); });
@@ -188,13 +188,13 @@ private Q_SLOTS:
 
         auto &details = controllerRegistry().find<DetailsController>();
         QVERIFY(details.state()->details().isEmpty());
-        QCOMPARE(home.currentGym(), GymFullModel{});
+        QCOMPARE(injector().get<CurrentGym>().gym(), GymFullModel{});
 
-        // The document put right reaches the home controller; the malformed one never did, and
-        // the section already built keeps what it read.
+        // The document put right reaches the current gym; the malformed one never did, and the
+        // section already built keeps what it read.
         const QJsonArray fixed{QJsonObject{{u"title"_s, u"Sauna"_s}}};
         QVERIFY(writeGym(gym, {{u"details"_s, fixed}}));
-        QTRY_COMPARE_WITH_TIMEOUT(home.state()->gymName(), gym, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), gym, 10000);
         QCOMPARE(gymSnapshots.size(), 1);
         QVERIFY(details.state()->details().isEmpty());
         QVERIFY(controllerRegistry().remove<DetailsController>());

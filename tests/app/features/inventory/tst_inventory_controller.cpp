@@ -1,8 +1,12 @@
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/platform_plugins/platform_plugins.h"
@@ -125,25 +129,29 @@ private Q_SLOTS:
     }
 
     // The home controller may be made again (a view still shown after a sign-out looks it up
-    // anew): the list goes on following the gym the new one shows.
-    void followsTheGymOfAHomeControllerMadeAgain() {
+    // anew): the current gym, and the list that follows it, do not depend on it.
+    void aHomeControllerMadeAgainLeavesTheListAlone() {
+        QSignalSpy reloads(&state(), &InventoryState::isLoadingChanged);
         QVERIFY(controllerRegistry().remove<HomeController>());
-        HomeController &madeAgain = home();
-        QTRY_COMPARE_WITH_TIMEOUT(madeAgain.state()->gymName(), demoGym, 10000);
-        QVERIFY(loaded());
-        GymFullModel elsewhere = madeAgain.currentGym();
-        elsewhere.name = u"Elsewhere"_s;
-        madeAgain.state()->setGym(elsewhere);
-        QTRY_VERIFY(!state().isLoading());
-        QVERIFY(state().products().isEmpty());
+        (void)home();
+        QVERIFY(injector().get<CurrentGym>().isGymLoaded());
+        QCOMPARE(injector().get<CurrentGym>().gym().nameOrEmpty(), demoGym);
+        QCOMPARE(state().products().size(), 10);
+        QCOMPARE(reloads.count(), 0);
     }
 
-    // A store that refuses: the list, the quantity and the group stay as entered.
+    // A store that refuses (the administrator's approval taken back meanwhile): the list, the
+    // quantity and the group stay as entered.
     void failedAddKeepsTheForm() {
-        GymFullModel elsewhere = home().currentGym();
-        elsewhere.name = u"Elsewhere"_s;
-        home().state()->setGym(elsewhere);
-        QTRY_VERIFY(!state().isLoading());
+        const QString adminPath = u"admins/"_s + LocalServicesFixture::demoAdminUid();
+        const std::optional<QJsonObject> admin = m_app.services().plainDocument(adminPath);
+        QVERIFY(admin);
+        QJsonObject unapproved = *admin;
+        unapproved.insert(u"is_approved"_s, false);
+        QVERIFY(m_app.services().writeDocument(adminPath, unapproved));
+        const auto restore =
+            qScopeGuard([&] { QVERIFY(m_app.services().writeDocument(adminPath, *admin)); });
+        const QList<InventoryProduct> before = state().products();
         inventory().onAddProductQuantityIncrement();
         inventory().onSetAddProductVatGroup(1);
         QTest::ignoreMessage(QtCriticalMsg,
@@ -152,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(state().addProductQuantity(), 1);
         QCOMPARE(state().addProductVatGroup(), 1);
         QVERIFY(!state().isAdding());
-        QVERIFY(state().products().isEmpty());
+        QCOMPARE(state().products(), before);
     }
 
     void editProduct() {

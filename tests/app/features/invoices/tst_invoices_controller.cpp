@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPdfDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
@@ -26,7 +29,6 @@
 #include "features/invoices/domain/folder_picker.h"
 #include "features/invoices/domain/invoices_repository.h"
 #include "features/invoices/presentation/invoices_controller.h"
-#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "opened_urls.h"
 #include "raw_get.h"
@@ -219,7 +221,7 @@ private Q_SLOTS:
             InvoicesController::Parts{
                 .repository = gated,
                 .anafRepository = injector().get<AnafConnectionRepository>(),
-                .currentGym = followedCurrentGym(),
+                .currentGym = injector().get<CurrentGym>(),
                 .language = &injector().get<InterfaceLanguage>(),
             },
             std::make_unique<InvoicesState>());
@@ -524,6 +526,55 @@ private Q_SLOTS:
         controller().onPageShownEvent();
         QTRY_VERIFY(!state().isLoading());
         QCOMPARE(state().monthsWithInvoices().size(), 5);
+    }
+
+    // A change of gym, then a sending to SPV before the new gym's document has come: the
+    // request carries the new gym's name with that gym's own registration code (the services
+    // refuse any other), never with the code of the gym before.
+    void aSendingAfterAChangeOfGymCarriesTheNewGymsCode() {
+        const QString nord = u"Tavrix Studio Nord"_s;
+        const QString gymPath = u"gyms/"_s + nord;
+        const QString monthPath = u"%1/invoices/%2"_s.arg(gymPath, monthKey(0));
+        const QString invoicePath = monthPath + u"/invoices/nord-0001"_s;
+        const QString authorizationPath = gymPath + u"/anaf/authorization"_s;
+        const std::optional<QJsonObject> nordGym = m_app.services().plainDocument(gymPath);
+        std::optional<QJsonObject> invoice = m_app.services().plainDocument(
+            u"gyms/%1/invoices/%2/invoices/inv-0004"_s.arg(demoGym, monthKey(0)));
+        QVERIFY(nordGym && invoice);
+        invoice->insert(u"invoiceId"_s, u"nord-0001"_s);
+        invoice->insert(u"gymCode"_s, 1002);
+        for (const QString &field : {u"spvResponse"_s, u"spvUpdatedAt"_s, u"spvUploadIndex"_s})
+            invoice->insert(field, QJsonValue::Null);
+        QVERIFY(m_app.services().writeDocument(monthPath, {{u"invoiceCount"_s, 1}}));
+        QVERIFY(m_app.services().writeDocument(invoicePath, *invoice));
+        QVERIFY(m_app.services().writeDocument(authorizationPath, {{u"requestId"_s, u"r"_s}}));
+        // The new gym's document is not there when the page changes gym.
+        QVERIFY(m_app.services().deleteDocument(gymPath));
+        const auto restore = qScopeGuard([&] {
+            QVERIFY(m_app.services().writeDocument(gymPath, *nordGym));
+            QVERIFY(m_app.services().deleteDocument(invoicePath));
+            QVERIFY(m_app.services().deleteDocument(monthPath));
+            QVERIFY(m_app.services().deleteDocument(authorizationPath));
+            QVERIFY(setCurrentGym(demoGym));
+        });
+
+        QVERIFY(showPage());
+        QVERIFY(setCurrentGym(nord));
+        QTRY_COMPARE(shownIds(), QStringList{u"nord-0001"_s});
+        QTRY_VERIFY(!state().isLoading());
+        controller().onSelectInvoice(0);
+        QVERIFY(state().preview().canSendToSpv);
+        controller().sendInvoiceToSpv();
+        QVERIFY(state().isSendingToSpv());
+        QJsonObject withCode = *nordGym;
+        withCode.insert(u"gymCompanyUniqueRegistrationCode"_s, u"RO87654321"_s);
+        QVERIFY(m_app.services().writeDocument(gymPath, withCode));
+        QTRY_VERIFY(!state().isSendingToSpv());
+        const InvoiceModel &sent = state().displayedInvoices()->at(0).invoice;
+        QVERIFY(sent.spvUploadIndex && !sent.spvUploadIndex->isEmpty());
+        QVERIFY(state().preview().isSentToSpv);
+        QCOMPARE(m_app.services().plainDocument(invoicePath)->value("spvUploadIndex"_L1),
+                 QJsonValue(*sent.spvUploadIndex));
     }
 };
 

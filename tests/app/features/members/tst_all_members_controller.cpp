@@ -5,12 +5,15 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -35,6 +38,7 @@
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
+#include "test_time.h"
 #include "tiny_http_server.h"
 
 using namespace Qt::StringLiterals;
@@ -123,7 +127,7 @@ private:
                       .sendEmail = sendEmailRepository,
                       .cache = MembersCacheStorageDatasource::getInstance(),
                       .users = controllerRegistry().find<UserController>(),
-                      .currentGym = followedCurrentGym(),
+                      .currentGym = injector().get<CurrentGym>(),
                       .restrictions = AdminRestrictionController::instance(),
                       .clock = clock,
                       .toasts = injector().get<Toasts>(),
@@ -148,7 +152,7 @@ private Q_SLOTS:
                 m_toasts.append(CustomSnackBar::instance().toast());
         });
         QVERIFY(m_app.signInFromScreen());
-        QTRY_COMPARE_WITH_TIMEOUT(home().state()->gymName(), demoGym, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), demoGym, 10000);
         QVERIFY(taskResult(cache().clearGym(demoGym)).hasValue());
     }
 
@@ -347,6 +351,7 @@ private Q_SLOTS:
         QVERIFY(controller.isStatisticsBlocked());
         users.setAdmin(admin);
         QVERIFY(!controller.isStatisticsBlocked());
+        QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().isGymLoaded(), 10000);
     }
 
     // The inactive members' addresses: trimmed, none empty, each once, in the list's order.
@@ -364,22 +369,36 @@ private Q_SLOTS:
     // Sending is allowed while the gym's pause is unset or not after now.
     void cooldownBoundary() {
         AllMembersController &controller = members();
-        const GymFullModel gym = home().state()->gym();
-        QVERIFY(!gym.sendEmailCountdown);
+        const CurrentGym &current = injector().get<CurrentGym>();
+        const QString gymPath = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> stored = m_app.services().plainDocument(gymPath);
+        QVERIFY(stored);
+        QVERIFY(!current.gym().sendEmailCountdown);
         QVERIFY(controller.canSendBulkEmailToInactiveMembers());
+        // The gym's document with its pause set, once the current gym holds it.
+        const auto pauseUntil = [&](const std::optional<QDateTime> &until) {
+            QJsonObject gym = *stored;
+            if (until) {
+                gym.insert(
+                    u"sendEmailCountdown"_s,
+                    QJsonObject{{u"$timestamp"_s, until->toUTC().toString(Qt::ISODateWithMs)}});
+            }
+            const std::optional<DateTime> expected =
+                until ? std::optional(DateTime::fromQDateTime(*until)) : std::nullopt;
+            return m_app.services().writeDocument(gymPath, gym) &&
+                   QTest::qWaitFor([&] { return current.gym().sendEmailCountdown == expected; },
+                                   tavrix::test::scaledMs(10000));
+        };
+        const auto restore = qScopeGuard([&] { QVERIFY(pauseUntil(std::nullopt)); });
         QSignalSpy changed(&controller,
                            &AllMembersController::canSendBulkEmailToInactiveMembersChanged);
-        GymFullModel paused = gym;
-        paused.sendEmailCountdown = DateTime::fromQDateTime(m_clock->now());
-        home().state()->setGym(paused);
+        QVERIFY(pauseUntil(m_clock->now()));
         QVERIFY(changed.size() > 0);
         QVERIFY(controller.canSendBulkEmailToInactiveMembers());
-        paused.sendEmailCountdown = DateTime::fromQDateTime(m_clock->now().addMSecs(1));
-        home().state()->setGym(paused);
+        QVERIFY(pauseUntil(m_clock->now().addMSecs(1)));
         QVERIFY(!controller.canSendBulkEmailToInactiveMembers());
         m_clock->advance(1);
         QVERIFY(controller.canSendBulkEmailToInactiveMembers());
-        home().state()->setGym(gym);
     }
 
     // A reply that cannot be read, or a backend that fails, is an error toast; no pause is
@@ -439,7 +458,8 @@ private Q_SLOTS:
         const QString stamp = document->value("sendEmailCountdown"_L1)["$timestamp"_L1].toString();
         QCOMPARE(QDateTime::fromString(stamp, Qt::ISODateWithMs),
                  m_clock->now().addSecs(2'592'000).toUTC());
-        QTRY_VERIFY_WITH_TIMEOUT(home().state()->gym().sendEmailCountdown.has_value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().gym().sendEmailCountdown.has_value(),
+                                 10000);
         QVERIFY(!controller.canSendBulkEmailToInactiveMembers());
         QCOMPARE(sent.size(), 1);
     }

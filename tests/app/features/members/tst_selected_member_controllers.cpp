@@ -10,6 +10,7 @@
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
                 m_toasts.append(CustomSnackBar::instance().toast());
         });
         QVERIFY(m_app.signInFromScreen());
-        QTRY_COMPARE_WITH_TIMEOUT(home().state()->gymName(), demoGym, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(injector().get<CurrentGym>().gym().nameOrEmpty(), demoGym, 10000);
     }
 
     void cleanupTestCase() { m_app.stop(); }
@@ -534,6 +535,7 @@ private Q_SLOTS:
         users.setAdmin(moved);
         QCOMPARE(state().selectedId(), QString());
         users.setAdmin(signedIn);
+        QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().isGymLoaded(), 10000);
     }
 
     // Removal: the panels go at once; on success the member leaves the list, the cache and the

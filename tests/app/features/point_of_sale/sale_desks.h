@@ -11,6 +11,7 @@
 #include "composition/tavrix_di.h"
 #include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -120,8 +121,8 @@ public:
             .getInventory = injector().get<GetInventoryUseCase>(),
             .inventory = injector().get<InventoryRepository>(),
             .clock = injector().get<Clock>(),
-            .currentGym = &followedCurrentGym(),
-            .users = &controllerRegistry().find<UserController>(),
+            .currentGym = injector().get<CurrentGym>(),
+            .users = controllerRegistry().find<UserController>(),
         };
         m_desks.push_back(
             std::make_unique<PointOfSaleController>(parts, std::make_unique<PointOfSaleState>()));

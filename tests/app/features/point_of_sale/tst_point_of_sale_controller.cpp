@@ -1,12 +1,16 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "../inventory/inventory_test_data.h"
 #include "core/async/pending_writes.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -117,7 +121,7 @@ private Q_SLOTS:
     // The gym's plans first, in its order, then its products; the search picks by name.
     void catalogueAndSearch() {
         const QList<ToSellProduct> &items = state().toSellProducts();
-        const auto plans = home().currentGym().subscriptionTypes.value();
+        const auto plans = injector().get<CurrentGym>().gym().subscriptionTypes.value();
         QCOMPARE(state().subscriptions().size(), plans.size());
         QCOMPARE(items.size(), plans.size() + state().inventoryProducts().size());
         for (qsizetype i = 0; i < plans.size(); ++i)
@@ -259,19 +263,18 @@ private Q_SLOTS:
                  35.0);
     }
 
-    // A commit the store refuses: no counters, no sale, the cart kept, no receipt.
+    // A commit the store refuses (the administrator's approval taken back meanwhile): no
+    // counters, no sale, the cart kept, no receipt.
     void failedCommitKeepsTheCart() {
-        QVERIFY(m_app.services().writeDocument(
-            u"gyms/Elsewhere"_s,
-            {{u"name"_s, u"Elsewhere"_s}, {u"hasCashRegisterIntegration"_s, true}}));
-        select(u"Day pass"_s);
-        GymFullModel elsewhere = home().currentGym();
-        elsewhere.name = u"Elsewhere"_s;
-        // The gym document names a gym the administrator does not manage.
-        QSignalSpy reloads(&state(), &PointOfSaleState::isLoadingChanged);
-        home().state()->setGym(elsewhere);
-        QTRY_VERIFY(reloads.count() >= 2);
-        QVERIFY(state().selectedProducts().isEmpty()); // another gym: a new cart
+        const QString adminPath = u"admins/"_s + LocalServicesFixture::demoAdminUid();
+        const std::optional<QJsonObject> admin = m_app.services().plainDocument(adminPath);
+        QVERIFY(admin);
+        QJsonObject unapproved = *admin;
+        unapproved.insert(u"is_approved"_s, false);
+        QVERIFY(m_app.services().writeDocument(adminPath, unapproved));
+        const auto restore =
+            qScopeGuard([&] { QVERIFY(m_app.services().writeDocument(adminPath, *admin)); });
+        const std::optional<DocumentData> monthBefore = stored(monthPath());
         select(u"Day pass"_s);
         const QStringList before = receipts();
         QTest::ignoreMessage(QtCriticalMsg,
@@ -280,8 +283,7 @@ private Q_SLOTS:
         QCOMPARE(state().selectedProducts().size(), 1);
         QVERIFY(!state().isAnySellLoading());
         QCOMPARE(receipts(), before);
-        QVERIFY(m_app.services().plainDocument(u"gyms/Elsewhere/product_sales_statistics/"_s +
-                                               monthKey) == std::nullopt);
+        QCOMPARE(stored(monthPath()), monthBefore);
     }
 
     // A product deleted after the catalogue was read: the sale is stored with the stock of the
@@ -335,14 +337,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!state().isAnySellLoading());
         QVERIFY(first);
 
-        GymFullModel nameless = home().currentGym();
-        nameless.name.reset();
-        home().state()->setGym(nameless);
-        QTRY_VERIFY(!state().isLoading());
+        // Another gym picked, whose document has not come yet: the cart stays, the sale waits
+        // for the gym.
         select(u"Day pass"_s);
         QVERIFY(!state().selectedProducts().isEmpty());
+        AdminModel admin = controllerRegistry().find<UserController>().admin();
+        admin.current_gym = studioNord;
+        controllerRegistry().find<UserController>().setAdmin(admin);
+        QVERIFY(!injector().get<CurrentGym>().isGymLoaded());
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^No gym to sell for"_s));
         QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Cash)));
+        QVERIFY(!state().selectedProducts().isEmpty());
     }
 
     // The controller goes away while its sale is stored: the stock and the receipt still come.
@@ -378,7 +383,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!state().isLoading());
         QCOMPARE(state().inventoryProducts().size(), 0);
         QCOMPARE(state().toSellProducts().size(),
-                 home().currentGym().subscriptionTypes.value().size());
+                 injector().get<CurrentGym>().gym().subscriptionTypes.value().size());
         QCOMPARE(state().totalCurrency(), u"EUR"_s);
         QCOMPARE(state().toSellProducts().at(0).currency, u"EUR"_s);
     }

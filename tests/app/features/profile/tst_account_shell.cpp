@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
@@ -57,7 +58,9 @@ private:
         (void)controllerRegistry().find<DashboardController>();
         auto &home = controllerRegistry().find<HomeController>();
         return QTest::qWaitFor([&] { return home.followedGym() == expectedGym; }, 10000) &&
-               QTest::qWaitFor([&] { return home.state()->gymName() == expectedGym; }, 10000);
+               QTest::qWaitFor(
+                   [&] { return injector().get<CurrentGym>().gym().nameOrEmpty() == expectedGym; },
+                   10000);
     }
 
 private Q_SLOTS:
@@ -190,7 +193,7 @@ private Q_SLOTS:
                  QJsonValue(studioNord));
         QCOMPARE(users().currentGym(), studioNord);
         QCOMPARE(home.followedGym(), studioNord);
-        QTRY_COMPARE(home.state()->gymName(), studioNord);
+        QTRY_COMPARE(injector().get<CurrentGym>().gym().nameOrEmpty(), studioNord);
         QTRY_COMPARE(controllerRegistry().find<DashboardController>().state()->pageIndex(), 0);
         QCOMPARE(home.state()->selectedDetails(), 0);
         QCOMPARE(profile.state()->selectedGym().value(u"name"_s).toString(), studioNord);

@@ -138,6 +138,8 @@ private Q_SLOTS:
         injector().registerSingleton<Clock>(
             std::make_unique<FixedClock>(QDateTime(QDate(2026, 1, 20), QTime(10, 15))));
         QVERIFY(m_app.startSignedIn());
+        // The start-up's own read of the administrator is over: it would pick its gym again.
+        QVERIFY(m_app.waitForLoadedData());
         const auto admin = m_app.storedAdmin();
         QVERIFY(admin);
         m_admin = *admin;

@@ -3,9 +3,9 @@
 #include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/web_launcher.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/news/domain/news_feed_repository.h"
@@ -25,7 +25,7 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , m_users(&parts.users)
     , m_currentGym(parts.currentGym)
     , m_clock(parts.clock) {
-    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &NewsFeedController::syncNews);
+    connect(&m_currentGym, &CurrentGym::changed, this, &NewsFeedController::syncNews);
     if (parts.language != nullptr) {
         connect(parts.language, &InterfaceLanguage::codeChanged, this,
                 [this] { m_state->posts()->refreshDates(); });

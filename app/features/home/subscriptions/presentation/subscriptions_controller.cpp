@@ -5,8 +5,8 @@
 #include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
-#include "core/common_controllers/current_gym.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/design_system/rules/drop_down_utils.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/subscriptions/domain/subscriptions_repository.h"
@@ -34,7 +34,7 @@ SubscriptionsController::SubscriptionsController(
     , m_state(std::move(state))
     , m_users(&parts.users)
     , m_currentGym(parts.currentGym) {
-    connect(&m_currentGym, &CurrentGym::snapshotArrived, this, &SubscriptionsController::syncPlans);
+    connect(&m_currentGym, &CurrentGym::changed, this, &SubscriptionsController::syncPlans);
     connect(m_users, &UserController::adminChanged, this,
             &SubscriptionsController::isEditBlockedChanged);
     if (parts.language != nullptr) {

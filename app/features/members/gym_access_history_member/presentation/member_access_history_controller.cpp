@@ -1,7 +1,7 @@
 #include "features/members/gym_access_history_member/presentation/member_access_history_controller.h"
 
 #include "core/async/start_task.h"
-#include "core/common_controllers/current_gym.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/gym_access_history_member/domain/gym_access_history_member_repository.h"
@@ -73,7 +73,7 @@ QCoro::Task<> MemberAccessHistoryController::loadHistory() {
     if (m_controllers.isRegistered<SelectedMemberController>())
         userId = m_controllers.find<SelectedMemberController>().state()->user().user_ID.value_or(
             QString());
-    const QString gymName = m_currentGym.gymName();
+    const QString gymName = m_currentGym.name();
 
     m_state->setIsMonthsExpanded(false);
     m_state->setCheckIns({});

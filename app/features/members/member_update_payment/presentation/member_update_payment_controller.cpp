@@ -1,12 +1,12 @@
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 #include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
-#include "core/common_controllers/current_gym.h"
-#include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "features/members/member_update_payment/domain/member_update_payment_repository.h"
@@ -34,24 +34,21 @@ MemberUpdatePaymentController::MemberUpdatePaymentController(
     , m_clock(parts.clock)
     , m_toasts(parts.toasts)
     , m_currentGym(parts.currentGym)
-    , m_users(parts.users)
     , m_state(std::move(state)) {
     m_state->setSelectedDates({m_clock.today()});
-    if (m_currentGym) {
-        // The discount and the way back follow the gym's flags as they change.
-        connect(m_currentGym, &CurrentGym::snapshotArrived, this,
-                &MemberUpdatePaymentController::refreshGymChoices);
-    }
+    // The discount and the way back follow the gym's flags as they change.
+    connect(&m_currentGym, &CurrentGym::changed, this,
+            &MemberUpdatePaymentController::refreshGymChoices);
 }
 
 MemberUpdatePaymentController::~MemberUpdatePaymentController() = default;
 
 GymFullModel MemberUpdatePaymentController::currentGym() const {
-    return m_currentGym ? m_currentGym->gym() : GymFullModel{};
+    return m_currentGym.gym();
 }
 
 QString MemberUpdatePaymentController::currentGymName() const {
-    return m_users ? m_users->currentGym() : QString();
+    return m_currentGym.name();
 }
 
 void MemberUpdatePaymentController::initSelectSubscription() {

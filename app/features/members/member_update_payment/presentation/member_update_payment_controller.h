@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
-#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/dependency_injection/controller.h"
@@ -19,7 +18,6 @@ class CurrentGym;
 class MemberUpdatePaymentRepository;
 class MembersCacheStorageDatasource;
 class Toasts;
-class UserController;
 struct GymFullModel;
 
 /// Records that the selected member paid for a plan of the current gym: the plan list, then the
@@ -39,8 +37,8 @@ public:
         MembersCacheStorageDatasource &cache;
         const Clock &clock;
         const Toasts &toasts;
-        CurrentGym *currentGym = nullptr;
-        UserController *users = nullptr;
+        /// The gym paid in: its name and its plans.
+        const CurrentGym &currentGym;
     };
 
     MemberUpdatePaymentController(Parts parts, std::unique_ptr<MemberUpdatePaymentState> state,
@@ -105,7 +103,6 @@ private:
     MembersCacheStorageDatasource &m_cache;
     const Clock &m_clock;
     const Toasts &m_toasts;
-    CurrentGym *m_currentGym;
-    QPointer<UserController> m_users;
+    const CurrentGym &m_currentGym;
     std::unique_ptr<MemberUpdatePaymentState> m_state;
 };

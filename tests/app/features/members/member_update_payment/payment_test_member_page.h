@@ -12,6 +12,7 @@
 
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
@@ -79,8 +80,10 @@ inline bool startSignedIn(SignedInControllers &app) {
         return false;
     auto &home = controllerRegistry().find<HomeController>();
     QCoro::waitFor(home.initStreams());
+    const CurrentGym &current = injector().get<CurrentGym>();
     if (!QTest::qWaitFor(
-            [&home] { return home.state()->gymName() == LocalServicesFixture::demoGym(); }, 10000))
+            [&current] { return current.gym().nameOrEmpty() == LocalServicesFixture::demoGym(); },
+            10000))
         return false;
     return true;
 }

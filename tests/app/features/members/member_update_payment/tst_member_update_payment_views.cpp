@@ -11,6 +11,7 @@
 
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -27,7 +28,6 @@
 #include "features/members/member_update_payment/data/member_update_payment_datasource.h"
 #include "features/members/member_update_payment/data/member_update_payment_repository_impl.h"
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
-#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "payment_page_driver.h"
 #include "payment_test_member_page.h"
@@ -71,8 +71,7 @@ private:
                 .cache = injector().get<MembersCacheStorageDatasource>(),
                 .clock = injector().get<Clock>(),
                 .toasts = injector().get<Toasts>(),
-                .currentGym = &followedCurrentGym(),
-                .users = &controllerRegistry().find<UserController>(),
+                .currentGym = injector().get<CurrentGym>(),
             },
             injector().create<MemberUpdatePaymentState>());
         m_controller = &controllerRegistry().put(std::move(controller));

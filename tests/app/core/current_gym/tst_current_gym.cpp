@@ -1,0 +1,190 @@
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/common_controllers/user_controller.h"
+#include "core/current_gym/current_gym.h"
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/platform_plugins/platform_plugins.h"
+#include "local_services_fixture.h"
+#include "log_capture.h"
+#include "signed_in_controllers.h"
+#include "tavrix/platform/document_database.h"
+#include "temporary_home.h"
+#include "test_time.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QString studioNord = u"Tavrix Studio Nord"_s;
+
+/// What a reader saw at one announcement: the name and the name in the document.
+struct Seen {
+    QString name;
+    QString documentName;
+    bool isGymLoaded = false;
+};
+
+} // namespace
+
+/// The shared current gym against the local services: the administrator's gym and the live
+/// document it follows itself, always of the same gym.
+class TestCurrentGym : public QObject {
+    Q_OBJECT
+
+private:
+    TemporaryHome m_home;
+    SignedInControllers m_app;
+    AdminModel m_owner;
+
+    UserController &users() { return controllerRegistry().find<UserController>(); }
+    CurrentGym &current() { return injector().get<CurrentGym>(); }
+
+    void setCurrentGym(const std::optional<QString> &gym) {
+        AdminModel admin = m_owner;
+        admin.current_gym = gym;
+        users().setAdmin(admin);
+    }
+    bool isLoaded(const QString &gym) {
+        return QTest::qWaitFor(
+            [&] { return current().isGymLoaded() && current().gym().nameOrEmpty() == gym; },
+            tavrix::test::scaledMs(10000));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
+        QVERIFY(m_app.startSignedIn());
+        QVERIFY(m_app.useStoredAdmin());
+        m_owner = users().admin();
+    }
+
+    void cleanupTestCase() { m_app.stop(); }
+
+    void init() {
+        setCurrentGym(demoGym);
+        QVERIFY(isLoaded(demoGym));
+    }
+
+    // A change of gym: the name at once, the old document gone with it, the new one when it
+    // comes. No announcement ever pairs one gym's name with another's document.
+    void aChangeOfGymEmptiesTheDocumentUntilTheNewOneComes() {
+        QList<Seen> seen;
+        connect(&current(), &CurrentGym::changed, this, [&] {
+            seen.append({current().name(), current().gym().nameOrEmpty(), current().isGymLoaded()});
+        });
+        const auto disconnect = qScopeGuard([this] { current().disconnect(this); });
+
+        setCurrentGym(studioNord);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(current().name(), studioNord);
+        QVERIFY(!current().isGymLoaded());
+        QCOMPARE(current().gym(), GymFullModel{});
+        QVERIFY(isLoaded(studioNord));
+        QCOMPARE(current().gym().gymEnrolmentCode, std::optional(u"TSN-2025"_s));
+
+        setCurrentGym(demoGym);
+        QVERIFY(isLoaded(demoGym));
+        QCOMPARE(current().gym().gymEnrolmentCode, std::optional(u"TDG-2025"_s));
+        for (const Seen &each : seen) {
+            QVERIFY(each.isGymLoaded || each.documentName.isEmpty());
+            QVERIFY(!each.isGymLoaded || each.documentName == each.name);
+        }
+        QVERIFY(seen.size() >= 4);
+    }
+
+    // The administrator announced again with the same gym changes nothing.
+    void theSameGymAgainAnnouncesNothing() {
+        QSignalSpy changed(&current(), &CurrentGym::changed);
+        setCurrentGym(demoGym);
+        users().setAdmin(users().admin());
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(current().isGymLoaded());
+    }
+
+    // Signed out: no gym, no document, nothing followed; the next sign-in follows again.
+    void signOutEmptiesBoth() {
+        users().setAdmin(AdminModel{});
+        QCOMPARE(current().name(), QString());
+        QCOMPARE(current().gym(), GymFullModel{});
+        QVERIFY(!current().isGymLoaded());
+        // A change of the old gym's document reaches nobody: a view of our own, opened after,
+        // sees the change come and go.
+        QSignalSpy changed(&current(), &CurrentGym::changed);
+        const QString path = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> stored = m_app.services().plainDocument(path);
+        QVERIFY(stored);
+        QStringList codes;
+        const auto watch = PlatformPlugins::documentDatabase()->watchDocument(
+            path,
+            [&codes](
+                const tavrix::platform::Outcome<tavrix::platform::DocumentSnapshot> &snapshot) {
+                if (snapshot && snapshot.value().exists)
+                    codes.append(snapshot.value().data.value(u"gymEnrolmentCode"_s).toString());
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(codes, QStringList{u"TDG-2025"_s}, tavrix::test::scaledMs(10000));
+        QJsonObject edited = *stored;
+        edited.insert(u"gymEnrolmentCode"_s, u"TDG-EDITED"_s);
+        QVERIFY(m_app.services().writeDocument(path, edited));
+        QTRY_VERIFY_WITH_TIMEOUT(codes.contains(u"TDG-EDITED"_s), tavrix::test::scaledMs(10000));
+        QVERIFY(m_app.services().writeDocument(path, *stored));
+        QTRY_COMPARE_WITH_TIMEOUT(codes.last(), u"TDG-2025"_s, tavrix::test::scaledMs(10000));
+        QCOMPARE(changed.size(), 0);
+    }
+
+    // Later snapshots of the same gym come as they are written; one that cannot be read, or no
+    // document at all, keeps the last one.
+    void snapshotsOfTheSameGymAndTheOnesThatCannotBeRead() {
+        const QString path = u"gyms/"_s + studioNord;
+        const std::optional<QJsonObject> stored = m_app.services().plainDocument(path);
+        QVERIFY(stored);
+        const auto restore =
+            qScopeGuard([&] { QVERIFY(m_app.services().writeDocument(path, *stored)); });
+        setCurrentGym(studioNord);
+        QVERIFY(isLoaded(studioNord));
+        LogCapture log("tavrix.common.GymDocumentDatasource");
+
+        QJsonObject edited = *stored;
+        edited.insert(u"gymCurrency"_s, u"HUF"_s);
+        QVERIFY(m_app.services().writeDocument(path, edited));
+        QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency, std::optional(u"HUF"_s),
+                                  tavrix::test::scaledMs(10000));
+
+        QSignalSpy changed(&current(), &CurrentGym::changed);
+        QVERIFY(m_app.services().writeDocument(
+            path, {{u"name"_s, studioNord}, {u"code"_s, u"not a number"_s}}));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document "_s + path),
+                                 tavrix::test::scaledMs(10000));
+        QVERIFY(m_app.services().deleteDocument(path));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document "_s + path),
+                                 tavrix::test::scaledMs(10000));
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(current().isGymLoaded());
+        QCOMPARE(current().gym().gymCurrency, std::optional(u"HUF"_s));
+    }
+
+    // A wait for the document ends at once when it is there, when it comes, or at its bound.
+    void waitingForTheDocument() {
+        QVERIFY(QCoro::waitFor(current().gymLoaded(std::chrono::milliseconds(0))));
+
+        setCurrentGym(studioNord);
+        QVERIFY(!current().isGymLoaded());
+        QVERIFY(QCoro::waitFor(
+            current().gymLoaded(std::chrono::milliseconds(tavrix::test::scaledMs(10000)))));
+        QCOMPARE(current().gym().nameOrEmpty(), studioNord);
+
+        // A gym the administrator does not run: its document never comes.
+        setCurrentGym(u"Tavrix Elsewhere"_s);
+        QVERIFY(!QCoro::waitFor(current().gymLoaded(std::chrono::milliseconds(300))));
+        QVERIFY(!current().isGymLoaded());
+        QCOMPARE(current().gym(), GymFullModel{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCurrentGym)
+#include "tst_current_gym.moc"
