@@ -226,23 +226,63 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
     return true;
 }
 
+bool AccessRules::isReadableByPath(const Caller &caller, const QString &path) const {
+    // Only the member documents' rule looks at what a document holds.
+    return !path.isEmpty() && !path.startsWith("users/"_L1) &&
+           allowsPath(caller, Operation::Read, path, std::nullopt);
+}
+
 AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller,
-                                                            const QString &parent,
-                                                            const QString &collectionId,
-                                                            bool allDescendants) const {
+                                                            const QueryScope &scope) const {
     if (caller.uid.isEmpty())
         return CollectionAccess::Denied;
-    if (parent.isEmpty()) {
-        if (allDescendants)
-            return CollectionAccess::PerDocument;
-        if (collectionId == "admins"_L1 || collectionId == "users"_L1 || collectionId == "gyms"_L1)
-            return CollectionAccess::PerDocument;
-        return CollectionAccess::Denied;
+    if (!scope.parent.isEmpty()) {
+        // Below a gym, reading depends on the gym alone (allowsPath); nothing else below a
+        // document is ever read.
+        const QStringList segments = scope.parent.split(u'/');
+        return segments.size() >= 2 && segments[0] == "gyms"_L1 && caller.managesGym(segments[1])
+                   ? CollectionAccess::All
+                   : CollectionAccess::Denied;
     }
-    const QStringList segments = parent.split(u'/');
-    // Below a gym, reading depends on the gym alone (allowsPath).
-    if (segments.size() >= 2 && segments[0] == "gyms"_L1)
-        return caller.managesGym(segments[1]) ? CollectionAccess::All : CollectionAccess::Denied;
+    // Over a root collection or a collection group, which hold other callers' documents: only
+    // the query's own constraints can keep it to readable ones.
+    for (const QStringList &names : scope.nameSets) {
+        if (std::all_of(names.begin(), names.end(),
+                        [&](const QString &path) { return isReadableByPath(caller, path); }))
+            return CollectionAccess::Confined;
+    }
+    for (const QStringList &prefix : scope.namePrefixes) {
+        if (prefix.size() < 2)
+            continue;
+        // A group's documents with this prefix lie anywhere below it: only below a gym is every
+        // one readable. A root collection's document is the prefix's first two segments.
+        const bool confined = scope.allDescendants
+                                  ? prefix[0] == "gyms"_L1 && caller.managesGym(prefix[1])
+                                  : isReadableByPath(caller, prefix[0] + u'/' + prefix[1]);
+        if (confined)
+            return CollectionAccess::Confined;
+    }
+    if (!scope.allDescendants && scope.collectionId == "users"_L1 && caller.admin &&
+        caller.isApproved) {
+        // Members whose entries hold one of the caller's gyms, by name and code.
+        QList<gym_entries::GymKey> own;
+        for (const QString &gym : caller.gyms) {
+            if (const auto key = gym_entries::keyOfGym(m_storage, gym))
+                own.append(*key);
+        }
+        const auto isOwnEntry = [&](const QJsonObject &value) {
+            const QJsonObject fields =
+                value.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+            return std::any_of(own.begin(), own.end(), [&](const gym_entries::GymKey &key) {
+                return gym_entries::isEntryOf(fields, key);
+            });
+        };
+        for (const auto &[field, values] : scope.containedValues) {
+            if (field == "gym_subscriptions"_L1 && !values.isEmpty() &&
+                std::all_of(values.begin(), values.end(), isOwnEntry))
+                return CollectionAccess::Confined;
+        }
+    }
     return CollectionAccess::Denied;
 }
 

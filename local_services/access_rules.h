@@ -3,11 +3,15 @@
 #include "storage.h"
 
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tavrix::local_services {
 
@@ -25,6 +29,26 @@ struct Caller {
     }
 };
 
+/// What a query or a listing can match, read from the request alone — never from the documents
+/// it would find: where it looks, and what its filters make hold for every document it returns.
+struct QueryScope {
+    /// A document path; empty for the root of the database.
+    QString parent;
+    QString collectionId;
+    /// A collection group: every collection `collectionId` below `parent`.
+    bool allDescendants = false;
+    /// Each list holds every document the query can match, by an equality or `IN` filter on the
+    /// document name: their paths, an empty text for a value that names no document here.
+    QList<QStringList> nameSets;
+    /// Leading path segments shared by every document the query can match, by a name range
+    /// closed at both ends (names order segment by segment, so all names between two bounds
+    /// share the segments the bounds share).
+    QList<QStringList> namePrefixes;
+    /// An array field (a joined field path) with values of which every match holds at least one
+    /// (`ARRAY_CONTAINS`, `ARRAY_CONTAINS_ANY`).
+    QList<std::pair<QString, QList<QJsonObject>>> containedValues;
+};
+
 /// The document access rules of the hosted project, applied to every document request:
 /// - `admins/{uid}`: its own administrator reads it and updates it, except the fields that grant
 ///   rights (approval, gym entries, ids), which only the backend changes;
@@ -39,7 +63,8 @@ struct Caller {
 ///   and of the entries of their own gyms, by name and code; every other field and every other
 ///   entry stays as it is);
 /// - `anaf-requests/{id}`: created by approved administrators for one of their gyms.
-/// Everything else is refused.
+/// Everything else is refused. A query or a listing is judged by what it can match, from its
+/// path and its constraints, never by the documents it finds (collectionAccess).
 class AccessRules {
 public:
     enum class Operation { Read, Create, Update, Delete };
@@ -57,13 +82,19 @@ public:
                               const std::optional<StoredDocument> &existing,
                               const QJsonObject &written = {}) const;
 
-    enum class CollectionAccess { Denied, PerDocument, All };
-    /// Whether a query or listing of a collection may run at all (a query over a collection the
-    /// caller can never read is refused even when it would find nothing), and whether its path
-    /// alone lets the caller read every document in it.
-    [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller, const QString &parent,
-                                                    const QString &collectionId,
-                                                    bool allDescendants) const;
+    enum class CollectionAccess {
+        /// The query may find documents the caller may not read: refused as a whole, whatever
+        /// is stored, as the hosted rules judge a query by its constraints and not by its result.
+        Denied,
+        /// Its filters confine it to documents the caller may read.
+        Confined,
+        /// Its path alone lets the caller read every document below it.
+        All
+    };
+    /// Whether a query or a listing may run, judged from `scope` alone: the answer never depends
+    /// on documents the caller cannot read.
+    [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller,
+                                                    const QueryScope &scope) const;
 
     /// The gym names of a `gym_subscriptions` array (administrator or member document).
     [[nodiscard]] static QSet<QString> gymNames(const QJsonObject &fields);
@@ -73,6 +104,9 @@ private:
         quint64 version = 0;
         Caller caller;
     };
+
+    /// Whether the caller may read the document at `path` whatever it holds.
+    [[nodiscard]] bool isReadableByPath(const Caller &caller, const QString &path) const;
 
     const Storage &m_storage;
     mutable std::mutex m_callersMutex;

@@ -572,6 +572,69 @@ private:
 
 } // namespace
 
+QueryScope queryScope(const QString &parent, const StructuredQuery &query,
+                      const QString &rootName) {
+    QueryScope scope;
+    scope.parent = parent;
+    scope.collectionId = query.collectionId;
+    scope.allDescendants = query.allDescendants;
+    QList<const Filter *> parts;
+    if (query.filter)
+        conjuncts(*query.filter, parts);
+    const QString rootPrefix = rootName + u'/';
+    // A reference's document path; empty for anything else, which names no document here.
+    const auto pathOf = [&](const QJsonObject &value) {
+        const QString name = value.value("referenceValue"_L1).toString();
+        return name.startsWith(rootPrefix) ? name.mid(rootPrefix.size()) : QString();
+    };
+    QStringList lowerBounds;
+    QStringList upperBounds;
+    for (const Filter *part : std::as_const(parts)) {
+        if (part->kind != Filter::Kind::Field)
+            continue;
+        const QString &op = part->op;
+        const QJsonArray values =
+            part->value.value("arrayValue"_L1).toObject().value("values"_L1).toArray();
+        if (part->path == QStringList{QString::fromLatin1(fi::nameField)}) {
+            if (op == "EQUAL"_L1) {
+                scope.nameSets.append({pathOf(part->value)});
+            } else if (op == "IN"_L1) {
+                QStringList names;
+                for (const auto &value : values)
+                    names.append(pathOf(value.toObject()));
+                scope.nameSets.append(names);
+            } else if (op == "GREATER_THAN"_L1 || op == "GREATER_THAN_OR_EQUAL"_L1) {
+                lowerBounds.append(part->value.value("referenceValue"_L1).toString());
+            } else if (op == "LESS_THAN"_L1 || op == "LESS_THAN_OR_EQUAL"_L1) {
+                upperBounds.append(part->value.value("referenceValue"_L1).toString());
+            }
+        } else if (op == "ARRAY_CONTAINS"_L1) {
+            scope.containedValues.append({rest::joinFieldPath(part->path), {part->value}});
+        } else if (op == "ARRAY_CONTAINS_ANY"_L1) {
+            QList<QJsonObject> any;
+            for (const auto &value : values)
+                any.append(value.toObject());
+            scope.containedValues.append({rest::joinFieldPath(part->path), any});
+        }
+    }
+    // Names order segment by segment: every name between two bounds has the segments both
+    // bounds begin with.
+    const QStringList rootSegments = rootName.split(u'/');
+    for (const QString &lower : std::as_const(lowerBounds)) {
+        const QStringList low = lower.split(u'/');
+        for (const QString &upper : std::as_const(upperBounds)) {
+            const QStringList high = upper.split(u'/');
+            qsizetype shared = 0;
+            while (shared < low.size() && shared < high.size() && low[shared] == high[shared])
+                ++shared;
+            if (shared > rootSegments.size() && low.mid(0, rootSegments.size()) == rootSegments)
+                scope.namePrefixes.append(
+                    low.mid(rootSegments.size(), shared - rootSegments.size()));
+        }
+    }
+    return scope;
+}
+
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const std::function<bool(const StoredDocument &)> &mayRead) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access_rules.h"
 #include "storage.h"
 
 #include <QJsonObject>
@@ -86,6 +87,10 @@ struct QueryResult {
     bool isRefused = false;
     bool hasFailed = false;
 };
+
+/// What `query` over `parent` can match by its own constraints (the conjuncts of its filter),
+/// for the access rules; `rootName` is the name of the database's root.
+QueryScope queryScope(const QString &parent, const StructuredQuery &query, const QString &rootName);
 
 /// Runs a query over the documents of `parent` (a document path, "" for the root). Equality,
 /// `IN` and range filters, the ordering and the limit are answered by SQLite from the field keys;

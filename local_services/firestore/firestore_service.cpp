@@ -7,6 +7,7 @@
 #include "firestore_rest_value.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace tavrix::local_services {
 using namespace firestore;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFirestoreService, "tavrix.local_services.firestore_service")
 
 constexpr qint64 maxDocumentBytes = 1048576 - 4;
 constexpr int maxOpenTransactions = 1000;
@@ -317,8 +320,10 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     QString parent;
     QString collectionId;
     splitPath(collectionPath + u"/x"_s, parent, collectionId);
-    if (m_rules.collectionAccess(caller, parent, collectionId, false) ==
-        AccessRules::CollectionAccess::Denied)
+    // A listing has no filters: it may run only where the path alone grants reading.
+    const auto access =
+        m_rules.collectionAccess(caller, QueryScope{parent, collectionId, false, {}, {}, {}});
+    if (access == AccessRules::CollectionAccess::Denied)
         return permissionDenied();
     auto orders = parseOrderText(request.queryValue(u"orderBy"_s), error);
     if (!orders)
@@ -355,8 +360,8 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     query.offset = offset;
     // One more than the page tells whether another page follows.
     query.limit = pageSize + 1;
-    const auto result = executeQuery(m_storage, parent, query, m_rootName,
-                                     readCheck(caller, parent, collectionId, false));
+    const auto result =
+        executeQuery(m_storage, parent, query, m_rootName, readCheck(caller, access));
     if (result.isRefused)
         return permissionDenied();
     if (result.hasFailed)
@@ -376,16 +381,19 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     return HttpReply::json(answer);
 }
 
-std::function<bool(const StoredDocument &)> FirestoreService::readCheck(const Caller &caller,
-                                                                        const QString &parent,
-                                                                        const QString &collectionId,
-                                                                        bool allDescendants) const {
+std::function<bool(const StoredDocument &)>
+FirestoreService::readCheck(const Caller &caller, AccessRules::CollectionAccess access) const {
     // Where the path alone grants reading, no document needs a look.
-    if (m_rules.collectionAccess(caller, parent, collectionId, allDescendants) ==
-        AccessRules::CollectionAccess::All)
+    if (access == AccessRules::CollectionAccess::All)
         return {};
+    // A query whose constraints confine it to readable documents finds no other: the look at
+    // each match only guards against a fault in that judgement.
     return [this, caller](const StoredDocument &document) {
-        return m_rules.allows(caller, AccessRules::Operation::Read, document.path, document);
+        if (m_rules.allows(caller, AccessRules::Operation::Read, document.path, document))
+            return true;
+        qCWarning(lcFirestoreService) << "A query judged confined to readable documents matched"
+                                      << document.path << "; refused";
+        return false;
     };
 }
 
@@ -403,12 +411,11 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
         return *reply;
     const QString transactionId = std::get<QString>(transaction);
 
-    if (m_rules.collectionAccess(caller, parent, query->collectionId, query->allDescendants) ==
-        AccessRules::CollectionAccess::Denied)
+    const auto access = m_rules.collectionAccess(caller, queryScope(parent, *query, m_rootName));
+    if (access == AccessRules::CollectionAccess::Denied)
         return permissionDenied();
     const auto result =
-        executeQuery(m_storage, parent, *query, m_rootName,
-                     readCheck(caller, parent, query->collectionId, query->allDescendants));
+        executeQuery(m_storage, parent, *query, m_rootName, readCheck(caller, access));
     if (result.isRefused)
         return permissionDenied();
     if (result.hasFailed)

@@ -55,11 +55,9 @@ private:
     HttpReply listDocuments(const HttpRequest &request, const Caller &caller,
                             const QString &collectionPath);
     /// What a query asks of each match before the caller may have it; nothing when every
-    /// document of the collection is the caller's to read.
-    [[nodiscard]] std::function<bool(const StoredDocument &)> readCheck(const Caller &caller,
-                                                                        const QString &parent,
-                                                                        const QString &collectionId,
-                                                                        bool allDescendants) const;
+    /// document below its path is the caller's to read.
+    [[nodiscard]] std::function<bool(const StoredDocument &)>
+    readCheck(const Caller &caller, AccessRules::CollectionAccess access) const;
     HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);
     HttpReply commit(const QJsonObject &body, const Caller &caller);

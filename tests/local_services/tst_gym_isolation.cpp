@@ -4,7 +4,11 @@
 // Each refusal leaves the database as it was; the legitimate paths next to them still work.
 
 #include "core/dates/clock.h"
+#include "core/dates/transform_date_controller.h"
 #include "core/network_requests/tavrix_http_client.h"
+#include "features/home/data/home_page_datasource.h"
+#include "features/inventory/data/inventory_datasource.h"
+#include "features/logistics/data/gym_history_datasource.h"
 #include "features/members/data/send_email_datasource.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
@@ -57,6 +61,7 @@ QJsonObject entry(const QString &name, qint64 code) {
                                                                    text(u"Standard"_s)}}}}}};
 }
 
+/// An array value: gym entries, the values of an `IN` filter.
 QJsonObject entries(const QJsonArray &values) {
     return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
 }
@@ -80,6 +85,25 @@ QJsonObject paymentBody(const QString &userId) {
         {u"period"_s, 30},
         {u"gymName"_s, demoGym},
         {u"subscriptionStartDate"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+}
+
+QJsonObject fieldFilter(const QString &field, const QString &op, const QJsonObject &value) {
+    return {{u"fieldFilter"_s, QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, field}}},
+                                           {u"op"_s, op},
+                                           {u"value"_s, value}}}};
+}
+
+QJsonObject allOf(const QJsonArray &filters) {
+    return {{u"compositeFilter"_s, QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, filters}}}};
+}
+
+/// A query over the root collection `collection`, or over every collection of that id.
+QJsonObject queryOver(const QString &collection, bool group, const QJsonObject &where) {
+    QJsonObject from{{u"collectionId"_s, collection}};
+    if (group)
+        from.insert(u"allDescendants"_s, true);
+    return {
+        {u"structuredQuery"_s, QJsonObject{{u"from"_s, QJsonArray{from}}, {u"where"_s, where}}}};
 }
 
 QJsonObject with(QJsonObject body, const QString &key, const QJsonValue &value) {
@@ -181,13 +205,23 @@ private Q_SLOTS:
         m_tokens = {{u"owner"_s, m_services->idTokenFor(LocalServicesFixture::demoAdminUid())},
                     {u"restricted"_s, m_services->idTokenFor(u"demo-restricted"_s)},
                     {u"rival"_s, m_services->idTokenFor(u"rival-owner"_s)},
-                    {u"rival pending"_s, m_services->idTokenFor(u"rival-pending"_s)}};
+                    {u"rival pending"_s, m_services->idTokenFor(u"rival-pending"_s)},
+                    {u"demo pending"_s,
+                     m_services->idTokenFor(LocalServicesFixture::demoPendingAdminUid())}};
         // The demo gym is connected to ANAF, so that a removal of the connection can be tried.
         QVERIFY(m_services->writeDocument(
             u"gyms/%1/anaf/authorization"_s.arg(demoGym),
             {{u"connectedAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
              {u"requestId"_s, u"seeded"_s}}));
         QVERIFY(m_services->plainDocument(paymentPath()));
+        // A member of the demo gym whose entry a query can name exactly.
+        QVERIFY(m_services->writeDocument(
+            u"users/demo-entry-member"_s,
+            {{u"name"_s, u"Dana Entry"_s},
+             {u"gym_subscriptions"_s,
+              QJsonArray{QJsonObject{{u"name"_s, demoGym},
+                                     {u"code"_s, 1001},
+                                     {u"subscriptionTypeName"_s, u"Standard"_s}}}}}));
     }
 
     void refusals_data() {
@@ -626,6 +660,257 @@ private Q_SLOTS:
             u"gyms/%1/subscriptions_sales/%2/payments/huge"_s.arg(demoGym, month)));
         QVERIFY(m_services->deleteDocument(
             u"gyms/%1/subscriptions_sales/%2/payments/huge-2"_s.arg(demoGym, month)));
+    }
+
+    // A query's answer never depends on documents its caller cannot read. Each row is a pair of
+    // queries alike but for one value: another gym holds the first, nobody the second. The
+    // rival gym's administrator and both pending administrators get the same status and the same
+    // documents for both, whatever is stored: a query over other gyms' documents is refused
+    // unless its own constraints keep it to readable ones.
+    void queryAnswersIgnoreUnreadableDocuments_data() {
+        QTest::addColumn<QJsonObject>("held");
+        QTest::addColumn<QJsonObject>("unheld");
+        QTest::addColumn<int>("rivalStatus");
+
+        const auto ref = [this](const QString &path) {
+            return QJsonObject{{u"referenceValue"_s, m_services->documentName(path)}};
+        };
+        const auto byValue = [](const QString &collection, bool group, const QString &field,
+                                const QString &op, const QJsonObject &held,
+                                const QJsonObject &unheld) {
+            return std::pair{queryOver(collection, group, fieldFilter(field, op, held)),
+                             queryOver(collection, group, fieldFilter(field, op, unheld))};
+        };
+        const auto row = [](const char *name, const std::pair<QJsonObject, QJsonObject> &pair,
+                            int rivalStatus) {
+            QTest::newRow(name) << pair.first << pair.second << rivalStatus;
+        };
+        const QString memberEmail =
+            m_services->plainDocument(u"users/member-01"_s)->value("email"_L1).toString();
+        const QJsonObject nobody = text(u"nobody@example.com"_s);
+
+        row("users: a member's e-mail",
+            byValue(u"users"_s, false, u"email"_s, u"EQUAL"_s, text(memberEmail), nobody), 403);
+        row("users: e-mails from a member's on",
+            byValue(u"users"_s, false, u"email"_s, u"GREATER_THAN_OR_EQUAL"_s, text(memberEmail),
+                    text(u"~"_s)),
+            403);
+        row("users: another gym's entry",
+            byValue(u"users"_s, false, u"gym_subscriptions"_s, u"ARRAY_CONTAINS"_s,
+                    entry(demoGym, 1001), entry(demoGym, 1002)),
+            403);
+        row("users: a member by its name",
+            byValue(u"users"_s, false, u"__name__"_s, u"EQUAL"_s, ref(u"users/member-01"_s),
+                    ref(u"users/no-such-member"_s)),
+            403);
+        row("admins: an administrator's e-mail",
+            byValue(u"admins"_s, false, u"email"_s, u"EQUAL"_s,
+                    text(LocalServicesFixture::demoEmail()), nobody),
+            403);
+        row("gyms: an enrolment code",
+            byValue(u"gyms"_s, false, u"gymEnrolmentCode"_s, u"EQUAL"_s, text(u"TDG-2025"_s),
+                    text(u"NONE-2025"_s)),
+            403);
+        row("gyms: enrolment codes from a letter on",
+            byValue(u"gyms"_s, false, u"gymEnrolmentCode"_s, u"GREATER_THAN_OR_EQUAL"_s,
+                    text(u"T"_s), text(u"~"_s)),
+            403);
+        row("gyms: a gym by its name",
+            byValue(u"gyms"_s, false, u"__name__"_s, u"IN"_s, entries({ref(u"gyms/"_s + demoGym)}),
+                    entries({ref(u"gyms/No Such Gym"_s)})),
+            403);
+        row("payments: a payer's e-mail",
+            byValue(u"payments"_s, true, u"userEmail"_s, u"EQUAL"_s,
+                    text(u"ioana.marin@example.com"_s), nobody),
+            403);
+        row("statistics: a seller",
+            byValue(u"statistics"_s, true, u"soldByAdminId"_s, u"EQUAL"_s,
+                    text(LocalServicesFixture::demoAdminUid()), text(u"nobody"_s)),
+            403);
+        row("invoices: download addresses from a letter on",
+            byValue(u"invoices"_s, true, u"documentUrl"_s, u"GREATER_THAN_OR_EQUAL"_s, text(u"h"_s),
+                    text(u"~"_s)),
+            403);
+
+        // Names: a range open at one end, a range across two gyms, a range inside the rival's
+        // own gym (which its approved administrator may read).
+        const auto byNames = [&](const QJsonArray &names, const QString &payer) {
+            QJsonArray filters = names;
+            filters.append(fieldFilter(u"userEmail"_s, u"EQUAL"_s, text(payer)));
+            return queryOver(u"payments"_s, true, allOf(filters));
+        };
+        const QString rivalRoot = u"gyms/"_s + rivalGym;
+        const QJsonObject fromRival =
+            fieldFilter(u"__name__"_s, u"GREATER_THAN_OR_EQUAL"_s, ref(rivalRoot));
+        const QString payer = u"ioana.marin@example.com"_s;
+        const QString noPayer = u"nobody@example.com"_s;
+        const QJsonArray openRange{fromRival};
+        const QJsonArray acrossGyms{fromRival, fieldFilter(u"__name__"_s, u"LESS_THAN_OR_EQUAL"_s,
+                                                           ref(u"gyms/%1/~/~"_s.arg(demoGym)))};
+        const QJsonArray insideRival{
+            fromRival, fieldFilter(u"__name__"_s, u"LESS_THAN"_s, ref(rivalRoot + u"/~/~"_s))};
+        row("payments: names from the rival gym's on",
+            {byNames(openRange, payer), byNames(openRange, noPayer)}, 403);
+        row("payments: names across two gyms",
+            {byNames(acrossGyms, payer), byNames(acrossGyms, noPayer)}, 403);
+        row("payments: names inside the rival gym",
+            {byNames(insideRival, payer), byNames(insideRival, noPayer)}, 200);
+    }
+
+    void queryAnswersIgnoreUnreadableDocuments() {
+        QFETCH(QJsonObject, held);
+        QFETCH(QJsonObject, unheld);
+        QFETCH(int, rivalStatus);
+        const QUrl url = m_services->documentUrl({}, u"runQuery"_s);
+        for (const QString &caller : {u"rival"_s, u"rival pending"_s, u"demo pending"_s}) {
+            const auto first = m_services->request("POST", url, held, m_tokens.value(caller));
+            const auto second = m_services->request("POST", url, unheld, m_tokens.value(caller));
+            QCOMPARE(first.status, second.status);
+            QCOMPARE(first.status, caller == "rival"_L1 ? rivalStatus : 403);
+            if (first.status == 403) {
+                QCOMPARE(first.errorStatus(), u"PERMISSION_DENIED"_s);
+                QCOMPARE(second.errorStatus(), u"PERMISSION_DENIED"_s);
+            }
+            const auto documents = [](const LocalServicesFixture::Response &reply) {
+                QStringList names;
+                for (const QJsonValue &element : reply.array())
+                    names.append(element["document"_L1]["name"_L1].toString());
+                names.removeAll(QString());
+                return names;
+            };
+            QCOMPARE(documents(first), documents(second));
+        }
+    }
+
+    // Queries whose constraints keep them to what the caller may read answer with it; listing a
+    // root collection, which holds other callers' documents, never runs.
+    void queriesConfinedToReadableDocuments_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<QStringList>("documents");
+
+        const auto ref = [this](const QString &path) {
+            return QJsonObject{{u"referenceValue"_s, m_services->documentName(path)}};
+        };
+        const auto byName = [&](const QString &collection, const QString &path) {
+            return queryOver(collection, false, fieldFilter(u"__name__"_s, u"EQUAL"_s, ref(path)));
+        };
+        for (const auto &[caller, uid] :
+             {std::pair{u"owner"_s, LocalServicesFixture::demoAdminUid()},
+              std::pair{u"rival"_s, u"rival-owner"_s},
+              std::pair{u"rival pending"_s, u"rival-pending"_s},
+              std::pair{u"demo pending"_s, LocalServicesFixture::demoPendingAdminUid()}}) {
+            QTest::addRow("%s: its own administrator document", qPrintable(caller))
+                << caller << byName(u"admins"_s, u"admins/"_s + uid)
+                << QStringList{u"admins/"_s + uid};
+        }
+        QTest::newRow("rival: its gym by its name")
+            << u"rival"_s << byName(u"gyms"_s, u"gyms/"_s + rivalGym)
+            << QStringList{u"gyms/"_s + rivalGym};
+        QTest::newRow("owner: its gyms by their names")
+            << u"owner"_s
+            << queryOver(u"gyms"_s, false,
+                         fieldFilter(u"__name__"_s, u"IN"_s, entries({ref(u"gyms/"_s + demoGym)})))
+            << QStringList{u"gyms/"_s + demoGym};
+        QTest::newRow("rival: its members by its entry")
+            << u"rival"_s
+            << queryOver(
+                   u"users"_s, false,
+                   fieldFilter(u"gym_subscriptions"_s, u"ARRAY_CONTAINS"_s, entry(rivalGym, 2001)))
+            << QStringList{u"users/entry-member"_s};
+        const QString invoice =
+            u"gyms/%1/invoices/%2/invoices/inv-0003"_s.arg(demoGym, thisMonth());
+        QTest::newRow("owner: an invoice of its gym by the names below it")
+            << u"owner"_s
+            << queryOver(
+                   u"invoices"_s, true,
+                   allOf({fieldFilter(u"__name__"_s, u"GREATER_THAN"_s, ref(u"gyms/"_s + demoGym)),
+                          fieldFilter(u"__name__"_s, u"LESS_THAN"_s,
+                                      ref(u"gyms/%1/~/~"_s.arg(demoGym))),
+                          fieldFilter(u"invoiceId"_s, u"EQUAL"_s, text(u"inv-0003"_s))}))
+            << QStringList{invoice};
+        QTest::newRow("rival: a payment of its gym by the names below it")
+            << u"rival"_s
+            << queryOver(u"payments"_s, true,
+                         allOf({fieldFilter(u"__name__"_s, u"GREATER_THAN_OR_EQUAL"_s,
+                                            ref(u"gyms/"_s + rivalGym)),
+                                fieldFilter(u"__name__"_s, u"LESS_THAN_OR_EQUAL"_s,
+                                            ref(u"gyms/%1/~/~"_s.arg(rivalGym)))}))
+            << QStringList{u"gyms/%1/subscriptions_sales/%2/payments/rival-pay"_s.arg(rivalGym,
+                                                                                      thisMonth())};
+    }
+
+    void queriesConfinedToReadableDocuments() {
+        QFETCH(QString, caller);
+        QFETCH(QJsonObject, query);
+        QFETCH(QStringList, documents);
+        // A member whose only entry is the rival gym's, exactly as the query names it.
+        QVERIFY(m_services->writeDocument(
+            u"users/entry-member"_s,
+            {{u"name"_s, u"Eva Entry"_s},
+             {u"gym_subscriptions"_s,
+              QJsonArray{QJsonObject{{u"name"_s, rivalGym},
+                                     {u"code"_s, 2001},
+                                     {u"subscriptionTypeName"_s, u"Standard"_s}}}}}));
+        QVERIFY(m_services->writeDocument(
+            u"gyms/%1/subscriptions_sales/%2/payments/rival-pay"_s.arg(rivalGym, thisMonth()),
+            {{u"userEmail"_s, u"rival.member@example.com"_s}}));
+        const auto reply = m_services->request("POST", m_services->documentUrl({}, u"runQuery"_s),
+                                               query, m_tokens.value(caller));
+        QCOMPARE(reply.status, 200);
+        QStringList names;
+        for (const QJsonValue &element : reply.array()) {
+            if (element.toObject().contains("document"_L1))
+                names.append(element["document"_L1]["name"_L1].toString().mid(
+                    m_services->documentName(QString()).size()));
+        }
+        QCOMPARE(names, documents);
+    }
+
+    void rootListingsNeverRun() {
+        for (const QString &collection : {u"users"_s, u"admins"_s, u"gyms"_s}) {
+            for (const QString &caller : {u"owner"_s, u"rival"_s, u"demo pending"_s}) {
+                const auto reply = m_services->request("GET", m_services->documentUrl(collection),
+                                                       QByteArray(), m_tokens.value(caller));
+                QCOMPARE(reply.status, 403);
+            }
+        }
+    }
+
+    // Every query the application makes, through its own data sources and the document
+    // database plug-in: the demo administrator's check-ins (both orders), products and invoices
+    // (the months, then each month's), all below its gym.
+    void applicationQueriesStillAnswer() {
+        PluginsFixture plugins(*m_services);
+        QVERIFY(plugins.isInitialized());
+        QVERIFY(plugins.signIn(LocalServicesFixture::demoEmail(),
+                               LocalServicesFixture::demoPassword()));
+        const FixedClock clock(QDateTime::currentDateTime());
+        const TransformDateController dates(clock);
+        HomePageDatasource home(&plugins.database(), nullptr, clock, dates);
+        const auto checkIns = taskResult(home.readCheckIns(demoGym, home.todayKey()));
+        QVERIFY2(checkIns.hasValue(), qPrintable(checkIns ? QString() : checkIns.error().message));
+        QVERIFY(!checkIns.value().documents.isEmpty());
+
+        GymHistoryDatasource history(&plugins.database());
+        QVERIFY(!taskResult(history.getGymHistoryForGivenDate(home.todayKey(), demoGym)).isEmpty());
+
+        InventoryDatasource inventory(&plugins.database());
+        const auto products = taskResult(inventory.getInventory(demoGym));
+        QVERIFY2(products.hasValue(), qPrintable(products ? QString() : products.error().message));
+        QVERIFY(!products.value().isEmpty());
+
+        // The invoices' data source asks exactly these two queries.
+        using tavrix::platform::Query;
+        const auto months = taskResult(
+            plugins.database().query(Query{u"gyms/%1/invoices"_s.arg(demoGym), {}, {}, {}}));
+        QVERIFY2(months.hasValue(), qPrintable(months ? QString() : months.error().message));
+        QVERIFY(!months.value().documents.isEmpty());
+        const auto invoices = taskResult(plugins.database().query(
+            Query{u"gyms/%1/invoices/%2/invoices"_s.arg(demoGym, thisMonth()), {}, {}, {}}));
+        QVERIFY2(invoices.hasValue(), qPrintable(invoices ? QString() : invoices.error().message));
+        QVERIFY(!invoices.value().documents.isEmpty());
+        QVERIFY(plugins.signOutIfSignedIn());
     }
 
     // The legitimate paths next to the refusals.
