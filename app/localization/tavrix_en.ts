@@ -974,6 +974,10 @@ Please come back later.</translation>
         <source>55</source>
         <translation>55</translation>
     </message>
+    <message id="stock_changed_at_another_desk">
+        <source>The stock changed at another desk: it is now %1. Check the count and save again.</source>
+        <translation>The stock changed at another desk: it is now %1. Check the count and save again.</translation>
+    </message>
     <!-- Invoices -->
     <message id="digital_certificate">
         <source>Digital Certificate</source>

@@ -970,6 +970,10 @@ Kérjük, térj vissza később.</translation>
         <source>55</source>
         <translation>55</translation>
     </message>
+    <message id="stock_changed_at_another_desk">
+        <source>The stock changed at another desk: it is now %1. Check the count and save again.</source>
+        <translation>A készlet egy másik pultnál megváltozott: most %1. Ellenőrizd a számolást, és mentsd újra.</translation>
+    </message>
     <!-- Invoices -->
     <message id="digital_certificate">
         <source>Digital Certificate</source>

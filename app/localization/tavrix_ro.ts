@@ -970,6 +970,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>55</source>
         <translation>55</translation>
     </message>
+    <message id="stock_changed_at_another_desk">
+        <source>The stock changed at another desk: it is now %1. Check the count and save again.</source>
+        <translation>Stocul s-a schimbat la altă casă: acum este %1. Verifică numărătoarea și salvează din nou.</translation>
+    </message>
     <!-- Invoices -->
     <message id="digital_certificate">
         <source>Digital Certificate</source>

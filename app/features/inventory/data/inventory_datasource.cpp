@@ -59,17 +59,20 @@ QCoro::Task<Outcome<void>> lowerStock(Transaction &transaction, std::shared_ptr<
     co_return Outcome<void>{};
 }
 
-/// An edit of a product whose stock changes by a difference, and what its last run wrote.
-struct StockEdit {
+/// An edit of a product with a counted stock, and what its last run found.
+struct StockCount {
     QString path;
     DocumentData fields;
-    qint64 change = 0;
-    qint64 written = 0;
+    qint64 shown = 0;
+    std::optional<qint64> changedStock;
     std::optional<AppError> failure;
 };
 
-QCoro::Task<Outcome<void>> editStock(Transaction &transaction, std::shared_ptr<StockEdit> plan) {
+// The count is written, with the edit's other fields, only while the stock is the one shown; the
+// commit checks that nobody changed the document after this read.
+QCoro::Task<Outcome<void>> countStock(Transaction &transaction, std::shared_ptr<StockCount> plan) {
     plan->failure.reset();
+    plan->changedStock.reset();
     auto snapshot = co_await transaction.get(plan->path);
     if (!snapshot)
         co_return snapshot.error();
@@ -77,14 +80,13 @@ QCoro::Task<Outcome<void>> editStock(Transaction &transaction, std::shared_ptr<S
         plan->failure = AppError::notFound(u"No document to update: "_s + plan->path);
         co_return PlatformError{u"not-found"_s, plan->failure->message, 0};
     }
+    // A stock that cannot be read is replaced by the count, as a plain edit would.
     const auto stock = JsonCodec<qint64>::read(snapshot->data.value(u"quantity"_s));
-    // A stock that cannot be read is replaced by the value typed, as a plain edit would.
-    const qint64 base =
-        stock ? *stock : plan->fields.value(u"quantity"_s).toInteger() - plan->change;
-    plan->written = std::max<qint64>(0, base + plan->change);
-    DocumentData fields = plan->fields;
-    fields.insert(u"quantity"_s, plan->written);
-    transaction.update(plan->path, fields);
+    if (stock && *stock != plan->shown) {
+        plan->changedStock = *stock;
+        co_return Outcome<void>{};
+    }
+    transaction.update(plan->path, plan->fields);
     co_return Outcome<void>{};
 }
 
@@ -176,7 +178,7 @@ QCoro::Task<Result<>> InventoryDatasource::addToInventory(QString gymName,
     co_return Result<>{};
 }
 
-QCoro::Task<Result<InventoryProductChanges>>
+QCoro::Task<Result<InventoryProductUpdate>>
 InventoryDatasource::updateProduct(QString gymName, QString productId,
                                    InventoryProductChanges changes) {
     const auto fail = [&](const AppError &error) {
@@ -207,24 +209,29 @@ InventoryDatasource::updateProduct(QString gymName, QString productId,
             co_return fail(AppError::fromPlatform(written.error()));
         showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s +
                      gymName);
-        co_return changes;
+        co_return InventoryProductUpdate{};
     }
 
-    // The stock as it is now, changed by what the person changed: sales made since the page
-    // was read still count.
-    auto plan = std::make_shared<StockEdit>();
+    auto plan = std::make_shared<StockCount>();
     plan->path = *path;
     plan->fields = fields;
-    plan->change = *changes.quantity - *changes.shownQuantity;
+    plan->shown = *changes.shownQuantity;
     DocumentDatabase::TransactionBody body = [plan](Transaction &transaction) {
-        return editStock(transaction, plan);
+        return countStock(transaction, plan);
     };
     const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
     if (!committed)
         co_return fail(plan->failure.value_or(AppError::fromPlatform(committed.error())));
-    changes.quantity = plan->written;
+    if (plan->changedStock) {
+        showLogsInfo(
+            u"Kept inventory product %1: its stock is %2, not the %3 shown -- %4"_s.arg(productId)
+                .arg(*plan->changedStock)
+                .arg(*changes.shownQuantity)
+                .arg(gymName));
+        co_return InventoryProductUpdate{plan->changedStock};
+    }
     showLogsInfo(u"Updated inventory product "_s + productId + u" successfully -- "_s + gymName);
-    co_return changes;
+    co_return InventoryProductUpdate{};
 }
 
 QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QString productId) {

@@ -29,10 +29,10 @@ public:
 
     QCoro::Task<Result<QList<InventoryProduct>>> getInventory(QString gymName);
     QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product);
-    /// The changed fields; a quantity with the quantity shown is applied as their difference to
-    /// the stock read in the same transaction (never below 0).
-    QCoro::Task<Result<InventoryProductChanges>> updateProduct(QString gymName, QString productId,
-                                                               InventoryProductChanges changes);
+    /// The changed fields; a quantity with the quantity shown is stored only while the stock read
+    /// in the same transaction is still the one shown.
+    QCoro::Task<Result<InventoryProductUpdate>> updateProduct(QString gymName, QString productId,
+                                                              InventoryProductChanges changes);
     QCoro::Task<Result<>> removeProduct(QString gymName, QString productId);
     QCoro::Task<Result<QHash<QString, qint64>>> updateProductsStock(QString gymName,
                                                                     QList<StockDecrement> sold);

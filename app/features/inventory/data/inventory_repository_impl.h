@@ -15,7 +15,7 @@ public:
     QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product) override {
         return m_datasource.addToInventory(std::move(gymName), std::move(product));
     }
-    QCoro::Task<Result<InventoryProductChanges>>
+    QCoro::Task<Result<InventoryProductUpdate>>
     updateProduct(QString gymName, QString productId, InventoryProductChanges changes) override {
         return m_datasource.updateProduct(std::move(gymName), std::move(productId),
                                           std::move(changes));

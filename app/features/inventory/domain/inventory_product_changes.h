@@ -12,8 +12,9 @@ struct InventoryProductChanges {
     std::optional<double> price;
     std::optional<qint64> quantity;
     std::optional<qint64> vatGroup;
-    /// The stock the person saw when they typed `quantity`: the store then applies the
-    /// difference between the two to the stock as it is, so that sales made meanwhile count.
+    /// The stock the person saw when they typed `quantity`, which is a count of the shelf: the
+    /// store takes the count only while the stored stock is still this one, so that a sale made
+    /// meanwhile at another desk is never counted away.
     std::optional<qint64> shownQuantity;
 
     bool operator==(const InventoryProductChanges &) const = default;
@@ -49,4 +50,15 @@ struct InventoryProductChanges {
         product.vatGroup = vatGroup.value_or(product.vatGroup);
         return product;
     }
+};
+
+/// What an edit of a product did: its changes stored, or nothing stored because the stock the
+/// count was typed against has changed since.
+struct InventoryProductUpdate {
+    /// The stock as stored now, when it was no longer the one shown: nothing was stored.
+    std::optional<qint64> changedStock;
+
+    bool operator==(const InventoryProductUpdate &) const = default;
+
+    [[nodiscard]] bool isStored() const { return !changedStock; }
 };

@@ -29,9 +29,10 @@ public:
     /// Writes the product whole under its id.
     virtual QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product) = 0;
     /// Writes only the changed fields; fails when the product's document no longer exists. A
-    /// quantity with the quantity shown changes the stored stock by their difference (never
-    /// below 0), in a transaction. Gives the changes as stored (the quantity is the new stock).
-    virtual QCoro::Task<Result<InventoryProductChanges>>
+    /// quantity with the quantity shown is a count: in one transaction it is stored, with the
+    /// other fields, only while the stored stock is still the one shown; otherwise nothing is
+    /// stored and the update gives the stock as it is now.
+    virtual QCoro::Task<Result<InventoryProductUpdate>>
     updateProduct(QString gymName, QString productId, InventoryProductChanges changes) = 0;
     virtual QCoro::Task<Result<>> removeProduct(QString gymName, QString productId) = 0;
     /// Lowers the stock of the sold products in one transaction, each from the value read there

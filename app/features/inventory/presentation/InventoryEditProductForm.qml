@@ -12,15 +12,25 @@ Rectangle {
     readonly property InventoryState inventory: root.controller ? root.controller.state : null
     // The form's own stock, apart from the add form's.
     property int quantity: 0
+    // The product whose values the form was filled with.
+    property string filledId: ""
 
     function fill(): void {
         if (!root.inventory)
             return;
+        root.filledId = root.inventory.selectedProductId;
         nameField.text = root.inventory.selectedProductName;
         priceField.text = root.inventory.selectedProductPriceText;
         root.quantity = root.inventory.selectedProductQuantity;
         stepper.text = String(root.quantity);
         form.resetErrors();
+    }
+
+    // The same product with the stock as stored now (a count was refused): the other entries
+    // stay as typed.
+    function showStoredStock(): void {
+        root.quantity = root.inventory.selectedProductQuantity;
+        stepper.text = String(root.quantity);
     }
 
     objectName: "editProductForm"
@@ -34,7 +44,10 @@ Rectangle {
         // Another product: its values replace what was typed. The same product selected again
         // keeps the entries (its VAT group goes back to the stored one in the controller).
         function onSelectedProductChanged(): void {
-            root.fill();
+            if (root.inventory.selectedProductId === root.filledId)
+                root.showStoredStock();
+            else
+                root.fill();
         }
 
         target: root.inventory
@@ -146,6 +159,17 @@ Rectangle {
                 root.quantity = root.quantity + 1;
                 stepper.text = String(root.quantity);
             }
+        }
+
+        Text {
+            objectName: "stockChangedMessage"
+            Layout.fillWidth: true
+            color: Theme.error
+            font: Theme.errorFont
+            //% "The stock changed at another desk: it is now %1. Check the count and save again."
+            text: qsTrId("stock_changed_at_another_desk").arg(root.inventory ? root.inventory.changedStock : 0)
+            visible: root.inventory !== null && root.inventory.changedStock >= 0
+            wrapMode: Text.Wrap
         }
 
         RowLayout {

@@ -66,6 +66,8 @@ void InventoryController::onCurrentGymChanged() {
 }
 
 void InventoryController::startAfresh() {
+    m_recountedProductId.clear();
+    m_state->setChangedStock(-1);
     m_state->setSelectedProduct(std::nullopt);
     m_state->setEditProductVatGroup(InventoryRules::defaultVatGroup);
     m_state->setAddProductQuantity(0);
@@ -149,27 +151,46 @@ QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
                                                    std::optional<double> price,
                                                    std::optional<qint64> quantity,
                                                    std::optional<qint64> vatGroup) {
-    const InventoryProductChanges changes =
+    InventoryProductChanges changes =
         InventoryProductChanges::between(product, std::move(name), price, quantity, vatGroup);
+    if (quantity && !changes.quantity && product.id == m_recountedProductId) {
+        changes.quantity = quantity;
+        changes.shownQuantity = product.quantity;
+    }
     if (changes.isEmpty())
         co_return false;
     QPointer<InventoryController> self(this);
     const QString gymName = currentGymName();
     InventoryRepository &repository = m_repository;
     const LoadToken updating(m_state.get(), &InventoryState::setIsUpdating);
-    const Result<InventoryProductChanges> stored =
+    m_state->setChangedStock(-1);
+    const Result<InventoryProductUpdate> stored =
         co_await repository.updateProduct(gymName, product.id, changes);
     if (!self || !stored)
         co_return false;
+    InventoryProduct updated = product;
+    if (stored->changedStock)
+        updated.quantity = *stored->changedStock;
+    else
+        updated = changes.appliedTo(product);
     QList<InventoryProduct> products = m_state->products();
     for (InventoryProduct &entry : products) {
         if (entry.id == product.id) {
-            // The stock as stored: sales made meanwhile are in it.
-            entry = stored->appliedTo(product);
+            entry = updated;
             break;
         }
     }
     m_state->setProducts(std::move(products));
+    if (stored->changedStock) {
+        // Another desk changed the stock after the page showed it: the count typed may not
+        // hold any more. The form shows the stock as it is and asks for a new count.
+        if (m_state->selectedProductId() == product.id)
+            m_state->setSelectedProduct(updated);
+        m_recountedProductId = product.id;
+        m_state->setChangedStock(static_cast<int>(*stored->changedStock));
+        syncLowStockCounter();
+        co_return false;
+    }
     onClearSelectedProduct();
     syncLowStockCounter();
     Q_EMIT productUpdated();
@@ -246,6 +267,10 @@ void InventoryController::onResetAddProductVatGroup() {
 void InventoryController::onSelectProductEvent(const QString &productId) {
     for (const InventoryProduct &product : m_state->products()) {
         if (product.id == productId) {
+            if (productId != m_state->selectedProductId()) {
+                m_recountedProductId.clear();
+                m_state->setChangedStock(-1);
+            }
             m_state->setSelectedProduct(product);
             m_state->setEditProductVatGroup(static_cast<int>(product.vatGroup));
             return;
@@ -254,6 +279,8 @@ void InventoryController::onSelectProductEvent(const QString &productId) {
 }
 
 void InventoryController::onClearSelectedProduct() {
+    m_recountedProductId.clear();
+    m_state->setChangedStock(-1);
     m_state->setSelectedProduct(std::nullopt);
     m_state->setEditProductVatGroup(InventoryRules::defaultVatGroup);
 }

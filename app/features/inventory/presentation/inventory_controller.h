@@ -57,6 +57,8 @@ public:
     /// Stores a new product of the entered quantity and VAT group; true when stored.
     QCoro::Task<bool> addProduct(QString name, double price);
     /// Stores the fields that differ from `product`'s; false when none does or the store fails.
+    /// A typed quantity is a count: when the stored stock is no longer `product`'s, nothing is
+    /// stored, the list and the selection take the stock as stored and `changedStock` shows it.
     QCoro::Task<bool> editProduct(InventoryProduct product, std::optional<QString> name,
                                   std::optional<double> price, std::optional<qint64> quantity,
                                   std::optional<qint64> vatGroup);
@@ -113,4 +115,7 @@ private:
     // Declared before the loads, so that it is left alone when the controller goes.
     std::optional<LoadToken> m_pausedLoad;
     LoadSequence m_loads{m_state.get(), &InventoryState::setIsLoading};
+    // The selected product whose typed count was refused: the count saved next is stored even
+    // when it equals the stock now shown, as the person has checked it.
+    QString m_recountedProductId;
 };

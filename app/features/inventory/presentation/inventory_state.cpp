@@ -70,3 +70,7 @@ void InventoryState::setEditProductVatGroup(int group) {
 void InventoryState::setSelectedProduct(std::optional<InventoryProduct> product) {
     assign(this, m_selectedProduct, std::move(product), &InventoryState::selectedProductChanged);
 }
+
+void InventoryState::setChangedStock(int stock) {
+    assign(this, m_changedStock, stock, &InventoryState::changedStockChanged);
+}

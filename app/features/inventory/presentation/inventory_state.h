@@ -32,6 +32,9 @@ class InventoryState : public QObject {
                    selectedProductChanged)
     Q_PROPERTY(
         int selectedProductQuantity READ selectedProductQuantity NOTIFY selectedProductChanged)
+    /// The stock stored when the count typed for the selected product was refused because
+    /// another desk changed it since it was shown; -1 when no count was refused.
+    Q_PROPERTY(int changedStock READ changedStock NOTIFY changedStockChanged)
 
 public:
     explicit InventoryState(QObject *parent = nullptr);
@@ -54,6 +57,7 @@ public:
     /// The price in plain decimal form (12 shows as 12.0), as the edit form starts with it.
     [[nodiscard]] QString selectedProductPriceText() const;
     [[nodiscard]] int selectedProductQuantity() const;
+    [[nodiscard]] int changedStock() const { return m_changedStock; }
 
     void setIsLoading(bool value);
     void setIsAdding(bool value);
@@ -64,6 +68,7 @@ public:
     void setAddProductVatGroup(int group);
     void setEditProductVatGroup(int group);
     void setSelectedProduct(std::optional<InventoryProduct> product);
+    void setChangedStock(int stock);
 
 Q_SIGNALS:
     void isLoadingChanged();
@@ -74,6 +79,7 @@ Q_SIGNALS:
     void addProductVatGroupChanged();
     void editProductVatGroupChanged();
     void selectedProductChanged();
+    void changedStockChanged();
 
 private:
     bool m_isLoading = false;
@@ -85,4 +91,5 @@ private:
     int m_addProductVatGroup = 5;
     int m_editProductVatGroup = 5;
     std::optional<InventoryProduct> m_selectedProduct;
+    int m_changedStock = -1;
 };

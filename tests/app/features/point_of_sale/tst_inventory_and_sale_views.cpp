@@ -222,6 +222,62 @@ private Q_SLOTS:
         QVERIFY(!shownItem(window(), u"editProductForm"_s));
     }
 
+    // A typed stock is a count: the edit form shows 26; another desk sells 3; staff type the 23
+    // they counted and a new name, and press "Update": nothing is stored, the form keeps the
+    // name typed, shows 23 and says why. "Update" again stores the count and the name.
+    void inventoryCountRefusedAfterAnotherDesksSale() {
+        const QString id = u"counted-at-desk"_s;
+        const QString path = productPath(id);
+        const auto stored = [this, &path](const QString &field) {
+            return m_app->services().plainDocument(path).value_or(QJsonObject{}).value(field);
+        };
+        const QJsonObject product{
+            {u"id"_s, id},   {u"name"_s, u"Counted bar"_s}, {u"currency"_s, u"RON"_s},
+            {u"price"_s, 5}, {u"quantity"_s, 26},           {u"vatGroup"_s, 5}};
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
+        QVERIFY(m_app->services().writeDocument(path, product));
+        auto removeProduct = qScopeGuard([this, &path] { m_app->services().deleteDocument(path); });
+        // Shown again, the page reads the product.
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry0"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(scrollUntilShown(shownItem(window(), u"inventoryGrid"_s),
+                                                  u"inventoryCard:Counted bar"_s),
+                                 10000);
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Counted bar"_s)));
+        QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
+        auto *stepper = shownItem(window(), u"editProductQuantity"_s);
+        QTRY_COMPARE(stepper->property("text").toString(), u"26"_s);
+
+        QJsonObject sold = product;
+        sold.insert(u"quantity"_s, 23);
+        QVERIFY(m_app->services().writeDocument(path, sold));
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"editProductName"_s), u"Counted bar XL"_s));
+        QVERIFY(typeIntoStepper(stepper, u"23"_s));
+        QVERIFY(wheelToItemNamed(window(), u"updateProductButton"_s));
+        QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
+        const QString message =
+            u"The stock changed at another desk: it is now 23. Check the count and save again."_s;
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), message), 10000);
+        QVERIFY(shownItem(window(), u"editProductForm"_s));
+        QCOMPARE(stepper->property("text").toString(), u"23"_s);
+        QCOMPARE(shownProperty(window(), u"editProductName"_s, "text").toString(),
+                 u"Counted bar XL"_s);
+        QCOMPARE(stored(u"quantity"_s).toInteger(), 23);
+        QCOMPARE(stored(u"name"_s).toString(), u"Counted bar"_s);
+        QVERIFY(screenshot(window(), u"inventory-stock-changed"_s));
+
+        // The message has pushed the button down: the wheel brings it back.
+        QVERIFY(wheelToItemNamed(window(), u"updateProductButton"_s));
+        QVERIFY(screenshot(window(), u"inventory-stock-changed-scrolled"_s));
+        QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductForm"_s), 10000);
+        QVERIFY(!shownText(window(), message));
+        QCOMPARE(stored(u"quantity"_s).toInteger(), 23);
+        QCOMPARE(stored(u"name"_s).toString(), u"Counted bar XL"_s);
+    }
+
     void pointOfSaleCashAndOther() {
         QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);

@@ -72,7 +72,7 @@ QCoro::Task<> sellOneByOne(PointOfSaleController *desk, QString productId, int s
 /// Sales of the point of sale when the network and the other desks do not play along, against
 /// the local services in this process over real HTTP, through a proxy that can lose a reply:
 /// desks selling the last units of one product at once, a sale whose reply is lost and that the
-/// cashier tries again, and an edit of the stock while another desk sells.
+/// cashier tries again, and a count of the stock typed while another desk sells.
 class TestPointOfSaleFaults : public QObject {
     Q_OBJECT
 
@@ -209,60 +209,82 @@ private Q_SLOTS:
         }
     }
 
-    // The inventory page shows 20; another desk sells 2; staff make it 25 (5 more): the store
-    // keeps 23, and the page shows what it keeps.
-    void inventoryEditWhileAnotherDeskSells() {
+    // A typed stock is a count of the shelf. The page shows 26; another desk sells 3; staff
+    // count 23 and save it with a new name: nothing is stored, and the list, the selection and
+    // the form's notice show the 23 the store holds. Saved again, the count is stored. A count
+    // typed against a stock that another sale has changed meanwhile is refused again: no sale
+    // is ever counted away.
+    void inventoryCountWhileAnotherDeskSells() {
         const QString monthKey = m_desks.useMonth(8);
-        const QString id = u"edited-meanwhile"_s;
-        QVERIFY(m_desks.store(product(id, u"Gloves"_s, 60, 20, 1)));
+        const QString id = u"counted-meanwhile"_s;
+        QVERIFY(m_desks.store(product(id, u"Gloves"_s, 60, 26, 1)));
         InventoryController &inventory = controllerRegistry().find<InventoryController>();
+        InventoryState &state = *inventory.state();
         // The list shows after the page's short pause.
-        const auto reload = [&inventory] {
-            QCoro::waitFor(inventory.loadInventory(true));
-            return QTest::qWaitFor([&inventory] { return !inventory.state()->isLoading(); }, 5000);
+        QCoro::waitFor(inventory.loadInventory(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), 5000);
+        const auto listed = [&state, &id]() -> qint64 {
+            for (const InventoryProduct &each : state.products()) {
+                if (each.id == id)
+                    return each.quantity;
+            }
+            return -1;
         };
-        QVERIFY(reload());
-        std::optional<InventoryProduct> shown;
-        for (const InventoryProduct &each : inventory.state()->products()) {
-            if (each.id == id)
-                shown = each;
-        }
-        QVERIFY(shown);
-        QCOMPARE(shown->quantity, 20);
+        inventory.onSelectProductEvent(id);
+        QVERIFY(state.selectedProduct());
+        QCOMPARE(state.selectedProduct()->quantity, 26);
+        QCOMPARE(state.changedStock(), -1);
 
         PointOfSaleController &desk = m_desks.newDesk();
-        QVERIFY(SaleDesks::select(desk, id));
-        desk.onIncrementSelectedProduct(id);
-        QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
-        QCOMPARE(m_desks.stock(id), 18);
-
-        QVERIFY(QCoro::waitFor(
-            inventory.editProduct(*shown, u"Gloves XL"_s, std::nullopt, 25, std::nullopt)));
+        const auto sell = [&desk, &id](int units) {
+            if (!SaleDesks::select(desk, id))
+                return false;
+            for (int i = 1; i < units; ++i)
+                desk.onIncrementSelectedProduct(id);
+            return QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card));
+        };
+        QVERIFY(sell(3));
         QCOMPARE(m_desks.stock(id), 23);
-        const auto document = m_desks.stored(productPath(id));
+
+        QSignalSpy updated(&inventory, &InventoryController::productUpdated);
+        QVERIFY(!QCoro::waitFor(inventory.editProduct(*state.selectedProduct(), u"Gloves XL"_s,
+                                                      std::nullopt, 23, std::nullopt)));
+        QCOMPARE(updated.count(), 0);
+        auto document = m_desks.stored(productPath(id));
         QVERIFY(document);
+        QCOMPARE(document->value(u"quantity"_s).toInteger(), 23);
+        QCOMPARE(document->value(u"name"_s).toString(), u"Gloves"_s);
+        QCOMPARE(state.changedStock(), 23);
+        QVERIFY(state.selectedProduct());
+        QCOMPARE(state.selectedProductQuantity(), 23);
+        QCOMPARE(listed(), 23);
+
+        // Checked and saved again: the count is stored with the new name; the form closes.
+        QVERIFY(QCoro::waitFor(inventory.editProduct(*state.selectedProduct(), u"Gloves XL"_s,
+                                                     std::nullopt, 23, std::nullopt)));
+        QCOMPARE(updated.count(), 1);
+        document = m_desks.stored(productPath(id));
+        QCOMPARE(document->value(u"quantity"_s).toInteger(), 23);
         QCOMPARE(document->value(u"name"_s).toString(), u"Gloves XL"_s);
-        QCOMPARE(document->value(u"price"_s).toDouble(), 60.0);
-        for (const InventoryProduct &each : inventory.state()->products()) {
-            if (each.id == id) {
-                QCOMPARE(each.quantity, 23);
-                QCOMPARE(each.name, u"Gloves XL"_s);
-            }
-        }
-        // Taking more out than is left leaves 0, never less.
-        QVERIFY(reload());
-        for (const InventoryProduct &each : inventory.state()->products()) {
-            if (each.id == id)
-                shown = each;
-        }
-        QVERIFY(m_desks.store(product(id, u"Gloves XL"_s, 60, 2, 1)));
-        QVERIFY(QCoro::waitFor(
-            inventory.editProduct(*shown, std::nullopt, std::nullopt, 3, std::nullopt)));
-        QCOMPARE(m_desks.stock(id), 0);
+        QCOMPARE(state.changedStock(), -1);
+        QVERIFY(!state.selectedProduct());
+
+        // Shown 23, one more sold, a count of 30 typed: refused with 22, nothing stored.
+        inventory.onSelectProductEvent(id);
+        QCOMPARE(state.selectedProductQuantity(), 23);
+        QVERIFY(sell(1));
+        QVERIFY(!QCoro::waitFor(inventory.editProduct(*state.selectedProduct(), std::nullopt,
+                                                      std::nullopt, 30, std::nullopt)));
+        QCOMPARE(m_desks.stock(id), 22);
+        QCOMPARE(state.changedStock(), 22);
+        QCOMPARE(listed(), 22);
+        // Another product chosen: the notice goes.
+        inventory.onClearSelectedProduct();
+        QCOMPARE(state.changedStock(), -1);
 
         const SaleDesks::Totals totals = m_desks.totals(monthKey);
-        QCOMPARE_MONTH(totals, 1);
-        QCOMPARE(totals.unitsSold.value(id), 2);
+        QCOMPARE_MONTH(totals, 2);
+        QCOMPARE(totals.unitsSold.value(id), 4);
     }
 };
 
