@@ -15,6 +15,7 @@
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 #include "features/point_of_sale/data/point_of_sale_repository_impl.h"
 #include "features/point_of_sale/domain/get_inventory_use_case.h"
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_state.h"
 #include "tavrix/platform/service_settings.h"
@@ -55,6 +56,10 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
     services.registerLazySingleton<GetInventoryUseCase>([&services] {
         return std::make_unique<GetInventoryUseCase>(services.get<InventoryRepository>());
     });
+    // Made now, so that it sees the first sign-in of the run.
+    services.registerSingleton<FiscalReceiptRecovery>(std::make_unique<FiscalReceiptRecovery>(
+        [&services]() -> PointOfSaleRepository & { return services.get<PointOfSaleRepository>(); },
+        &services.get<CurrentGym>()));
     services.registerFactory<PointOfSaleState>([] { return std::make_unique<PointOfSaleState>(); });
     controllers.lazyPut<PointOfSaleController>([&services, &controllers] {
         return std::make_unique<PointOfSaleController>(

@@ -21,6 +21,8 @@ list(APPEND APP_SOURCES
     ${dir}/presentation/point_of_sale_state.cpp
     ${dir}/presentation/point_of_sale_controller.h
     ${dir}/presentation/point_of_sale_controller.cpp
+    ${dir}/presentation/fiscal_receipt_recovery.h
+    ${dir}/presentation/fiscal_receipt_recovery.cpp
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir}/presentation)

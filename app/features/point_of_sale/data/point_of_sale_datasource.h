@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -44,17 +45,38 @@ public:
     QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
                                                 QList<StockDecrement> sold);
 
-    /// Writes the receipt as a file of a unique name in a sibling folder of the receipt folder
-    /// (same volume), flushed to the disk, then moved in as "bon_<saleId>_<ms>.txt", so that the
-    /// bridge never sees half a receipt or a temporary file and no receipt replaces another. A
-    /// sale id whose receipt was written already is not written again. Gives the file's path
-    /// (empty when this run of the program wrote it already).
+    /// Before the sale's commit: writes the receipt of the sale about to be stored into the side
+    /// folder (a sibling of the receipt folder, on the same volume), flushed to the disk, in place
+    /// of any earlier one of that sale id, so that a stored sale always finds its receipt, even
+    /// after a power cut. Nothing is written when the receipt folder holds the sale's receipt.
+    QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
+                                                      ProductSale sale);
+
+    /// Once the sale is stored: files its receipt as "bon_<saleId>_<ms>.txt" in the receipt
+    /// folder, by moving in the prepared one when it says the same, else by writing it there
+    /// through the side folder, so that the bridge never sees half a receipt or a temporary file
+    /// and no receipt replaces another. A sale id whose receipt was filed already is not filed
+    /// again; a sale paid otherwise files nothing and drops what was prepared. Gives the file's
+    /// path (empty when nothing was filed now).
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered, ProductSale sale);
 
+    /// At start: removes the side folder's temporary files, files every prepared receipt whose
+    /// sale is stored (paid as stored) and drops the others. A receipt whose sale cannot be
+    /// asked about now waits for the next start (the error is given). Gives the number filed.
+    QCoro::Task<Result<int>> recoverFiscalReceipts();
+
 private:
+    [[nodiscard]] std::optional<QString> receiptFolder() const;
+    [[nodiscard]] static bool isPlainSaleId(const QString &saleId);
+
     tavrix::platform::DocumentDatabase *m_database;
     const TransformDateController &m_dates;
     ReceiptFolder m_receiptFolder;
+    /// Expires with the data source: a receipt step that resumes after it touches nothing.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     /// Sale ids whose receipt is written or being written.
     QSet<QString> m_receiptSales;
+    /// Sale ids of this run whose receipt was prepared and whose attempt has not ended: that
+    /// attempt files its receipt, not the start-up's recovery.
+    QSet<QString> m_salesBeingStored;
 };

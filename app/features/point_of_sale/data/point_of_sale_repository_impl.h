@@ -13,9 +13,17 @@ public:
                                                 QList<StockDecrement> sold) override {
         return m_datasource.sellProduct(std::move(gymName), std::move(sale), std::move(sold));
     }
+    QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
+                                                      ProductSale sale) override {
+        return m_datasource.prepareFiscalReceipt(std::move(gymName), isVatRegistered,
+                                                 std::move(sale));
+    }
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                    ProductSale sale) override {
         return m_datasource.saveFiscalReceipt(isVatRegistered, std::move(sale));
+    }
+    QCoro::Task<Result<int>> recoverFiscalReceipts() override {
+        return m_datasource.recoverFiscalReceipts();
     }
 
 private:

@@ -32,8 +32,17 @@ public:
     /// contention with other desks until a time bound.
     virtual QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
                                                         QList<StockDecrement> sold) = 0;
-    /// Writes the sale's receipt file for the cash-register bridge once per sale id; gives its
-    /// path. Fails when no receipt folder is known or the file cannot be written.
+    /// Before the sale is stored: puts its receipt where a power cut cannot lose it, waiting to
+    /// be filed for the cash-register bridge once the sale is stored.
+    virtual QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
+                                                              ProductSale sale) = 0;
+    /// Once the sale is stored (pass the sale as stored): files its receipt for the
+    /// cash-register bridge once per sale id, the prepared one when it says the same; a sale
+    /// paid otherwise gets none. Gives its path (empty when nothing was filed now). Fails when
+    /// no receipt folder is known or the file cannot be written.
     virtual QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                            ProductSale sale) = 0;
+    /// At start: files the prepared receipt of every stored sale and drops the others (a power
+    /// cut came between them and their sale). Gives the number filed.
+    virtual QCoro::Task<Result<int>> recoverFiscalReceipts() = 0;
 };

@@ -34,24 +34,28 @@ struct SaleOutcome {
     bool isReceiptMissing = false;
 };
 
-// Stores the sale with its month's counters and its stock; then, for a cash or card sale of a
-// gym with a cash register, writes the receipt (once per sale id, also when an earlier attempt
-// had stored the sale). A receipt that fails is only logged (by the data source): the sale
-// stands.
+// For a cash or card sale of a gym with a cash register, prepares the receipt before the sale is
+// stored, so that a power cut between the two cannot lose it (the next start files or drops
+// it). Stores the sale with its month's counters and its stock; then files the receipt (once
+// per sale id, also when an earlier attempt had stored the sale). A receipt that fails is only
+// logged (by the data source): the sale stands.
 QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
     SaleOutcome outcome;
+    if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister)
+        (void)co_await job.sales->prepareFiscalReceipt(job.gymName, job.isVatRegistered, job.sale);
     Result<StoredSale> stored =
         co_await job.sales->sellProduct(job.gymName, job.sale, std::move(job.sold));
     if (!stored)
         co_return outcome;
     outcome.isStored = true;
     outcome.stock = stored->stock;
-    // The sale as stored: an earlier attempt may have been paid another way.
-    const ProductSale sale = stored->sale;
-    if (sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
+    if (job.hasCashRegister) {
+        // The sale as stored: an earlier attempt may have been paid another way, and a sale
+        // paid otherwise drops a receipt prepared for it.
+        const ProductSale sale = stored->sale;
         const Result<QString> receipt =
             co_await job.sales->saveFiscalReceipt(job.isVatRegistered, sale);
-        outcome.isReceiptMissing = !receipt;
+        outcome.isReceiptMissing = sale.paymentType != ProductSalePaymentType::Other && !receipt;
     }
     co_return outcome;
 }

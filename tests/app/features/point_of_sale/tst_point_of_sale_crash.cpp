@@ -1,11 +1,17 @@
 #include <QCoro/QCoroTask>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/current_gym/current_gym.h"
+#include "core/dates/transform_date_controller.h"
 #include "fault_proxy.h"
+#include "features/point_of_sale/data/point_of_sale_datasource.h"
+#include "features/point_of_sale/data/point_of_sale_repository_impl.h"
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "local_services_fixture.h"
 #include "sale_desks.h"
 #include "temporary_home.h"
@@ -13,12 +19,14 @@
 
 using namespace Qt::StringLiterals;
 using namespace InventoryTestData;
+using namespace tavrix::platform;
 
 /// A sale when the local services die under it: the services run as a program of their own,
-/// behind a proxy that notices the sale's commit, and are killed (SIGKILL) either before the
-/// commit reaches them or right after they applied it; then started again on the same folder.
-/// Either the whole sale is stored, with its counters and its stock, or none of it; pressed
-/// again, the sale ends stored once.
+/// behind a proxy that notices the sale's commit, and are killed (SIGKILL) before the commit
+/// reaches them, right after they applied it (before the receipt is moved in), or after the
+/// receipt was moved in; then started again on the same folder, and the program's start settles
+/// the receipts. Either the whole sale is stored, with its counters, its stock and exactly one
+/// receipt, or none of it and no receipt; pressed again, the sale ends stored once.
 class TestPointOfSaleCrash : public QObject {
     Q_OBJECT
 
@@ -28,6 +36,53 @@ private:
     std::unique_ptr<QProcess> m_services;
     FaultProxy m_proxy;
     SaleDesks m_desks;
+
+    QStringList m_waitingAtKill;
+
+    /// Every file in the side folder of the receipts, by its path inside it.
+    QStringList waitingReceipts() const {
+        const QString side = m_home.filePath(u"Bonuri.partial"_s);
+        QStringList files;
+        QDirIterator it(side, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(side).relativeFilePath(it.next()));
+        return files;
+    }
+
+    /// What a new start of the program does with the receipt folders: a data source of its own
+    /// (nothing of this run's memory), settled when the administrator's gym is known.
+    void restartReceipts() {
+        PointOfSaleDatasource datasource(&m_desks.database(),
+                                         injector().get<TransformDateController>(),
+                                         [this] { return m_home.filePath(u"Bonuri"_s); });
+        PointOfSaleRepositoryImpl repository(datasource);
+        QVERIFY(!injector().get<CurrentGym>().name().isEmpty());
+        FiscalReceiptRecovery recovery(
+            [&repository]() -> PointOfSaleRepository & { return repository; },
+            &injector().get<CurrentGym>());
+        QSignalSpy recovered(&recovery, &FiscalReceiptRecovery::recovered);
+        QVERIFY(recovered.wait(20000));
+    }
+
+    /// Each sale document of the month has exactly one receipt file, and each receipt file is a
+    /// stored sale's.
+    bool everyStoredSaleHasOneReceipt(const QString &monthKey) {
+        Query query;
+        query.collectionPath = SaleDesks::monthPath(monthKey) + u"/statistics"_s;
+        const auto sales = taskResult(m_desks.database().query(query));
+        if (!sales)
+            return false;
+        bool isOne = true;
+        for (const auto &document : sales->documents) {
+            const QString saleId = document.data.value(u"saleId"_s).toString();
+            const int files = m_desks.receipts(saleId).size();
+            if (files != 1) {
+                qWarning().noquote() << "sale" << saleId << "has" << files << "receipts";
+                isOne = false;
+            }
+        }
+        return isOne;
+    }
 
     /// Starts the services' program on the data folder; gives its port, 0 when it failed.
     quint16 startServices() {
@@ -73,10 +128,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("month");
         QTest::addColumn<FaultProxy::Fault>("fault");
         QTest::addColumn<bool>("isApplied");
-        QTest::newRow("killed before the sale reaches them")
+        QTest::newRow("killed before the commit reaches them")
             << 9 << FaultProxy::Fault::HoldRequest << false;
-        QTest::newRow("killed right after they applied it")
+        QTest::newRow("killed between the commit and the receipt's move")
             << 10 << FaultProxy::Fault::SwallowReply << true;
+        QTest::newRow("killed after the receipt's move") << 11 << FaultProxy::Fault::None << true;
     }
     void killedDuringSale() {
         QFETCH(int, month);
@@ -95,16 +151,28 @@ private Q_SLOTS:
         connect(
             &m_proxy, &FaultProxy::faultHit, this,
             [this] {
+                // The receipt waits beside the bridge's folder before the commit leaves.
+                m_waitingAtKill = waitingReceipts();
                 m_services->kill();
                 m_services->waitForFinished();
             },
             Qt::SingleShotConnection);
         QSignalSpy killed(&m_proxy, &FaultProxy::faultHit);
-        m_proxy.arm(fault, ":commit");
-        QVERIFY(!QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
-        QCOMPARE(killed.count(), 1);
+        m_waitingAtKill.clear();
+        if (fault == FaultProxy::Fault::None) {
+            QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
+            QCOMPARE(m_desks.receipts().size(), before.size() + 1);
+            m_services->kill();
+            m_services->waitForFinished();
+        } else {
+            m_proxy.arm(fault, ":commit");
+            QVERIFY(!QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
+            QCOMPARE(killed.count(), 1);
+            QCOMPARE(m_waitingAtKill.size(), 1);
+            QCOMPARE(desk.state()->selectedProducts().size(), 2);
+            QCOMPARE(m_desks.receipts(), before);
+        }
         QCOMPARE(m_services->state(), QProcess::NotRunning);
-        QCOMPARE(desk.state()->selectedProducts().size(), 2);
 
         const quint16 port = startServices();
         QVERIFY(port != 0);
@@ -114,10 +182,18 @@ private Q_SLOTS:
         SaleDesks::Totals totals = m_desks.totals(monthKey);
         QCOMPARE_MONTH(totals, isApplied ? 1 : 0);
         QCOMPARE(m_desks.stock(id), isApplied ? 7 : 10);
-        QCOMPARE(m_desks.receipts(), before);
 
-        // Pressed again: the same sale, stored once.
-        QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
+        // The program starts again on the same folders: one receipt per stored sale, none for
+        // a sale not stored, nothing left waiting.
+        restartReceipts();
+        QCOMPARE(m_desks.receipts().size(), before.size() + (isApplied ? 1 : 0));
+        QVERIFY2(waitingReceipts().isEmpty(), qPrintable(waitingReceipts().join(u", "_s)));
+        QVERIFY(everyStoredSaleHasOneReceipt(monthKey));
+
+        // Pressed again where the desk was told it failed: the same sale, stored once, with one
+        // receipt.
+        if (fault != FaultProxy::Fault::None)
+            QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Card)));
         QVERIFY(desk.state()->selectedProducts().isEmpty());
         totals = m_desks.totals(monthKey);
         QCOMPARE_MONTH(totals, 1);
@@ -125,6 +201,23 @@ private Q_SLOTS:
         QCOMPARE(totals.unitsSold.value(id), 3);
         QCOMPARE(m_desks.stock(id), 7);
         QCOMPARE(m_desks.receipts().size(), before.size() + 1);
+        QVERIFY(waitingReceipts().isEmpty());
+        QVERIFY(everyStoredSaleHasOneReceipt(monthKey));
+    }
+
+    // A temporary receipt that a failed or cut-off write left in the side folder (empty, as
+    // after a full disk) is removed at the next start; the bridge's folder never sees it.
+    void temporaryReceiptRemovedAtStart() {
+        const QString side = m_home.filePath(u"Bonuri.partial"_s);
+        QVERIFY(QDir().mkpath(side));
+        QFile leftover(QDir(side).filePath(u"bon_0a1b_1744020900000.txt.k3j9x2"_s));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        QCOMPARE(leftover.size(), 0);
+        const QStringList before = m_desks.receipts();
+        restartReceipts();
+        QVERIFY(!leftover.exists());
+        QCOMPARE(m_desks.receipts(), before);
     }
 };
 

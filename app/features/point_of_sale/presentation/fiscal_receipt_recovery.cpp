@@ -1,0 +1,58 @@
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
+
+#include "core/async/start_task.h"
+#include "core/current_gym/current_gym.h"
+
+#include <QCoro/QCoroSignal>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+TAVRIX_LOGGING_CATEGORY(lcFiscalReceiptRecovery, "tavrix.point_of_sale.FiscalReceiptRecovery")
+
+FiscalReceiptRecovery::FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales,
+                                             CurrentGym *currentGym, QObject *parent)
+    : QObject(parent)
+    , LoggerMixin(lcFiscalReceiptRecovery())
+    , m_sales(std::move(sales))
+    , m_currentGym(currentGym) {
+    if (m_currentGym) {
+        connect(m_currentGym, &CurrentGym::changed, this, &FiscalReceiptRecovery::onGymNameChanged);
+        // Signed in already: from the event loop, once whoever made it can follow it.
+        QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::onGymNameChanged,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void FiscalReceiptRecovery::onGymNameChanged() {
+    if (!m_currentGym || m_currentGym->name() == m_followedName)
+        return;
+    m_followedName = m_currentGym->name();
+    // Nobody signed in: the store would refuse every question.
+    if (m_followedName.isEmpty())
+        return;
+    startTask(recover(), lcFiscalReceiptRecovery(), u"recover"_s);
+}
+
+QCoro::Task<> FiscalReceiptRecovery::recover() {
+    QPointer<FiscalReceiptRecovery> self(this);
+    if (m_isRunning) {
+        m_isWanted = true;
+        // Bounded: the store's own requests are, and the time-out leaves the wait at worst.
+        (void)co_await qCoro(this, &FiscalReceiptRecovery::recovered, std::chrono::minutes(2));
+        co_return;
+    }
+    m_isRunning = true;
+    do {
+        m_isWanted = false;
+        PointOfSaleRepository &sales = m_sales();
+        const Result<int> filed = co_await sales.recoverFiscalReceipts();
+        if (!self)
+            co_return;
+        if (filed && *filed > 0)
+            showLogsInfo(u"Filed %1 receipt(s) of sales stored before a stop"_s.arg(*filed));
+    } while (m_isWanted);
+    m_isRunning = false;
+    Q_EMIT recovered();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "core/logger/logger_mixin.h"
+#include "features/point_of_sale/domain/point_of_sale_repository.h"
+
+class CurrentGym;
+
+/// Settles the receipts that a power cut left between a sale and its receipt: when an
+/// administrator is signed in with a gym (at start, and at each later sign-in), every prepared
+/// receipt whose sale is stored is filed for the cash register and the others are dropped.
+class FiscalReceiptRecovery : public QObject, public LoggerMixin {
+    Q_OBJECT
+
+public:
+    /// `sales` is asked for when a recovery starts (the store is there by then); `currentGym`
+    /// may be null (nothing starts by itself then).
+    FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales, CurrentGym *currentGym,
+                          QObject *parent = nullptr);
+
+    /// One recovery; a call while one runs waits for it and runs once more after it.
+    QCoro::Task<> recover();
+
+Q_SIGNALS:
+    /// A recovery has ended, whatever it settled.
+    void recovered();
+
+private:
+    void onGymNameChanged();
+
+    std::function<PointOfSaleRepository &()> m_sales;
+    QPointer<CurrentGym> m_currentGym;
+    // The gym of the sign-in last seen: a recovery runs once per sign-in, not per snapshot.
+    QString m_followedName;
+    bool m_isRunning = false;
+    bool m_isWanted = false;
+};
