@@ -7,6 +7,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/home/news/data/news_feed_datasource.h"
@@ -38,6 +39,7 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
                 .users = controllers.find<UserController>(),
                 .currentGym = services.get<CurrentGym>(),
                 .clock = services.get<Clock>(),
+                .toasts = services.get<Toasts>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<NewsFeedState>());
@@ -60,6 +62,7 @@ void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &contro
                 .repository = services.get<SubscriptionsRepository>(),
                 .users = controllers.find<UserController>(),
                 .currentGym = services.get<CurrentGym>(),
+                .toasts = services.get<Toasts>(),
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<SubscriptionsControllerState>());

@@ -434,6 +434,14 @@ Please come back later.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>You should follow these examples-&gt; 100 RON or 25.5 RON</translation>
     </message>
+    <message id="text_too_long">
+        <source>Use at most %1 characters.</source>
+        <translation>Use at most %1 characters.</translation>
+    </message>
+    <message id="amount_too_long">
+        <source>Use at most %1 digits before the decimal point.</source>
+        <translation>Use at most %1 digits before the decimal point.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Remove</translation>
@@ -1043,11 +1051,19 @@ Please come back later.</translation>
         <source>%1 invoices selected</source>
         <translation>%1 invoices selected</translation>
     </message>
+    <message id="sessions_at_most">
+        <source>At most %1 sessions.</source>
+        <translation>At most %1 sessions.</translation>
+    </message>
     <message id="choose_invoices_folder">
         <source>Choose a folder for the invoices</source>
         <translation>Choose a folder for the invoices</translation>
     </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
+    <message id="character_count">
+        <source>%1 / %2 characters</source>
+        <translation>%1 / %2 characters</translation>
+    </message>
     <message id="apply_discount_of">
         <source>Apply discount of %1</source>
         <translation>Apply discount of %1</translation>

@@ -431,6 +431,14 @@ Kérjük, térj vissza később.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>A következő példákat kell követned -&gt; 100 RON vagy 25.5 RON</translation>
     </message>
+    <message id="text_too_long">
+        <source>Use at most %1 characters.</source>
+        <translation>Legfeljebb %1 karaktert használj.</translation>
+    </message>
+    <message id="amount_too_long">
+        <source>Use at most %1 digits before the decimal point.</source>
+        <translation>A tizedesjel előtt legfeljebb %1 számjegyet használj.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Eltávolítás</translation>
@@ -1039,11 +1047,19 @@ Kérjük, térj vissza később.</translation>
         <source>%1 invoices selected</source>
         <translation>%1 kiválasztott számla</translation>
     </message>
+    <message id="sessions_at_most">
+        <source>At most %1 sessions.</source>
+        <translation>Legfeljebb %1 alkalom.</translation>
+    </message>
     <message id="choose_invoices_folder">
         <source>Choose a folder for the invoices</source>
         <translation>Válassz mappát a számláknak</translation>
     </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
+    <message id="character_count">
+        <source>%1 / %2 characters</source>
+        <translation>%1 / %2 karakter</translation>
+    </message>
     <message id="apply_discount_of">
         <source>Apply discount of %1</source>
         <translation>%1 kedvezmény alkalmazása</translation>

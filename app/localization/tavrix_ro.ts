@@ -431,6 +431,14 @@ Te rugăm să revii mai târziu.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>Ar trebui să urmezi aceste exemple -&gt; 100 RON sau 25.5 RON</translation>
     </message>
+    <message id="text_too_long">
+        <source>Use at most %1 characters.</source>
+        <translation>Folosește cel mult %1 caractere.</translation>
+    </message>
+    <message id="amount_too_long">
+        <source>Use at most %1 digits before the decimal point.</source>
+        <translation>Folosește cel mult %1 cifre înaintea punctului zecimal.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Elimină</translation>
@@ -1039,11 +1047,19 @@ Te rugăm să revii mai târziu.</translation>
         <source>%1 invoices selected</source>
         <translation>%1 facturi selectate</translation>
     </message>
+    <message id="sessions_at_most">
+        <source>At most %1 sessions.</source>
+        <translation>Cel mult %1 sesiuni.</translation>
+    </message>
     <message id="choose_invoices_folder">
         <source>Choose a folder for the invoices</source>
         <translation>Alegeți un folder pentru facturi</translation>
     </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
+    <message id="character_count">
+        <source>%1 / %2 characters</source>
+        <translation>%1 / %2 caractere</translation>
+    </message>
     <message id="apply_discount_of">
         <source>Apply discount of %1</source>
         <translation>Aplică reducere de %1</translation>

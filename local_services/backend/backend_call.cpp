@@ -184,9 +184,44 @@ QJsonObject mapValue(const QJsonObject &fields) {
     return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
 }
 
+std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
+                                         const QString &prefix) {
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it->isString() && it->toString().size() > maxLength)
+            return refuse(
+                400,
+                u"\"%1%2\" is longer than %3 characters."_s.arg(prefix, it.key()).arg(maxLength));
+    }
+    return std::nullopt;
+}
+
+std::optional<HttpReply> refuseUnlessSessions(const QJsonValue &value, const QString &name) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double sessions = value.toDouble();
+    if (sessions < 0)
+        return refuse(400, u"\"%1\" must not be negative."_s.arg(name));
+    if (sessions > static_cast<double>(maxSessions))
+        return refuse(400, u"\"%1\" must be at most %2."_s.arg(name).arg(maxSessions));
+    return std::nullopt;
+}
+
 bool isPriceText(const QString &text) {
     static const QRegularExpression price(u"^\\d{1,12}(?:[.,]\\d{1,2})?(?: \\S{1,12})?$"_s);
     return price.match(text).hasMatch();
+}
+
+std::optional<double> paymentAmountOf(const QString &text) {
+    static const QRegularExpression price(
+        u"^(\\d+(?:[.,]\\d+)?(?:[eE][+-]?\\d{1,3})?)(?: \\S{1,12})?$"_s);
+    const auto match = price.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double amount = match.captured(1).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(amount) || amount >= 1e12)
+        return std::nullopt;
+    return amount;
 }
 
 bool isWithinFiftyYears(qint64 micros) {

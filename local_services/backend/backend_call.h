@@ -54,9 +54,26 @@ QJsonObject mapValue(const QJsonObject &fields);
 /// The gym document whose "code" is `code`.
 std::optional<StoredDocument> gymWithCode(const Storage &storage, qint64 code);
 
+/// The longest text of a plan, of a payment's values or of a post's author and picture address.
+inline constexpr qsizetype maxShortTextLength = 1000;
+/// The most sessions a plan, a payment or a member's entry holds: far above what a gym sells,
+/// and a whole number every client reads exactly.
+inline constexpr qint64 maxSessions = 1'000'000;
+
+/// 400 naming the first text of `object` (under `prefix`) longer than `maxLength`.
+std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
+                                         const QString &prefix = {});
+/// 400 naming `name` unless `value` (null or a whole number) lies from 0 to `maxSessions`.
+std::optional<HttpReply> refuseUnlessSessions(const QJsonValue &value, const QString &name);
+
 /// Whether `text` is a price as plans and payments carry it: a finite amount of at least 0 (digits,
 /// with "," or "." as the decimal mark and at most two decimals), a blank and the currency.
 bool isPriceText(const QString &text);
+/// The amount of a payment's price: a finite amount of at least 0 and below 10^12 (what a plan's
+/// price holds) with "." or "," as the decimal mark and any number of decimals (also in the
+/// exponent form of a number's shortest text), then optionally a blank and the currency, as
+/// "99.99000000000001 RON" from a client that subtracts on doubles. None for anything else.
+std::optional<double> paymentAmountOf(const QString &text);
 /// Whether the moment `micros` lies within fifty years of today, either way: the farthest a
 /// date of a plan or a payment may be.
 bool isWithinFiftyYears(qint64 micros);

@@ -25,6 +25,7 @@ using backend::arrayOf;
 using backend::BodyField;
 using backend::JsonType;
 using backend::mapValue;
+using backend::maxShortTextLength;
 using backend::textOf;
 
 /// A change of one gym's list: it edits the document's fields in place, or refuses the request.
@@ -57,9 +58,7 @@ const std::vector<BodyField> &planKeys() {
     return keys;
 }
 
-/// The longest text of a plan or of a post's author and picture address.
-constexpr qsizetype maxShortTextLength = 1000;
-/// The longest text of a post.
+/// The longest text of a post, in characters (code points: an emoji is one).
 constexpr qsizetype maxPostLength = 10000;
 /// What a gym document keeps free when a post makes it larger: room for its plans and its
 /// ordinary changes (the live counters, the e-mail cool-down) however many posts it holds.
@@ -69,23 +68,11 @@ constexpr qint64 roomLeftByPlans = 64 * 1024;
 /// The stored size past which the database refuses a document.
 constexpr qint64 maxDocumentBytes = 1048576 - 4;
 
-/// 400 naming the first text of `object` (under `prefix`) longer than `maxLength`.
-std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
-                                         const QString &prefix) {
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (it->isString() && it->toString().size() > maxLength)
-            return backend::refuse(
-                400,
-                u"\"%1%2\" is longer than %3 characters."_s.arg(prefix, it.key()).arg(maxLength));
-    }
-    return std::nullopt;
-}
-
 /// 400 unless a plan's given values are ones the gym can sell: texts of a bounded length, prices
 /// and discounts that are amounts of at least 0 with the currency, more than 0 days, sessions
-/// and recurring days not below 0.
+/// from 0 to the most a member's entry holds, recurring days not below 0.
 std::optional<HttpReply> refuseUnlessPlanValues(const QJsonObject &plan, const QString &prefix) {
-    if (auto refused = refuseLongTexts(plan, maxShortTextLength, prefix))
+    if (auto refused = backend::refuseLongTexts(plan, maxShortTextLength, prefix))
         return refused;
     for (const QLatin1StringView key :
          {"price"_L1, "classicDiscountValue"_L1, "classicRecurringValue"_L1}) {
@@ -98,11 +85,19 @@ std::optional<HttpReply> refuseUnlessPlanValues(const QJsonObject &plan, const Q
     }
     if (const QJsonValue days = plan.value("days"_L1); days.isDouble() && days.toDouble() <= 0)
         return backend::refuse(400, u"\"%1days\" must be more than 0."_s.arg(prefix));
-    for (const QLatin1StringView key : {"numberOfSessions"_L1, "classicRecurringPeriodDays"_L1}) {
-        if (const QJsonValue value = plan.value(key); value.isDouble() && value.toDouble() < 0)
-            return backend::refuse(400, u"\"%1%2\" must not be negative."_s.arg(prefix, key));
-    }
+    if (auto refused = backend::refuseUnlessSessions(plan.value("numberOfSessions"_L1),
+                                                     prefix + u"numberOfSessions"_s))
+        return refused;
+    if (const QJsonValue value = plan.value("classicRecurringPeriodDays"_L1);
+        value.isDouble() && value.toDouble() < 0)
+        return backend::refuse(
+            400, u"\"%1classicRecurringPeriodDays\" must not be negative."_s.arg(prefix));
     return std::nullopt;
+}
+
+/// The characters of `text`: its code points, not its UTF-16 units.
+qsizetype characterCount(const QString &text) {
+    return text.toUcs4().size();
 }
 
 QJsonObject booleanValue(bool value) {
@@ -246,7 +241,7 @@ HttpReply createPost(BackendCall &call) {
                                            u"newPost."_s);
     if (!post)
         return post.refusal();
-    if (post->value("content"_L1).toString().size() > maxPostLength ||
+    if (characterCount(post->value("content"_L1).toString()) > maxPostLength ||
         post->value("adminName"_L1).toString().size() > maxShortTextLength ||
         post->value("imageUrl"_L1).toString().size() > maxShortTextLength)
         return backend::refuse(400, u"A post holds at most %1 characters, its author and picture "
@@ -291,7 +286,7 @@ HttpReply editPost(BackendCall &call) {
         elementBody(call, "postId"_L1, "blockPostNews"_L1, {{"newContent"_L1, JsonType::Text}});
     if (!body)
         return body.refusal();
-    if (body->value("newContent"_L1).toString().size() > maxPostLength)
+    if (characterCount(body->value("newContent"_L1).toString()) > maxPostLength)
         return backend::refuse(400, u"A post holds at most %1 characters."_s.arg(maxPostLength));
     const auto failed = changeElement(
         call, body->value("gymName"_L1).toString(), "news"_L1, "postId"_L1,

@@ -49,16 +49,19 @@ double numberOf(const QJsonObject &fields, QLatin1StringView name) {
 /// The ways a payment at the desk is made, as the sales report tells them apart.
 const QStringList transactionTypes = {u"Cash"_s, u"Card"_s};
 
-/// 400 unless the payment's values are ones the sales report can add up: a price that is a finite
-/// amount of at least 0 with its currency, sessions not below 0, a start within fifty years of
-/// today and a known way of paying.
+/// 400 unless the payment's values are ones the member's history keeps and the sales report can
+/// add up: texts as long as a plan's at most, a price that is a finite amount of at least 0 with
+/// its currency, sessions as a plan holds them, a start within fifty years of today and a known
+/// way of paying.
 std::optional<HttpReply> refuseUnlessPaymentValues(const QJsonObject &body, qint64 startMicros) {
-    if (!backend::isPriceText(body.value("subscriptionPrice"_L1).toString()))
+    if (auto refused = backend::refuseLongTexts(body, backend::maxShortTextLength))
+        return refused;
+    if (!backend::paymentAmountOf(body.value("subscriptionPrice"_L1).toString()))
         return backend::refuse(400, u"\"subscriptionPrice\" must be an amount of at least 0 "
                                     "followed by the currency, as 150 RON or 99,50 RON."_s);
-    const QJsonValue sessions = body.value("subscriptionSessions"_L1);
-    if (!sessions.isNull() && sessions.toDouble() < 0)
-        return backend::refuse(400, u"\"subscriptionSessions\" must not be negative."_s);
+    if (auto refused = backend::refuseUnlessSessions(body.value("subscriptionSessions"_L1),
+                                                     u"subscriptionSessions"_s))
+        return refused;
     if (!backend::isWithinFiftyYears(startMicros))
         return backend::refuse(
             400, u"\"subscriptionStartDate\" must lie within fifty years of today."_s);

@@ -298,8 +298,9 @@ HttpReply updateMemberData(BackendCall &call) {
     const auto sessions = static_cast<qint64>(body->value("numberOfSessions"_L1).toDouble());
     if (userId.isEmpty())
         return backend::refuse(400, u"\"userId\" must not be empty."_s);
-    if (sessions < 0)
-        return backend::refuse(400, u"\"numberOfSessions\" must not be negative."_s);
+    if (auto refused = backend::refuseUnlessSessions(body->value("numberOfSessions"_L1),
+                                                     u"numberOfSessions"_s))
+        return *refused;
     const auto gym = gymCode == 0 ? std::nullopt : gymWithCode(call.storage, gymCode);
     if (!gym)
         return backend::refuse(404, u"No gym has the code %1"_s.arg(gymCode));

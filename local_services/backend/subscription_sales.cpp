@@ -1,5 +1,6 @@
 #include "backend/subscription_sales.h"
 
+#include "backend/backend_call.h"
 #include "firestore/firestore_value.h"
 #include "plain_json.h"
 
@@ -29,20 +30,21 @@ bool isDocumentId(const QString &id) {
 } // namespace
 
 QString priceLessDiscount(const QString &price, double discount) {
-    const QStringList words = price.split(u' ', Qt::SkipEmptyParts);
-    bool isNumber = false;
-    // Plans write the decimal mark either way ("150,50 RON", "84.5 RON").
-    const double amount =
-        words.isEmpty() ? 0 : QString(words.first()).replace(u',', u'.').toDouble(&isNumber);
-    if (!(discount > 0) || !std::isfinite(discount) || words.size() < 2 || !isNumber ||
-        !std::isfinite(amount))
+    const auto amount = backend::paymentAmountOf(price);
+    if (!amount)
         return price;
-    const double cents = std::max(0.0, std::round((amount - discount) * 100));
+    const bool spendsDiscount = discount > 0 && std::isfinite(discount);
+    // A price already to the cent, with nothing spent on it, is recorded as it came.
+    if (!spendsDiscount && backend::isPriceText(price))
+        return price;
+    const double cents =
+        std::max(0.0, std::round(((*amount) - (spendsDiscount ? discount : 0.0)) * 100));
     QString text = QString::number(cents / 100, 'f', 2);
     // 54.50 → 54.5, 65.00 → 65.0
     if (text.endsWith(u'0'))
         text.chop(1);
-    return text + u' ' + words.at(1);
+    const qsizetype blank = price.indexOf(u' ');
+    return blank < 0 ? text : text + price.mid(blank);
 }
 
 QString monthKeyOf(qint64 micros) {

@@ -35,10 +35,11 @@ struct SubscriptionPayment {
     qint64 paidAtMicros = 0;
 };
 
-/// What a member paid for a plan priced `price` (amount with "," or "." as the decimal mark, a
-/// blank, the currency) after spending a discount of `discount`: the amount less the discount,
-/// never below 0, to the cent, as "54.5 RON" (a whole amount as "65.0 RON"). A price without an
-/// amount and a currency, or no discount, stays as it is.
+/// What a member paid for a plan priced `price` (a payment's amount, `backend::paymentAmountOf`,
+/// with or without its currency) after spending a discount of `discount`: the amount less the
+/// discount, never below 0, to the cent, as "54.5 RON" (a whole amount as "65.0 RON"). Without a
+/// discount a price already to the cent stays as it is, and one with more decimals is rounded
+/// to the cent; a text that is no amount stays as it is.
 QString priceLessDiscount(const QString &price, double discount);
 
 /// "3_2025": the month of the local date of `micros`.

@@ -166,6 +166,25 @@ private Q_SLOTS:
         QVERIFY(findIn(news(), u"postId"_s, postId).isEmpty());
     }
 
+    // The limit of a post counts characters, not UTF-16 units: 10,000 emoji fit, in a new post
+    // and in an edit.
+    void postOfTenThousandEmojiFits() {
+        const QString emoji = QString(u"\U0001F4AA"_s).repeated(10000);
+        const auto created = send("POST", postPath,
+                                  {{u"gymName"_s, LocalServicesFixture::demoGym()},
+                                   {u"newPost"_s, QJsonObject{{u"content"_s, emoji}}}});
+        QCOMPARE(created.status, 200);
+        const QString postId = created.object()["data"_L1]["postId"_L1].toString();
+        QCOMPARE(findIn(news(), u"postId"_s, postId).value("content"_L1), QJsonValue(emoji));
+        const QString edited = emoji.left(19998) + u'e';
+        const auto edit = send("PATCH", editPostPath,
+                               {{u"gymName"_s, LocalServicesFixture::demoGym()},
+                                {u"postId"_s, postId},
+                                {u"newContent"_s, edited}});
+        QCOMPARE(edit.status, 200);
+        QCOMPARE(findIn(news(), u"postId"_s, postId).value("content"_L1), QJsonValue(edited));
+    }
+
     void postTextsMissingOrNullAreEmpty() {
         const auto created = send("POST", postPath,
                                   {{u"gymName"_s, LocalServicesFixture::demoGym()},
@@ -302,6 +321,30 @@ private Q_SLOTS:
             << QJsonObject{{u"gymName"_s, gym},
                            {u"subscriptionCode"_s, morningCode},
                            {u"numberOfSessions"_s, u"10"_s}}
+            << 400;
+        QJsonObject manySessions = newPlan(u"code-x"_s);
+        manySessions.insert(u"numberOfSessions"_s, 1'000'001);
+        QTest::newRow("add plan: a million and one sessions")
+            << QByteArray("POST") << addPlanPath
+            << QJsonObject{{u"gymName"_s, gym}, {u"subscriptionToAdd"_s, manySessions}} << 400;
+        QTest::newRow("edit plan: 2^53 sessions")
+            << QByteArray("PATCH") << editPlanPath
+            << QJsonObject{{u"gymName"_s, gym},
+                           {u"subscriptionCode"_s, morningCode},
+                           {u"numberOfSessions"_s, 9007199254740992.0}}
+            << 400;
+        // A post's length counts characters: 10,001 of them are one too many, emoji too.
+        QTest::newRow("post: 10,001 emoji")
+            << QByteArray("POST") << postPath
+            << QJsonObject{{u"gymName"_s, gym},
+                           {u"newPost"_s,
+                            QJsonObject{{u"content"_s, QString(u"\U0001F4AA"_s).repeated(10001)}}}}
+            << 400;
+        QTest::newRow("edit post: 10,001 characters")
+            << QByteArray("PATCH") << editPostPath
+            << QJsonObject{{u"gymName"_s, gym},
+                           {u"postId"_s, firstPostId},
+                           {u"newContent"_s, QString(10001, u'p')}}
             << 400;
         QTest::newRow("edit plan: no code")
             << QByteArray("PATCH") << editPlanPath

@@ -149,6 +149,39 @@ private Q_SLOTS:
             << with(good, u"subscriptionStartDate"_s, u"yesterday"_s) << u"owner"_s << 400;
         QTest::newRow("title null")
             << with(good, u"subscriptionTitle"_s, QJsonValue::Null) << u"owner"_s << 400;
+        // What is no amount; any finite amount of at least 0 is taken (discountSpentInTheReport).
+        for (const QString &price : {u"NaN RON"_s, u"-0.01 RON"_s, u"abc RON"_s, u"inf RON"_s,
+                                     u"1e308 RON"_s, u"99.99.1 RON"_s, u" 5 RON"_s}) {
+            QTest::addRow("price \"%s\"", qPrintable(price))
+                << with(good, u"subscriptionPrice"_s, price) << u"owner"_s << 400;
+        }
+        // Values the member's history would keep for good, bounded as a plan's are.
+        const QString long1001(1001, u'x');
+        for (const QString &key : {u"subscriptionCode"_s, u"subscriptionTitle"_s, u"userName"_s,
+                                   u"userEmail"_s, u"subscriptionRestrictedHour"_s}) {
+            QTest::addRow("%s of 1001 characters", qPrintable(key))
+                << with(good, key, long1001) << u"owner"_s << 400;
+        }
+        QTest::newRow("2^53 sessions")
+            << with(good, u"subscriptionSessions"_s, 9007199254740992.0) << u"owner"_s << 400;
+        QTest::newRow("a million and one sessions")
+            << with(good, u"subscriptionSessions"_s, 1'000'001) << u"owner"_s << 400;
+        QTest::newRow("-1 sessions")
+            << with(good, u"subscriptionSessions"_s, -1) << u"owner"_s << 400;
+    }
+
+    // The longest texts and the most sessions a plan holds are taken.
+    void boundsTaken() {
+        QJsonObject body = paymentBody(u"member-06"_s, 30);
+        const QString long1000(1000, u'x');
+        body.insert(u"subscriptionCode"_s, long1000);
+        body.insert(u"subscriptionTitle"_s, long1000);
+        body.insert(u"userName"_s, long1000);
+        body.insert(u"subscriptionSessions"_s, 1'000'000);
+        QCOMPARE(pay(body, m_owner).status, 200);
+        const QJsonObject entry = demoEntryOf(user(u"member-06"_s));
+        QCOMPARE(entry.value("numberOfSessions"_L1).toInteger(), 1'000'000);
+        QCOMPARE(entry.value("subscriptionTypeName"_L1).toString(), long1000);
     }
 
     // Nothing of a refused payment is written.
@@ -264,6 +297,17 @@ private Q_SLOTS:
             << u"150,50 RON"_s << 30.0 << true << u"120.5 RON"_s;
         QTest::newRow("discount above the price") << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s;
         QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s;
+        // Any finite amount of at least 0 is taken, and recorded to the cent.
+        QTest::newRow("a double's remainder")
+            << u"99.99000000000001 RON"_s << 0.0 << false << u"99.99 RON"_s;
+        QTest::newRow("a double's remainder with a comma")
+            << u"0,19999999999999998 RON"_s << 0.0 << false << u"0.2 RON"_s;
+        QTest::newRow("a double's remainder less the discount")
+            << u"99.99000000000001 RON"_s << 30.0 << true << u"69.99 RON"_s;
+        QTest::newRow("exponent form") << u"5e-7 RON"_s << 0.0 << false << u"0.0 RON"_s;
+        QTest::newRow("without currency") << u"120"_s << 0.0 << false << u"120"_s;
+        QTest::newRow("without currency, many decimals")
+            << u"89.999999"_s << 0.0 << false << u"90.0"_s;
         QTest::newRow("nothing to spend") << u"95 RON"_s << 0.0 << true << u"95 RON"_s;
         QTest::newRow("price without an amount") << u"free"_s << 30.0 << true << QString();
     }

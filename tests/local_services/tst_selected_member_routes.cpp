@@ -187,6 +187,14 @@ private Q_SLOTS:
         QTest::newRow("sessions: negative")
             << QByteArray("POST") << sessionsPath << sessionsBody(u"selected-04"_s, 1001, -1)
             << u"owner"_s << 400;
+        // Bounded as a plan's sessions are: 2^53 is no count a member's entry keeps.
+        QTest::newRow("sessions: 2^53")
+            << QByteArray("POST") << sessionsPath
+            << sessionsBody(u"selected-04"_s, 1001, Q_INT64_C(9007199254740992)) << u"owner"_s
+            << 400;
+        QTest::newRow("sessions: a million and one")
+            << QByteArray("POST") << sessionsPath << sessionsBody(u"selected-04"_s, 1001, 1'000'001)
+            << u"owner"_s << 400;
         QJsonObject fraction = sessions;
         fraction.insert(u"numberOfSessions"_s, 2.5);
         QTest::newRow("sessions: not whole")
@@ -382,6 +390,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("sessions");
         QTest::newRow("more") << qint64(11);
         QTest::newRow("none left") << qint64(0);
+        QTest::newRow("the most a plan holds") << qint64(1'000'000);
     }
 
     void updateSessions() {

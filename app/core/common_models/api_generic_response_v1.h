@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include "core/json/json_record.h"
 
@@ -15,10 +16,13 @@ template <typename T>
 struct ApiGenericResponseV1 {
     std::optional<T> data;
     bool success = false;
+    /// The backend's words with its reply; after a failure, its reason for the refusal where it
+    /// gave one (empty otherwise).
+    QString message = {};
 
     /// `success` must be a flag; `data`, when present and not null, is what `readData` (a function
     /// of the `QJsonValue`, returning `Result<T>`) gives for it; `message` must be text when
-    /// present, and is then dropped. Any of them failing fails the read.
+    /// present. Any of them failing fails the read.
     template <typename Reader>
     [[nodiscard]] static Result<ApiGenericResponseV1> fromJson(const QJsonObject &json,
                                                                Reader &&readData) {
@@ -42,6 +46,7 @@ struct ApiGenericResponseV1 {
         if (!message.isNull() && !message.isUndefined() && !message.isString())
             return jsonErrorAt(u"ApiGenericResponseV1: message",
                                jsonTypeError(u"text", JsonAccess<QJsonValue>::kind(message)));
+        envelope.message = message.toString();
         return envelope;
     }
 

@@ -62,6 +62,11 @@ struct SubscriptionModel : JsonRecordBase<SubscriptionModel> {
     bool operator==(const SubscriptionModel &) const = default;
 };
 
-/// The plan's price less its classic discount, as "<amount> <currency>" ("100 RON" less "10 RON"
-/// is "90.0 RON"); the price text unchanged (or empty) whenever that cannot be computed.
+/// The most sessions the backend keeps in a plan, a payment or a member's entry.
+inline constexpr qint64 maxSessions = 1'000'000;
+
+/// The plan's price less its classic discount, to the cent and never below 0, as "<amount>
+/// <currency>" ("100 RON" less "10 RON" is "90.0 RON", "129.99 RON" less "30 RON" is
+/// "99.99 RON"; a price without its currency gives the amount alone); the price text unchanged
+/// (or empty) whenever that cannot be computed.
 [[nodiscard]] QString priceWithClassicDiscount(const SubscriptionModel &subscription);

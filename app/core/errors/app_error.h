@@ -27,6 +27,9 @@ struct AppError {
     int httpStatus = 0;
     /// The service's own error code where it has one ("wrong-password", "not-found", ...).
     QString code;
+    /// The service's own words for a refusal, where its reply gives them (the backend's
+    /// envelope `message`). Shown only where a screen says so: a refusal the person can act on.
+    QString serviceMessage = {};
 
     bool operator==(const AppError &) const = default;
 

@@ -56,15 +56,18 @@ callForEnvelope(QPointer<TavrixHttpClient> client, QByteArray method, QString pa
 }
 
 /// What a data source that never fails gives for `reply`: the envelope, with `success` logged at
-/// info level; or, for an error, an envelope with `success` false and no data, once `failure`,
-/// the error and `failureEnd` are logged at error level.
+/// info level; or, for an error, an envelope with `success` false, no data and the service's
+/// reason for a refusal as its message, once `failure`, the error and `failureEnd` are logged at
+/// error level.
 template <typename T>
 ApiGenericResponseV1<T> envelopeOrFailure(Result<ApiGenericResponseV1<T>> reply,
                                           const LoggerMixin &log, const QString &success,
                                           const QString &failure, const QString &failureEnd = {}) {
     if (!reply) {
         log.showLogsError(failure + reply.error().message + failureEnd);
-        return {};
+        ApiGenericResponseV1<T> failed;
+        failed.message = reply.error().serviceMessage;
+        return failed;
     }
     log.showLogsInfo(success);
     return std::move(reply).value();

@@ -170,9 +170,12 @@ QCoro::Task<Result<HttpResponse>> TavrixHttpClient::send(HttpRequest request) {
     const bool hasBody = !keepsRaw && (answered || answered.error().httpStatus != 0);
     const QJsonValue data = hasBody ? decodeBody(reply->readAll()) : QJsonValue(QJsonValue::Null);
     if (!answered) {
+        AppError error = answered.error();
+        if (const QJsonValue message = data[u"message"_s]; data.isObject() && message.isString())
+            error.serviceMessage = message.toString();
         for (const auto &interceptor : m_interceptors)
-            interceptor->onError(request, answered.error(), data);
-        co_return answered.error();
+            interceptor->onError(request, error, data);
+        co_return error;
     }
 
     HttpResponse response{answered.value(), data, std::move(rawBody)};

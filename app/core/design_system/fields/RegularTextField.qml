@@ -23,6 +23,12 @@ Item {
     property bool fillsHeight: false
     // Negative: unbounded.
     property real maxWidth: -1
+    // The most characters the field takes (code points: an emoji is one); 0 for no limit. An
+    // edit that would go beyond it keeps only what fits, and the count shows under the field
+    // once the text is near the limit.
+    property int maxCharacters: 0
+    // Set while the field cuts what goes beyond its limit: the text in between is not the user's.
+    property bool fitting: false
 
     readonly property real frameWidth: root.maxWidth >= 0 ? Math.min(root.width, root.maxWidth) : root.width
     // Whether the field takes part in its form (false under an unchecked box).
@@ -39,12 +45,27 @@ Item {
     readonly property bool inputFocused: root.input.activeFocus
     readonly property bool labelFloats: root.inputFocused || root.text.length > 0
     readonly property real lineHeight: 20
-    readonly property real errorSpace: root.hasError ? errorLabel.implicitHeight + 6 : 0
+    readonly property int characterCount: root.maxCharacters > 0 ? KitRules.characterCount(root.text) : 0
+    readonly property bool showsCount: root.maxCharacters > 0 && root.characterCount >= root.maxCharacters * 0.9
+    readonly property real errorSpace: root.hasError || root.showsCount ? Math.max(root.hasError ? errorLabel.implicitHeight : 0, root.showsCount ? countLabel.implicitHeight : 0) + 6 : 0
     readonly property real fullFrameHeight: root.maxLines * root.lineHeight + 32
 
     signal edited(string text)
     signal submitted(string text)
     signal tapped
+
+    // Removes what an edit put beyond `maxCharacters` from `input`, keeping its bindings.
+    function fitToLimit(input: var): void {
+        if (root.maxCharacters <= 0 || root.fitting)
+            return;
+        const cuts = KitRules.excessRanges(input.text, input.cursorPosition, root.maxCharacters);
+        if (cuts.length === 0)
+            return;
+        root.fitting = true;
+        for (const cut of cuts)
+            input.remove(cut.start, cut.end);
+        root.fitting = false;
+    }
 
     function takeText(value: string): void {
         if (root.text === value)
@@ -120,7 +141,10 @@ Item {
                 visible: parent.activeFocus
             }
             Accessible.name: root.label
-            onTextEdited: root.takeText(line.text)
+            onTextEdited: {
+                root.fitToLimit(line);
+                root.takeText(line.text);
+            }
             onAccepted: root.submitted(root.text)
             onPressed: root.tapped()
         }
@@ -156,8 +180,10 @@ Item {
                 }
                 Accessible.name: root.label
                 onTextChanged: {
-                    if (area.activeFocus)
-                        root.takeText(area.text);
+                    if (!area.activeFocus || root.fitting)
+                        return;
+                    root.fitToLimit(area);
+                    root.takeText(area.text);
                 }
                 onPressed: root.tapped()
             }
@@ -227,11 +253,26 @@ Item {
         anchors.topMargin: 6
         anchors.left: frame.left
         anchors.leftMargin: 14
-        width: frame.width - 14
+        width: frame.width - 14 - (root.showsCount ? countLabel.implicitWidth + 12 : 0)
         text: root.errorText
         font: Theme.errorFont
         color: Theme.error
         wrapMode: Text.Wrap
         visible: root.hasError
+    }
+
+    Text {
+        id: countLabel
+
+        objectName: "characterCount"
+        anchors.top: frame.bottom
+        anchors.topMargin: 6
+        anchors.right: frame.right
+        anchors.rightMargin: 14
+        //% "%1 / %2 characters"
+        text: qsTrId("character_count").arg(root.characterCount).arg(root.maxCharacters)
+        font: Theme.errorFont
+        color: root.characterCount >= root.maxCharacters ? Theme.error : Theme.hint
+        visible: root.showsCount
     }
 }

@@ -1,5 +1,6 @@
 #include "core/design_system/rules/kit_layout_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QTextBoundaryFinder>
@@ -100,4 +101,45 @@ int cardGridColumns(qreal width) {
     const qreal columns = std::floor((width + gap) / cell);
     return std::isfinite(columns) && columns > 1 ? static_cast<int>(std::min<qreal>(columns, 64))
                                                  : 1;
+}
+
+qsizetype characterCount(const QString &text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return count;
+}
+
+FittedText fitToCharacters(const QString &text, qsizetype cursor, qsizetype maxCharacters) {
+    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
+    qsizetype excess = characterCount(text) - maxCharacters;
+    if (maxCharacters < 1 || excess <= 0)
+        return {text, cursor, {}};
+    // The characters just before the cursor go first.
+    qsizetype start = cursor;
+    while (excess > 0 && start > 0) {
+        --start;
+        if (text.at(start).isLowSurrogate() && start > 0 && text.at(start - 1).isHighSurrogate())
+            --start;
+        --excess;
+    }
+    FittedText fitted{text.left(start) + text.mid(cursor), start, {}};
+    if (excess > 0) {
+        // Everything before the cursor is gone and it is still too long (a paste that replaced
+        // a selection leaves the cursor before what it put in): the end goes too.
+        qsizetype end = 0;
+        for (qsizetype kept = 0; kept < maxCharacters && end < fitted.text.size(); ++kept) {
+            const bool isPair = fitted.text.at(end).isHighSurrogate() &&
+                                end + 1 < fitted.text.size() &&
+                                fitted.text.at(end + 1).isLowSurrogate();
+            end += isPair ? 2 : 1;
+        }
+        fitted.cuts.append({cursor + end, text.size()});
+        fitted.text.truncate(end);
+    }
+    if (start < cursor)
+        fitted.cuts.append({start, cursor});
+    return fitted;
 }

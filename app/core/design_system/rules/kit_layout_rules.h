@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QDate>
 #include <QList>
@@ -63,3 +64,23 @@ struct DayRange {
 /// The columns of a grid of cards at least 264 wide with 16 between them: the whole part of
 /// (width + 16) / 280, at least 1 (780 gives 2, 824 gives 3).
 [[nodiscard]] int cardGridColumns(qreal width);
+
+/// The characters of `text` as a field counts them: code points, so an emoji is one.
+[[nodiscard]] qsizetype characterCount(const QString &text);
+
+/// A field's text after an edit, with its cursor (in UTF-16 units, as text fields place it), and
+/// the ranges [start, end) of the text before that cut it there, the last one first, so that a
+/// field removing them in this order gets the same text.
+struct FittedText {
+    QString text;
+    qsizetype cursor = 0;
+    QList<std::pair<qsizetype, qsizetype>> cuts;
+
+    bool operator==(const FittedText &) const = default;
+};
+/// `text` held to `maxCharacters` characters after an edit that left the cursor at `cursor`:
+/// what is too much is taken from just before the cursor, where the edit put it, so the text
+/// around it stays; a character is never cut in half. A text within the limit, or a limit
+/// below 1, stays as it is.
+[[nodiscard]] FittedText fitToCharacters(const QString &text, qsizetype cursor,
+                                         qsizetype maxCharacters);

@@ -55,3 +55,15 @@ QString KitRules::prettyDate(const QDateTime &date, bool withoutYear) const {
 int KitRules::cardGridColumns(qreal width) const {
     return ::cardGridColumns(width);
 }
+
+int KitRules::characterCount(const QString &text) const {
+    return static_cast<int>(::characterCount(text));
+}
+
+QVariantList KitRules::excessRanges(const QString &text, int cursor, int maxCharacters) const {
+    QVariantList ranges;
+    for (const auto &[start, end] : fitToCharacters(text, cursor, maxCharacters).cuts)
+        ranges.append(
+            QVariantMap{{u"start"_s, static_cast<int>(start)}, {u"end"_s, static_cast<int>(end)}});
+    return ranges;
+}

@@ -34,6 +34,12 @@ public:
     Q_INVOKABLE [[nodiscard]] bool isDayWithin(QDate day, QDate first, QDate last) const;
     /// Whether the stepper's minus button acts for a value.
     Q_INVOKABLE [[nodiscard]] bool canDecrement(int value) const { return value >= 1; }
+    /// The characters of a text as a field with a limit counts them (`characterCount`).
+    Q_INVOKABLE [[nodiscard]] int characterCount(const QString &text) const;
+    /// The ranges {start, end} a field removes, in this order, to hold its text to
+    /// `maxCharacters` after an edit (`fitToCharacters`); none when it fits.
+    Q_INVOKABLE [[nodiscard]] QVariantList excessRanges(const QString &text, int cursor,
+                                                        int maxCharacters) const;
     /// Columns of a grid of cards (`cardGridColumns` of kit_layout_rules.h).
     Q_INVOKABLE [[nodiscard]] int cardGridColumns(qreal width) const;
     /// The pretty date of the interface language (`TransformDateController`), or the locale's

@@ -391,11 +391,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         using T = std::optional<QString>;
         QTest::newRow("whole") << T(u"100 RON"_s) << T(u"10 RON"_s) << u"90.0 RON"_s;
-        QTest::newRow("shortest real")
-            << T(u"100.1 RON"_s) << T(u"0.2 RON"_s) << u"99.89999999999999 RON"_s;
+        // To the cent, never a double's remainder (99.89999999999999, 99.99000000000001).
+        QTest::newRow("100.1 less 0.2") << T(u"100.1 RON"_s) << T(u"0.2 RON"_s) << u"99.9 RON"_s;
+        QTest::newRow("129.99 less 30") << T(u"129.99 RON"_s) << T(u"30 RON"_s) << u"99.99 RON"_s;
+        QTest::newRow("0.3 less 0.1") << T(u"0.3 RON"_s) << T(u"0.1 RON"_s) << u"0.2 RON"_s;
+        QTest::newRow("decimal comma") << T(u"150,50 RON"_s) << T(u"15 RON"_s) << u"135.5 RON"_s;
+        QTest::newRow("discount above the price")
+            << T(u"20 RON"_s) << T(u"25 RON"_s) << u"0.0 RON"_s;
         QTest::newRow("third word dropped")
             << T(u"100 RON monthly"_s) << T(u"10"_s) << u"90.0 RON"_s;
-        QTest::newRow("one word") << T(u"100"_s) << T(u"10 RON"_s) << u"100"_s;
+        QTest::newRow("price without currency") << T(u"100"_s) << T(u"10 RON"_s) << u"90.0"_s;
         QTest::newRow("not a number") << T(u"abc RON"_s) << T(u"10 RON"_s) << u"abc RON"_s;
         QTest::newRow("no discount") << T(u"100 RON"_s) << T() << u"100 RON"_s;
         QTest::newRow("no price") << T() << T(u"10 RON"_s) << QString();

@@ -226,6 +226,59 @@ private Q_SLOTS:
         QCOMPARE(::cardGridColumns(width), columns);
     }
 
+    void characterCount_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("count");
+        QTest::newRow("empty") << QString() << qsizetype(0);
+        QTest::newRow("letters") << u"abc"_s << qsizetype(3);
+        QTest::newRow("an emoji is one") << u"a\U0001F4AAb"_s << qsizetype(3);
+        QTest::newRow("a lone surrogate is one") << QString(QChar(0xD83D)) << qsizetype(1);
+    }
+    void characterCount() {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, count);
+        QCOMPARE(::characterCount(text), count);
+    }
+
+    // An edit beyond the limit loses what it put in, just before the cursor; removing the cuts
+    // in their order gives the same text, as a field does.
+    void fitToCharacters_data() {
+        const QString e = u"\U0001F4AA"_s;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("cursor");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<QString>("fitted");
+        QTest::addColumn<qsizetype>("fittedCursor");
+        QTest::newRow("within") << u"abc"_s << qsizetype(3) << qsizetype(3) << u"abc"_s
+                                << qsizetype(3);
+        QTest::newRow("typed at the end")
+            << u"abcd"_s << qsizetype(4) << qsizetype(3) << u"abc"_s << qsizetype(3);
+        QTest::newRow("typed in the middle")
+            << u"abXc"_s << qsizetype(3) << qsizetype(3) << u"abc"_s << qsizetype(2);
+        QTest::newRow("emoji pasted at the end")
+            << (e + e + e) << qsizetype(6) << qsizetype(2) << (e + e) << qsizetype(4);
+        QTest::newRow("emoji counted, not units")
+            << (e + e) << qsizetype(4) << qsizetype(2) << (e + e) << qsizetype(4);
+        QTest::newRow("paste with the cursor before it")
+            << u"abcdef"_s << qsizetype(1) << qsizetype(3) << u"bcd"_s << qsizetype(0);
+        QTest::newRow("no limit") << u"abcdef"_s << qsizetype(6) << qsizetype(0) << u"abcdef"_s
+                                  << qsizetype(6);
+    }
+    void fitToCharacters() {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, cursor);
+        QFETCH(qsizetype, limit);
+        QFETCH(QString, fitted);
+        QFETCH(qsizetype, fittedCursor);
+        const FittedText fit = ::fitToCharacters(text, cursor, limit);
+        QCOMPARE(fit.text, fitted);
+        QCOMPARE(fit.cursor, fittedCursor);
+        QString cut = text;
+        for (const auto &[start, end] : fit.cuts)
+            cut.remove(start, end - start);
+        QCOMPARE(cut, fitted);
+    }
+
     void monthSwapperPosition_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("current");

@@ -195,6 +195,20 @@ private Q_SLOTS:
         QTest::newRow("sessions -1") << u"sessions"_s << u"-1"_s << numeric;
         QTest::newRow("sessions too big") << u"sessions"_s << u"99999999999999999999"_s << numeric;
         QTest::newRow("sessions empty") << u"sessions"_s << QString() << required;
+        // What the backend would refuse is refused here first.
+        const QString digits = u"Use at most 12 digits before the decimal point."_s;
+        const QString tooLong = u"Use at most 1000 characters."_s;
+        const QString sessions = u"At most 1000000 sessions."_s;
+        QTest::newRow("price of 12 digits") << u"price"_s << u"999999999999.99"_s << QString();
+        QTest::newRow("price of 13 digits") << u"price"_s << u"1000000000000"_s << digits;
+        QTest::newRow("price of 14 digits") << u"price"_s << u"99999999999999"_s << digits;
+        QTest::newRow("sessions a million") << u"sessions"_s << u"1000000"_s << QString();
+        QTest::newRow("sessions a million and one") << u"sessions"_s << u"1000001"_s << sessions;
+        QTest::newRow("sessions 2^53") << u"sessions"_s << u"9007199254740992"_s << sessions;
+        QTest::newRow("age of 1001 digits") << u"numeric"_s << QString(1001, u'9') << tooLong;
+        QTest::newRow("title of 1000 characters") << u"text"_s << QString(1000, u't') << QString();
+        QTest::newRow("title of 1001 characters") << u"text"_s << QString(1001, u't') << tooLong;
+        QTest::newRow("title blank") << u"text"_s << u" "_s << required;
     }
     void fieldChecks() {
         QFETCH(QString, check);
@@ -206,6 +220,8 @@ private Q_SLOTS:
             QCOMPARE(SubscriptionFormChecks::hourError(text), error);
         else if (check == u"numeric"_s)
             QCOMPARE(SubscriptionFormChecks::numericError(text), error);
+        else if (check == u"text"_s)
+            QCOMPARE(SubscriptionFormChecks::textError(text), error);
         else
             QCOMPARE(SubscriptionFormChecks::sessionsError(text), error);
     }
@@ -221,6 +237,8 @@ private Q_SLOTS:
         QTest::newRow("higher") << u"100.5"_s << u"100"_s << higher;
         QTest::newRow("by a cent") << u"10.01"_s << u"10"_s << higher;
         QTest::newRow("not a price") << u"10,5"_s << u"100"_s << pattern;
+        QTest::newRow("of 13 digits")
+            << u"1000000000000"_s << u"5"_s << u"Use at most 12 digits before the decimal point."_s;
         QTest::newRow("empty") << QString() << u"100"_s << u"This field cannot be empty."_s;
         // Until the price field holds a price there is nothing to compare with.
         QTest::newRow("price empty") << u"500"_s << QString() << QString();

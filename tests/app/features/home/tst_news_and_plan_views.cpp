@@ -1,9 +1,12 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/dependency_injection/controller_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/home/news/presentation/news_feed_controller.h"
 #include "features/home/subscriptions/presentation/subscriptions_controller.h"
 #include "local_services_fixture.h"
@@ -112,6 +115,18 @@ private:
         return item && typeInto(window(), item, text);
     }
 
+    /// Replaces the text of a field of the form with `text` from the clipboard, as a person
+    /// pastes a long text.
+    bool pasteInForm(const QString &objectName, const QString &text) {
+        QQuickItem *item = wheelToItemNamed(window(), objectName);
+        if (!item || !click(window(), item))
+            return false;
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+        return QTest::qWaitFor([&] { return item->property("text").toString() == text; }, 5000);
+    }
+
     /// Ticks a check box of the form: a tap on its box, not its label.
     bool tickInForm(const QString &objectName) {
         QQuickItem *item = wheelToItemNamed(window(), objectName);
@@ -182,6 +197,51 @@ private:
 
     bool formIsClosed() {
         return QTest::qWaitFor([this] { return !shownItem(window(), u"planForm"_s); }, 10000);
+    }
+
+    /// Fills the gym document to just below what the backend lets a post or a plan grow it to,
+    /// as years of posts and plans would; `isFull` false takes the filling out again.
+    bool setGymFull(bool isFull) {
+        auto gym = services().plainDocument(gymPath);
+        if (!gym)
+            return false;
+        if (isFull)
+            gym->insert(u"archivedNotes"_s, QString(990'000, u'n'));
+        else
+            gym->remove(u"archivedNotes"_s);
+        return services().writeDocument(gymPath, *gym);
+    }
+
+    /// The error a field of the form shows under it, brought into view with the wheel.
+    QString fieldError(const QString &objectName) {
+        QQuickItem *field = wheelToItemNamed(window(), objectName);
+        return field ? field->property("errorText").toString() : u"(no field)"_s;
+    }
+
+    /// The text of a field of the form, brought into view with the wheel.
+    QString fieldText(const QString &objectName) {
+        QQuickItem *field = wheelToItemNamed(window(), objectName);
+        return field ? field->property("text").toString() : u"(no field)"_s;
+    }
+
+    static bool postListed(const QString &content) {
+        const auto &posts = controllerRegistry().find<NewsFeedController>().state()->postList();
+        return std::any_of(posts.cbegin(), posts.cend(), [&content](const NewsPostEntity &post) {
+            return post.content == content;
+        });
+    }
+
+    static bool planListed(const QString &title) {
+        const auto &plans = controllerRegistry().find<SubscriptionsController>().state()->plans();
+        return std::any_of(plans.cbegin(), plans.cend(),
+                           [&title](const SubscriptionModel &plan) { return plan.title == title; });
+    }
+
+    static int requestsTo(const LogCapture &log, const QString &path) {
+        return int(std::count_if(log.entries().cbegin(), log.entries().cend(),
+                                 [&path](const QString &entry) {
+                                     return entry.contains(u"REQUEST"_s) && entry.contains(path);
+                                 }));
     }
 
     QStringList cardTexts(const QString &title) {
@@ -306,6 +366,148 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(shownPostTexts().first().startsWith(u"New spinning classes"_s));
+    }
+
+    // The post field stops at 10,000 characters, emoji counted as one, and shows the count
+    // near the limit; what it holds is stored whole. A post the backend refuses (its gym has
+    // no room) keeps its text, and the toast gives the backend's reason.
+    void postLimitAndRefusal() {
+        const QJsonObject before = *services().plainDocument(gymPath);
+        QVERIFY(openNews());
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QQuickItem *field = shownItem(window(), u"postField"_s);
+        const QString emoji = u"\U0001F4AA"_s;
+        QVERIFY(typeInto(window(), field, u"Hi"_s));
+        QVERIFY(!shownItem(window(), u"characterCount"_s));
+        QGuiApplication::clipboard()->setText(emoji.repeated(10'001));
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(field->property("text").toString(), emoji.repeated(10'000));
+        QTRY_VERIFY(shownText(window(), u"10000 / 10000 characters"_s));
+        // A key at the limit adds nothing; one taken away makes room for one.
+        QTest::keyClick(window(), Qt::Key_X);
+        QCOMPARE(field->property("text").toString(), emoji.repeated(10'000));
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        QTest::keyClick(window(), Qt::Key_X);
+        QCOMPARE(field->property("text").toString(), emoji.repeated(9'999) + u'x');
+        QVERIFY(screenshot(window(), u"news-post-form-at-limit"_s));
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
+        const auto stored = [this](const QString &content) {
+            for (const QJsonValue &post :
+                 services().plainDocument(gymPath)->value("news"_L1).toArray()) {
+                if (post["content"_L1].toString() == content)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored(emoji.repeated(9'999) + u'x'), 10000);
+
+        QVERIFY(setGymFull(true));
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s), u"Open on Sunday"_s));
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownText(window(),
+                      u"The gym has no room for this: delete old posts or plans first."_s),
+            10000);
+        QVERIFY(shownItem(window(), u"postForm"_s));
+        QCOMPARE(shownProperty(window(), u"postField"_s, "text").toString(), u"Open on Sunday"_s);
+        QVERIFY(screenshot(window(), u"news-post-refused"_s));
+        // Room made: the same text goes through.
+        QVERIFY(setGymFull(false));
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stored(u"Open on Sunday"_s), 10000);
+        // The gym as it was, so that the other cases see the seed's posts.
+        QVERIFY(services().writeDocument(gymPath, before));
+        QTRY_VERIFY_WITH_TIMEOUT(!postListed(u"Open on Sunday"_s), 10000);
+    }
+
+    // A plan the backend would refuse is refused in the form, in the fields' own words, and
+    // nothing is sent; one it still refuses (its gym has no room) keeps the form open with what
+    // was typed and shows the error toast. The same for an edit.
+    void planTheBackendWouldRefuse() {
+        const QJsonObject before = *services().plainDocument(gymPath);
+        LogCapture http("tavrix.network.http");
+        const QString addPath = u"/gym/v1/tavrix/add-subscription"_s;
+        const QString editPath = u"/gym/v1/tavrix/edit-subscription"_s;
+        QVERIFY(openPlans());
+        QVERIFY(click(window(), shownItem(window(), u"addPlanButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(pasteInForm(u"planTitleField"_s, QString(1001, u't')));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"99999999999999"_s));
+        QVERIFY(tickInForm(u"planSessionsBox"_s));
+        QVERIFY(typeInForm(u"planSessionsField"_s, u"9007199254740992"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE(fieldError(u"planTitleField"_s), u"Use at most 1000 characters."_s);
+        QVERIFY(shownText(window(), u"Use at most 1000 characters."_s));
+        QCOMPARE(fieldError(u"planPriceField"_s),
+                 u"Use at most 12 digits before the decimal point."_s);
+        QVERIFY(shownText(window(), u"Use at most 12 digits before the decimal point."_s));
+        QVERIFY(screenshot(window(), u"plan-form-refused-fields"_s));
+        QCOMPARE(fieldError(u"planSessionsField"_s), u"At most 1000000 sessions."_s);
+        QVERIFY(shownText(window(), u"At most 1000000 sessions."_s));
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QCOMPARE(requestsTo(http, addPath), 0);
+
+        QVERIFY(setGymFull(true));
+        QVERIFY(typeInForm(u"planTitleField"_s, u"Big plan"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"999999999999.99"_s));
+        QVERIFY(typeInForm(u"planSessionsField"_s, u"1000000"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Something went wrong"_s), 10000);
+        QCOMPARE(requestsTo(http, addPath), 1);
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QCOMPARE(fieldText(u"planTitleField"_s), u"Big plan"_s);
+        QCOMPARE(fieldText(u"planPriceField"_s), u"999999999999.99"_s);
+        QCOMPARE(fieldText(u"planSessionsField"_s), u"1000000"_s);
+        QVERIFY(screenshot(window(), u"plan-form-refused-by-the-gym"_s));
+        QVERIFY(setGymFull(false));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlan(u"Big plan"_s).value("price"_L1),
+                                  QJsonValue(u"999999999999.99 RON"_s), 10000);
+        QCOMPARE(storedPlan(u"Big plan"_s).value("numberOfSessions"_L1).toInteger(), 1'000'000);
+
+        // Editing it.
+        QTRY_VERIFY_WITH_TIMEOUT(planCard(u"Big plan"_s), 10000);
+        QVERIFY(openPlanCard(u"Big plan"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"1000000000000"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE(fieldError(u"planPriceField"_s),
+                     u"Use at most 12 digits before the decimal point."_s);
+        QCOMPARE(requestsTo(http, editPath), 0);
+        QVERIFY(setGymFull(true));
+        // A title of 400 characters makes the gym document larger, which a full one refuses.
+        const QString longer = u"Big plan "_s + QString(391, u'f');
+        QVERIFY(pasteInForm(u"planTitleField"_s, longer));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"130"_s));
+        // The toast of the add has gone, so that the next one is the edit's.
+        QTRY_VERIFY_WITH_TIMEOUT(!CustomSnackBar::instance().hasToast(), 20000);
+        QStringList toasts;
+        QObject listening;
+        connect(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged, &listening, [&toasts] {
+            if (CustomSnackBar::instance().hasToast())
+                toasts.append(CustomSnackBar::instance().toast().message);
+        });
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(http, editPath), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(u"Something went wrong"_s), 10000);
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QCOMPARE(fieldText(u"planTitleField"_s), longer);
+        QCOMPARE(fieldText(u"planPriceField"_s), u"130"_s);
+        QVERIFY(setGymFull(false));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlan(longer).value("price"_L1), QJsonValue(u"130 RON"_s),
+                                  10000);
+
+        // The gym as it was, so that the other cases see the seed's plans.
+        QVERIFY(services().writeDocument(gymPath, before));
+        QTRY_VERIFY_WITH_TIMEOUT(!planListed(longer), 10000);
     }
 
     void plansShowTheirCards() {

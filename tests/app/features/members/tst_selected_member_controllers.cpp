@@ -394,6 +394,23 @@ private Q_SLOTS:
         QCOMPARE(state().sessionsValue(), std::optional<qint64>(0));
     }
 
+    // Add mode stops where the backend's bound is: the member is told, and what is sent is
+    // stored.
+    void addModeStopsAtTheMostSessions() {
+        QVERIFY(m_app.services().writeDocument(
+            u"users/sessions-04"_s,
+            memberDocument(u"sessions-04"_s, {demoEntry({{u"numberOfSessions"_s, 999'998}})})));
+        QVERIFY(select(u"sessions-04"_s));
+        access().initStateCheckInPage();
+        for (int i = 0; i < 3; ++i)
+            access().incrementAdjustmentCounter();
+        QCOMPARE(access().state()->adjustmentCounter(), 2);
+        QTRY_VERIFY(toastMessages().contains(u"At most 1000000 sessions."_s));
+        QCoro::waitFor(access().changeSessions());
+        QCOMPARE(storedEntry(u"sessions-04"_s).value("numberOfSessions"_L1).toInteger(), 1'000'000);
+        QCOMPARE(access().state()->currentSessions(), 1'000'000);
+    }
+
     // The bar ignores a press while its request runs.
     void oneSessionsChangeAtATime() {
         QVERIFY(m_app.services().writeDocument(

@@ -9,6 +9,9 @@
 
 #include "features/home/news/domain/entities/news_post_entity.h"
 
+/// The most characters a post holds (code points: an emoji is one), as the backend counts them.
+inline constexpr int maxPostCharacters = 10000;
+
 /// The news feed as read from the gym document's `news`.
 struct NewsFeedRead {
     /// Newest first; a post without a date counts as dated `now`, and posts of one date keep

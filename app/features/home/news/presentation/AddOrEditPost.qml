@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Tavrix
 
 // The post form in its dialog: the post's text and "Create post", or "Edit" for a post being
-// changed. It closes once the request has ended, whatever its outcome.
+// changed. It closes once the post is stored; a post the backend refuses keeps its text here,
+// and a toast gives the reason.
 Item {
     id: root
 
@@ -60,6 +61,7 @@ Item {
             form: form
             //% "Write your post here..."
             hint: qsTrId("write_your_post_here")
+            maxCharacters: root.controller.maxPostCharacters
             maxLines: 8
             name: "post"
             surfaceColor: Theme.card

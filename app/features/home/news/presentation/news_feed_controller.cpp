@@ -7,6 +7,7 @@
 #include "core/common_datasources/web_launcher.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/news/domain/news_feed_repository.h"
 #include "features/home/news/domain/news_feed_rules.h"
@@ -24,7 +25,8 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , m_state(std::move(state))
     , m_users(&parts.users)
     , m_currentGym(parts.currentGym)
-    , m_clock(parts.clock) {
+    , m_clock(parts.clock)
+    , m_toasts(parts.toasts) {
     connect(&m_currentGym, &CurrentGym::changed, this, &NewsFeedController::syncNews);
     if (parts.language != nullptr) {
         connect(parts.language, &InterfaceLanguage::codeChanged, this,
@@ -40,6 +42,10 @@ NewsFeedController::~NewsFeedController() = default;
 
 bool NewsFeedController::isAdminRestrictedOnNews() const {
     return AdminRestrictionController::instance().currentRestrictions().blockPostNews;
+}
+
+int NewsFeedController::maxPostCharacters() const {
+    return ::maxPostCharacters;
 }
 
 QString NewsFeedController::currentGymName() const {
@@ -68,27 +74,50 @@ bool NewsFeedController::refusesChange(const QString &what) const {
     return true;
 }
 
+void NewsFeedController::finishPostRequest(bool isStored, const QString &reason) {
+    if (isStored) {
+        Q_EMIT postRequestFinished();
+        return;
+    }
+    // A post shown as sent that the gym never got would lose its text without a word.
+    if (reason.isEmpty())
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+    else
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, reason);
+    Q_EMIT postRequestFailed();
+}
+
 QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString content,
                                                   QString imageUrl) {
     QPointer<NewsFeedController> self(this);
+    // A blocked administrator sends nothing, and the form closes.
+    bool isStored = true;
+    QString reason;
     if (!refusesChange(u"new post"_s)) {
         LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
-        (void)co_await m_repository.createNewPost(adminName, content, gymName, imageUrl);
+        const auto reply =
+            co_await m_repository.createNewPost(adminName, content, gymName, imageUrl);
+        isStored = reply.success;
+        reason = reply.message;
     }
     if (self != nullptr)
-        Q_EMIT postRequestFinished();
+        finishPostRequest(isStored, reason);
 }
 
 QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString postId) {
     QPointer<NewsFeedController> self(this);
+    bool isStored = true;
+    QString reason;
     if (!refusesChange(u"edit"_s)) {
         LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
-        (void)co_await m_repository.editPostFromGym(gymName, newContent, postId);
+        const auto reply = co_await m_repository.editPostFromGym(gymName, newContent, postId);
+        isStored = reply.success;
+        reason = reply.message;
     }
     if (self != nullptr)
-        Q_EMIT postRequestFinished();
+        finishPostRequest(isStored, reason);
 }
 
 QCoro::Task<> NewsFeedController::removePostEvent(QString postId) {

@@ -15,12 +15,14 @@ class Clock;
 class CurrentGym;
 class InterfaceLanguage;
 class NewsFeedRepository;
+class Toasts;
 class UserController;
 
 /// The gym's news feed: the posts of the current gym's live document, newest first, and
 /// the publishing, editing and deleting of posts through the backend. The list never changes
 /// here: it follows the gym document once the backend has written it. An administrator without
-/// an entry for the current gym, or whose entry blocks news, changes nothing.
+/// an entry for the current gym, or whose entry blocks news, changes nothing. A post the backend
+/// does not store keeps its form open with its text, and a toast gives the backend's reason.
 class NewsFeedController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,8 @@ class NewsFeedController : public Controller, public LoggerMixin {
     Q_PROPERTY(NewsFeedState *state READ state CONSTANT)
     Q_PROPERTY(bool isAdminRestrictedOnNews READ isAdminRestrictedOnNews NOTIFY
                    isAdminRestrictedOnNewsChanged)
+    /// The most characters a post holds.
+    Q_PROPERTY(int maxPostCharacters READ maxPostCharacters CONSTANT)
 
 public:
     /// The parts the controller works with; all of them outlive it.
@@ -37,6 +41,7 @@ public:
         CurrentGym &currentGym;
         /// Tells which posts are pinned still.
         const Clock &clock;
+        const Toasts &toasts;
         /// The posts' dates follow it; none keeps them in the language of the start.
         InterfaceLanguage *language = nullptr;
     };
@@ -48,6 +53,7 @@ public:
     [[nodiscard]] NewsFeedState *state() const { return m_state.get(); }
     /// The current gym's entry blocks news, or there is no entry for it.
     [[nodiscard]] bool isAdminRestrictedOnNews() const;
+    [[nodiscard]] int maxPostCharacters() const;
     /// The administrator's `current_gym`, which names the gym of every request.
     [[nodiscard]] QString currentGymName() const;
     [[nodiscard]] QString adminName() const;
@@ -66,17 +72,24 @@ public:
 
 Q_SIGNALS:
     void isAdminRestrictedOnNewsChanged();
-    /// A publish or an edit has ended, whatever its outcome: the post form closes.
+    /// A publish or an edit has ended and there is nothing more to do in its form: the form
+    /// closes.
     void postRequestFinished();
+    /// The backend did not store the post: its form stays open with the text.
+    void postRequestFailed();
 
 private:
     void syncNews();
     /// Whether news are blocked for the administrator; says so in the log for `what`.
     [[nodiscard]] bool refusesChange(const QString &what) const;
+    /// The end of a publish or an edit: the form closes, or, when the backend did not store the
+    /// post, stays and the toast tells the backend's `reason` (a general error without one).
+    void finishPostRequest(bool isStored, const QString &reason);
 
     NewsFeedRepository &m_repository;
     std::unique_ptr<NewsFeedState> m_state;
     QPointer<UserController> m_users;
     CurrentGym &m_currentGym;
     const Clock &m_clock;
+    const Toasts &m_toasts;
 };

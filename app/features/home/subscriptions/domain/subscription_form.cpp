@@ -147,6 +147,21 @@ bool matchesPricePattern(const QString &text) {
     return pattern.match(text).hasMatch();
 }
 
+bool amountFits(const QString &text) {
+    return amountOf(text).section(u'.', 0, 0).size() <= maxAmountDigits;
+}
+
+bool textFits(const QString &text) {
+    // The backend counts a plan's texts in UTF-16 units.
+    return text.size() <= maxTextLength;
+}
+
+bool sessionsFit(const QString &text) {
+    bool isNumber = false;
+    const qint64 sessions = text.trimmed().toLongLong(&isNumber);
+    return isNumber && sessions >= 0 && sessions <= maxSessions;
+}
+
 bool matchesHourPattern(const QString &text) {
     static const QRegularExpression pattern(u"^([01]\\d|2[0-3]):[0-5]\\d$"_s);
     return pattern.match(text).hasMatch();

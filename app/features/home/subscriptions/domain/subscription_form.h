@@ -129,8 +129,20 @@ public:
 /// (`DropDownUtils::subscriptionTypesDropDownConstants`).
 namespace SubscriptionFormRules {
 
+/// The longest text the backend keeps in a plan.
+inline constexpr qsizetype maxTextLength = 1000;
+/// The most digits before the point of an amount the backend keeps in a plan.
+inline constexpr qsizetype maxAmountDigits = 12;
+
 /// Digits, optionally a point and one or two digits; not a lone 0.
 [[nodiscard]] bool matchesPricePattern(const QString &text);
+/// Whether the digits before the point of an amount that matches the price pattern are few
+/// enough for the backend.
+[[nodiscard]] bool amountFits(const QString &text);
+/// Whether a text is short enough for the backend to keep in a plan.
+[[nodiscard]] bool textFits(const QString &text);
+/// Whether a whole number of sessions is one the backend keeps.
+[[nodiscard]] bool sessionsFit(const QString &text);
 /// 00:00 to 23:59, two-digit hours.
 [[nodiscard]] bool matchesHourPattern(const QString &text);
 /// A whole or a decimal number (12, 1.5), as the form's numeric check takes it.

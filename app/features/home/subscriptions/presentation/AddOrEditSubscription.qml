@@ -5,7 +5,8 @@ import Tavrix
 
 // The plan form in its dialog: empty to add a plan, filled from the plan at `planIndex` to edit
 // or remove it. Its values live in the plans' controller; a field under a box takes part in the
-// form's checks only while the box is checked. It closes once its request has ended.
+// form's checks only while the box is checked. It closes once its request has ended, unless the
+// plan was not stored: then it stays with what was typed, and the error toast shows.
 Item {
     id: root
 
@@ -88,7 +89,7 @@ Item {
             name: "title-subscription"
             text: root.values.title
             textField: SubscriptionFormField.Title
-            validator: FormValidators.required()
+            validator: text => SubscriptionFormChecks.textError(text)
         }
         FormField {
             form: formKey
@@ -247,7 +248,7 @@ Item {
             shown: root.values.hasLevelTwoAccess
             text: root.values.levelTwoAccessTitle
             textField: SubscriptionFormField.LevelTwoAccessTitle
-            validator: FormValidators.required()
+            validator: text => SubscriptionFormChecks.textError(text)
         }
         FormField {
             form: formKey
@@ -258,7 +259,7 @@ Item {
             shown: root.values.hasLevelTwoAccess
             text: root.values.levelTwoAccessCode
             textField: SubscriptionFormField.LevelTwoAccessCode
-            validator: FormValidators.required()
+            validator: text => SubscriptionFormChecks.textError(text)
         }
         FormBox {
             objectName: "planClassicDiscountBox"

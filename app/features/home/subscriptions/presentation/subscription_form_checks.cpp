@@ -9,11 +9,30 @@ SubscriptionFormChecks::SubscriptionFormChecks(QObject *parent)
     : QObject(parent) {
 }
 
+namespace {
+
+QString tooLongMessage() {
+    //% "Use at most %1 characters."
+    return qtTrId("text_too_long").arg(SubscriptionFormRules::maxTextLength);
+}
+
+} // namespace
+
+QString SubscriptionFormChecks::textError(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return FormValidators::requiredMessage();
+    return SubscriptionFormRules::textFits(text) ? QString() : tooLongMessage();
+}
+
 QString SubscriptionFormChecks::priceError(const QString &text) {
     if (text.trimmed().isEmpty())
         return FormValidators::requiredMessage();
-    return SubscriptionFormRules::matchesPricePattern(text) ? QString()
-                                                            : qtTrId("price_pattern_hint");
+    if (!SubscriptionFormRules::matchesPricePattern(text))
+        return qtTrId("price_pattern_hint");
+    if (!SubscriptionFormRules::amountFits(text))
+        //% "Use at most %1 digits before the decimal point."
+        return qtTrId("amount_too_long").arg(SubscriptionFormRules::maxAmountDigits);
+    return {};
 }
 
 QString SubscriptionFormChecks::hourError(const QString &text) {
@@ -26,13 +45,20 @@ QString SubscriptionFormChecks::hourError(const QString &text) {
 QString SubscriptionFormChecks::numericError(const QString &text) {
     if (text.trimmed().isEmpty())
         return FormValidators::requiredMessage();
-    return SubscriptionFormRules::isNumeric(text) ? QString() : qtTrId("validator_numeric");
+    if (!SubscriptionFormRules::isNumeric(text))
+        return qtTrId("validator_numeric");
+    return SubscriptionFormRules::textFits(text) ? QString() : tooLongMessage();
 }
 
 QString SubscriptionFormChecks::sessionsError(const QString &text) {
     if (text.trimmed().isEmpty())
         return FormValidators::requiredMessage();
-    return SubscriptionFormRules::isWholeNumber(text) ? QString() : qtTrId("validator_numeric");
+    if (!SubscriptionFormRules::isWholeNumber(text))
+        return qtTrId("validator_numeric");
+    if (!SubscriptionFormRules::sessionsFit(text))
+        //% "At most %1 sessions."
+        return qtTrId("sessions_at_most").arg(maxSessions);
+    return {};
 }
 
 QString SubscriptionFormChecks::discountError(const QString &discount, const QString &price) {

@@ -14,15 +14,18 @@ class SubscriptionFormChecks : public QObject {
 public:
     explicit SubscriptionFormChecks(QObject *parent = nullptr);
 
-    /// Required, then the price pattern (100, 25.5; not 0).
+    /// Required, then not longer than the backend keeps: a title, a level-two title or code.
+    Q_INVOKABLE [[nodiscard]] static QString textError(const QString &text);
+    /// Required, then the price pattern (100, 25.5; not 0), then no more digits before the point
+    /// than the backend keeps.
     Q_INVOKABLE [[nodiscard]] static QString priceError(const QString &text);
     /// Required, then two-digit hours and minutes (15:30).
     Q_INVOKABLE [[nodiscard]] static QString hourError(const QString &text);
-    /// Required, then a whole or a decimal number.
+    /// Required, then a whole or a decimal number, not longer than the backend keeps.
     Q_INVOKABLE [[nodiscard]] static QString numericError(const QString &text);
-    /// Required, then a whole number: a number of sessions.
+    /// Required, then a whole number of sessions, at most as many as the backend keeps.
     Q_INVOKABLE [[nodiscard]] static QString sessionsError(const QString &text);
-    /// Required, then the price pattern, then not above the price; the comparison waits until
+    /// Required, then as a price, then not above the price; the comparison waits until
     /// the price field holds a price.
     Q_INVOKABLE [[nodiscard]] static QString discountError(const QString &discount,
                                                            const QString &price);

@@ -7,6 +7,7 @@
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/design_system/rules/drop_down_utils.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/subscriptions/domain/subscriptions_repository.h"
@@ -33,7 +34,8 @@ SubscriptionsController::SubscriptionsController(
     , m_repository(parts.repository)
     , m_state(std::move(state))
     , m_users(&parts.users)
-    , m_currentGym(parts.currentGym) {
+    , m_currentGym(parts.currentGym)
+    , m_toasts(parts.toasts) {
     connect(&m_currentGym, &CurrentGym::changed, this, &SubscriptionsController::syncPlans);
     connect(m_users, &UserController::adminChanged, this,
             &SubscriptionsController::isEditBlockedChanged);
@@ -129,45 +131,55 @@ bool SubscriptionsController::isEditedPlanStillListed() const {
     });
 }
 
-QCoro::Task<> SubscriptionsController::addSubscription() {
+QCoro::Task<bool> SubscriptionsController::addSubscription() {
     const SubscriptionModel plan = SubscriptionFormRules::buildPlan(
         m_state->form(), m_state->currency(), QUuid::createUuid().toString(QUuid::WithoutBraces),
         m_table);
     const QString gymName = currentGymName();
-    (void)co_await m_repository.createNewSubscription(gymName, plan);
+    const auto reply = co_await m_repository.createNewSubscription(gymName, plan);
+    co_return reply.success;
 }
 
-QCoro::Task<> SubscriptionsController::editSubscription() {
+QCoro::Task<bool> SubscriptionsController::editSubscription() {
     if (!isEditedPlanStillListed()) {
         showLogsError(u"The plan being edited is no longer in the gym's list: nothing is sent"_s);
-        co_return;
+        co_return true;
     }
     if (SubscriptionFormRules::isNotChangedForm(m_state->form(), *m_edited, m_state->currency(),
                                                 m_table)) {
         Q_EMIT unchangedEditWarningRequested();
-        co_return;
+        co_return true;
     }
     const EditSubscriptionRequestModel request = SubscriptionFormRules::buildEditRequest(
         m_state->form(), currentGymName(), m_edited->subscriptionCode.value_or(QString()),
         m_state->currency(), m_table);
-    (void)co_await m_repository.editSubscription(request);
+    const auto reply = co_await m_repository.editSubscription(request);
+    co_return reply.success;
 }
 
 QCoro::Task<> SubscriptionsController::onTapAddEditSubscription() {
     if (m_state->isSaving() || m_state->isRemoving())
         co_return;
     QPointer<SubscriptionsController> self(this);
+    bool isDone = true;
     {
         LoadToken saving(m_state.get(), &SubscriptionsControllerState::setIsSaving);
         if (isEditBlocked())
             showLogsError(u"Plans are blocked for this administrator: nothing is sent"_s);
         else if (m_edited)
-            co_await editSubscription();
+            isDone = co_await editSubscription();
         else
-            co_await addSubscription();
+            isDone = co_await addSubscription();
     }
-    if (self != nullptr)
+    if (self == nullptr)
+        co_return;
+    if (isDone) {
         Q_EMIT formCloseRequested();
+        co_return;
+    }
+    // A plan shown as saved that the gym never got would lose everything typed.
+    m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+    Q_EMIT saveFailed();
 }
 
 QCoro::Task<> SubscriptionsController::onTapRemoveSubscription() {

@@ -16,6 +16,7 @@
 class CurrentGym;
 class InterfaceLanguage;
 class SubscriptionsRepository;
+class Toasts;
 class UserController;
 
 /// The current gym's subscription plans and the plan form: the plans of the current gym's live
@@ -25,7 +26,8 @@ class UserController;
 /// The form keeps the plan it was opened on (with its code): the unchanged test and the edit are
 /// built from it, and when another client has removed that plan meanwhile, nothing is sent. An
 /// administrator whose entry for the current gym blocks plans, or who has no entry for it,
-/// changes nothing.
+/// changes nothing. A plan the backend does not store keeps the form open with what was typed,
+/// and the error toast says so.
 class SubscriptionsController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +41,7 @@ public:
         SubscriptionsRepository &repository;
         UserController &users;
         CurrentGym &currentGym;
+        const Toasts &toasts;
         /// The periods' names follow it; none keeps them in the language of the start.
         InterfaceLanguage *language = nullptr;
     };
@@ -56,11 +59,13 @@ public:
     /// Empties the form; for an index of the plan list, fills it from that plan and keeps it as
     /// the plan being edited.
     void prepareSubscriptionForm(std::optional<int> index);
-    /// Adds the plan of the form, or edits the kept plan; the form then closes whatever the
-    /// outcome. An unchanged edit only asks for the warning.
+    /// Adds the plan of the form, or edits the kept plan; the form then closes, unless the
+    /// backend did not store it: then the form stays and the error toast shows. An unchanged
+    /// edit only asks for the warning.
     QCoro::Task<> onTapAddEditSubscription();
-    QCoro::Task<> addSubscription();
-    QCoro::Task<> editSubscription();
+    /// Each gives whether the backend stored the plan.
+    QCoro::Task<bool> addSubscription();
+    QCoro::Task<bool> editSubscription();
     /// Removes the kept plan; the form then closes.
     QCoro::Task<> onTapRemoveSubscription();
 
@@ -77,8 +82,11 @@ public:
 
 Q_SIGNALS:
     void isEditBlockedChanged();
-    /// The request of the form has ended, whatever its outcome: the form closes.
+    /// The request of the form has ended and there is nothing more to do in it: the form
+    /// closes.
     void formCloseRequested();
+    /// The backend did not store the plan: the form stays open with what was typed.
+    void saveFailed();
     /// The edit changes nothing: the view warns, and nothing is sent.
     void unchangedEditWarningRequested();
 
@@ -93,6 +101,7 @@ private:
     std::unique_ptr<SubscriptionsControllerState> m_state;
     QPointer<UserController> m_users;
     CurrentGym &m_currentGym;
+    const Toasts &m_toasts;
     std::optional<SubscriptionModel> m_edited;
     /// The period table in the interface language.
     QList<ConstantItemModel> m_table;

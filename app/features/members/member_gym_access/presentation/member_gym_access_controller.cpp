@@ -5,6 +5,7 @@
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/gym_subscription_data_source.h"
+#include "core/common_models/subscription_model.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -208,6 +209,13 @@ void MemberGymAccessController::incrementAdjustmentCounter() {
     if (m_state->isRemoveMode() &&
         m_state->adjustmentCounter() >= m_state->currentSessionsValue().value_or(0)) {
         m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::RemoveMoreSessions);
+        return;
+    }
+    // The backend keeps at most `maxSessions`: a count it would refuse is not offered.
+    if (!m_state->isRemoveMode() &&
+        m_state->currentSessionsValue().value_or(0) + m_state->adjustmentCounter() >= maxSessions) {
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText,
+                      qtTrId("sessions_at_most").arg(maxSessions));
         return;
     }
     m_state->setAdjustmentCounter(m_state->adjustmentCounter() + 1);

@@ -7,6 +7,10 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <cmath>
 
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -92,6 +96,26 @@ private:
                 found = entry.toObject();
         }
         return found;
+    }
+    /// This month's subscription sales report of the demo gym: its cash total and the cash
+    /// payments for the plan `title`.
+    std::pair<double, QList<QJsonObject>> cashReport(const QString &title) {
+        const QDate today = QDate::currentDate();
+        QUrl url = m_app.services().backendUrl(u"/gym/v1/tavrix/get-subscriptions-sales"_s);
+        QUrlQuery query;
+        query.addQueryItem(u"gymName"_s, demoGym);
+        query.addQueryItem(u"mKey"_s, u"%1_%2"_s.arg(today.month()).arg(today.year()));
+        url.setQuery(query);
+        const auto reply = m_app.services().request(
+            "GET", url, QByteArray(),
+            m_app.services().idTokenFor(LocalServicesFixture::demoAdminUid()));
+        const QJsonObject data = reply.object().value("data"_L1).toObject();
+        QList<QJsonObject> records;
+        for (const QJsonValue &payment : data.value("cash"_L1).toArray()) {
+            if (payment["subscriptionTitle"_L1].toString() == title)
+                records.append(payment.toObject());
+        }
+        return {data["statistics"_L1]["cashSalesTotal"_L1].toDouble(), records};
     }
     static QDate localDateOf(const QJsonValue &stored) {
         return QDateTime::fromString(stored.toObject().value("$timestamp"_L1).toString(),
@@ -294,6 +318,65 @@ private Q_SLOTS:
         // Afterwards the calendar holds today again, without discount or extension.
         QCOMPARE(state().selectedDates(), QList<QDate>{today()});
         QVERIFY(!state().isExtendPayment());
+    }
+
+    // A plan's price less its classic discount is paid to the cent: the services take it and
+    // the month's report records it, and its cash total grows by exactly that amount.
+    void paymentAfterDiscountInTheReport_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("129.99 less 30")
+            << u"129.99 RON"_s << u"30 RON"_s << u"99.99 RON"_s << qint64(9999);
+        QTest::newRow("0.3 less 0.1") << u"0.3 RON"_s << u"0.1 RON"_s << u"0.2 RON"_s << qint64(20);
+        QTest::newRow("decimal comma less 15")
+            << u"150,50 RON"_s << u"15 RON"_s << u"135.5 RON"_s << qint64(13550);
+        QTest::newRow("price without currency")
+            << u"120"_s << u"30 RON"_s << u"90.0"_s << qint64(9000);
+        QTest::newRow("discount larger than the price")
+            << u"20 RON"_s << u"25 RON"_s << u"0.0 RON"_s << qint64(0);
+    }
+    void paymentAfterDiscountInTheReport() {
+        QFETCH(QString, price);
+        QFETCH(QString, discount);
+        QFETCH(QString, recorded);
+        QFETCH(qint64, cents);
+        const QString title = u"Discounted "_s + QString::fromLatin1(QTest::currentDataTag());
+        QJsonObject gym =
+            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
+        QJsonArray plans = gym.value("subscriptionTypes"_L1).toArray();
+        plans.append(QJsonObject{{u"title"_s, title},
+                                 {u"price"_s, price},
+                                 {u"classicDiscountValue"_s, discount},
+                                 {u"subscriptionCode"_s, QUuid::createUuid().toString()}});
+        gym.insert(u"subscriptionTypes"_s, plans);
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
+        QTRY_VERIFY_WITH_TIMEOUT(injector()
+                                         .get<CurrentGym>()
+                                         .gym()
+                                         .subscriptionTypes.value_or(QList<SubscriptionModel>())
+                                         .size() == plans.size(),
+                                 10000);
+        const auto [totalBefore, recordsBefore] = cashReport(title);
+        QCOMPARE(recordsBefore.size(), 0);
+
+        open(u"member-13"_s);
+        m_controller->onSelectSubscriptionEvent(planIndex(title));
+        QCOMPARE(state().selectedSubscription()->title, title);
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(30));
+        QSignalSpy recordedSpy(m_controller.get(), &MemberUpdatePaymentController::paymentRecorded);
+        QSignalSpy failed(m_controller.get(), &MemberUpdatePaymentController::paymentFailed);
+        m_controller->onUpdatePressedEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(!recordedSpy.isEmpty() || !failed.isEmpty(), 10000);
+        QCOMPARE(failed.size(), 0);
+
+        const auto [totalAfter, recordsAfter] = cashReport(title);
+        QCOMPARE(recordsAfter.size(), 1);
+        QCOMPARE(recordsAfter.first().value("subscriptionPrice"_L1).toString(), recorded);
+        QCOMPARE(recordsAfter.first().value("userEmail"_L1).toString(),
+                 m_page->current.user.email.value_or(QString()));
+        QCOMPARE(std::llround(totalAfter * 100) - std::llround(totalBefore * 100), cents);
     }
 
     // The server refuses: the page stays, every flag is cleared, the error toast shows and
