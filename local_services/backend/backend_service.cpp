@@ -61,12 +61,21 @@ const BackendService::Route *BackendService::find(const QStringList &segments,
     return nullptr;
 }
 
+int BackendService::callCount(const QString &path) const {
+    const std::lock_guard lock(m_callCountsMutex);
+    return m_callCounts.value(path);
+}
+
 HttpReply BackendService::handle(const HttpRequest &request) {
     QHash<QString, QString> values;
     const Route *route = find(request.segments.mid(1), values);
     if (!route)
         return backend::refuse(404, u"Not found"_s);
-    ++m_callCounts[u'/' + request.segments.mid(1).join(u'/')];
+    {
+        const QString path = u'/' + request.segments.mid(1).join(u'/');
+        const std::lock_guard lock(m_callCountsMutex);
+        ++m_callCounts[path];
+    }
     const auto endpoint = route->methods.constFind(request.method);
     if (endpoint == route->methods.constEnd())
         return backend::refuse(405, u"Method not allowed"_s);

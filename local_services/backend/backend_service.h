@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <mutex>
 
 namespace tavrix::local_services {
 
@@ -41,7 +42,7 @@ public:
 
     /// How many requests an endpoint has been asked ("/gym/v1/tavrix/members"), refused ones
     /// included; for tests that check whether the application called it.
-    [[nodiscard]] int callCount(const QString &path) const { return m_callCounts.value(path); }
+    [[nodiscard]] int callCount(const QString &path) const;
 
 private:
     struct Endpoint {
@@ -59,6 +60,8 @@ private:
     const AccessRules &m_rules;
     FirestoreService &m_firestore;
     QList<Route> m_routes;
+    // Counted from every worker thread at once (reads run side by side).
+    mutable std::mutex m_callCountsMutex;
     QHash<QString, int> m_callCounts;
 };
 

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace tavrix::local_services;
 using backend::JsonType;
@@ -210,6 +213,34 @@ private Q_SLOTS:
         const auto list = call("GET", u"/area/v1/gyms/Gym%20A/items?page=7"_s, {}, u"admin"_s);
         QCOMPARE(QJsonDocument::fromJson(list.body).object().value("data"_L1).toArray(),
                  (QJsonArray{u"Gym A"_s, 7}));
+    }
+
+    // Endpoints run on several worker threads at once; every call counts, and the counts of
+    // paths seen for the first time on two threads at once are neither lost nor leaked.
+    void callsAreCountedFromManyThreads() {
+        constexpr int threads = 8;
+        constexpr int callsPerThread = 3000;
+        constexpr int paths = 50;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([this] {
+                for (int i = 0; i < callsPerThread; ++i) {
+                    tavrix::local_services::HttpRequest request;
+                    request.method = "GET";
+                    request.segments = QStringList{
+                        u"backend"_s, u"area"_s, u"v1"_s, u"gyms"_s, u"counted %1"_s.arg(i % paths),
+                        u"items"_s};
+                    // No token: counted, then refused before the storage is read.
+                    if (m_backend->handle(request).status != 401)
+                        qFatal("an unsigned call was not refused");
+                }
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        for (int p = 0; p < paths; ++p)
+            QCOMPARE(m_backend->callCount(u"/area/v1/gyms/counted %1/items"_s.arg(p)),
+                     threads * callsPerThread / paths);
     }
 
     void timestamps_data() {
