@@ -20,8 +20,11 @@ const QStringList protectedAdminFields = {u"user_ID"_s,      u"email"_s,
 constexpr qsizetype maxKnownCallers = 4096;
 
 /// How far ahead the end of the bulk e-mails' pause may lie: the application writes now plus 30
-/// days, and a day more leaves room for a computer clock that runs ahead.
-constexpr qint64 maxEmailPauseMicros = 31LL * 24 * 60 * 60 * 1000 * 1000;
+/// days, and a day either way leaves room for a computer clock that runs ahead or behind. A
+/// shorter pause, or one set into the past, would lift it like a removal.
+constexpr qint64 dayMicros = 24LL * 60 * 60 * 1000 * 1000;
+constexpr qint64 minEmailPauseMicros = 29 * dayMicros;
+constexpr qint64 maxEmailPauseMicros = 31 * dayMicros;
 
 /// Whether `value` is one the application writes into the field `field` of a gym document. The
 /// backend writes the rest of it (the code, flags, plans, posts, administrators, ...); the
@@ -33,8 +36,9 @@ bool isAppWrittenGymValue(const QString &field, const QJsonObject &value) {
     const QJsonValue stamp = value.value("timestampValue"_L1);
     const auto micros =
         stamp.isString() ? firestore_value::parseTimestamp(stamp.toString()) : std::nullopt;
-    return value.size() == 1 && micros &&
-           *micros <= QDateTime::currentMSecsSinceEpoch() * 1000 + maxEmailPauseMicros;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
+    return value.size() == 1 && micros && *micros >= now + minEmailPauseMicros &&
+           *micros <= now + maxEmailPauseMicros;
 }
 
 /// The only fields of a member document the application writes (the contact details).

@@ -54,7 +54,7 @@ struct QueryScope {
 ///   rights (approval, gym entries, ids), which only the backend changes;
 /// - `gyms/{gym}` and everything below it: approved administrators whose entries name the gym
 ///   (the gym document itself is read, never created or deleted, and of its fields only the end
-///   of the bulk e-mails' pause "sendEmailCountdown" changes, to a date and time at most 31 days
+///   of the bulk e-mails' pause "sendEmailCountdown" changes, to a date and time 29 to 31 days
 ///   ahead; below it only the products and the point of sale's statistics are written,
 ///   everything else — invoices, check-ins, the ANAF connection, subscription sales, kept
 ///   visits — the backend writes and the application only reads);

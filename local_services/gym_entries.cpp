@@ -57,16 +57,27 @@ bool isPlainEntryOf(const QJsonObject &entry, const GymKey &gym) {
 }
 
 bool hasEntryOf(const QJsonObject &fields, const GymKey &gym) {
+    return lastEntryOf(fields, gym).has_value();
+}
+
+std::optional<qsizetype> lastEntryOf(const QJsonObject &fields, const GymKey &gym) {
     const QJsonArray entries = fields.value("gym_subscriptions"_L1)
                                    .toObject()
                                    .value("arrayValue"_L1)
                                    .toObject()
                                    .value("values"_L1)
                                    .toArray();
-    return std::any_of(entries.begin(), entries.end(), [&gym](const QJsonValue &entry) {
-        return isEntryOf(
-            entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject(), gym);
-    });
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        if (isEntryOf(entries.at(i)
+                          .toObject()
+                          .value("mapValue"_L1)
+                          .toObject()
+                          .value("fields"_L1)
+                          .toObject(),
+                      gym))
+            return i;
+    }
+    return std::nullopt;
 }
 
 } // namespace tavrix::local_services::gym_entries

@@ -29,5 +29,9 @@ struct GymKey {
 [[nodiscard]] bool isPlainEntryOf(const QJsonObject &entry, const GymKey &gym);
 /// Whether the stored document `fields` has an entry of `gym` in its "gym_subscriptions".
 [[nodiscard]] bool hasEntryOf(const QJsonObject &fields, const GymKey &gym);
+/// The place in "gym_subscriptions" of the stored document `fields` of its last entry of `gym`,
+/// the one a member's subscription at that gym is read from; none when it has no such entry.
+/// The plain form of the document (plain_json.h) keeps the entries in the same places.
+[[nodiscard]] std::optional<qsizetype> lastEntryOf(const QJsonObject &fields, const GymKey &gym);
 
 } // namespace tavrix::local_services::gym_entries

@@ -52,19 +52,6 @@ QJsonValue dateOrNull(const QJsonObject &fields, const QString &name) {
     return date.isValid() ? QJsonValue(date.toString(u"yyyy-MM-dd"_s)) : QJsonValue::Null;
 }
 
-QList<QJsonObject> mapsOf(const QJsonObject &fields, const QString &name) {
-    QList<QJsonObject> maps;
-    const auto value = field(fields, name);
-    if (!value)
-        return maps;
-    const QJsonArray values = value->value("arrayValue"_L1).toObject().value("values"_L1).toArray();
-    for (const QJsonValue &element : values) {
-        const QJsonObject map = element.toObject().value("mapValue"_L1).toObject();
-        maps.append(map.value("fields"_L1).toObject());
-    }
-    return maps;
-}
-
 /// GET /gym/v1/tavrix/members?gymCode=<int>: every user with an entry of that gym (its name and
 /// code both), each row from the user's last such entry, as {id, name, email, date_of_birth,
 /// subscription}.
@@ -82,15 +69,14 @@ HttpReply members(BackendCall &call) {
     const gym_entries::GymKey key{gymName, *code};
     QJsonArray rows;
     for (const StoredDocument &user : call.storage.collection(QString(), u"users"_s)) {
-        std::optional<QJsonObject> entry;
-        for (const QJsonObject &candidate : mapsOf(user.fields, u"gym_subscriptions"_s)) {
-            if (gym_entries::isEntryOf(candidate, key))
-                entry = candidate;
-        }
-        if (!entry)
+        const auto index = gym_entries::lastEntryOf(user.fields, key);
+        if (!index)
             continue;
-        const QJsonValue type = textOrNull(*entry, u"subscriptionTypeName"_s);
-        const QJsonValue nextPayment = dateOrNull(*entry, u"next_payment"_s);
+        const QJsonObject entry = user.fields["gym_subscriptions"_L1]["arrayValue"_L1]["values"_L1]
+                                             [*index]["mapValue"_L1]["fields"_L1]
+                                                 .toObject();
+        const QJsonValue type = textOrNull(entry, u"subscriptionTypeName"_s);
+        const QJsonValue nextPayment = dateOrNull(entry, u"next_payment"_s);
         const QJsonValue subscription =
             type.isNull() && nextPayment.isNull()
                 ? QJsonValue(QJsonValue::Null)
@@ -102,6 +88,16 @@ HttpReply members(BackendCall &call) {
                                 {u"subscription"_s, subscription}});
     }
     return backend::succeed(rows, u"Members of %1"_s.arg(gymName));
+}
+
+/// The end of the bulk e-mails' pause the gym document holds, in microseconds; none when it
+/// holds no date and time there.
+std::optional<qint64> emailPauseEnd(const BackendCall &call, const QString &gymName) {
+    const auto gym = call.document(u"gyms/"_s + gymName);
+    const auto value = gym ? field(gym->fields, u"sendEmailCountdown"_s) : std::nullopt;
+    if (!value || !value->contains("timestampValue"_L1))
+        return std::nullopt;
+    return fv::parseTimestamp(value->value("timestampValue"_L1).toString());
 }
 
 bool isEmailAddress(const QString &address) {
@@ -124,6 +120,11 @@ HttpReply sendBulkEmails(BackendCall &call) {
     const auto gym = gym_entries::keyOfGym(call.storage, gymName);
     if (!gym)
         return backend::refuse(404, u"No gym is named %1"_s.arg(gymName));
+    // After a bulk e-mail the gym's bulk e-mails pause until the end its document holds.
+    if (const auto pauseEnd = emailPauseEnd(call, gymName);
+        pauseEnd && *pauseEnd > QDateTime::currentMSecsSinceEpoch() * 1000)
+        return backend::refuse(429, u"Bulk e-mails of %1 are paused until %2"_s.arg(
+                                        gymName, fv::formatTimestamp(*pauseEnd)));
     const auto body = call.bodyObject({{"userEmails"_L1, JsonType::Array},
                                        {"subject"_L1, JsonType::Text},
                                        {"contentText"_L1, JsonType::Text}});

@@ -89,13 +89,8 @@ struct Payment {
 /// there is none), and that entry.
 std::pair<QJsonObject, QJsonObject> withPayment(QJsonObject fields, const Payment &payment) {
     QJsonArray entries = arrayOf(fields, "gym_subscriptions"_L1);
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QJsonObject entry =
-            entries.at(i).toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
-        if (gym_entries::isEntryOf(entry, {payment.gymName, payment.gymCode}))
-            index = i;
-    }
+    const qsizetype index =
+        gym_entries::lastEntryOf(fields, {payment.gymName, payment.gymCode}).value_or(-1);
     QJsonObject entry;
     if (index >= 0) {
         entry = entries.at(index)

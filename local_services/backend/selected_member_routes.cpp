@@ -177,15 +177,6 @@ HttpReply removeMember(BackendCall &call) {
         alreadyRemoved ? u"The member had left the gym already"_s : u"Member removed"_s);
 }
 
-/// The index of the member's last entry of `gym`, -1 when there is none.
-qsizetype lastEntryOf(const QJsonArray &entries, const gym_entries::GymKey &gym) {
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        if (gym_entries::isPlainEntryOf(entries.at(i).toObject(), gym))
-            return i;
-    }
-    return -1;
-}
-
 /// POST /user/v1/tavrix/check-in: the administrator checks a member in by hand. The member's last
 /// entry of the gym must run (a next payment not yet past); an expired one is refused in the
 /// envelope with status 200, as the gates expect. Otherwise today's access log gets the visit,
@@ -222,9 +213,10 @@ HttpReply checkIn(BackendCall &call) {
     const auto member = memberOf(call, userId);
     if (!member)
         return backend::refuse(404, u"No user has the id %1"_s.arg(userId));
-    const qsizetype index = lastEntryOf(member->entries, *gymKey);
-    if (index < 0)
+    const auto last = gym_entries::lastEntryOf(member->document.fields, *gymKey);
+    if (!last)
         return backend::envelope(false, u"The user is not a member of this gym"_s);
+    const qsizetype index = *last;
 
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 nowMicros = now.toMSecsSinceEpoch() * 1000;

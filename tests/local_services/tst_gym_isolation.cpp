@@ -321,6 +321,21 @@ private Q_SLOTS:
                                                       timestamp(QDateTime(QDate(9999, 12, 31),
                                                                           QTime(0, 0), Qt::UTC))}}}}
             << 403;
+        // A pause that ends in the past, or sooner than the application's 30 days less a day
+        // of clock drift, lifts it like a removal.
+        QTest::newRow("owner sets the e-mail pause into the past")
+            << u"owner"_s << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
+            << QJsonObject{{u"fields"_s,
+                            QJsonObject{{u"sendEmailCountdown"_s,
+                                         timestamp(QDateTime::currentDateTimeUtc().addDays(-1))}}}}
+            << 403;
+        QTest::newRow("owner sets the e-mail pause to end in an hour")
+            << u"owner"_s << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
+            << QJsonObject{{u"fields"_s,
+                            QJsonObject{
+                                {u"sendEmailCountdown"_s,
+                                 timestamp(QDateTime::currentDateTimeUtc().addSecs(3600))}}}}
+            << 403;
         QTest::newRow("owner removes the e-mail pause")
             << u"owner"_s << "PATCH"_ba << gymFields({u"sendEmailCountdown"_s})
             << QJsonObject{{u"fields"_s, QJsonObject()}} << 403;

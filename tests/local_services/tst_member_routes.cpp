@@ -221,6 +221,47 @@ private Q_SLOTS:
         QCOMPARE(m_services->emailOutbox().size(), before);
     }
 
+    // While the gym's bulk e-mails pause (its document holds the pause's end), the route sends
+    // none; once the pause is over, or without one, it sends.
+    void bulkEmailWaitsForThePause_data() {
+        QTest::addColumn<QJsonValue>("pauseEnd"); // undefined: none
+        QTest::addColumn<int>("status");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto moment = [](const QDateTime &at) {
+            return QJsonValue(QJsonObject{{u"$timestamp"_s, at.toString(Qt::ISODateWithMs)}});
+        };
+        QTest::newRow("paused for 30 days") << moment(now.addDays(30)) << 429;
+        QTest::newRow("paused for a minute more") << moment(now.addSecs(60)) << 429;
+        QTest::newRow("pause ended a minute ago") << moment(now.addSecs(-60)) << 200;
+        QTest::newRow("never paused") << QJsonValue(QJsonValue::Undefined) << 200;
+    }
+    void bulkEmailWaitsForThePause() {
+        QFETCH(QJsonValue, pauseEnd);
+        QFETCH(int, status);
+        const QString gymPath = u"gyms/"_s + LocalServicesFixture::demoGym();
+        const QJsonObject gym = *m_services->plainDocument(gymPath);
+        QJsonObject paused = gym;
+        paused.remove(u"sendEmailCountdown"_s);
+        if (!pauseEnd.isUndefined())
+            paused.insert(u"sendEmailCountdown"_s, pauseEnd);
+        QVERIFY(m_services->writeDocument(gymPath, paused));
+        QVERIFY(m_services->writeDocument(
+            u"users/paused"_s,
+            {{u"email"_s, u"paused@example.com"_s},
+             {u"gym_subscriptions"_s,
+              QJsonArray{QJsonObject{{u"code"_s, 1001}, {u"name"_s, u"Tavrix Demo Gym"_s}}}}}));
+
+        const qsizetype before = m_services->emailOutbox().size();
+        const auto reply = sendBulk({{u"userEmails"_s, QJsonArray{u"paused@example.com"_s}},
+                                     {u"subject"_s, u"Come back"_s},
+                                     {u"contentText"_s, u"We miss you"_s}},
+                                    m_owner);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(m_services->emailOutbox().size(), before + (status == 200 ? 1 : 0));
+        QVERIFY(m_services->writeDocument(gymPath, gym));
+        QVERIFY(m_services->deleteDocument(u"users/paused"_s));
+    }
+
     // 120 distinct addresses of members of the gym go out in chunks of 50; repeats and blanks
     // around an address count once, malformed ones are skipped and counted; the content is kept
     // as plain text.
