@@ -2,8 +2,10 @@
 // 10,000 check-in documents; document GETs with 8 clients against a bare Qt HTTP server answering
 // the same bytes; the two queries the app's lists run (newest 50, an equality filter with limit
 // 20) against the same queries in plain SQLite; a 50-document reply (no Nagle / delayed-ACK
-// stall); and commits with 8 clients. Each measure is a ratio against its baseline of the same
-// run; the figures are medians over the runs.
+// stall); and commits with 8 clients, each raising the stock of a product of the gym's inventory
+// (a document the gym's administrators write). Each measure is a ratio against its baseline of
+// the same run; the figures are medians over the runs. A request that fails stops the benchmark
+// with an error: a figure of failed operations measures nothing.
 //
 //     build-release/bench/bench_local_services [runs, default 5] [seconds per GET phase, default 3]
 //
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,7 +116,8 @@ int roundTrip(int fd, const std::string &request, std::string &buffer) {
 
 /// --client <port> <connections> <seconds> <repetitions> <requests file>: each connection sends
 /// its share of the requests (connection c: c, c + connections, ...) in turn, for `seconds` or
-/// `repetitions` times; prints "ok failed elapsed_us median_us".
+/// `repetitions` times; prints "ok failed elapsed_us median_us", and the first failure's status
+/// (0: no answer) on the error output.
 int runClient(const QStringList &arguments) {
     const int port = arguments.value(0).toInt();
     const int connections = arguments.value(1).toInt();
@@ -131,6 +135,7 @@ int runClient(const QStringList &arguments) {
 
     std::atomic<long long> ok = 0;
     std::atomic<long long> failed = 0;
+    std::atomic<int> firstFailure = -1;
     std::vector<std::vector<double>> latencies(static_cast<size_t>(connections));
     const auto started = std::chrono::steady_clock::now();
     const auto deadline = started + std::chrono::duration<double>(seconds);
@@ -154,6 +159,8 @@ int runClient(const QStringList &arguments) {
                     latencies[size_t(c)].push_back(micros);
                 } else {
                     ++failed;
+                    int none = -1;
+                    firstFailure.compare_exchange_strong(none, status);
                     if (fd >= 0)
                         ::close(fd);
                     buffer.clear();
@@ -174,6 +181,8 @@ int runClient(const QStringList &arguments) {
     for (const auto &part : latencies)
         all.insert(all.end(), part.begin(), part.end());
     std::printf("%lld %lld %.0f %.1f\n", ok.load(), failed.load(), elapsed, median(all));
+    if (firstFailure.load() >= 0)
+        std::fprintf(stderr, "first failed request: HTTP status %d\n", firstFailure.load());
     return 0;
 }
 
@@ -184,7 +193,16 @@ struct ClientRun {
     long long failed = 0;
     double elapsedUs = 0;
     double medianUs = 0;
+    QByteArray errors; // the client's error output
     [[nodiscard]] double perSecond() const { return elapsedUs > 0 ? ok * 1e6 / elapsedUs : 0; }
+    /// Every request answered 200 (and there was at least one); otherwise says what failed.
+    [[nodiscard]] bool succeeded(const char *what) const {
+        if (ok > 0 && failed == 0)
+            return true;
+        std::fprintf(stderr, "%s: %lld of %lld requests failed\n%s", what, failed, ok + failed,
+                     errors.constData());
+        return false;
+    }
 };
 
 QByteArray httpRequest(const QByteArray &method, const QByteArray &target, const QByteArray &token,
@@ -218,11 +236,11 @@ ClientRun runClients(const QString &directory, quint16 port, const QList<QByteAr
                   QString::number(seconds), QString::number(repetitions), path});
     loop.exec();
     const QList<QByteArray> words = client.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 4) {
-        std::fprintf(stderr, "client failed: %s\n", client.readAllStandardError().constData());
-        return {};
-    }
-    return {words[0].toLongLong(), words[1].toLongLong(), words[2].toDouble(), words[3].toDouble()};
+    const QByteArray errors = client.readAllStandardError();
+    if (words.size() != 4)
+        return {0, 0, 0, 0, "the client process failed: " + errors};
+    return {words[0].toLongLong(), words[1].toLongLong(), words[2].toDouble(), words[3].toDouble(),
+            errors};
 }
 
 /// The same check-ins in a plain SQLite table, the baseline of the queries.
@@ -235,8 +253,9 @@ struct PlainSqlite {
         QSqlQuery(db).exec(
             u"CREATE TABLE docs (path TEXT PRIMARY KEY, parent TEXT, fields TEXT)"_s);
     }
-    /// Median time in microseconds of running `sql` and reading every row's fields.
-    double time(const QString &sql, const QVariantList &binds) const {
+    /// Median time in microseconds of running `sql` and reading every row's fields; none when
+    /// the query fails.
+    std::optional<double> time(const QString &sql, const QVariantList &binds) const {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         query.prepare(sql);
@@ -246,8 +265,10 @@ struct PlainSqlite {
             timer.start();
             for (int b = 0; b < binds.size(); ++b)
                 query.bindValue(b, binds[b]);
-            if (!query.exec())
+            if (!query.exec()) {
                 std::fprintf(stderr, "sqlite: %s\n", qPrintable(query.lastError().text()));
+                return std::nullopt;
+            }
             qint64 bytes = 0;
             while (query.next())
                 bytes += query.value(1).toByteArray().size();
@@ -290,11 +311,23 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const QString uid = services.createAccount(u"bench@example.com"_s, u"secret-pw"_s);
-    services.writeDocument(u"admins/"_s + uid,
-                           {{u"user_ID"_s, uid},
-                            {u"is_approved"_s, true},
-                            {u"gym_subscriptions"_s, QJsonArray{QJsonObject{{u"name"_s, gym}}}}});
-    services.writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}});
+    bool written = !uid.isEmpty() &&
+                   services.writeDocument(
+                       u"admins/"_s + uid,
+                       {{u"user_ID"_s, uid},
+                        {u"is_approved"_s, true},
+                        {u"gym_subscriptions"_s, QJsonArray{QJsonObject{{u"name"_s, gym}}}}},
+                       &error) &&
+                   services.writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}}, &error);
+    // The products whose stock the commits raise, one per client.
+    for (int c = 0; written && c < getClients; ++c)
+        written = services.writeDocument(u"gyms/%1/inventory/p%2"_s.arg(gym).arg(c),
+                                         {{u"name"_s, u"Product %1"_s.arg(c)}, {u"quantity"_s, 0}},
+                                         &error);
+    if (!written) {
+        std::fprintf(stderr, "cannot set up the gym: %s\n", qPrintable(error));
+        return 1;
+    }
 
     // A day of a large gym, many times over: check-ins with a time, a kind and a member.
     PlainSqlite plain(dir.filePath(u"plain.sqlite"_s));
@@ -321,13 +354,23 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         const auto stored = services.document(path);
+        if (!stored) {
+            std::fprintf(stderr, "seed: %s was not stored\n", qPrintable(path));
+            return 1;
+        }
         insert.bindValue(0, path);
         insert.bindValue(1, u"gyms/%1"_s.arg(gym));
         insert.bindValue(
             2, QJsonDocument(stored->value("fields"_L1).toObject()).toJson(QJsonDocument::Compact));
-        insert.exec();
+        if (!insert.exec()) {
+            std::fprintf(stderr, "sqlite: %s\n", qPrintable(insert.lastError().text()));
+            return 1;
+        }
     }
-    plain.db.commit();
+    if (!plain.db.commit()) {
+        std::fprintf(stderr, "sqlite: %s\n", qPrintable(plain.db.lastError().text()));
+        return 1;
+    }
     std::printf("seeded %d documents in %.1f s\n", documentCount, seeding.elapsed() / 1000.0);
 
     const QByteArray token = services.issueIdToken(uid).toUtf8();
@@ -376,11 +419,10 @@ int main(int argc, char *argv[]) {
                  {u"transform"_s,
                   QJsonObject{
                       {u"document"_s,
-                       u"%1/gyms/%2/check_ins/c%3"_s.arg(services.documentsRoot(), gym)
-                           .arg(c, 5, 10, QChar(u'0'))},
+                       u"%1/gyms/%2/inventory/p%3"_s.arg(services.documentsRoot(), gym).arg(c)},
                       {u"fieldTransforms"_s,
                        QJsonArray{QJsonObject{
-                           {u"fieldPath"_s, u"door"_s},
+                           {u"fieldPath"_s, u"quantity"_s},
                            {u"increment"_s, QJsonObject{{u"integerValue"_s, u"1"_s}}}}}}}}}}}};
         commits.append(httpRequest("POST", root + ":commit", token,
                                    QJsonDocument(body).toJson(QJsonDocument::Compact)));
@@ -418,27 +460,31 @@ int main(int argc, char *argv[]) {
             runClients(dir.path(), port, {queryRequest(byMember)}, 1, 0, queryRepetitions);
         const ClientRun byKindRun =
             runClients(dir.path(), port, {queryRequest(byKind)}, 1, 0, queryRepetitions);
-        const double newestSqlite = plain.time(newestSql, {u"gyms/%1"_s.arg(gym)});
-        const double byMemberSqlite =
+        const auto newestSqlite = plain.time(newestSql, {u"gyms/%1"_s.arg(gym)});
+        const auto byMemberSqlite =
             plain.time(equalSql(u"member_id"_s), {u"gyms/%1"_s.arg(gym), u"m42"_s});
-        const double byKindSqlite =
+        const auto byKindSqlite =
             plain.time(equalSql(u"kind"_s), {u"gyms/%1"_s.arg(gym), u"refused"_s});
         const ClientRun committed = runClients(dir.path(), port, commits, getClients, seconds, 0);
+        if (!served.succeeded("document GETs") || !baseline.succeeded("bare server GETs") ||
+            !newestRun.succeeded("runQuery newest 50") ||
+            !byMemberRun.succeeded("runQuery member = x") ||
+            !byKindRun.succeeded("runQuery kind = x") || !committed.succeeded("commits") ||
+            !newestSqlite || !byMemberSqlite || !byKindSqlite)
+            return 1;
 
         getRatios.push_back(served.perSecond() / std::max(1.0, baseline.perSecond()));
-        newestRatios.push_back(newestRun.medianUs / newestSqlite);
-        byMemberRatios.push_back(byMemberRun.medianUs / byMemberSqlite);
-        byKindRatios.push_back(byKindRun.medianUs / byKindSqlite);
+        newestRatios.push_back(newestRun.medianUs / *newestSqlite);
+        byMemberRatios.push_back(byMemberRun.medianUs / *byMemberSqlite);
+        byKindRatios.push_back(byKindRun.medianUs / *byKindSqlite);
         replyMs.push_back(newestRun.medianUs / 1000.0);
         commitRates.push_back(committed.perSecond());
-        std::printf("run %d: GET %.0f/s (%lld failed) vs bare %.0f/s | newest 50: %.2f ms vs "
-                    "SQLite %.2f ms | member = x limit 20: %.2f ms vs SQLite %.2f ms | kind = x "
-                    "limit 20: %.2f ms vs SQLite %.2f ms | commits %.0f/s (%lld failed)\n",
-                    run + 1, served.perSecond(), served.failed, baseline.perSecond(),
-                    newestRun.medianUs / 1000.0, newestSqlite / 1000.0,
-                    byMemberRun.medianUs / 1000.0, byMemberSqlite / 1000.0,
-                    byKindRun.medianUs / 1000.0, byKindSqlite / 1000.0, committed.perSecond(),
-                    committed.failed);
+        std::printf("run %d: GET %.0f/s vs bare %.0f/s | newest 50: %.2f ms vs SQLite %.2f ms | "
+                    "member = x limit 20: %.2f ms vs SQLite %.2f ms | kind = x limit 20: %.2f ms "
+                    "vs SQLite %.2f ms | commits %.0f/s\n",
+                    run + 1, served.perSecond(), baseline.perSecond(), newestRun.medianUs / 1000.0,
+                    *newestSqlite / 1000.0, byMemberRun.medianUs / 1000.0, *byMemberSqlite / 1000.0,
+                    byKindRun.medianUs / 1000.0, *byKindSqlite / 1000.0, committed.perSecond());
         std::fflush(stdout);
     }
     std::printf("\n");
