@@ -18,6 +18,8 @@ namespace invoices_stand_in {
 
 /// The backend's address to which ANAF sends the administrator back, below the services' base.
 inline constexpr auto anafOAuthPath = "/backend/gym/v1/tavrix/anaf-oauth";
+/// The stand-in of ANAF's authorisation page, below the services' base.
+inline constexpr auto anafAuthorizePath = "/anaf-oauth2/v1/authorize";
 /// How long an authorisation request, and a code issued for it, may be answered.
 inline constexpr qint64 requestLifetimeSeconds = 15 * 60;
 

@@ -44,6 +44,11 @@ Area areaOf(const QString &firstSegment) {
     return Area::Other;
 }
 
+/// The area a request target ("/v1/...?...") addresses.
+Area areaOfTarget(const QByteArray &target) {
+    return areaOf(QString::fromLatin1(target).mid(1).section(u'/', 0, 0).section(u'?', 0, 0));
+}
+
 /// A refusal of the request itself, in the form the addressed service uses.
 HttpReply badRequest(Area area, int status, const QString &message) {
     switch (area) {
@@ -55,6 +60,19 @@ HttpReply badRequest(Area area, int status, const QString &message) {
     default:
         return googleError(status, status == 404 ? u"NOT_FOUND"_s : u"INVALID_ARGUMENT"_s, message);
     }
+}
+
+/// The path of a request target, without its query.
+QByteArray pathOf(const QByteArray &target) {
+    const qsizetype query = target.indexOf('?');
+    return query < 0 ? target : target.first(query);
+}
+
+/// Whether a browser is meant to open `target`: ANAF's authorisation page (its stand-in) and the
+/// address ANAF sends the administrator back to. The program itself sends no Origin.
+bool isBrowserPage(const QByteArray &target) {
+    const QByteArray path = pathOf(target);
+    return path == invoices_stand_in::anafAuthorizePath || path == invoices_stand_in::anafOAuthPath;
 }
 
 AuthSettings authSettings(const LocalServicesOptions &options) {
@@ -121,15 +139,14 @@ std::optional<quint16> LocalServer::open(QString &error) {
             serve(std::move(request), std::move(respond));
         },
         [](const QByteArray &target, int status, const QString &message) {
-            return badRequest(
-                areaOf(QString::fromLatin1(target).mid(1).section(u'/', 0, 0).section(u'?', 0, 0)),
-                status, message);
+            return badRequest(areaOfTarget(target), status, message);
         });
     const quint16 port = m_http->listen(m_options.port);
     if (port == 0) {
         error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_options.port);
         return std::nullopt;
     }
+    m_port = port;
     m_origin = u"http://127.0.0.1:%1"_s.arg(port);
     m_auth.setPublicBaseUrl(m_origin);
     return port;
@@ -263,7 +280,7 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
 }
 
 WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {
-    const QByteArray path = request.target.left(request.target.indexOf('?'));
+    const QByteArray path = pathOf(request.target);
     const QByteArray &method = request.method;
     if (path.startsWith("/v1/")) {
         if (method == "PATCH" || method == "DELETE" || path.endsWith(":commit"))
@@ -284,7 +301,27 @@ WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {
     return WorkerLanes::Lane::Read;
 }
 
+bool LocalServer::isOwnOrigin(const QByteArray &origin) const {
+    // The services' own pages, by any loopback name they answer to.
+    const QUrl url(QString::fromLatin1(origin), QUrl::StrictMode);
+    static const QStringList loopbackNames{u"127.0.0.1"_s, u"localhost"_s, u"::1"_s};
+    return url.isValid() && url.scheme() == "http"_L1 && loopbackNames.contains(url.host()) &&
+           url.port() == m_port && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
+           url.userInfo().isEmpty();
+}
+
 void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond) {
+    // A page of another site can make a browser send requests here (a text/plain POST needs no
+    // preflight): every request that names another origin is refused, except on the pages a
+    // browser is meant to open.
+    if (const auto origin = request.headers.constFind("origin");
+        origin != request.headers.constEnd() && !isOwnOrigin(*origin) &&
+        !isBrowserPage(request.target)) {
+        qCDebug(lcServer) << "refused a request from the origin" << *origin;
+        respond(badRequest(areaOfTarget(request.target), 403,
+                           u"Requests from web pages are not served here."_s));
+        return;
+    }
     const auto lane = laneOf(request);
     m_lanes->run(lane,
                  [this, request = std::move(request), respond = std::move(respond)]() mutable {
@@ -303,8 +340,7 @@ void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond
 HttpReply LocalServer::answer(const WireRequest &request) {
     const QUrl url = QUrl::fromEncoded(request.target, QUrl::StrictMode);
     if (!url.isValid())
-        return badRequest(areaOf(QString::fromLatin1(request.target).mid(1).section(u'/', 0, 0)),
-                          400, u"Invalid request path."_s);
+        return badRequest(areaOfTarget(request.target), 400, u"Invalid request path."_s);
     return dispatch(request.method, url, request.headers, request.body);
 }
 

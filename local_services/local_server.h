@@ -49,10 +49,13 @@ private:
     void serve(WireRequest request, LoopbackHttpServer::Respond respond);
     HttpReply answer(const WireRequest &request);
     HttpReply remoteConfiguration(const HttpRequest &request);
+    /// Whether an Origin header names the services themselves.
+    [[nodiscard]] bool isOwnOrigin(const QByteArray &origin) const;
 
     LocalServicesOptions m_options;
     /// "http://127.0.0.1:PORT" once listening.
     QString m_origin;
+    int m_port = -1;
     Storage m_storage;
     AuthService m_auth;
     AccessRules m_rules;

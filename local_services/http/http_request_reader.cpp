@@ -143,6 +143,11 @@ bool HttpRequestReader::readHead(QByteArrayView head) {
             return false;
         }
         const QByteArray name = line.first(colon).toByteArray().toLower();
+        // A lone CR or LF would end the line for another reader, and a NUL its text.
+        if (line.contains('\r') || line.contains('\n') || line.contains('\0')) {
+            refuse(400, u"A header field's value holds CR, LF or NUL."_s);
+            return false;
+        }
         const QByteArray value = line.sliced(colon + 1).toByteArray().trimmed();
         if (m_request.headers.contains(name)) {
             // A repeated Host or Content-Length could make two readers see two requests.
@@ -159,12 +164,19 @@ bool HttpRequestReader::readHead(QByteArrayView head) {
             m_request.headers.insert(name, value);
         }
     }
-    const QByteArray host = m_request.headers.value("host");
-    if (host.isEmpty() && !http10) {
+    // Only an HTTP/1.0 request may go without a Host; a Host given is refused when empty and
+    // must name the loopback address, in either version, so that a request reads the same in
+    // its HTTP/1.1 form.
+    const auto host = m_request.headers.constFind("host");
+    if (host == m_request.headers.constEnd() && !http10) {
         refuse(400, u"The request has no Host header."_s);
         return false;
     }
-    if (!host.isEmpty() && !isLoopbackHost(host)) {
+    if (host != m_request.headers.constEnd() && host->isEmpty()) {
+        refuse(400, u"The request's Host header is empty."_s);
+        return false;
+    }
+    if (host != m_request.headers.constEnd() && !isLoopbackHost(*host)) {
         refuse(403, u"The services answer only to their loopback address."_s);
         return false;
     }

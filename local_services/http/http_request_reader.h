@@ -25,9 +25,10 @@ struct HttpReaderLimits {
 /// Reads the HTTP/1.1 requests of one connection from its bytes, however they are split across
 /// reads. It takes no byte past the request under way: the head up to its blank line, then
 /// exactly Content-Length bytes of body; what follows stays with the caller for the next request.
-/// A request it cannot read safely (malformed, too large, a Host that is no loopback name — a
-/// page in a browser could otherwise reach the services by DNS rebinding, a body without a
-/// length) is refused, and the reader takes nothing more: the connection is to be closed.
+/// A request it cannot read safely (malformed — a header value with a bare CR or LF or a NUL
+/// among them —, too large, an empty Host or one that is no loopback name — a page in a browser
+/// could otherwise reach the services by DNS rebinding, a body without a length) is refused,
+/// and the reader takes nothing more: the connection is to be closed.
 ///
 ///     HttpRequestReader reader(limits);
 ///     while (!bytes.isEmpty()) {

@@ -2,6 +2,7 @@
 // foreign Host names, silent connections, floods of sign-ins; and what it leaves on disk and in
 // the log.
 
+#include "local_server.h"
 #include "local_services_fixture.h"
 
 #include <QDir>
@@ -33,7 +34,11 @@ QByteArray request(const QByteArray &head, const QByteArray &body = {}) {
 class TestLocalServer : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<LocalServicesFixture> m_demo; // the demo seed, for the tests that share it
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_demo.reset(); }
+
     void refusedAtTheDoor_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("status");
@@ -46,6 +51,21 @@ private Q_SLOTS:
         QTest::newRow("loopback name as a prefix")
             << request("GET / HTTP/1.1\r\nHost: localhost.attacker.example") << 403;
         QTest::newRow("no Host") << request("GET / HTTP/1.1") << 400;
+        QTest::newRow("no Host, HTTP/1.0") << request("GET / HTTP/1.0") << 200;
+        // An empty Host is refused whatever the version, so that a request and its HTTP/1.1
+        // form are taken alike.
+        QTest::newRow("empty Host") << request("GET / HTTP/1.1\r\nHost:") << 400;
+        QTest::newRow("empty Host, HTTP/1.0") << request("GET / HTTP/1.0\r\nHost: ") << 400;
+        // Another reader would end the line at a lone CR or LF, or the text at a NUL.
+        QTest::newRow("a bare LF inside a header value")
+            << request("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\nX-Other: b") << 400;
+        QTest::newRow("a bare CR inside a header value")
+            << request("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a\rb") << 400;
+        QTest::newRow("a NUL inside a header value")
+            << request("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: a" + QByteArray(1, '\0') + "b")
+            << 400;
+        QTest::newRow("a bare LF ending the Host value")
+            << request("GET / HTTP/1.1\r\nHost: 127.0.0.1\n") << 400;
         QTest::newRow("two Hosts")
             << request("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: attacker.example") << 400;
         QTest::newRow("a length beyond the limit, body never sent")
@@ -87,6 +107,134 @@ private Q_SLOTS:
             QVERIFY(answer.contains("Connection: close"));
         // The server serves on.
         QCOMPARE(services.request("GET", services.baseUrl()).status, 200);
+    }
+
+    // A page of another site can make a browser send requests here (a text/plain POST needs no
+    // preflight); the program itself sends no Origin. Every route refuses an origin other than
+    // the services' own, except the e-invoice authorisation page and the address it sends the
+    // browser back to.
+    void foreignOriginsAreRefused_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("origin"); // "{port}" stands for the services' port
+        QTest::addColumn<int>("status");
+
+        const QByteArray foreign = "https://attacker.example";
+        const QByteArray reset =
+            R"({"requestType": "PASSWORD_RESET", "email": "demo@tavrix.local"})";
+        const QByteArray wrongPassword =
+            R"({"email": "demo@tavrix.local", "password": "guess", "returnSecureToken": true})";
+        QTest::newRow("sign-in, foreign origin")
+            << "POST"_ba << u"identity:signInWithPassword"_s << wrongPassword << foreign << 403;
+        QTest::newRow("sign-in, no origin") << "POST"_ba << u"identity:signInWithPassword"_s
+                                            << wrongPassword << QByteArray() << 400;
+        QTest::newRow("sign-in, the services' own origin")
+            << "POST"_ba << u"identity:signInWithPassword"_s << wrongPassword
+            << "http://127.0.0.1:{port}"_ba << 400;
+        QTest::newRow("sign-in, own origin by the name localhost")
+            << "POST"_ba << u"identity:signInWithPassword"_s << wrongPassword
+            << "http://localhost:{port}"_ba << 400;
+        QTest::newRow("sign-in, loopback on another port")
+            << "POST"_ba << u"identity:signInWithPassword"_s << wrongPassword
+            << "http://127.0.0.1:1"_ba << 403;
+        QTest::newRow("sign-in, opaque origin")
+            << "POST"_ba << u"identity:signInWithPassword"_s << wrongPassword << "null"_ba << 403;
+        QTest::newRow("reset e-mail, foreign origin")
+            << "POST"_ba << u"identity:sendOobCode"_s << reset << foreign << 403;
+        QTest::newRow("reset e-mail, no origin")
+            << "POST"_ba << u"identity:sendOobCode"_s << reset << QByteArray() << 200;
+        QTest::newRow("document read, foreign origin")
+            << "GET"_ba << u"document"_s << QByteArray() << foreign << 403;
+        QTest::newRow("document read, no origin")
+            << "GET"_ba << u"document"_s << QByteArray() << QByteArray() << 200;
+        QTest::newRow("backend, foreign origin")
+            << "GET"_ba << u"backend:/gym/v1/tavrix/members?gymCode=1001"_s << QByteArray()
+            << foreign << 403;
+        QTest::newRow("backend, no origin")
+            << "GET"_ba << u"backend:/gym/v1/tavrix/members?gymCode=1001"_s << QByteArray()
+            << QByteArray() << 200;
+        QTest::newRow("root, foreign origin")
+            << "GET"_ba << u"/"_s << QByteArray() << foreign << 403;
+        // The browser pages answer as they do without an origin (here: their refusals of a
+        // request without parameters).
+        QTest::newRow("authorisation page, foreign origin")
+            << "GET"_ba << u"/anaf-oauth2/v1/authorize"_s << QByteArray() << foreign << 400;
+        QTest::newRow("authorisation callback, foreign origin")
+            << "GET"_ba << u"/backend/gym/v1/tavrix/anaf-oauth"_s << QByteArray() << foreign << 400;
+    }
+    void foreignOriginsAreRefused() {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, route);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, origin);
+        QFETCH(int, status);
+        if (!m_demo) {
+            m_demo = std::make_unique<LocalServicesFixture>();
+            QVERIFY2(m_demo->isValid(), qPrintable(m_demo->errorString()));
+        }
+        LocalServicesFixture &services = *m_demo;
+        QUrl url;
+        QString token;
+        if (route.startsWith("identity:"_L1)) {
+            url = services.identityToolkitUrl(route.section(u':', 1));
+        } else if (route.startsWith("backend:"_L1)) {
+            url = QUrl(services.backendUrl(QString()).toString() + route.section(u':', 1));
+            token = services.idTokenFor(LocalServicesFixture::demoAdminUid());
+        } else if (route == "document"_L1) {
+            url = services.documentUrl(u"gyms/"_s + LocalServicesFixture::demoGym());
+            token = services.idTokenFor(LocalServicesFixture::demoAdminUid());
+        } else {
+            url = services.baseUrl().resolved(QUrl(route));
+        }
+        // A web page's simplest request: a text/plain body, which a browser sends without
+        // asking first.
+        QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "text/plain"}};
+        if (!origin.isEmpty())
+            headers.append(
+                {"Origin", QByteArray(origin).replace("{port}", QByteArray::number(url.port()))});
+        const qsizetype resets = services.passwordResetOutbox().size();
+        const auto reply = services.request(verb, url, body, token, headers);
+        QVERIFY2(reply.status == status, reply.body.left(300).constData());
+        if (status == 403)
+            QCOMPARE(services.passwordResetOutbox().size(), resets);
+    }
+
+    // Each request runs on the lane of its kind, whether or not its target has a query.
+    void requestsRunOnTheirLanes_data() {
+        using Lane = tavrix::local_services::WorkerLanes::Lane;
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<Lane>("lane");
+        const QByteArray documents = "/v1/projects/p/databases/(default)/documents";
+        QTest::newRow("document read") << "GET"_ba << documents + "/gyms/A" << Lane::Read;
+        QTest::newRow("document update") << "PATCH"_ba << documents + "/gyms/A" << Lane::Write;
+        QTest::newRow("document update with a mask")
+            << "PATCH"_ba << documents + "/gyms/A?updateMask.fieldPaths=x" << Lane::Write;
+        QTest::newRow("document creation") << "POST"_ba << documents + "/gyms" << Lane::Write;
+        QTest::newRow("commit") << "POST"_ba << documents + ":commit" << Lane::Write;
+        QTest::newRow("query") << "POST"_ba << documents + "/gyms/A:runQuery" << Lane::Read;
+        QTest::newRow("sign-in")
+            << "POST"_ba
+            << "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k"_ba
+            << Lane::Slow;
+        QTest::newRow("sign-in without a key")
+            << "POST"_ba << "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword"_ba
+            << Lane::Slow;
+        QTest::newRow("backend change")
+            << "POST"_ba << "/backend/gym/v1/tavrix/remove-member"_ba << Lane::Write;
+        QTest::newRow("backend read")
+            << "GET"_ba << "/backend/gym/v1/tavrix/members?gymCode=1"_ba << Lane::Read;
+    }
+    void requestsRunOnTheirLanes() {
+        using Lane = tavrix::local_services::WorkerLanes::Lane;
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        QFETCH(Lane, lane);
+        tavrix::local_services::WireRequest request;
+        request.method = method;
+        request.target = target;
+        QCOMPARE(tavrix::local_services::LocalServer::laneOf(request), lane);
     }
 
     void oneConnectionCarriesRequestsInTurn() {
