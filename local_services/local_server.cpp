@@ -131,6 +131,8 @@ std::optional<quint16> LocalServer::open(QString &error) {
     limits.maxConnections = m_options.maxConnections;
     limits.idleTimeoutMs = m_options.idleTimeoutMs;
     limits.transferTimeoutMs = m_options.idleTimeoutMs;
+    limits.headTimeoutMs = m_options.headTimeoutMs;
+    limits.minBodyBytesPerSecond = m_options.minBodyBytesPerSecond;
     limits.maxBodyBytesInFlight =
         std::max<qint64>(m_options.maxBodyBytesInFlight, limits.maxBodyBytes);
     m_http = std::make_unique<LoopbackHttpServer>(

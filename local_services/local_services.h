@@ -44,12 +44,19 @@ struct LocalServicesOptions {
     /// PBKDF2-HMAC-SHA256 rounds for new password hashes (tests lower it to stay fast).
     int passwordHashIterations = 600000;
     bool emailEnumerationProtection = false;
-    /// Open connections at most; past it the one idle longest is closed for a new one.
+    /// Open connections at most (fewer when the limit of open files is lower); past it the
+    /// one idle longest, else the request under way longest, is closed for a new one.
     int maxConnections = 256;
     /// A connection that sends or takes nothing for this long is closed (408 in the middle of
     /// a request).
     int idleTimeoutMs = 30000;
-    /// Request bodies held at once, from their head to their reply (503 past it).
+    /// A request's head must be whole this long after its first byte, however slowly it comes
+    /// (408).
+    int headTimeoutMs = 10000;
+    /// A request's body must come in at this rate at least, after `headTimeoutMs` of grace
+    /// (408).
+    qint64 minBodyBytesPerSecond = 256 * 1024;
+    /// Request bodies held at once, as they arrive and until their reply (503 past it).
     qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
 };
 

@@ -38,6 +38,8 @@ bool isLoopbackHost(QByteArray host) {
 }
 
 constexpr QByteArrayView headEnd = "\r\n\r\n";
+/// The least a body's memory grows by.
+constexpr qint64 bodyGrowthBytes = 64 * 1024;
 
 } // namespace
 
@@ -73,8 +75,12 @@ qsizetype HttpRequestReader::feed(QByteArrayView bytes) {
     if (m_state == State::Body) {
         const qint64 missing = m_contentLength - m_request.body.size();
         const qsizetype taken = qsizetype(std::min<qint64>(missing, bytes.size()));
-        if (m_request.body.isEmpty() && taken > 0)
-            m_request.body.reserve(qsizetype(m_contentLength));
+        // The body's memory grows as it arrives, by a quarter at a time: an announced length
+        // alone takes none, and no body holds much more than it has received.
+        const qint64 needed = m_request.body.size() + taken;
+        if (m_request.body.capacity() < needed)
+            m_request.body.reserve(qsizetype(
+                std::min<qint64>(m_contentLength, needed + needed / 4 + bodyGrowthBytes)));
         m_request.body += bytes.first(taken);
         if (m_request.body.size() == m_contentLength)
             m_state = State::Complete;

@@ -1,12 +1,21 @@
 #include "http/http_server.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -29,6 +38,28 @@ constexpr qint64 socketBufferBytes = 64 * 1024;
 /// the system, after a pause that lets the workers drop their copies.
 constexpr qint64 trimAfterBytes = 8 * 1024 * 1024;
 constexpr int trimDelayMs = 250;
+
+/// Descriptors kept free beside the connections, for what the process opens later (database
+/// connections of new worker threads, files, the application's own network connections).
+constexpr int descriptorMargin = 48;
+
+/// How many connections the process's limit of open files leaves room for.
+int descriptorRoom() {
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > rlim_t(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    // The descriptors open now; where they cannot be counted, a quarter of the limit.
+    const QDir open(u"/proc/self/fd"_s);
+    const qsizetype inUse =
+        open.exists() ? open.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size()
+                      : qsizetype(limit.rlim_cur / 4);
+    return int(qsizetype(limit.rlim_cur) - inUse - descriptorMargin);
+#else
+    return std::numeric_limits<int>::max();
+#endif
+}
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -99,10 +130,11 @@ public:
 
     Connection(LoopbackHttpServer &server, quint64 id, QTcpSocket *socket)
         : m_server(server)
+        , m_limits(server.m_limits)
         , m_id(id)
         , m_socket(socket)
-        , m_reader(HttpReaderLimits{server.m_limits.maxBodyBytes, server.m_limits.maxHeaderBytes,
-                                    server.m_limits.maxHeaders}) {
+        , m_reader(HttpReaderLimits{m_limits.maxBodyBytes, m_limits.maxHeaderBytes,
+                                    m_limits.maxHeaders}) {
         m_socket->setParent(this);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket->setReadBufferSize(socketBufferBytes);
@@ -120,10 +152,18 @@ public:
     ~Connection() override { releaseBody(); }
 
     [[nodiscard]] quint64 id() const { return m_id; }
-    [[nodiscard]] bool isIdle() const {
-        return m_state == State::Reading && !isMidRequest() && m_socket->bytesToWrite() == 0;
+    [[nodiscard]] qint64 unsentBytes() const { return m_socket->bytesToWrite(); }
+
+    /// How readily this connection gives way to a new one at the limit, lower first; none
+    /// while its request is being answered or it is closing anyway.
+    [[nodiscard]] std::optional<std::pair<int, qint64>> evictionRank() const {
+        if (m_state != State::Reading)
+            return std::nullopt;
+        // The longest idle first, then the request under way longest (a slow client).
+        if (!isMidRequest() && m_socket->bytesToWrite() == 0)
+            return std::pair{0, -m_idle.elapsed()};
+        return std::pair{1, m_requestStarted.isValid() ? -m_requestStarted.elapsed() : 0};
     }
-    [[nodiscard]] qint64 idleFor() const { return m_idle.elapsed(); }
 
     void abort() {
         m_state = State::Closing;
@@ -147,7 +187,6 @@ public:
         }
         m_state = State::Reading;
         m_idle.start();
-        armTimer();
         // A request sent before this reply may already wait.
         process();
     }
@@ -156,6 +195,11 @@ private:
     [[nodiscard]] bool isMidRequest() const {
         return !m_pending.isEmpty() || m_reader.state() != HttpRequestReader::State::Head ||
                m_reader.heldBytes() > 0;
+    }
+
+    /// Whether the replies waiting for the client hold back the reading of its next request.
+    [[nodiscard]] bool waitsForTheClient() const {
+        return m_socket->bytesToWrite() > m_limits.maxUnsentReplyBytes;
     }
 
     void onReadable() {
@@ -169,14 +213,20 @@ private:
     }
 
     void onWritten() {
-        if (m_socket->bytesToWrite() > 0) {
-            armTimer();
+        if (m_state == State::Closing) {
+            if (m_socket->bytesToWrite() == 0 && !m_lingers)
+                m_socket->disconnectFromHost();
+            else
+                armTimer();
             return;
         }
-        if (m_state == State::Closing && !m_lingers)
-            m_socket->disconnectFromHost();
-        else
-            armTimer();
+        // The client took enough of its replies: its next request may be read again.
+        if (m_state == State::Reading && !waitsForTheClient() &&
+            (!m_pending.isEmpty() || m_socket->bytesAvailable() > 0)) {
+            process();
+            return;
+        }
+        armTimer();
     }
 
     void onTimeout() {
@@ -199,17 +249,23 @@ private:
 
     void armTimer() {
         switch (m_state) {
-        case State::Reading:
-            m_timer.start(!isMidRequest() && m_socket->bytesToWrite() == 0
-                              ? m_server.m_limits.idleTimeoutMs
-                              : m_server.m_limits.transferTimeoutMs);
+        case State::Reading: {
+            if (!isMidRequest() && m_socket->bytesToWrite() == 0) {
+                m_timer.start(m_limits.idleTimeoutMs);
+                return;
+            }
+            // No pause longer than the transfer time-out, and no request past its deadline.
+            qint64 wait = m_limits.transferTimeoutMs;
+            if (isMidRequest() && !m_deadline.isForever())
+                wait = std::min(wait, m_deadline.remainingTime());
+            m_timer.start(int(std::max<qint64>(wait, 0)));
             return;
+        }
         case State::InFlight:
             m_timer.stop();
             return;
         case State::Closing:
-            m_timer.start(m_socket->bytesToWrite() > 0 ? m_server.m_limits.transferTimeoutMs
-                                                       : lingerMs);
+            m_timer.start(m_socket->bytesToWrite() > 0 ? m_limits.transferTimeoutMs : lingerMs);
             return;
         }
     }
@@ -219,9 +275,20 @@ private:
     void process() {
         using ReaderState = HttpRequestReader::State;
         while (m_state == State::Reading) {
+            if (waitsForTheClient()) {
+                armTimer();
+                return;
+            }
             if (m_pending.isEmpty() && m_socket->bytesAvailable() > 0)
                 m_pending = m_socket->read(socketBufferBytes);
             const ReaderState before = m_reader.state();
+            if (before == ReaderState::Head && m_reader.heldBytes() == 0 && !m_pending.isEmpty()) {
+                // The first byte of a request: its head has until the deadline to be whole.
+                m_requestStarted.start();
+                m_deadline.setRemainingTime(m_limits.headTimeoutMs);
+            }
+            if (before == ReaderState::Body && !reserveArriving())
+                return;
             const qsizetype taken = m_reader.feed(m_pending);
             m_pending.remove(0, taken);
             if (m_pending.isEmpty())
@@ -244,22 +311,42 @@ private:
         }
     }
 
-    /// After a head: room for its body among the bodies in flight, and the interim reply of a
-    /// client that waits for it. False when it refused the request.
+    /// After a head: the body's deadline, a refusal when its announced length has no room
+    /// among the bodies in flight now, and the interim reply of a client that waits for it.
+    /// False when it refused the request.
     bool startBody() {
         const qint64 length = m_reader.contentLength();
         if (length > 0) {
-            if (!m_server.reserveBody(length)) {
+            if (!m_server.hasBodyRoom(length)) {
                 qCWarning(lcHttp) << "too many request bodies in flight: refusing one of" << length
                                   << "bytes";
-                m_reader.refuse(503, u"The services are busy: try again shortly."_s);
-                refuse(503, m_reader.refusalMessage());
+                refuse(503, u"The services are busy: try again shortly."_s);
                 return false;
             }
-            m_reservedBody = length;
+            m_deadline.setRemainingTime(m_limits.headTimeoutMs +
+                                        length * 1000 /
+                                            std::max<qint64>(1, m_limits.minBodyBytesPerSecond));
         }
         if (m_reader.expectsContinue())
             m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        return true;
+    }
+
+    /// Takes room among the bodies in flight for the body bytes about to be read: a body holds
+    /// room for what has arrived of it, not for what it announced. False when it refused the
+    /// request.
+    bool reserveArriving() {
+        const qint64 missing = m_reader.contentLength() - m_reader.request().body.size();
+        const qint64 arriving = std::min<qint64>(missing, m_pending.size());
+        if (arriving <= 0)
+            return true;
+        if (!m_server.reserveBody(arriving)) {
+            qCWarning(lcHttp) << "too many request bodies in flight: refusing one of"
+                              << m_reader.contentLength() << "bytes";
+            refuse(503, u"The services are busy: try again shortly."_s);
+            return false;
+        }
+        m_reservedBody += arriving;
         return true;
     }
 
@@ -271,6 +358,8 @@ private:
     void dispatch() {
         m_state = State::InFlight;
         m_keepAlive = m_reader.keepAlive();
+        m_requestStarted.invalidate();
+        m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
         armTimer();
         const quint64 requestId = ++m_requestId;
         LoopbackHttpServer *target = &m_server;
@@ -308,10 +397,13 @@ private:
     }
 
     LoopbackHttpServer &m_server;
+    const HttpServerLimits &m_limits;
     quint64 m_id;
     QTcpSocket *m_socket;
     QTimer m_timer;
     QElapsedTimer m_idle;
+    QElapsedTimer m_requestStarted; // from the first byte of the request under way
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever}; // of the request under way
     State m_state = State::Reading;
     HttpRequestReader m_reader;
     QByteArray m_pending; // bytes read from the socket that the reader has not taken yet
@@ -327,6 +419,8 @@ LoopbackHttpServer::LoopbackHttpServer(HttpServerLimits limits, Handler handler,
     , m_limits(limits)
     , m_handler(std::move(handler))
     , m_refusal(std::move(refusal)) {
+    m_acceptPause.setSingleShot(true);
+    connect(&m_acceptPause, &QTimer::timeout, this, [this] { resumeAccepting(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
@@ -336,15 +430,27 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 quint16 LoopbackHttpServer::listen(quint16 port) {
     m_tcp = std::make_unique<QTcpServer>();
     connect(m_tcp.get(), &QTcpServer::newConnection, this, [this] { accept(); });
+    connect(m_tcp.get(), &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::SocketResourceError)
+                    pauseAccepting();
+                else
+                    qCWarning(lcHttp) << "accepting a connection failed:" << error;
+            });
     if (!m_tcp->listen(QHostAddress::LocalHost, port)) {
         qCCritical(lcHttp) << "cannot listen:" << m_tcp->errorString();
         m_tcp.reset();
         return 0;
     }
+    m_connectionCap = std::clamp(descriptorRoom(), 1, std::max(1, m_limits.maxConnections));
+    if (m_connectionCap < m_limits.maxConnections)
+        qCWarning(lcHttp) << "the limit of open files leaves room for" << m_connectionCap
+                          << "connections";
     return m_tcp->serverPort();
 }
 
 void LoopbackHttpServer::close() {
+    m_acceptPause.stop();
     if (m_tcp)
         m_tcp->close();
     const auto connections = m_connections;
@@ -359,33 +465,69 @@ int LoopbackHttpServer::connectionCount() const {
     return int(m_connections.size());
 }
 
+qint64 LoopbackHttpServer::unsentReplyBytes() const {
+    qint64 unsent = 0;
+    for (const Connection *connection : m_connections)
+        unsent += connection->unsentBytes();
+    return unsent;
+}
+
 void LoopbackHttpServer::accept() {
     while (QTcpSocket *socket = m_tcp->nextPendingConnection()) {
-        if (m_connections.size() >= m_limits.maxConnections) {
-            // The connection idle longest makes room: silent connections cannot lock the
-            // application's own client out.
-            Connection *idlest = nullptr;
-            for (Connection *connection : std::as_const(m_connections)) {
-                if (connection->isIdle() && (!idlest || connection->idleFor() > idlest->idleFor()))
-                    idlest = connection;
-            }
-            if (idlest) {
-                qCDebug(lcHttp) << "connection limit reached: closing the idlest one";
-                m_connections.remove(idlest->id());
-                idlest->abort();
-                idlest->deleteLater();
-            } else {
-                qCWarning(lcHttp) << "connection limit reached: refusing a connection";
-                socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                              "Connection: close\r\n\r\n");
-                socket->disconnectFromHost();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                continue;
-            }
+        // Silent or trickling connections cannot lock the application's own client out: one
+        // of them makes room.
+        if (m_connections.size() >= m_connectionCap && !evictOne()) {
+            qCWarning(lcHttp) << "connection limit reached: refusing a connection";
+            socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
         }
         const quint64 id = m_nextConnectionId++;
         m_connections.insert(id, new Connection(*this, id, socket));
     }
+}
+
+bool LoopbackHttpServer::evictOne() {
+    Connection *victim = nullptr;
+    std::pair<int, qint64> victimRank;
+    for (Connection *connection : std::as_const(m_connections)) {
+        const auto rank = connection->evictionRank();
+        if (rank && (!victim || *rank < victimRank)) {
+            victim = connection;
+            victimRank = *rank;
+        }
+    }
+    if (!victim)
+        return false;
+    qCDebug(lcHttp) << "connection limit reached: closing"
+                    << (victimRank.first == 0 ? "the idlest connection"
+                                              : "the slowest request under way");
+    m_connections.remove(victim->id());
+    victim->abort();
+    victim->deleteLater();
+    return true;
+}
+
+void LoopbackHttpServer::pauseAccepting() {
+    if (!m_tcp)
+        return;
+    // QTcpServer stopped accepting by itself; it starts again when a connection closes, or
+    // after a pause when the descriptors went elsewhere.
+    if (!m_acceptPaused)
+        qCWarning(lcHttp) << "out of file descriptors: accepting pauses";
+    m_tcp->pauseAccepting();
+    m_acceptPaused = true;
+    m_acceptPause.start(m_limits.acceptPauseMs);
+}
+
+void LoopbackHttpServer::resumeAccepting() {
+    if (!m_acceptPaused || !m_tcp)
+        return;
+    m_acceptPaused = false;
+    m_acceptPause.stop();
+    m_tcp->resumeAccepting();
 }
 
 void LoopbackHttpServer::deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply) {
@@ -393,8 +535,12 @@ void LoopbackHttpServer::deliver(quint64 connectionId, quint64 requestId, const 
         connection->deliver(requestId, reply);
 }
 
+bool LoopbackHttpServer::hasBodyRoom(qint64 bytes) const {
+    return bytes <= m_limits.maxBodyBytesInFlight - m_bodyBytesInFlight;
+}
+
 bool LoopbackHttpServer::reserveBody(qint64 bytes) {
-    if (bytes > m_limits.maxBodyBytesInFlight - m_bodyBytesInFlight)
+    if (!hasBodyRoom(bytes))
         return false;
     m_bodyBytesInFlight += bytes;
     return true;
@@ -420,6 +566,8 @@ void LoopbackHttpServer::releaseBody(qint64 bytes) {
 void LoopbackHttpServer::forget(Connection *connection) {
     if (m_connections.remove(connection->id()))
         connection->deleteLater();
+    // A descriptor is free again.
+    resumeAccepting();
 }
 
 } // namespace tavrix::local_services

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,16 +19,31 @@ struct HttpServerLimits {
     qint64 maxBodyBytes = maxRequestBytes;
     qint64 maxHeaderBytes = 64 * 1024;
     int maxHeaders = 100;
-    /// The bytes of request bodies held at once, from their head to their reply, over all
-    /// connections; a request whose body would go past it is refused with 503. At least
-    /// `maxBodyBytes`, so that one request of the largest size always has room.
+    /// The bytes of request bodies held at once, over all connections, counted as they arrive
+    /// and until the reply: a request whose body does not fit is refused with 503 (at its head
+    /// when its announced length does not fit now). At least `maxBodyBytes`, so that one
+    /// request of the largest size always has room.
     qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
-    /// Past this many open connections the longest idle one is closed for a new one.
+    /// Past this many open connections one is closed for a new one: the longest idle, else the
+    /// one whose request has been under way longest. The process's limit of open files lowers
+    /// it (LoopbackHttpServer::connectionCap).
     int maxConnections = 256;
     /// A connection with no request under way is closed after this long.
     int idleTimeoutMs = 30000;
     /// A request must come in, and a reply be taken, without a pause this long (408).
     int transferTimeoutMs = 30000;
+    /// A request's head must be whole this long after its first byte, however it trickles (408).
+    int headTimeoutMs = 10000;
+    /// A request's body must come in at this rate at least: it has `headTimeoutMs` and a second
+    /// per this many bytes from the end of its head (408, and its bytes' room is given back).
+    qint64 minBodyBytesPerSecond = 256 * 1024;
+    /// While more reply bytes than this wait for the client to take them, the connection's next
+    /// request is not read: a client that sends requests and never reads their replies cannot
+    /// make the server hold them all.
+    qint64 maxUnsentReplyBytes = 1024 * 1024;
+    /// After the process ran out of descriptors, accepting waits this long, or until a
+    /// connection closes, before it tries again.
+    int acceptPauseMs = 200;
 };
 
 /// The services' HTTP/1.1 server, on 127.0.0.1 only. It reads each request whole within the
@@ -54,15 +70,30 @@ public:
     /// Closes every connection and stops listening.
     void close();
     [[nodiscard]] int connectionCount() const;
-    /// The body bytes now held for requests between their head and their reply.
+    /// The open connections at most: `maxConnections`, lowered so that they fit in the
+    /// process's limit of open files beside those it already has open and a margin.
+    [[nodiscard]] int connectionCap() const { return m_connectionCap; }
+    /// The body bytes now held for requests between their first body byte and their reply.
     [[nodiscard]] qint64 bodyBytesInFlight() const { return m_bodyBytesInFlight; }
+    /// The reply bytes that wait for their clients to take them, over all connections.
+    [[nodiscard]] qint64 unsentReplyBytes() const;
+    /// Whether accepting waits for descriptors to be free again.
+    [[nodiscard]] bool isAcceptingPaused() const { return m_acceptPaused; }
 
 private:
     class Connection;
     void accept();
+    /// The process has no descriptor left for a new connection: pause accepting until one
+    /// closes or `acceptPauseMs` has passed, instead of trying again at once.
+    void pauseAccepting();
+    void resumeAccepting();
+    /// Closes the connection that gives way to a new one; false when none may.
+    bool evictOne();
     void deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply);
     void forget(Connection *connection);
-    /// Takes room for a body of `bytes`; false when the bodies in flight would pass the bound.
+    /// Whether a body of `bytes` would fit among the bodies in flight now.
+    [[nodiscard]] bool hasBodyRoom(qint64 bytes) const;
+    /// Takes room for `bytes` of body; false when the bodies in flight would pass the bound.
     bool reserveBody(qint64 bytes);
     void releaseBody(qint64 bytes);
 
@@ -72,8 +103,11 @@ private:
     std::unique_ptr<QTcpServer> m_tcp;
     QHash<quint64, Connection *> m_connections;
     quint64 m_nextConnectionId = 1;
+    int m_connectionCap = 0;
+    bool m_acceptPaused = false;
     qint64 m_bodyBytesInFlight = 0;
     qint64 m_releasedSinceTrim = 0;
+    QTimer m_acceptPause;
 };
 
 } // namespace tavrix::local_services

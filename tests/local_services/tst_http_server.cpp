@@ -1,8 +1,10 @@
 // The services' HTTP server on its own, with a handler that keeps requests unanswered until the
-// test answers them: the bound on the request bodies held at once.
+// test answers them: the bound on the request bodies held at once, and on the replies a client
+// leaves untaken.
 
 #include "http/http_server.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private:
         WireRequest request;
         LoopbackHttpServer::Respond respond;
     };
+    static constexpr qint64 maxUnsent = 2 * 1024 * 1024;
     std::unique_ptr<LoopbackHttpServer> m_server;
     QList<Held> m_held;
     quint16 m_port = 0;
@@ -52,6 +55,7 @@ private Q_SLOTS:
         HttpServerLimits limits;
         limits.maxBodyBytes = 800;
         limits.maxBodyBytesInFlight = 1000;
+        limits.maxUnsentReplyBytes = maxUnsent;
         m_held.clear();
         m_server = std::make_unique<LoopbackHttpServer>(
             limits,
@@ -111,12 +115,13 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
     }
 
-    // A client that goes away mid-body or while its request is answered gives its room back.
+    // A body holds room for what has arrived of it; a client that goes away mid-body or while
+    // its request is answered gives its room back.
     void aClientThatLeavesGivesItsRoomBack() {
         {
             auto partial = connectAndSend(post("/partial", 700).chopped(300));
             QVERIFY(partial);
-            QTRY_COMPARE(m_server->bodyBytesInFlight(), 700);
+            QTRY_COMPARE(m_server->bodyBytesInFlight(), 400);
             partial->abort();
         }
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
@@ -130,6 +135,58 @@ private Q_SLOTS:
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
         m_held[0].respond(HttpReply{200, "late", "text/plain", {}});
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
+    }
+
+    // A client that sends request after request and never reads a reply: once more than the
+    // bound of its replies waits, its next request is not read, so the server holds no more
+    // than the bound and one reply. When the client reads, the rest is answered in order.
+    void aClientThatNeverReadsHoldsBackItsNextRequest() {
+        constexpr int requests = 60;
+        constexpr qsizetype replySize = 1024 * 1024;
+        QByteArray pipelined;
+        for (int i = 0; i < requests; ++i)
+            pipelined += post("/r" + QByteArray::number(i), 0);
+        const auto client = connectAndSend(pipelined);
+        QVERIFY(client);
+        // The client takes nothing from its connection: the replies stay in the system's
+        // buffers and then with the server.
+        client->setReadBufferSize(64 * 1024);
+        const auto answer = [this](qsizetype index) {
+            m_held[index].respond(
+                HttpReply{200, QByteArray(replySize, char('a' + index % 26)), "text/plain", {}});
+        };
+        // Answer each request as it comes, until one answer is not followed by the next
+        // request because the client has not taken enough of the replies.
+        QTRY_COMPARE(m_held.size(), 1);
+        while (m_held.size() < requests) {
+            const qsizetype answered = m_held.size();
+            answer(answered - 1);
+            // The answer reaches the connection now; the next request is read right away
+            // unless the replies waiting for the client hold it back.
+            QCoreApplication::sendPostedEvents(m_server.get(), QEvent::MetaCall);
+            if (m_held.size() == answered) {
+                QVERIFY(m_server->unsentReplyBytes() > maxUnsent);
+                break;
+            }
+        }
+        QVERIFY2(m_held.size() < requests, "every request was read though no reply was taken");
+        QVERIFY(m_server->unsentReplyBytes() <= maxUnsent + replySize + 1024);
+
+        // The client reads: every request is answered, in order.
+        QByteArray replies;
+        connect(client.get(), &QTcpSocket::readyRead, this,
+                [&replies, &client] { replies += client->readAll(); });
+        replies += client->readAll();
+        while (m_held.size() < requests) {
+            const qsizetype answered = m_held.size();
+            answer(answered - 1);
+            QTRY_VERIFY(m_held.size() > answered);
+        }
+        answer(requests - 1);
+        QTRY_COMPARE(replies.count("HTTP/1.1 200 OK"), requests);
+        for (int i = 0; i < requests; ++i)
+            QCOMPARE(m_held[i].request.target, "/r" + QByteArray::number(i));
+        QVERIFY(replies.endsWith(QByteArray(1024, char('a' + (requests - 1) % 26))));
     }
 
     // Pipelined requests are read one after the other, each to its own length.

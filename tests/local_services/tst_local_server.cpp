@@ -4,18 +4,28 @@
 
 #include "local_server.h"
 #include "local_services_fixture.h"
+#include "test_time.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +38,63 @@ int statusOf(const QByteArray &answer) {
 QByteArray request(const QByteArray &head, const QByteArray &body = {}) {
     return head + "\r\n\r\n" + body;
 }
+
+/// Slow clients: each of `count` connections sends the first `atOnce` of `bytes` whole, then
+/// the rest a byte every 20 ms, and keeps what comes back.
+class Trickle : public QObject {
+public:
+    Trickle(const QUrl &server, int count, QByteArray bytes, qsizetype atOnce = 0)
+        : m_bytes(std::move(bytes))
+        , m_atOnce(atOnce) {
+        for (int i = 0; i < count; ++i) {
+            auto *socket = new QTcpSocket(this);
+            const qsizetype index = m_clients.size();
+            m_clients.append(Client{socket, 0, {}});
+            connect(socket, &QTcpSocket::connected, this, [this, index] {
+                Client &client = m_clients[index];
+                client.sent = client.socket->write(m_bytes.first(m_atOnce));
+            });
+            connect(socket, &QTcpSocket::readyRead, this, [this, index] {
+                m_clients[index].answer += m_clients[index].socket->readAll();
+            });
+            socket->connectToHost(server.host(), quint16(server.port()));
+        }
+        connect(&m_tick, &QTimer::timeout, this, [this] {
+            for (Client &client : m_clients) {
+                if (client.socket->state() == QAbstractSocket::ConnectedState &&
+                    client.sent < m_bytes.size())
+                    client.sent += client.socket->write(m_bytes.mid(client.sent, 1));
+            }
+        });
+        m_tick.start(20);
+    }
+
+    /// The fewest bytes a connection has sent.
+    [[nodiscard]] qsizetype leastSent() const {
+        qsizetype least = m_bytes.size();
+        for (const Client &client : m_clients)
+            least = std::min(least, client.sent);
+        return least;
+    }
+    /// How many connections were answered with `status`.
+    [[nodiscard]] int answered(int status) const {
+        const QByteArray line = "HTTP/1.1 " + QByteArray::number(status) + ' ';
+        return int(std::count_if(m_clients.begin(), m_clients.end(),
+                                 [&line](const Client &c) { return c.answer.startsWith(line); }));
+    }
+
+private:
+    struct Client {
+        QTcpSocket *socket = nullptr;
+        qsizetype sent = 0;
+        QByteArray answer;
+    };
+
+    QByteArray m_bytes;
+    qsizetype m_atOnce;
+    QList<Client> m_clients;
+    QTimer m_tick;
+};
 
 } // namespace
 
@@ -219,12 +286,13 @@ private Q_SLOTS:
             << "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k"_ba
             << Lane::Slow;
         QTest::newRow("sign-in without a key")
-            << "POST"_ba << "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword"_ba
-            << Lane::Slow;
-        QTest::newRow("backend change")
-            << "POST"_ba << "/backend/gym/v1/tavrix/remove-member"_ba << Lane::Write;
+            << "POST"_ba
+            << "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword"_ba << Lane::Slow;
+        QTest::newRow("backend change") << "POST"_ba
+                                        << "/backend/gym/v1/tavrix/remove-member"_ba << Lane::Write;
         QTest::newRow("backend read")
-            << "GET"_ba << "/backend/gym/v1/tavrix/members?gymCode=1"_ba << Lane::Read;
+            << "GET"_ba
+            << "/backend/gym/v1/tavrix/members?gymCode=1"_ba << Lane::Read;
     }
     void requestsRunOnTheirLanes() {
         using Lane = tavrix::local_services::WorkerLanes::Lane;
@@ -290,6 +358,169 @@ private Q_SLOTS:
                                                         QAbstractSocket::UnconnectedState;
                                              }),
                                  5000);
+    }
+
+    // Clients that send their request heads a byte at a time hold every connection the server
+    // allows: the application's own reads and writes still get in (the request under way
+    // longest makes room), and a head still coming when its time from its first byte is over
+    // is refused, though no pause was long.
+    void tricklingHeadsCannotLockTheApplicationOut() {
+        LocalServicesFixture services({.useDemoSeed = false,
+                                       .maxConnections = 8,
+                                       .headTimeoutMs = tavrix::test::scaledMs(1000)});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        const Trickle slow(services.baseUrl(), 8,
+                           "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4000, 'a'));
+        QTRY_VERIFY(slow.leastSent() >= 3);
+
+        QCOMPARE(
+            services
+                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
+                .status,
+            200);
+        const QJsonObject product{
+            {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}}}};
+        QCOMPARE(services
+                     .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s),
+                              product, admin.idToken)
+                     .status,
+                 200);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.answered(408) > 0, tavrix::test::scaledMs(10000));
+    }
+
+    // Uploads that announce the whole bound of bodies in flight and send a byte at a time hold
+    // only what they sent: the application's writes go on. A body that comes slower than the
+    // least rate is refused (408) and gives its room back.
+    void slowUploadsCannotHoldTheBodyBound() {
+        constexpr qint64 bound = 10 * 1024 * 1024;
+        LocalServicesFixture services({.useDemoSeed = false,
+                                       .headTimeoutMs = tavrix::test::scaledMs(300),
+                                       .minBodyBytesPerSecond = 20 * 1024 * 1024,
+                                       .maxBodyBytesInFlight = bound});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        const QByteArray head = "PATCH " +
+                                services.documentUrl(u"gyms/Gym A/inventory/upload"_s)
+                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                admin.idToken.toUtf8() +
+                                "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                QByteArray::number(bound / 2) + "\r\n\r\n";
+        const Trickle uploads(services.baseUrl(), 2, head + QByteArray(bound / 2, ' '),
+                              head.size());
+        QTRY_VERIFY(uploads.leastSent() >= head.size() + 3);
+
+        const QJsonObject product{
+            {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}}}};
+        QCOMPARE(services
+                     .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s),
+                              product, admin.idToken)
+                     .status,
+                 200);
+        QTRY_COMPARE_WITH_TIMEOUT(uploads.answered(408), 2, tavrix::test::scaledMs(10000));
+        // Their room is back: a body of the whole bound fits.
+        QCOMPARE(services
+                     .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/large"_s),
+                              "{\"fields\": {}}" + QByteArray(bound - 20, ' '), admin.idToken)
+                     .status,
+                 200);
+    }
+
+    // The services' program under a limit of 128 open files, with 200 connections held: it
+    // takes in as many as the limit leaves room for (the longest idle ones make room for newer
+    // ones) instead of running out of descriptors and spinning on the connections it cannot
+    // take, and the application's sign-in, read and write are answered.
+    void aLimitOfOpenFilesIsKept() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile seed(dir.filePath(u"seed.json"_s));
+        QVERIFY(seed.open(QIODevice::WriteOnly));
+        seed.write(R"({"accounts": [{"uid": "admin-a", "email": "a@example.com",
+                                      "password": "secret-pw"}],
+                       "documents": [
+                         {"path": "gyms/Gym A", "fields": {"name": "Gym A", "code": 7}},
+                         {"path": "admins/admin-a", "fields": {
+                           "user_ID": "admin-a", "email": "a@example.com", "is_admin": true,
+                           "is_approved": true, "current_gym": "Gym A",
+                           "gym_subscriptions": [{"name": "Gym A", "code": 7}]}}]})");
+        seed.close();
+        QProcess program;
+        program.setProgram(QStringLiteral(TAVRIX_LOCAL_SERVICES_PROGRAM));
+        program.setArguments({u"--data-dir"_s, dir.filePath(u"data"_s), u"--port"_s, u"0"_s,
+                              u"--seed"_s, seed.fileName()});
+        program.setChildProcessModifier([] {
+            const rlimit files{128, 128};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.start();
+        static const QRegularExpression listening(u"listening on 127\\.0\\.0\\.1:(\\d+)"_s);
+        QString output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(program.readAllStandardOutput()),
+                                  listening.match(output).hasMatch()),
+                                 tavrix::test::scaledMs(30000));
+        const QUrl base(u"http://127.0.0.1:"_s + listening.match(output).captured(1));
+        QNetworkAccessManager network;
+        const auto send = [&network, &base](const QByteArray &verb, const QString &path,
+                                            const QByteArray &body, const QString &token) {
+            QNetworkRequest request(QUrl(base.toString() + path));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json"_ba);
+            if (!token.isEmpty())
+                request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, body));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            if (!reply->isFinished())
+                finished.wait(tavrix::test::scaledMs(10000));
+            return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                             QJsonDocument::fromJson(reply->readAll()).object()};
+        };
+        const auto [signedIn, account] = send(
+            "POST", u"/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k"_s,
+            R"({"email": "a@example.com", "password": "secret-pw", "returnSecureToken": true})",
+            {});
+        QCOMPARE(signedIn, 200);
+        const QString token = account.value("idToken"_L1).toString();
+
+        const qint64 pid = program.processId();
+        const auto cpuSeconds = [pid] {
+            QFile stat(u"/proc/%1/stat"_s.arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -1.0;
+            const QList<QByteArray> fields =
+                stat.readAll().split(')').last().simplified().split(' ');
+            return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
+                   double(::sysconf(_SC_CLK_TCK));
+        };
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 0; i < 200; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->connectToHost(base.host(), quint16(base.port()));
+        }
+        // More than the limit allows: the services close connections to take in newer ones.
+        const auto closed = [&held] {
+            return std::count_if(held.begin(), held.end(), [](const auto &socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 200 - 128, tavrix::test::scaledMs(10000));
+
+        const QString documents = u"/v1/projects/tavrix-local/databases/(default)/documents"_s;
+        QCOMPARE(send("GET", documents + u"/gyms/Gym%20A"_s, {}, token).first, 200);
+        QCOMPARE(send("PATCH", documents + u"/gyms/Gym%20A/inventory/water"_s,
+                      R"({"fields": {"name": {"stringValue": "Water"}}})", token)
+                     .first,
+                 200);
+        const double busy = cpuSeconds() - cpuBefore;
+        QVERIFY2(busy < 0.5 * double(wall.elapsed()) / 1000.0 + 0.3,
+                 qPrintable(u"%1 s of CPU in %2 ms"_s.arg(busy).arg(wall.elapsed())));
+        program.terminate();
+        QVERIFY(program.waitForFinished(tavrix::test::scaledMs(10000)));
     }
 
     void signInFloodLeavesReadsAlone() {

@@ -67,6 +67,9 @@ bool LocalServicesFixture::start() {
     options.passwordHashIterations = m_options.passwordHashIterations;
     options.maxConnections = m_options.maxConnections;
     options.idleTimeoutMs = m_options.idleTimeoutMs;
+    options.headTimeoutMs = m_options.headTimeoutMs;
+    options.minBodyBytesPerSecond = m_options.minBodyBytesPerSecond;
+    options.maxBodyBytesInFlight = m_options.maxBodyBytesInFlight;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
     options.seedFragments = m_options.seedFragments;
     if (!m_options.useDemoSeed) {
