@@ -22,6 +22,9 @@
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dates/clock.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/members/data/get_members_datasource.h"
 #include "features/members/data/members_local_datasource.h"
 #include "features/members/data/members_local_repository_impl.h"
@@ -173,6 +176,8 @@ class BenchMembers : public QObject {
 private:
     int m_count = defaultCount;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 1), QTime(10, 0))};
+    ServiceRegistry m_texts;
+    const Toasts m_toasts{m_texts, CustomSnackBar::instance()};
     QList<MemberModel> m_members;
 
 private Q_SLOTS:
@@ -194,7 +199,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(u"boxes.sqlite"_s);
         LocalBoxStore store(file);
         QVERIFY(taskResult(store.open()));
-        MembersCacheStorageDatasource cache(store, m_clock);
+        MembersCacheStorageDatasource cache(store, m_clock, m_toasts);
         QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members)));
         const MembersLocalDatasource rules(m_clock);
         const MembersLocalRepositoryImpl repository(rules);
@@ -310,7 +315,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         LocalBoxStore store(dir.filePath(u"boxes.sqlite"_s));
         QVERIFY(taskResult(store.open()));
-        MembersCacheStorageDatasource cache(store, m_clock);
+        MembersCacheStorageDatasource cache(store, m_clock, m_toasts);
         QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members)));
         const double write =
             timed(5, [&] { QVERIFY(taskResult(cache.saveOrReplaceAll(u"Gym"_s, m_members))); });

@@ -57,8 +57,8 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
 
     // The member cache's store is `initCache`'s, opened before the registration.
     services.registerLazySingleton<MembersCacheStorageDatasource>([&services] {
-        return std::make_unique<MembersCacheStorageDatasource>(services.get<LocalBoxStore>(),
-                                                               services.get<Clock>());
+        return std::make_unique<MembersCacheStorageDatasource>(
+            services.get<LocalBoxStore>(), services.get<Clock>(), services.get<Toasts>());
     });
     services.registerLazySingleton<NotificationCenter>([&services] {
         return std::make_unique<NotificationCenter>(services.get<TavrixHttpClient>());

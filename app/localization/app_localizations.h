@@ -11,7 +11,7 @@
 class AppLocalizations {
 public:
     /// The ids that code outside the views reads, each with an accessor below.
-    static constexpr std::array<const char *, 41> namedKeys{
+    static constexpr std::array<const char *, 42> namedKeys{
         "check_your_email",
         "day_text",
         "error_text",
@@ -21,6 +21,7 @@ public:
         "language_english_text",
         "language_hungarian_text",
         "language_romanian_text",
+        "member_cache_not_saved_message",
         "months_text",
         "out_of_signal_message",
         "profile_updated_successfully_text",
@@ -80,6 +81,9 @@ public:
     [[nodiscard]] QString languageEnglishText() const { return text("language_english_text"); }
     [[nodiscard]] QString languageHungarianText() const { return text("language_hungarian_text"); }
     [[nodiscard]] QString languageRomanianText() const { return text("language_romanian_text"); }
+    [[nodiscard]] QString memberCacheNotSavedMessage() const {
+        return text("member_cache_not_saved_message");
+    }
     [[nodiscard]] QString monthsText() const { return text("months_text"); }
     [[nodiscard]] QString outOfSignalMessage() const { return text("out_of_signal_message"); }
     [[nodiscard]] QString profileUpdatedSuccessfullyText() const {

@@ -39,6 +39,10 @@
         <source>Romanian</source>
         <translation>Romanian</translation>
     </message>
+    <message id="member_cache_not_saved_message">
+        <source>The member list could not be saved on this computer, perhaps because the disk is full. The members are loaded from the internet until it can be saved again.</source>
+        <translation>The member list could not be saved on this computer, perhaps because the disk is full. The members are loaded from the internet until it can be saved again.</translation>
+    </message>
     <message id="months_text">
         <source>months</source>
         <translation>months</translation>

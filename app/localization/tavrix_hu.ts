@@ -36,6 +36,10 @@
         <source>Romanian</source>
         <translation>Román</translation>
     </message>
+    <message id="member_cache_not_saved_message">
+        <source>The member list could not be saved on this computer, perhaps because the disk is full. The members are loaded from the internet until it can be saved again.</source>
+        <translation>A taglistát nem sikerült menteni ezen a számítógépen, talán mert megtelt a lemez. A tagok az internetről töltődnek be, amíg a mentés újra nem sikerül.</translation>
+    </message>
     <message id="months_text">
         <source>months</source>
         <translation>hónap</translation>

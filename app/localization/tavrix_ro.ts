@@ -36,6 +36,10 @@
         <source>Romanian</source>
         <translation>Română</translation>
     </message>
+    <message id="member_cache_not_saved_message">
+        <source>The member list could not be saved on this computer, perhaps because the disk is full. The members are loaded from the internet until it can be saved again.</source>
+        <translation>Lista membrilor nu a putut fi salvată pe acest calculator, poate pentru că discul este plin. Membrii se încarcă de pe internet până când salvarea reușește din nou.</translation>
+    </message>
     <message id="months_text">
         <source>months</source>
         <translation>luni</translation>

@@ -28,6 +28,20 @@ AppError storageError(const QString &what, const QSqlError &error) {
     return AppError::storage(what + u": "_s + error.text());
 }
 
+// SQLite's primary result codes for a file that is damaged or is no database at all.
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteNotADatabase = 26;
+
+/// Whether SQLite found the file itself damaged or foreign. Anything else (a full disk, a folder
+/// without room or rights, a file held by another program) says nothing about the file, and a
+/// later try may succeed.
+bool isDamagedFile(const QSqlError &error) {
+    bool isNumber = false;
+    // The primary code is the low byte, whether the driver reports extended codes or not.
+    const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
+    return isNumber && (code == sqliteCorrupt || code == sqliteNotADatabase);
+}
+
 Result<void> execute(QSqlQuery &query, const QString &what) {
     if (!query.exec())
         return storageError(what, query.lastError());
@@ -192,17 +206,19 @@ QCoro::Task<Result<void>> LocalBoxStore::open() {
 Result<QSqlDatabase> LocalBoxStore::connection() {
     if (m_database)
         return *m_database;
-    auto opened = openConnection();
-    if (!opened && QFileInfo::exists(m_filePath)) {
+    bool isDamaged = false;
+    auto opened = openConnection(isDamaged);
+    if (!opened && isDamaged && QFileInfo::exists(m_filePath)) {
         // A damaged or foreign file: keep it for whoever wants to look, and start anew. The
-        // cache only saves a reload from the backend.
+        // cache only saves a reload from the backend. A file that merely cannot be opened now
+        // (a full disk) stays as it is, and the next operation tries again.
         const QString aside = m_filePath + u".damaged-"_s +
                               QDateTime::currentDateTimeUtc().toString(u"yyyyMMddHHmmss"_s);
         qCWarning(lcLocalBoxStore).noquote()
             << "the box store cannot be read (" << opened.error().message << "), moved to" << aside;
         // Its journal belongs to it, and must not be replayed into the new file.
         moveBoxStore(m_filePath, aside);
-        opened = openConnection();
+        opened = openConnection(isDamaged);
     }
     if (!opened) {
         qCWarning(lcLocalBoxStore).noquote()
@@ -213,7 +229,8 @@ Result<QSqlDatabase> LocalBoxStore::connection() {
     return opened;
 }
 
-Result<QSqlDatabase> LocalBoxStore::openConnection() {
+Result<QSqlDatabase> LocalBoxStore::openConnection(bool &isDamaged) {
+    isDamaged = false;
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // Members' personal data: readable by this user alone. The file is made 0600 before SQLite
     // opens it, and SQLite gives its -wal and -shm files the database file's mode.
@@ -229,6 +246,7 @@ Result<QSqlDatabase> LocalBoxStore::openConnection() {
                                     : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
         database.setDatabaseName(m_filePath);
         if (!database.open()) {
+            isDamaged = isDamagedFile(database.lastError());
             result = storageError(u"opening "_s + m_filePath, database.lastError());
         } else {
             QSqlQuery query(database);
@@ -238,10 +256,12 @@ Result<QSqlDatabase> LocalBoxStore::openConnection() {
             query.exec(u"PRAGMA synchronous = NORMAL"_s);
             if (!query.exec(u"CREATE TABLE IF NOT EXISTS boxes (box TEXT NOT NULL, "
                             "key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (box, key)) "
-                            "WITHOUT ROWID"_s))
+                            "WITHOUT ROWID"_s)) {
+                isDamaged = isDamagedFile(query.lastError());
                 result = storageError(u"preparing "_s + m_filePath, query.lastError());
-            else
+            } else {
                 result = database;
+            }
         }
         if (!result)
             database.close();

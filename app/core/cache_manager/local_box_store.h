@@ -52,8 +52,9 @@ private:
 
 /// The local store of named boxes: one SQLite file with one table of (box, key, value). Each
 /// operation runs, in one transaction, on the store's own thread, one after the other in the
-/// order they were asked for, so the UI thread only waits for the result. A file that is not a
-/// database is moved aside and the store starts empty.
+/// order they were asked for, so the UI thread only waits for the result. A file that is damaged
+/// or not a database is moved aside and the store starts empty; a file that cannot be opened for
+/// another reason (a full disk) is kept, and each later operation tries to open it again.
 class LocalBoxStore {
 public:
     explicit LocalBoxStore(QString filePath);
@@ -96,7 +97,8 @@ public:
 private:
     // Worker-thread side.
     [[nodiscard]] Result<QSqlDatabase> connection();
-    [[nodiscard]] Result<QSqlDatabase> openConnection();
+    /// `isDamaged` tells whether it failed because the file is damaged or no database.
+    [[nodiscard]] Result<QSqlDatabase> openConnection(bool &isDamaged);
     /// Commits (or rolls back); false when a commit failed.
     [[nodiscard]] bool finish(QSqlDatabase database, bool commit);
 

@@ -6,6 +6,7 @@
 
 #include "core/cache_manager/box_value_encoding.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,10 +71,12 @@ Result<DecodedRegister> decodeRegister(const BoxTransaction &boxes, const QStrin
 } // namespace
 
 MembersCacheStorageDatasource::MembersCacheStorageDatasource(LocalBoxStore &store,
-                                                             const Clock &clock)
+                                                             const Clock &clock,
+                                                             const Toasts &toasts)
     : LoggerMixin(lcMembersCacheStorageDatasource())
     , m_store(store)
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_toasts(toasts) {
 }
 
 MembersCacheStorageDatasource &MembersCacheStorageDatasource::getInstance() {
@@ -109,7 +112,9 @@ MembersCacheStorageDatasource::saveOrReplaceAll(QString gymName, QList<MemberCac
         return boxes.put(fetchTimeBox.toString(), {{key, encodeFetchTime(now)}});
     };
     auto result = co_await m_store.run(std::move(work));
-    co_return logged(std::move(result), u"saving the members of "_s + gymName);
+    if (result)
+        m_staleGyms.remove(gymName);
+    co_return reported(std::move(result), u"saving the members of "_s, gymName);
 }
 
 QCoro::Task<Result<void>> MembersCacheStorageDatasource::saveOrReplaceAll(QString gymName,
@@ -130,20 +135,10 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::saveOrReplaceAll(QStrin
 }
 
 QCoro::Task<QList<MemberModel>> MembersCacheStorageDatasource::getCachedRows(QString gymName) {
-    auto work = [box = memberBoxName(gymName), key = lastFetchKey(gymName)](
-                    const BoxTransaction &boxes) -> Result<DecodedRegister> {
-        auto result = decodeRegister(boxes, box);
-        if (!result)
-            return result;
-        // A register missing a record is incomplete: forgetting its fetch time makes the gym
-        // stale, so the next look fetches it whole again.
-        if (!result->failures.isEmpty()) {
-            if (Result<void> forgotten = boxes.remove(fetchTimeBox.toString(), key); !forgotten)
-                return forgotten.error();
-        }
-        return result;
+    auto read = [box = memberBoxName(gymName)](const BoxTransaction &boxes) {
+        return decodeRegister(boxes, box);
     };
-    auto decoded = co_await m_store.run(std::move(work));
+    auto decoded = co_await m_store.run(std::move(read));
     if (!decoded) {
         showLogsError(u"reading the members of "_s + gymName + u" failed: "_s +
                       decoded.error().message);
@@ -152,20 +147,23 @@ QCoro::Task<QList<MemberModel>> MembersCacheStorageDatasource::getCachedRows(QSt
     for (const QString &failure : decoded->failures)
         showLogsError(u"a cached member of "_s + gymName + u" cannot be read, left out: "_s +
                       failure);
+    if (!decoded->failures.isEmpty()) {
+        // A register missing a record is incomplete: the gym is stale, so the next look fetches
+        // it whole again. Its fetch time is forgotten on disk too, for the next run; when even
+        // that cannot be written, the gym stays stale in this run and the rows read still show.
+        m_staleGyms.insert(gymName);
+        auto forget = [key = lastFetchKey(gymName)](const BoxTransaction &boxes) {
+            return boxes.remove(fetchTimeBox.toString(), key);
+        };
+        auto forgotten = co_await m_store.run(std::move(forget));
+        (void)reported(std::move(forgotten), u"forgetting the fetch time of "_s, gymName);
+    }
     co_return std::move(decoded->rows);
 }
 
-QCoro::Task<QList<MemberCacheModel>>
-MembersCacheStorageDatasource::getCachedMembers(QString gymName) {
-    const QList<MemberModel> rows = co_await getCachedRows(std::move(gymName));
-    QList<MemberCacheModel> members;
-    members.reserve(rows.size());
-    for (const MemberModel &row : rows)
-        members.append(*toCache(row));
-    co_return members;
-}
-
 QCoro::Task<bool> MembersCacheStorageDatasource::shouldRefresh(QString gymName) {
+    if (m_staleGyms.contains(gymName))
+        co_return true;
     const auto fetchedAt = co_await getLastFetchAt(gymName);
     if (!fetchedAt)
         co_return true;
@@ -200,7 +198,7 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::upsertMember(QString gy
         return boxes.put(box, {{member.id, MemberCacheModelAdapter::encode(member)}});
     };
     auto result = co_await m_store.run(std::move(work));
-    co_return logged(std::move(result), u"saving a member of "_s + gymName);
+    co_return reported(std::move(result), u"saving a member of "_s, gymName);
 }
 
 QCoro::Task<Result<void>> MembersCacheStorageDatasource::removeMember(QString gymName,
@@ -209,7 +207,7 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::removeMember(QString gy
         return boxes.remove(box, memberId);
     };
     auto result = co_await m_store.run(std::move(work));
-    co_return logged(std::move(result), u"removing a member of "_s + gymName);
+    co_return reported(std::move(result), u"removing a member of "_s, gymName);
 }
 
 QCoro::Task<Result<void>> MembersCacheStorageDatasource::clearGym(QString gymName) {
@@ -220,12 +218,24 @@ QCoro::Task<Result<void>> MembersCacheStorageDatasource::clearGym(QString gymNam
         return boxes.remove(fetchTimeBox.toString(), key);
     };
     auto result = co_await m_store.run(std::move(work));
-    co_return logged(std::move(result), u"clearing the members of "_s + gymName);
+    if (result)
+        m_staleGyms.remove(gymName);
+    co_return reported(std::move(result), u"clearing the members of "_s, gymName);
 }
 
-Result<void> MembersCacheStorageDatasource::logged(Result<void> result,
-                                                   const QString &operation) const {
-    if (!result)
-        showLogsError(operation + u" failed: "_s + result.error().message);
+Result<void> MembersCacheStorageDatasource::reported(Result<void> result, const QString &operation,
+                                                     const QString &gymName) {
+    if (result) {
+        m_isWriteFailureShown = false;
+        return result;
+    }
+    showLogsError(operation + gymName + u" failed: "_s + result.error().message);
+    // What is on disk for the gym may now be behind the backend.
+    m_staleGyms.insert(gymName);
+    if (!m_isWriteFailureShown) {
+        m_isWriteFailureShown = true;
+        m_toasts.show(SnackbarType::Warning, ToastText::Warning,
+                      ToastText::MemberCacheNotSavedMessage);
+    }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,8 @@
 #include "core/json/date_time.h"
 #include "core/logger/logger_mixin.h"
 
+class Toasts;
+
 /// The member list of each gym as the member register last loaded it, kept on disk with the time
 /// of that load, so that the register reads the disk instead of the backend within 30 minutes.
 /// Each gym's members live in the box "membersBox_<gym>" under their ids; the load times in the
@@ -23,9 +26,14 @@
 /// A store that cannot be opened or read counts as no cache (no members, no fetch time, so the
 /// list is loaded again); writes report the failure, already logged, in their result. A record
 /// that cannot be decoded is left out of what is returned, and logged.
+///
+/// A write that fails (a full disk) leaves the cache as it was; the next write tries again. The
+/// first failure after a write that succeeded shows one warning toast. Until a whole list of the
+/// gym is saved again, a gym whose cache missed a write or held a record that cannot be read
+/// counts as stale, whatever its fetch time on disk says.
 class MembersCacheStorageDatasource : public LoggerMixin {
 public:
-    MembersCacheStorageDatasource(LocalBoxStore &store, const Clock &clock);
+    MembersCacheStorageDatasource(LocalBoxStore &store, const Clock &clock, const Toasts &toasts);
 
     /// The process-wide instance, from the service registry.
     [[nodiscard]] static MembersCacheStorageDatasource &getInstance();
@@ -41,12 +49,12 @@ public:
     QCoro::Task<Result<void>> saveOrReplaceAll(QString gymName, QList<MemberCacheModel> members);
     /// The same from the register's rows; a row without an id has no cached form and is left out.
     QCoro::Task<Result<void>> saveOrReplaceAll(QString gymName, QList<MemberModel> rows);
-    /// Every record of the gym, in ascending order of id (code unit by code unit).
-    QCoro::Task<QList<MemberCacheModel>> getCachedMembers(QString gymName);
-    /// The same as the register's rows, decoded straight into them: what the register loads.
+    /// Every record of the gym as the register's rows, in ascending order of id (code unit by
+    /// code unit), decoded straight into them: what the register loads.
     QCoro::Task<QList<MemberModel>> getCachedRows(QString gymName);
     /// True when the gym has no fetch time or its list is more than 30 minutes old; a fetch time
-    /// in the future (the clock was set back) counts as fresh.
+    /// in the future (the clock was set back) counts as fresh. True as well for a gym whose
+    /// cache is known to be incomplete or behind (see the class).
     QCoro::Task<bool> shouldRefresh(QString gymName);
     /// Absent when there is none or the stored value is not a date-time.
     QCoro::Task<std::optional<DateTime>> getLastFetchAt(QString gymName);
@@ -58,8 +66,16 @@ public:
     QCoro::Task<Result<void>> clearGym(QString gymName);
 
 private:
-    Result<void> logged(Result<void> result, const QString &operation) const;
+    /// Logs a failed write of the gym's cache, marks the gym stale and shows the toast when due.
+    Result<void> reported(Result<void> result, const QString &operation, const QString &gymName);
 
     LocalBoxStore &m_store;
     const Clock &m_clock;
+    const Toasts &m_toasts;
+    // Gyms read from the backend next, whatever their fetch time: their cache missed a write or
+    // left out records that could not be read. Kept here too, as a failed write cannot record it
+    // on disk.
+    QSet<QString> m_staleGyms;
+    // The warning toast shows once for a run of failed writes.
+    bool m_isWriteFailureShown = false;
 };

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cached_members.h"
 #include "core/cache_manager/init_cache.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dates/clock.h"
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
@@ -40,16 +43,23 @@ const FixedClock &fixedClock() {
 }
 
 /// Saves one gym's list in the store at `path`, as a run of the application would.
+// The toasts of a cache whose writes are expected to succeed.
+const Toasts &quietToasts() {
+    static const Toasts toasts(injector(), CustomSnackBar::instance());
+    return toasts;
+}
+
 bool saveList(const QString &path, const QList<MemberCacheModel> &members) {
     LocalBoxStore store(path);
-    MembersCacheStorageDatasource cache(store, fixedClock());
+    MembersCacheStorageDatasource cache(store, fixedClock(), quietToasts());
     return taskResult(cache.saveOrReplaceAll(u"Gym A"_s, members)).hasValue();
 }
 
 QStringList cachedNames() {
-    MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), fixedClock());
+    MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), fixedClock(),
+                                        quietToasts());
     QStringList names;
-    for (const MemberCacheModel &member : taskResult(cache.getCachedMembers(u"Gym A"_s)))
+    for (const MemberCacheModel &member : cachedMembers(cache, u"Gym A"_s))
         names.append(member.name.value_or(QString()));
     return names;
 }
@@ -98,7 +108,8 @@ private Q_SLOTS:
 
         const FixedClock clock(QDateTime(QDate(2025, 3, 7), QTime(10, 0), Qt::LocalTime));
         {
-            MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), clock);
+            MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), clock,
+                                                quietToasts());
             QVERIFY(taskResult(cache.saveOrReplaceAll(
                 u"Gym A"_s, QList{member(u"b"_s, u"Bea"_s), member(u"a"_s, u"Ana"_s)})));
         }
@@ -107,8 +118,8 @@ private Q_SLOTS:
         // own check.
         resetRegistries();
         QVERIFY(taskResult(initCache()).hasValue());
-        MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), clock);
-        const QList<MemberCacheModel> members = taskResult(cache.getCachedMembers(u"Gym A"_s));
+        MembersCacheStorageDatasource cache(injector().get<LocalBoxStore>(), clock, quietToasts());
+        const QList<MemberCacheModel> members = cachedMembers(cache, u"Gym A"_s);
         QCOMPARE(members.size(), 2);
         QCOMPARE(members.first().name, std::optional(u"Ana"_s));
         QVERIFY(!taskResult(cache.shouldRefresh(u"Gym A"_s)));

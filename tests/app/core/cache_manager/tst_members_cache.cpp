@@ -7,8 +7,13 @@
 #include <QtEndian>
 
 #include <bit>
+#include <chrono>
+#include <csignal>
 #include <limits>
 
+#include <sys/resource.h>
+
+#include "cached_members.h"
 #include "composition/tavrix_di.h"
 #include "core/cache_manager/box_value_encoding.h"
 #include "core/cache_manager/init_cache.h"
@@ -18,6 +23,9 @@
 #include "core/dates/clock.h"
 #include "core/dependency_injection/registries.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
+#include "localization/app_localizations_sets.h"
 #include "task_result.h"
 #include "temporary_home.h"
 
@@ -58,6 +66,39 @@ QList<QByteArray> encoded(const QList<MemberCacheModel> &members) {
     return records;
 }
 
+// While it lives, no file of this process grows by a byte, as on a full disk: writes fail with
+// EFBIG (the signal the kernel would send for it is ignored meanwhile). Reads still work.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = m_previous;
+        none.rlim_cur = 0;
+        m_isFull = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    [[nodiscard]] bool isFull() const { return m_isFull; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_isFull = false;
+};
+
+// The warning a cache that cannot be written shows, in English (no language is installed here).
+ToastContent cacheNotSavedToast() {
+    const AppLocalizationsEn english;
+    return CustomSnackBar::contentOf(english.warning(), english.memberCacheNotSavedMessage(),
+                                     SnackbarType::Warning);
+}
+
 QDateTime at(int hour, int minute, int second = 0, int ms = 0) {
     return QDateTime(QDate(2025, 3, 7), QTime(hour, minute, second, ms), Qt::LocalTime);
 }
@@ -69,8 +110,11 @@ class TestMembersCache : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    // The toasts' texts: English, as before start-up installs a language.
+    ServiceRegistry m_texts;
     std::unique_ptr<LocalBoxStore> m_store;
     std::unique_ptr<FixedClock> m_clock;
+    const Toasts m_toasts{m_texts, CustomSnackBar::instance()};
     std::unique_ptr<Datasource> m_cache;
 
     QString storePath() const { return m_dir.filePath(u"boxes.sqlite"_s); }
@@ -78,7 +122,7 @@ private:
     void reopen() {
         m_cache.reset();
         m_store = std::make_unique<LocalBoxStore>(storePath());
-        m_cache = std::make_unique<Datasource>(*m_store, *m_clock);
+        m_cache = std::make_unique<Datasource>(*m_store, *m_clock, m_toasts);
     }
 
     // Writes raw bytes under a key, as another version of the application might have.
@@ -201,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(
             u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s), member(u"B"_s, u"new"_s)})));
 
-        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        const auto members = cachedMembers(*m_cache, u"Gym"_s);
         QCOMPARE(idsOf(members), (QStringList{u"A"_s, u"B"_s}));
         QCOMPARE(members.at(1).name, std::optional(u"new"_s));
         QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
@@ -214,7 +258,7 @@ private Q_SLOTS:
             m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
         m_clock->set(at(11, 0));
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{})));
-        QVERIFY(taskResult(m_cache->getCachedMembers(u"Gym"_s)).isEmpty());
+        QVERIFY(cachedMembers(*m_cache, u"Gym"_s).isEmpty());
         QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
                  std::optional(DateTime::fromQDateTime(at(11, 0))));
     }
@@ -223,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(
             u"Gym"_s,
             QList<MemberCacheModel>{member(u"A"_s, u"first"_s), member(u"A"_s, u"second"_s)})));
-        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        const auto members = cachedMembers(*m_cache, u"Gym"_s);
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().name, std::optional(u"second"_s));
     }
@@ -237,7 +281,7 @@ private Q_SLOTS:
                              QRegularExpression(u"1 member rows of Gym have no id"_s));
         QVERIFY(
             taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{withoutId, withId})));
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"m1"_s});
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"m1"_s});
     }
 
     void membersComeBackSortedById() {
@@ -247,12 +291,12 @@ private Q_SLOTS:
         for (const QString &id : saved)
             members.append(member(id));
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, members)));
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))),
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)),
                  (QStringList{u"A"_s, u"B10"_s, u"B2"_s, u"a"_s, u"b"_s, u"😀"_s, u"\uFF21"_s}));
     }
 
     void aGymNeverSavedNeedsLoading() {
-        QVERIFY(taskResult(m_cache->getCachedMembers(u"New"_s)).isEmpty());
+        QVERIFY(cachedMembers(*m_cache, u"New"_s).isEmpty());
         QCOMPARE(taskResult(m_cache->getLastFetchAt(u"New"_s)), std::nullopt);
         QVERIFY(taskResult(m_cache->shouldRefresh(u"New"_s)));
     }
@@ -280,9 +324,9 @@ private Q_SLOTS:
             m_cache->saveOrReplaceAll(u"Other"_s, QList<MemberCacheModel>{member(u"Z"_s)})));
         QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
         QVERIFY(taskResult(m_cache->clearGym(u"Gym"_s)));
-        QVERIFY(taskResult(m_cache->getCachedMembers(u"Gym"_s)).isEmpty());
+        QVERIFY(cachedMembers(*m_cache, u"Gym"_s).isEmpty());
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Other"_s))), QStringList{u"Z"_s});
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Other"_s)), QStringList{u"Z"_s});
         QVERIFY(!taskResult(m_cache->shouldRefresh(u"Other"_s)));
     }
 
@@ -294,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(taskResult(m_cache->upsertMember(u"Gym"_s, member(u"C"_s))));
         QVERIFY(taskResult(m_cache->removeMember(u"Gym"_s, u"absent"_s)));
         QVERIFY(taskResult(m_cache->removeMember(u"Gym"_s, u"C"_s)));
-        const auto members = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        const auto members = cachedMembers(*m_cache, u"Gym"_s);
         QCOMPARE(idsOf(members), QStringList{u"A"_s});
         QCOMPARE(members.first().name, std::optional(u"Ana"_s));
         QCOMPARE(taskResult(m_cache->getLastFetchAt(u"Gym"_s)),
@@ -307,13 +351,13 @@ private Q_SLOTS:
         row.date_of_birth = DateTime::fromParts(false, 1990, 5, 7);
         row.subscription = SubscriptionMiniModel();
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{row})));
-        const MemberModel back = toMainModel(taskResult(m_cache->getCachedMembers(u"Gym"_s))[0]);
+        const MemberModel back = toMainModel(cachedMembers(*m_cache, u"Gym"_s)[0]);
         QVERIFY(!back.subscription);
         QCOMPARE(back.date_of_birth, row.date_of_birth);
 
         row.subscription->next_payment = DateTime::fromParts(false, 2025, 4, 1);
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberModel>{row})));
-        QCOMPARE(toMainModel(taskResult(m_cache->getCachedMembers(u"Gym"_s))[0]), row);
+        QCOMPARE(toMainModel(cachedMembers(*m_cache, u"Gym"_s)[0]), row);
     }
 
     // The register reads the rows straight from the records: the same rows as were saved, in
@@ -360,7 +404,7 @@ private Q_SLOTS:
         for (const QString &gym : {QString(), u"x'); DROP TABLE boxes; --"_s, u"../../etc"_s}) {
             QVERIFY(taskResult(
                 m_cache->saveOrReplaceAll(gym, QList<MemberCacheModel>{member(u"A"_s)})));
-            QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(gym))), QStringList{u"A"_s});
+            QCOMPARE(idsOf(cachedMembers(*m_cache, gym)), QStringList{u"A"_s});
         }
         const auto raw = taskResult(m_store->run(
             [](const BoxTransaction &boxes) { return boxes.value(u"membersBox_"_s, u"A"_s); }));
@@ -378,7 +422,7 @@ private Q_SLOTS:
         QVERIFY(taskResult(
             m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
         reopen();
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
         QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
     }
 
@@ -389,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"a cached member of Gym cannot be read.*B"_s));
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
         // The register is incomplete: the gym is fetched again rather than served as it is.
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
     }
@@ -410,7 +454,7 @@ private Q_SLOTS:
             members.append(cached);
         }
         QVERIFY(taskResult(m_cache->saveOrReplaceAll(u"Gym"_s, members)));
-        QCOMPARE(encoded(taskResult(m_cache->getCachedMembers(u"Gym"_s))), encoded(members));
+        QCOMPARE(encoded(cachedMembers(*m_cache, u"Gym"_s)), encoded(members));
 
         const QList<int> damaged{0, 9'999, 20'000, 39'999};
         for (int i : damaged) {
@@ -425,7 +469,7 @@ private Q_SLOTS:
             if (!damaged.contains(i))
                 expected.append(members[i]);
         }
-        const QList<MemberCacheModel> read = taskResult(m_cache->getCachedMembers(u"Gym"_s));
+        const QList<MemberCacheModel> read = cachedMembers(*m_cache, u"Gym"_s);
         QCOMPARE(read.size(), expected.size());
         QCOMPARE(encoded(read), encoded(expected));
         // The register's own read leaves out and logs the same records.
@@ -440,6 +484,99 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < rows.size(); ++i)
             QCOMPARE(rows.at(i), toMainModel(expected.at(i)));
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+    }
+
+    // A full disk when the store opens says nothing about its file: the file stays where it is,
+    // nothing is set aside as damaged, and once there is room again the cache is all there.
+    void aFullDiskAtOpeningIsNoDamage() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        reopen();
+        {
+            FullDisk full;
+            QVERIFY(full.isFull());
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
+                QTest::ignoreMessage(QtCriticalMsg,
+                                     QRegularExpression(u"reading the members of Gym failed"_s));
+                QVERIFY(cachedMembers(*m_cache, u"Gym"_s).isEmpty());
+            }
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList({u"*.damaged-*"_s}), QStringList());
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+    }
+
+    // Writes that fail on a full disk leave the cache as it was and show one warning; the gym is
+    // read from the backend next. Once there is room, the next write goes through, and a later
+    // failure warns again.
+    void aFailedWriteKeepsTheCacheAndWarnsOnce() {
+        CustomSnackBar &toasts = CustomSnackBar::instance();
+        toasts.reset();
+        // Long enough that a second toast would still be waiting behind the first.
+        toasts.setTimes(std::chrono::minutes(10), std::chrono::milliseconds(1),
+                        std::chrono::minutes(10));
+        toasts.init();
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        QVERIFY(!toasts.hasToast());
+        {
+            FullDisk full;
+            QVERIFY(full.isFull());
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"saving the members of Gym failed"_s));
+            const auto saved = taskResult(
+                m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"B"_s)}));
+            QVERIFY(!saved);
+            QCOMPARE(saved.error().kind, AppError::Kind::Storage);
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"saving a member of Gym failed"_s));
+            QVERIFY(!taskResult(m_cache->upsertMember(u"Gym"_s, member(u"C"_s))));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"removing a member of Gym failed"_s));
+            QVERIFY(!taskResult(m_cache->removeMember(u"Gym"_s, u"A"_s)));
+            QVERIFY(toasts.hasToast());
+            QCOMPARE(toasts.toast(), cacheNotSavedToast());
+            QCOMPARE(toasts.queuedCount(), 0);
+            // What is on disk may be behind the backend now.
+            QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+            QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList({u"*.damaged-*"_s}), QStringList());
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"B"_s)})));
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"B"_s});
+        QVERIFY(!taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        {
+            FullDisk full;
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"saving a member of Gym failed"_s));
+            QVERIFY(!taskResult(m_cache->upsertMember(u"Gym"_s, member(u"D"_s))));
+        }
+        QCOMPARE(toasts.queuedCount(), 1);
+        toasts.reset();
+    }
+
+    // A record that cannot be read makes the next read go to the backend, even where forgetting
+    // the fetch time on disk fails too; the records that can be read still come back.
+    void unreadableRecordsOnAFullDiskStillMakeTheGymStale() {
+        QVERIFY(taskResult(
+            m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
+        putRaw(u"membersBox_Gym"_s, u"B"_s, "\x86\x04"_ba);
+        {
+            FullDisk full;
+            QVERIFY(full.isFull());
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"a cached member of Gym cannot be read.*B"_s));
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"forgetting the fetch time of Gym failed"_s));
+            QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
+            QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        }
+        QVERIFY(taskResult(m_cache->getLastFetchAt(u"Gym"_s)).has_value());
+        QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
+        CustomSnackBar::instance().reset();
     }
 
     void aFetchTimeThatIsNoDateTimeIsStale() {
@@ -461,7 +598,7 @@ private Q_SLOTS:
         QVERIFY(taskResult(m_cache->shouldRefresh(u"Gym"_s)));
         QVERIFY(taskResult(
             m_cache->saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));
-        QCOMPARE(idsOf(taskResult(m_cache->getCachedMembers(u"Gym"_s))), QStringList{u"A"_s});
+        QCOMPARE(idsOf(cachedMembers(*m_cache, u"Gym"_s)), QStringList{u"A"_s});
         QCOMPARE(QDir(m_dir.path()).entryList({u"boxes.sqlite.damaged-*"_s}).size(), 1);
         for (const QString &aside : QDir(m_dir.path()).entryList({u"*.damaged-*"_s}))
             QFile::remove(m_dir.filePath(aside));
@@ -498,13 +635,13 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LocalBoxStore store(m_dir.filePath(u"blocker/boxes.sqlite"_s));
-        Datasource cache(store, *m_clock);
+        Datasource cache(store, *m_clock, m_toasts);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"reading the fetch time"_s));
         QVERIFY(taskResult(cache.shouldRefresh(u"Gym"_s)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"reading the members"_s));
-        QVERIFY(taskResult(cache.getCachedMembers(u"Gym"_s)).isEmpty());
+        QVERIFY(cachedMembers(cache, u"Gym"_s).isEmpty());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"cannot be opened"_s));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"saving the members.*failed"_s));
         const auto saved =

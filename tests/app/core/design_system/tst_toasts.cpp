@@ -22,6 +22,7 @@ constexpr std::array allTexts{
     ToastText::ErrorUpdatingSessions,
     ToastText::GenericErrorMessage,
     ToastText::GreatText,
+    ToastText::MemberCacheNotSavedMessage,
     ToastText::OutOfSignalMessage,
     ToastText::ProfileUpdatedSuccessfully,
     ToastText::RemoveMoreSessions,

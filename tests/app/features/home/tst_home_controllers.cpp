@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -371,8 +372,7 @@ private Q_SLOTS:
         QCOMPARE(CustomSnackBar::instance().toast().title, u"Great"_s);
         QCOMPARE(CustomSnackBar::instance().toast().message, u"User was subscribed to gym"_s);
 
-        const auto cached =
-            taskResult(MembersCacheStorageDatasource::getInstance().getCachedMembers(demoGym));
+        const auto cached = cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
         const auto member = std::find_if(cached.cbegin(), cached.cend(),
                                          [](const auto &m) { return m.id == u"invitee-01"_s; });
         QVERIFY(member != cached.cend());
@@ -411,22 +411,24 @@ private Q_SLOTS:
     }
 
     // Replies the local services never give, from a test server; and a cache that cannot be
-    // written, in a folder that is a file.
+    // written, in a folder that is a file: its warning shows first, the success waits behind it.
     void oddRepliesAndAFailingCacheNeverLeaveTheFlagSet_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("waiting");
         QTest::addColumn<QString>("emailAfter");
         QTest::newRow("success without data")
-            << QByteArray(R"({"success": true})") << QString() << QString();
+            << QByteArray(R"({"success": true})") << QString() << 0 << QString();
         QTest::newRow("new member, cache not written")
             << QByteArray(R"({"success": true, "data": {"gymName": "G", "addedGymCodes": [1],
                 "alreadyRegistered": false, "notificationSent": false, "userId": "u-9",
                 "userName": null, "dateOfBirth": null}})")
-            << u"Great"_s << QString();
+            << u"Warning"_s << 1 << QString();
     }
     void oddRepliesAndAFailingCacheNeverLeaveTheFlagSet() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, toast);
+        QFETCH(int, waiting);
         QFETCH(QString, emailAfter);
         TinyHttpServer server;
         server.setReply(200, reply);
@@ -438,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LocalBoxStore store(m_home.filePath(u"not-a-folder/store.sqlite"_s));
-        MembersCacheStorageDatasource cache(store, *m_clock);
+        MembersCacheStorageDatasource cache(store, *m_clock, injector().get<Toasts>());
         HomeController controller(partsWith(repository, cache), std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
@@ -450,6 +452,7 @@ private Q_SLOTS:
         QCOMPARE(CustomSnackBar::instance().hasToast(), !toast.isEmpty());
         if (!toast.isEmpty())
             QCOMPARE(CustomSnackBar::instance().toast().title, toast);
+        QCOMPARE(CustomSnackBar::instance().queuedCount(), waiting);
         QCOMPARE(server.requests().size(), 1);
     }
 
@@ -465,7 +468,7 @@ private Q_SLOTS:
                                       injector().get<TransformDateController>());
         HomePageRepositoryImpl repository(datasource);
         LocalBoxStore store(m_home.filePath(u"trimmed/store.sqlite"_s));
-        MembersCacheStorageDatasource cache(store, *m_clock);
+        MembersCacheStorageDatasource cache(store, *m_clock, injector().get<Toasts>());
         HomeController controller(partsWith(repository, cache), std::make_unique<HomeState>());
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
@@ -475,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 1);
         const QJsonObject sent = QJsonDocument::fromJson(server.requests().first().body).object();
         QCOMPARE(sent.value("email"_L1).toString(), u"blank.around@example.com"_s);
-        const auto cached = taskResult(cache.getCachedMembers(currentGym().name()));
+        const auto cached = cachedMembers(cache, currentGym().name());
         const auto member = std::find_if(cached.cbegin(), cached.cend(),
                                          [](const auto &m) { return m.id == u"u-blank"_s; });
         QVERIFY(member != cached.cend());

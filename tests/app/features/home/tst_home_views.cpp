@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
@@ -314,7 +315,7 @@ private Q_SLOTS:
                  qPrintable(due.toString(Qt::ISODate)));
 
         const QList<MemberCacheModel> cached =
-            QCoro::waitFor(MembersCacheStorageDatasource::getInstance().getCachedMembers(demoGym));
+            cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
         const auto invitee = std::find_if(cached.cbegin(), cached.cend(), [](const auto &member) {
             return member.id == u"invitee-01"_s;
         });

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(state.activeMembers().size() + state.expiredMembers().size(), demoMembers);
         QVERIFY(!state.pieChartStatistics().isEmpty());
         // The cache is written after the register shows.
-        QTRY_COMPARE(taskResult(cache().getCachedMembers(demoGym)).size(), demoMembers);
+        QTRY_COMPARE(cachedMembers(cache(), demoGym).size(), demoMembers);
         QVERIFY(taskResult(cache().getLastFetchAt(demoGym)).has_value());
     }
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
 
     // A failed fetch shows an empty register and leaves the cached list and its time alone.
     void failedFetchEmptiesTheRegisterAndKeepsTheCache() {
-        QTRY_COMPARE(taskResult(cache().getCachedMembers(demoGym)).size(), demoMembers);
+        QTRY_COMPARE(cachedMembers(cache(), demoGym).size(), demoMembers);
         const auto fetchedAt = taskResult(cache().getLastFetchAt(demoGym));
         OwnBackend backend(*m_clock);
         backend.server.setReply(500, R"({"success": false, "message": "down"})");
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(state.filteredMembers().isEmpty());
         QVERIFY(state.expiredMembers().isEmpty());
         QVERIFY(state.pieChartStatistics().isEmpty());
-        QCOMPARE(taskResult(cache().getCachedMembers(demoGym)).size(), demoMembers);
+        QCOMPARE(cachedMembers(cache(), demoGym).size(), demoMembers);
         QCOMPARE(taskResult(cache().getLastFetchAt(demoGym)), fetchedAt);
 
         // One row the register cannot read fails the whole list the same way.
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(load(backend.controller, true));
         QCOMPARE(idsOf(backend.controller.state()->members()),
                  (QStringList{u"b-1"_s, QString(), u"a-1"_s}));
-        QTRY_COMPARE(idsOf(toMainModels(taskResult(cache().getCachedMembers(demoGym)))),
+        QTRY_COMPARE(idsOf(toMainModels(cachedMembers(cache(), demoGym))),
                      (QStringList{u"a-1"_s, u"b-1"_s}));
         QVERIFY(taskResult(cache().clearGym(demoGym)).hasValue());
     }

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -181,7 +182,7 @@ private Q_SLOTS:
 
         // The cached record too.
         const QList<MemberCacheModel> cached =
-            taskResult(MembersCacheStorageDatasource::getInstance().getCachedMembers(demoGym));
+            cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
         const auto record = std::find_if(cached.cbegin(), cached.cend(),
                                          [&id](const MemberCacheModel &m) { return m.id == id; });
         QVERIFY(record != cached.cend());

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/member_cache_model.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
@@ -588,7 +589,7 @@ private Q_SLOTS:
         QCOMPARE(removed.first().at(1).toBool(), true);
         QVERIFY(!hasMember());
         bool isCached = false;
-        for (const MemberCacheModel &member : taskResult(cache.getCachedMembers(demoGym)))
+        for (const MemberCacheModel &member : cachedMembers(cache, demoGym))
             isCached = isCached || member.id == u"leaving-01"_s;
         QVERIFY(!isCached);
         QVERIFY(storedEntry(u"leaving-01"_s).isEmpty());

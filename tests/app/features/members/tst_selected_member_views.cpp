@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/members/presentation/selected_member_controller.h"
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(storedEntry(u"selected-02"_s).isEmpty());
         bool isCached = false;
         for (const MemberCacheModel &member :
-             taskResult(MembersCacheStorageDatasource::getInstance().getCachedMembers(demoGym)))
+             cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym))
             isCached = isCached || member.id == u"selected-02"_s;
         QVERIFY(!isCached);
     }

@@ -20,6 +20,7 @@ enum class ToastText {
     ErrorUpdatingSessions,
     GenericErrorMessage,
     GreatText,
+    MemberCacheNotSavedMessage,
     OutOfSignalMessage,
     ProfileUpdatedSuccessfully,
     RemoveMoreSessions,
@@ -46,12 +47,13 @@ enum class ToastText {
 class Toasts {
 public:
     /// The text id of each `ToastText`, in the order of the enumeration.
-    static constexpr std::array<const char *, 23> ids{
+    static constexpr std::array<const char *, 24> ids{
         "check_your_email",
         "error_text",
         "error_updating_sessions",
         "generic_error_message",
         "great_text",
+        "member_cache_not_saved_message",
         "out_of_signal_message",
         "profile_updated_successfully_text",
         "remove_more_sessions",

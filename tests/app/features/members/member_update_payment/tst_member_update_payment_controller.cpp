@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
@@ -297,8 +298,8 @@ private Q_SLOTS:
         // The member read again shows the new payment first.
         QCOMPARE(m_page->current.gymEntry.next_payment->toLocal().date(), lastDay);
 
-        const QList<MemberCacheModel> cached = QCoro::waitFor(
-            injector().get<MembersCacheStorageDatasource>().getCachedMembers(demoGym));
+        const QList<MemberCacheModel> cached =
+            cachedMembers(injector().get<MembersCacheStorageDatasource>(), demoGym);
         const auto record = std::find_if(cached.cbegin(), cached.cend(),
                                          [](const auto &m) { return m.id == u"member-01"_s; });
         QVERIFY(record != cached.cend());
