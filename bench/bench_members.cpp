@@ -208,7 +208,7 @@ private Q_SLOTS:
         plain.setDatabaseName(file);
         QVERIFY(plain.open());
         qsizetype plainRows = 0;
-        const double baseline = timed(5, [&] {
+        const auto plainRead = [&] {
             QSqlQuery query(plain);
             query.setForwardOnly(true);
             query.prepare(u"SELECT key, value FROM boxes WHERE box = ? ORDER BY key"_s);
@@ -218,8 +218,7 @@ private Q_SLOTS:
             while (query.next())
                 rows.append({query.value(0).toString(), query.value(1).toByteArray()});
             plainRows = rows.size();
-        });
-        QCOMPARE(plainRows, m_count);
+        };
 
         AllMembersControllerState state;
         qsizetype shown = 0;
@@ -227,23 +226,40 @@ private Q_SLOTS:
         Stage read;
         Stage preparation;
         Stage handOver;
-        const double load = timed(5, [&] {
+        const auto load = [&] {
             read.begin();
             QList<MemberModel> cached = taskResult(cache.getCachedRows(u"Gym"_s));
             read.end();
             preparation.begin();
-            PreparedRegister prepared = PreparedRegister::fromRows(std::move(cached), repository);
+            RegisterChange prepared =
+                prepareRegisterChange(std::move(cached), repository, state.shownLists());
             preparation.end();
             handOver.begin();
-            state.setMembers(std::move(prepared.members), std::move(prepared.index));
-            state.setStatistics(std::move(prepared.statistics));
+            state.apply(std::move(prepared));
             shown = state.filteredMembersModel()->rowCount();
             handOver.end();
-        });
+        };
+        // The plain read and the load alternate, so that a change of the machine's load falls on
+        // both alike; the first load shows the register, the others replace it, as a reload does.
+        QList<double> plainTimes;
+        QList<double> loadTimes;
+        QList<double> ratios;
+        for (int run = 0; run < 5; ++run) {
+            const double plainMs = timed(1, plainRead);
+            const double loadMs = timed(1, load);
+            plainTimes.append(plainMs);
+            loadTimes.append(loadMs);
+            ratios.append(loadMs / plainMs);
+        }
+        QCOMPARE(plainRows, m_count);
         QCOMPARE(shown, m_count);
         QVERIFY(!state.expiredMembers().isEmpty());
-        reportRatio("load from the cache + statistics", load, "plain SQLite read", baseline,
-                    loadGoalRatio);
+        reportRatio("load from the cache + statistics", median(loadTimes), "plain SQLite read",
+                    median(plainTimes), loadGoalRatio);
+        std::printf("  ratios of the five alternated pairs:");
+        for (const double ratio : std::as_const(ratios))
+            std::printf(" %.2f", ratio);
+        std::printf("   median %.2f\n", median(ratios));
 
         read.inform("  of which the cache read (store thread)");
         preparation.inform("  of which rows, index, statistics (worker)");

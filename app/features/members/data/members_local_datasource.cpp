@@ -58,22 +58,31 @@ struct Keyed {
     qsizetype index = 0;
 };
 
-QList<MemberModel> inKeyOrder(const QList<MemberModel> &members, std::vector<Keyed> &kept) {
+// The rows of the kept members, ordered by key; equal keys keep the register's order.
+QList<qsizetype> inKeyOrder(std::vector<Keyed> &kept) {
     if (kept.size() > 1) {
         std::stable_sort(kept.begin(), kept.end(),
                          [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
     }
-    QList<MemberModel> ordered;
-    ordered.reserve(static_cast<qsizetype>(kept.size()));
+    QList<qsizetype> rows;
+    rows.reserve(static_cast<qsizetype>(kept.size()));
     for (const Keyed &entry : kept)
-        ordered.append(members.at(entry.index));
-    return ordered;
+        rows.append(entry.index);
+    return rows;
 }
 
-// The members whose next payment `keep` accepts, ascending by next payment.
+QList<MemberModel> membersAt(const QList<MemberModel> &members, const QList<qsizetype> &rows) {
+    QList<MemberModel> picked;
+    picked.reserve(rows.size());
+    for (const qsizetype row : rows)
+        picked.append(members.at(row));
+    return picked;
+}
+
+// The rows of the members whose next payment `keep` accepts, ascending by next payment.
 template <typename Keep>
-QList<MemberModel> selectByNextPayment(const QList<MemberModel> &members, const QDateTime &now,
-                                       Keep keep) {
+QList<qsizetype> selectByNextPayment(const QList<MemberModel> &members, const QDateTime &now,
+                                     Keep keep) {
     const Moment moment = momentAt(now);
     std::vector<Keyed> kept;
     kept.reserve(static_cast<size_t>(members.size()));
@@ -82,7 +91,7 @@ QList<MemberModel> selectByNextPayment(const QList<MemberModel> &members, const 
         if (keep(next, moment))
             kept.push_back({next.microsecondsSinceEpoch, i});
     }
-    return inKeyOrder(members, kept);
+    return inKeyOrder(kept);
 }
 
 // This year's birthdays by month and day, worked out once per list: a list of thousands of
@@ -116,40 +125,76 @@ MembersLocalDatasource::MembersLocalDatasource(const Clock &clock)
 
 QList<MemberModel>
 MembersLocalDatasource::callGetActiveSubscriptions(const QList<MemberModel> &members) const {
-    return activeAt(members, m_clock.now());
+    return membersAt(members, activeRows(members));
 }
 
 QList<MemberModel>
 MembersLocalDatasource::callGetExpiredSubscriptions(const QList<MemberModel> &members) const {
-    return expiredAt(members, m_clock.now());
+    return membersAt(members, expiredRows(members));
 }
 
 QList<MemberModel>
 MembersLocalDatasource::callGetExpiringSubscriptions(const QList<MemberModel> &members) const {
-    return expiringAt(members, m_clock.now());
+    return membersAt(members, expiringRows(members));
 }
 
 QList<MemberModel>
 MembersLocalDatasource::callGetNextBirthdays(const QList<MemberModel> &members) const {
-    return birthdaysAt(members, m_clock.now());
+    return membersAt(members, birthdayRows(members));
+}
+
+QList<qsizetype> MembersLocalDatasource::activeRows(const QList<MemberModel> &members) const {
+    return activeRowsAt(members, m_clock.now());
+}
+
+QList<qsizetype> MembersLocalDatasource::expiredRows(const QList<MemberModel> &members) const {
+    return expiredRowsAt(members, m_clock.now());
+}
+
+QList<qsizetype> MembersLocalDatasource::expiringRows(const QList<MemberModel> &members) const {
+    return expiringRowsAt(members, m_clock.now());
+}
+
+QList<qsizetype> MembersLocalDatasource::birthdayRows(const QList<MemberModel> &members) const {
+    return birthdayRowsAt(members, m_clock.now());
 }
 
 QList<MemberModel> MembersLocalDatasource::activeAt(const QList<MemberModel> &members,
                                                     const QDateTime &now) {
+    return membersAt(members, activeRowsAt(members, now));
+}
+
+QList<MemberModel> MembersLocalDatasource::expiredAt(const QList<MemberModel> &members,
+                                                     const QDateTime &now) {
+    return membersAt(members, expiredRowsAt(members, now));
+}
+
+QList<MemberModel> MembersLocalDatasource::expiringAt(const QList<MemberModel> &members,
+                                                      const QDateTime &now) {
+    return membersAt(members, expiringRowsAt(members, now));
+}
+
+QList<MemberModel> MembersLocalDatasource::birthdaysAt(const QList<MemberModel> &members,
+                                                       const QDateTime &now) {
+    return membersAt(members, birthdayRowsAt(members, now));
+}
+
+QList<qsizetype> MembersLocalDatasource::activeRowsAt(const QList<MemberModel> &members,
+                                                      const QDateTime &now) {
     return selectByNextPayment(members, now, [](const DateTime &next, const Moment &moment) {
         return moment.now < next.microsecondsSinceEpoch || isOnToday(next, moment);
     });
 }
 
-QList<MemberModel> MembersLocalDatasource::expiredAt(const QList<MemberModel> &members,
-                                                     const QDateTime &now) {
+QList<qsizetype> MembersLocalDatasource::expiredRowsAt(const QList<MemberModel> &members,
+                                                       const QDateTime &now) {
     return selectByNextPayment(members, now, [](const DateTime &next, const Moment &moment) {
         return next.microsecondsSinceEpoch < moment.now && !isOnToday(next, moment);
     });
 }
 
-QList<MemberModel> MembersLocalDatasource::expiringAt(const QList<MemberModel> &members,
-                                                      const QDateTime &now) {
+QList<qsizetype> MembersLocalDatasource::expiringRowsAt(const QList<MemberModel> &members,
+                                                        const QDateTime &now) {
     return selectByNextPayment(members, now, [](const DateTime &next, const Moment &moment) {
         // Integer division truncates toward zero, as the whole days are counted.
         const qint64 days = (next.microsecondsSinceEpoch - moment.now) / microsPerDay;
@@ -159,8 +204,8 @@ QList<MemberModel> MembersLocalDatasource::expiringAt(const QList<MemberModel> &
     });
 }
 
-QList<MemberModel> MembersLocalDatasource::birthdaysAt(const QList<MemberModel> &members,
-                                                       const QDateTime &now) {
+QList<qsizetype> MembersLocalDatasource::birthdayRowsAt(const QList<MemberModel> &members,
+                                                        const QDateTime &now) {
     const Moment moment = momentAt(now);
     BirthdayTable table(moment);
     // A local date costs a time-zone conversion: members born on the same day share one.
@@ -184,7 +229,7 @@ QList<MemberModel> MembersLocalDatasource::birthdaysAt(const QList<MemberModel> 
         if (days >= 0 && days <= birthdayWindowDays)
             kept.push_back({*birthday, i});
     }
-    return inKeyOrder(members, kept);
+    return inKeyOrder(kept);
 }
 
 QList<SubscriptionMiniModel>
@@ -193,6 +238,16 @@ MembersLocalDatasource::callGetActiveUsersGymModels(const QList<MemberModel> &me
     subscriptions.reserve(members.size());
     for (const MemberModel &member : members)
         subscriptions.append(member.subscription.value_or(SubscriptionMiniModel{}));
+    return subscriptions;
+}
+
+QList<SubscriptionMiniModel>
+MembersLocalDatasource::subscriptionsAt(const QList<MemberModel> &members,
+                                        const QList<qsizetype> &rows) const {
+    QList<SubscriptionMiniModel> subscriptions;
+    subscriptions.reserve(rows.size());
+    for (const qsizetype row : rows)
+        subscriptions.append(members.at(row).subscription.value_or(SubscriptionMiniModel{}));
     return subscriptions;
 }
 

@@ -38,6 +38,16 @@ public:
     /// Each member's subscription, an empty one for a member without.
     [[nodiscard]] QList<SubscriptionMiniModel>
     callGetActiveUsersGymModels(const QList<MemberModel> &members) const;
+
+    /// The four selections above as rows of `members`, each in its list's order: for lists that
+    /// show the register's own members rather than copies of them.
+    [[nodiscard]] QList<qsizetype> activeRows(const QList<MemberModel> &members) const;
+    [[nodiscard]] QList<qsizetype> expiredRows(const QList<MemberModel> &members) const;
+    [[nodiscard]] QList<qsizetype> expiringRows(const QList<MemberModel> &members) const;
+    [[nodiscard]] QList<qsizetype> birthdayRows(const QList<MemberModel> &members) const;
+    /// The subscriptions of `rows` of `members`, as `callGetActiveUsersGymModels` gives them.
+    [[nodiscard]] QList<SubscriptionMiniModel> subscriptionsAt(const QList<MemberModel> &members,
+                                                               const QList<qsizetype> &rows) const;
     /// One slice per subscription type (absent counts as the empty title), its share of all the
     /// subscriptions in per cent, a colour drawn for each slice; largest share first.
     [[nodiscard]] QList<PieChartStatisticsModel>
@@ -52,6 +62,14 @@ public:
                                                        const QDateTime &now);
     [[nodiscard]] static QList<MemberModel> birthdaysAt(const QList<MemberModel> &members,
                                                         const QDateTime &now);
+    [[nodiscard]] static QList<qsizetype> activeRowsAt(const QList<MemberModel> &members,
+                                                       const QDateTime &now);
+    [[nodiscard]] static QList<qsizetype> expiredRowsAt(const QList<MemberModel> &members,
+                                                        const QDateTime &now);
+    [[nodiscard]] static QList<qsizetype> expiringRowsAt(const QList<MemberModel> &members,
+                                                         const QDateTime &now);
+    [[nodiscard]] static QList<qsizetype> birthdayRowsAt(const QList<MemberModel> &members,
+                                                         const QDateTime &now);
 
 private:
     const Clock &m_clock;

@@ -32,6 +32,23 @@ public:
         const QList<SubscriptionMiniModel> &subscriptions) const override {
         return m_membersLocalDatasource.collectActiveMembersStatistics(subscriptions);
     }
+    [[nodiscard]] QList<qsizetype> activeRows(const QList<MemberModel> &members) const override {
+        return m_membersLocalDatasource.activeRows(members);
+    }
+    [[nodiscard]] QList<qsizetype> expiredRows(const QList<MemberModel> &members) const override {
+        return m_membersLocalDatasource.expiredRows(members);
+    }
+    [[nodiscard]] QList<qsizetype> expiringRows(const QList<MemberModel> &members) const override {
+        return m_membersLocalDatasource.expiringRows(members);
+    }
+    [[nodiscard]] QList<qsizetype> birthdayRows(const QList<MemberModel> &members) const override {
+        return m_membersLocalDatasource.birthdayRows(members);
+    }
+    [[nodiscard]] QList<SubscriptionMiniModel>
+    subscriptionsAt(const QList<MemberModel> &members,
+                    const QList<qsizetype> &rows) const override {
+        return m_membersLocalDatasource.subscriptionsAt(members, rows);
+    }
 
 private:
     const MembersLocalDatasource &m_membersLocalDatasource;

@@ -24,4 +24,16 @@ public:
     callGetActiveUsersGymModels(const QList<MemberModel> &members) const = 0;
     [[nodiscard]] virtual QList<PieChartStatisticsModel>
     collectActiveMembersStatistics(const QList<SubscriptionMiniModel> &subscriptions) const = 0;
+
+    /// The active, expired, expiring and birthday selections as rows of `members`, each in its
+    /// list's order: the register's statistics lists show its own members, not copies.
+    [[nodiscard]] virtual QList<qsizetype> activeRows(const QList<MemberModel> &members) const = 0;
+    [[nodiscard]] virtual QList<qsizetype> expiredRows(const QList<MemberModel> &members) const = 0;
+    [[nodiscard]] virtual QList<qsizetype>
+    expiringRows(const QList<MemberModel> &members) const = 0;
+    [[nodiscard]] virtual QList<qsizetype>
+    birthdayRows(const QList<MemberModel> &members) const = 0;
+    /// `callGetActiveUsersGymModels` of `rows` of `members`.
+    [[nodiscard]] virtual QList<SubscriptionMiniModel>
+    subscriptionsAt(const QList<MemberModel> &members, const QList<qsizetype> &rows) const = 0;
 };

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include <QPointer>
-#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -31,19 +30,6 @@ namespace {
 // A pause that ends further away than this is looked at again after this long: a timer holds at
 // most about 24 days.
 constexpr qint64 maxCooldownWaitMs = 24LL * 60 * 60 * 1000;
-
-QStringList distinctEmails(const QList<MemberModel> &members) {
-    QStringList emails;
-    QSet<QString> seen;
-    for (const MemberModel &member : members) {
-        const QString email = member.email.value_or(QString()).trimmed();
-        if (email.isEmpty() || seen.contains(email))
-            continue;
-        seen.insert(email);
-        emails.append(email);
-    }
-    return emails;
-}
 
 } // namespace
 
@@ -165,15 +151,16 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     }
     const MembersLocalRepository &rules = m_membersLocal;
     // Named: GCC 12 mishandles temporaries with captures inside a co_await expression.
-    auto prepare = [cached = std::move(cached), &rules]() mutable {
-        return PreparedRegister::fromRows(std::move(cached), rules);
+    auto prepare = [cached = std::move(cached), &rules, shown = m_state->shownLists()]() mutable {
+        return prepareRegisterChange(std::move(cached), rules, shown);
     };
-    QFuture<PreparedRegister> future = QtConcurrent::run(std::move(prepare));
-    PreparedRegister prepared = co_await future;
+    QFuture<RegisterChange> future = QtConcurrent::run(std::move(prepare));
+    RegisterChange prepared = co_await future;
     if (!self)
         co_return;
     showLogsInfo(
-        u"%1 members of \"%2\" read from the cache"_s.arg(prepared.members.size()).arg(gymName));
+        u"%1 members of \"%2\" read from the cache"_s.arg(prepared.statistics.members.size())
+            .arg(gymName));
     apply(load, std::move(prepared));
 }
 
@@ -186,9 +173,11 @@ QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCo
     const bool isFetched = fetched.hasValue();
     QList<MemberModel> rows = isFetched ? std::move(fetched).value() : QList<MemberModel>();
     const MembersLocalRepository &rules = m_membersLocal;
-    auto prepare = [rows, &rules] { return PreparedRegister::fromRows(rows, rules); };
-    QFuture<PreparedRegister> future = QtConcurrent::run(std::move(prepare));
-    PreparedRegister prepared = co_await future;
+    auto prepare = [rows, &rules, shown = m_state->shownLists()] {
+        return prepareRegisterChange(rows, rules, shown);
+    };
+    QFuture<RegisterChange> future = QtConcurrent::run(std::move(prepare));
+    RegisterChange prepared = co_await future;
     if (!self)
         co_return;
     apply(load, std::move(prepared));
@@ -204,20 +193,23 @@ QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCo
     }
 }
 
-void AllMembersController::apply(const LoadToken &load, PreparedRegister prepared) {
+void AllMembersController::apply(const LoadToken &load, RegisterChange prepared) {
     if (!load.isCurrent()) {
         showLogsInfo(u"An older load of the members finished late and is dropped"_s);
         return;
     }
     m_statisticsLoads.dropRunning();
-    m_state->setMembers(std::move(prepared.members), std::move(prepared.index));
-    setStatistics(std::move(prepared.statistics));
+    m_state->apply(std::move(prepared));
+    followStatistics();
     Q_EMIT membersLoaded();
 }
 
 void AllMembersController::setStatistics(MembersStatistics statistics) {
-    m_inactiveEmails = distinctEmails(statistics.expiredMembers);
     m_state->setStatistics(std::move(statistics));
+    followStatistics();
+}
+
+void AllMembersController::followStatistics() {
     Q_EMIT canSendBulkEmailToInactiveMembersChanged();
     armCooldownTimer();
 }
@@ -292,7 +284,8 @@ void AllMembersController::onUpdateMembersAfterDeleteEvent(const QString &member
 }
 
 bool AllMembersController::canSendBulkEmailToInactiveMembers() const {
-    if (m_state->expiredMembers().isEmpty() || m_inactiveEmails.isEmpty())
+    if (m_state->statistics().expiredRows.isEmpty() ||
+        m_state->statistics().inactiveEmails.isEmpty())
         return false;
     const auto countdown = currentGym().sendEmailCountdown;
     if (!countdown)

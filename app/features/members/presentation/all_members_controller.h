@@ -22,7 +22,7 @@ class GetMembersRepository;
 struct GymFullModel;
 class MembersCacheStorageDatasource;
 class MembersLocalRepository;
-struct PreparedRegister;
+struct RegisterChange;
 class SendEmailRepository;
 class Toasts;
 class UserController;
@@ -109,7 +109,9 @@ public:
 
     /// The inactive members' addresses: trimmed, none empty, each once (exact comparison), in
     /// the order of the inactive list.
-    [[nodiscard]] QStringList inactiveMembersEmailList() const { return m_inactiveEmails; }
+    [[nodiscard]] QStringList inactiveMembersEmailList() const {
+        return m_state->statistics().inactiveEmails;
+    }
     [[nodiscard]] QString currentGymName() const;
     /// There are inactive members with an address, and the gym's pause after the last bulk
     /// e-mail is over (or there has been none).
@@ -140,8 +142,10 @@ private:
     [[nodiscard]] GymFullModel currentGym() const;
     QCoro::Task<> loadFromBackend(LoadToken load, qint64 gymCode, QString gymName);
     /// Shows the register of `load` unless a newer load has started or the gym changed since.
-    void apply(const LoadToken &load, PreparedRegister prepared);
+    void apply(const LoadToken &load, RegisterChange prepared);
     void setStatistics(MembersStatistics statistics);
+    /// What follows from new statistics: the bulk e-mail's availability.
+    void followStatistics();
     void replaceMembers(QList<MemberModel> members);
     void onGymSnapshot();
     void armCooldownTimer();
@@ -167,6 +171,5 @@ private:
     QString m_shownGymName;
     bool m_isPageShown = false;
     bool m_isReady = false;
-    QStringList m_inactiveEmails;
     QTimer m_cooldownTimer;
 };

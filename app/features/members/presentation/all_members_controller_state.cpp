@@ -1,5 +1,9 @@
 #include "features/members/presentation/all_members_controller_state.h"
 
+#include <array>
+
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 // Every slice of the members' chart is drawn the same size; the shares show in the titles.
@@ -36,11 +40,52 @@ void AllMembersControllerState::setMembers(QList<MemberModel> members, MemberSea
 
 void AllMembersControllerState::setStatistics(MembersStatistics statistics) {
     m_statistics = std::move(statistics);
-    m_birthdayMembers.setMembers(m_statistics.birthdayMembers);
-    m_expiringMembers.setMembers(m_statistics.expiringMembers);
-    m_expiredMembers.setMembers(m_statistics.expiredMembers);
+    m_birthdayMembers.setRows(m_statistics.members, m_statistics.birthdayRows);
+    m_expiringMembers.setRows(m_statistics.members, m_statistics.expiringRows);
+    m_expiredMembers.setRows(m_statistics.members, m_statistics.expiredRows);
     m_chartSlices = MemberChartSlice::of(m_statistics.pieChartStatistics);
     Q_EMIT statisticsChanged();
+}
+
+ShownLists AllMembersControllerState::shownLists() const {
+    return {m_filteredMembers.shown(), m_birthdayMembers.shown(), m_expiringMembers.shown(),
+            m_expiredMembers.shown()};
+}
+
+RegisterChange RegisterChange::from(const ShownLists &shown, QList<MemberModel> members,
+                                    MemberSearchIndex index, MembersStatistics statistics) {
+    RegisterChange change;
+    // The statistics' lists are rows of the same register, shared.
+    change.birthdays =
+        MemberListModel::changeFrom(shown.birthdays, statistics.members, statistics.birthdayRows);
+    change.expiring =
+        MemberListModel::changeFrom(shown.expiring, statistics.members, statistics.expiringRows);
+    change.expired =
+        MemberListModel::changeFrom(shown.expired, statistics.members, statistics.expiredRows);
+    change.members =
+        MemberListModel::changeFrom(shown.members, std::move(members), std::move(index));
+    change.statistics = std::move(statistics);
+    return change;
+}
+
+void AllMembersControllerState::apply(RegisterChange change) {
+    // Everything the UI thread held of the register replaced, freed together elsewhere: a
+    // hundred thousand members are hundreds of thousands of blocks.
+    struct Replaced {
+        std::array<MemberListModel::Replaced, 4> lists;
+        MembersStatistics statistics;
+    };
+    Replaced replaced;
+    replaced.lists[0] = m_filteredMembers.apply(std::move(change.members));
+    Q_EMIT membersChanged();
+    replaced.statistics = std::exchange(m_statistics, std::move(change.statistics));
+    replaced.lists[1] = m_birthdayMembers.apply(std::move(change.birthdays));
+    replaced.lists[2] = m_expiringMembers.apply(std::move(change.expiring));
+    replaced.lists[3] = m_expiredMembers.apply(std::move(change.expired));
+    m_chartSlices = MemberChartSlice::of(m_statistics.pieChartStatistics);
+    Q_EMIT statisticsChanged();
+    // The future is not waited for: the work only lets go of memory.
+    (void)QtConcurrent::run([replaced = std::move(replaced)]() mutable { replaced = {}; });
 }
 
 void AllMembersControllerState::clear() {

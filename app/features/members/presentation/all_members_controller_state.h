@@ -17,13 +17,47 @@
 #include "features/members/presentation/member_list_model.h"
 
 /// What the register derives from its members: the lists of the statistics view and the chart.
+/// The lists are rows of `members`, the register they were worked out from, which they share
+/// rather than copy: a register of a hundred thousand members is held once.
 struct MembersStatistics {
-    QList<MemberModel> birthdayMembers;
-    QList<MemberModel> expiringMembers;
-    QList<MemberModel> expiredMembers;
-    QList<MemberModel> activeMembers;
+    QList<MemberModel> members;
+    QList<qsizetype> birthdayRows;
+    QList<qsizetype> expiringRows;
+    QList<qsizetype> expiredRows;
+    QList<qsizetype> activeRows;
     QList<SubscriptionMiniModel> activeMemberSubscriptions;
     QList<PieChartStatisticsModel> pieChartStatistics;
+
+    /// The inactive members' addresses: trimmed, none empty, each once (exact comparison), in
+    /// the order of the inactive list.
+    QStringList inactiveEmails;
+
+    /// The members of `rows`, in that order.
+    [[nodiscard]] QList<MemberModel> membersAt(const QList<qsizetype> &rows) const;
+};
+
+/// What the register's four lists show, taken on the UI thread for the worker that prepares a
+/// new register.
+struct ShownLists {
+    MemberListModel::Shown members;
+    MemberListModel::Shown birthdays;
+    MemberListModel::Shown expiring;
+    MemberListModel::Shown expired;
+};
+
+/// A new register for the state: the four lists' changes, worked out off the UI thread against
+/// what they showed, and the statistics.
+struct RegisterChange {
+    MemberListModel::Change members;
+    MemberListModel::Change birthdays;
+    MemberListModel::Change expiring;
+    MemberListModel::Change expired;
+    MembersStatistics statistics;
+
+    /// Works out the change from `shown` to `members` (with the index of their names) and their
+    /// statistics, on any thread.
+    [[nodiscard]] static RegisterChange from(const ShownLists &shown, QList<MemberModel> members,
+                                             MemberSearchIndex index, MembersStatistics statistics);
 };
 
 /// The observable state of the member register: the members, what the list shows of them, the
@@ -71,17 +105,18 @@ public:
         return m_filteredMembers.shownMembers();
     }
     [[nodiscard]] const MembersStatistics &statistics() const { return m_statistics; }
-    [[nodiscard]] const QList<MemberModel> &birthdayMembers() const {
-        return m_statistics.birthdayMembers;
+    /// The statistics' lists, made from their rows when asked for.
+    [[nodiscard]] QList<MemberModel> birthdayMembers() const {
+        return m_statistics.membersAt(m_statistics.birthdayRows);
     }
-    [[nodiscard]] const QList<MemberModel> &expiringMembers() const {
-        return m_statistics.expiringMembers;
+    [[nodiscard]] QList<MemberModel> expiringMembers() const {
+        return m_statistics.membersAt(m_statistics.expiringRows);
     }
-    [[nodiscard]] const QList<MemberModel> &expiredMembers() const {
-        return m_statistics.expiredMembers;
+    [[nodiscard]] QList<MemberModel> expiredMembers() const {
+        return m_statistics.membersAt(m_statistics.expiredRows);
     }
-    [[nodiscard]] const QList<MemberModel> &activeMembers() const {
-        return m_statistics.activeMembers;
+    [[nodiscard]] QList<MemberModel> activeMembers() const {
+        return m_statistics.membersAt(m_statistics.activeRows);
     }
     [[nodiscard]] const QList<SubscriptionMiniModel> &activeMemberSubscriptions() const {
         return m_statistics.activeMemberSubscriptions;
@@ -92,7 +127,7 @@ public:
 
     [[nodiscard]] int membersCount() const { return static_cast<int>(members().size()); }
     [[nodiscard]] int activeMembersCount() const {
-        return static_cast<int>(m_statistics.activeMembers.size());
+        return static_cast<int>(m_statistics.activeRows.size());
     }
     [[nodiscard]] QList<MemberChartSlice> chartSlices() const { return m_chartSlices; }
     /// The chart's sections: every slice the same size, titled with its share.
@@ -108,6 +143,11 @@ public:
     void setMembers(QList<MemberModel> members);
     void setMembers(QList<MemberModel> members, MemberSearchIndex index);
     void setStatistics(MembersStatistics statistics);
+    /// What the lists show now, for `RegisterChange::from`.
+    [[nodiscard]] ShownLists shownLists() const;
+    /// Replaces the register and its statistics by a change worked out elsewhere: the UI
+    /// thread only tells the views. The register replaced is freed on a pooled thread.
+    void apply(RegisterChange change);
     /// Empties the register and every list derived from it.
     void clear();
     void setSearchText(const QString &text);

@@ -55,52 +55,119 @@ void MemberListModel::setMembers(QList<MemberModel> members) {
     std::optional<MemberSearchIndex> index;
     if (!m_query.isEmpty())
         index.emplace(members);
-    replace(std::move(members), std::move(index));
+    QList<qsizetype> shown = matching(index, members.size());
+    replace(std::move(members), std::move(index), std::move(shown));
 }
 
 void MemberListModel::setMembers(QList<MemberModel> members, MemberSearchIndex index) {
-    replace(std::move(members), std::move(index));
+    std::optional<MemberSearchIndex> built(std::move(index));
+    QList<qsizetype> shown = matching(built, members.size());
+    replace(std::move(members), std::move(built), std::move(shown));
 }
 
-void MemberListModel::replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index) {
-    const int before = count();
-    QList<qsizetype> shown;
-    if (index) {
-        shown = index->matches(m_query);
-    } else {
-        // No search in effect: every row.
-        shown.resize(members.size());
-        std::iota(shown.begin(), shown.end(), qsizetype(0));
+void MemberListModel::setRows(QList<MemberModel> members, QList<qsizetype> rows) {
+    replace(std::move(members), std::nullopt, std::move(rows));
+}
+
+QList<qsizetype> MemberListModel::matching(const std::optional<MemberSearchIndex> &index,
+                                           qsizetype size) const {
+    if (index)
+        return index->matches(m_query);
+    // No search in effect: every row.
+    QList<qsizetype> rows(size);
+    std::iota(rows.begin(), rows.end(), qsizetype(0));
+    return rows;
+}
+
+void MemberListModel::replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index,
+                              QList<qsizetype> shown) {
+    Change change;
+    change.members = std::move(members);
+    change.index = std::move(index);
+    change.rows = std::move(shown);
+    // Dropped here: this path replaces small lists, or lists on their own.
+    (void)applyWorkedOut(changeFrom(m_members, m_shown, std::move(change)));
+}
+
+MemberListModel::Shown MemberListModel::shown() const {
+    return {m_members, m_shown, m_query, m_version};
+}
+
+MemberListModel::Change MemberListModel::changeFrom(const Shown &from, QList<MemberModel> members,
+                                                    MemberSearchIndex index) {
+    Change change;
+    change.rows = index.matches(from.query);
+    change.members = std::move(members);
+    change.index = std::move(index);
+    change.fromVersion = from.version;
+    return changeFrom(from.members, from.rows, std::move(change));
+}
+
+MemberListModel::Change MemberListModel::changeFrom(const Shown &from, QList<MemberModel> members,
+                                                    QList<qsizetype> rows) {
+    Change change;
+    change.members = std::move(members);
+    change.rows = std::move(rows);
+    change.fromVersion = from.version;
+    return changeFrom(from.members, from.rows, std::move(change));
+}
+
+MemberListModel::Change MemberListModel::changeFrom(const QList<MemberModel> &members,
+                                                    const QList<qsizetype> &rows, Change change) {
+    RowDifference difference = RowDifference::byKey(
+        idsOf(members, rows), idsOf(change.members, change.rows), maxChangeRuns);
+    if (difference.isReset())
+        return change;
+    const QList<qsizetype> &keptFrom = difference.keptFrom();
+    for (qsizetype row = 0; row < change.rows.size(); ++row) {
+        const qsizetype kept = keptFrom.at(row);
+        if (kept < 0)
+            continue;
+        const MemberModel &was = members.at(rows.at(kept));
+        const MemberModel &is = change.members.at(change.rows.at(row));
+        // The same record of a shared register is unchanged without comparing it.
+        if (&was != &is && was != is)
+            change.changedRows.append(static_cast<int>(row));
     }
-    const RowDifference difference =
-        RowDifference::byKey(idsOf(m_members, m_shown), idsOf(members, shown), maxChangeRuns);
-    if (difference.isReset()) {
+    change.difference = std::move(difference);
+    return change;
+}
+
+MemberListModel::Replaced MemberListModel::apply(Change change) {
+    if (change.fromVersion != m_version) {
+        // Worked out from rows no longer shown: the search or the list changed meanwhile.
+        if (change.index)
+            change.rows = change.index->matches(m_query);
+        return applyWorkedOut(changeFrom(m_members, m_shown, std::move(change)));
+    }
+    return applyWorkedOut(std::move(change));
+}
+
+MemberListModel::Replaced MemberListModel::applyWorkedOut(Change change) {
+    const int before = count();
+    Replaced replaced;
+    ++m_version;
+    if (!change.difference) {
         beginResetModel();
-        m_members = std::move(members);
-        m_index = std::move(index);
-        m_shown = std::move(shown);
+        replaced = {std::exchange(m_members, std::move(change.members)),
+                    std::exchange(m_index, std::move(change.index)),
+                    std::exchange(m_shown, std::move(change.rows))};
         endResetModel();
     } else {
-        // The rows that stay and changed, told once the new list is in place.
-        QList<int> changed;
-        const QList<qsizetype> &keptFrom = difference.keptFrom();
-        for (qsizetype row = 0; row < shown.size(); ++row) {
-            const qsizetype kept = keptFrom.at(row);
-            if (kept >= 0 && m_members.at(m_shown.at(kept)) != members.at(shown.at(row)))
-                changed.append(static_cast<int>(row));
-        }
         // While the rows move, a kept row still shows its old member, an inserted one its new.
-        m_incoming = &members;
-        applyRuns(difference, shown, true);
+        m_incoming = &change.members;
+        applyRuns(*change.difference, change.rows, true);
         m_incoming = nullptr;
-        m_members = std::move(members);
-        m_index = std::move(index);
-        m_shown = std::move(shown);
-        for (const int row : std::as_const(changed))
+        replaced = {std::exchange(m_members, std::move(change.members)),
+                    std::exchange(m_index, std::move(change.index)),
+                    std::exchange(m_shown, std::move(change.rows))};
+        // The rows that stay and changed, told once the new list is in place.
+        for (const int row : std::as_const(change.changedRows))
             Q_EMIT dataChanged(this->index(row), this->index(row));
     }
     if (count() != before)
         Q_EMIT countChanged();
+    return replaced;
 }
 
 void MemberListModel::setQuery(const QString &query) {
@@ -122,6 +189,7 @@ QList<MemberModel> MemberListModel::shownMembers() const {
 
 void MemberListModel::show(QList<qsizetype> rows) {
     const int before = count();
+    ++m_version;
     const RowDifference difference = RowDifference::ofAscending(m_shown, rows, maxChangeRuns);
     if (difference.isReset()) {
         beginResetModel();

@@ -40,6 +40,36 @@ public:
     /// More separate runs of removed or inserted rows than this and the rows are reset instead.
     static constexpr int maxChangeRuns = RowDifference::defaultMaxRuns;
 
+    /// What the model shows, for a worker that works out the change to a new list: taken on the
+    /// model's thread, cheaply (the lists are shared, not copied).
+    struct Shown {
+        QList<MemberModel> members;
+        QList<qsizetype> rows;
+        QString query;
+        quint64 version = 0;
+    };
+
+    /// A new list and how the rows go from those shown to it, worked out on any thread
+    /// (`changeFrom`) and applied on the model's thread (`apply`).
+    struct Change {
+        QList<MemberModel> members;
+        std::optional<MemberSearchIndex> index;
+        QList<qsizetype> rows;
+        /// Absent for a change that resets the rows.
+        std::optional<RowDifference> difference;
+        /// The kept rows whose member changed, as rows of the new list.
+        QList<int> changedRows;
+        /// The `Shown::version` it was worked out from.
+        quint64 fromVersion = 0;
+    };
+
+    /// What a change or a search let go of: the caller chooses where it is freed.
+    struct Replaced {
+        QList<MemberModel> members;
+        std::optional<MemberSearchIndex> index;
+        QList<qsizetype> rows;
+    };
+
     /// `now` gives the date shown for a member without a next payment or a date of birth; the
     /// machine's clock when none is given.
     explicit MemberListModel(std::function<QDateTime()> now = {}, QObject *parent = nullptr);
@@ -53,9 +83,23 @@ public:
     void setMembers(QList<MemberModel> members);
     /// The same with the index of `members` already built (off the UI thread, for a long list).
     void setMembers(QList<MemberModel> members, MemberSearchIndex index);
+    /// Shows `rows` of `members`, in that order: a list picked from the register, sharing its
+    /// members. Such a list is not searched.
+    void setRows(QList<MemberModel> members, QList<qsizetype> rows);
     /// Shows the members whose lower-cased name contains the lower-cased `query`, in the list's
     /// order; all of them for an empty query.
     void setQuery(const QString &query);
+
+    [[nodiscard]] Shown shown() const;
+    /// The change from `from` to `members`, shown through `from`'s search with `index`.
+    [[nodiscard]] static Change changeFrom(const Shown &from, QList<MemberModel> members,
+                                           MemberSearchIndex index);
+    /// The change from `from` to `rows` of `members` (see `setRows`).
+    [[nodiscard]] static Change changeFrom(const Shown &from, QList<MemberModel> members,
+                                           QList<qsizetype> rows);
+    /// Applies `change`; one worked out from rows the model no longer shows (a search or
+    /// another list came in between) is worked out again here. Gives back what it replaced.
+    [[nodiscard]] Replaced apply(Change change);
 
     [[nodiscard]] const QList<MemberModel> &members() const { return m_members; }
     /// The members shown, in order.
@@ -66,7 +110,14 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    void replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index);
+    /// Shows `shown`, rows of `members`.
+    void replace(QList<MemberModel> members, std::optional<MemberSearchIndex> index,
+                 QList<qsizetype> shown);
+    [[nodiscard]] static Change changeFrom(const QList<MemberModel> &members,
+                                           const QList<qsizetype> &rows, Change change);
+    [[nodiscard]] Replaced applyWorkedOut(Change change);
+    [[nodiscard]] QList<qsizetype> matching(const std::optional<MemberSearchIndex> &index,
+                                            qsizetype size) const;
     void show(QList<qsizetype> rows);
     /// Removes and inserts the rows of `difference`; inserted rows are `rows` of the incoming
     /// list when `areIncoming`, of m_members otherwise.
@@ -82,8 +133,12 @@ private:
     // never searched.
     std::optional<MemberSearchIndex> m_index;
     QString m_query;
-    // Rows of m_members, ascending (while a new list comes in, see memberAt).
+    // Rows of m_members: ascending for a searched list, in the given order for a list set by
+    // rows (while a new list comes in, see memberAt).
     QList<qsizetype> m_shown;
     // The list coming in, during setMembers only.
     const QList<MemberModel> *m_incoming = nullptr;
+    // Counts the changes of the rows shown, so that a change worked out elsewhere knows whether
+    // it still applies.
+    quint64 m_version = 0;
 };

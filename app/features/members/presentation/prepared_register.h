@@ -23,3 +23,10 @@ struct PreparedRegister {
     [[nodiscard]] static PreparedRegister fromRows(QList<MemberModel> members,
                                                    const MembersLocalRepository &rules);
 };
+
+/// All the work of showing `rows` as the register but telling the views: the register prepared
+/// and the lists' changes from what they show (`shown`, taken on the UI thread just before).
+/// For a worker thread; the UI thread then applies the result.
+[[nodiscard]] RegisterChange prepareRegisterChange(QList<MemberModel> rows,
+                                                   const MembersLocalRepository &rules,
+                                                   const ShownLists &shown);

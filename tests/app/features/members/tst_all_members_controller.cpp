@@ -29,6 +29,7 @@
 #include "features/home/presentation/home_controller.h"
 #include "features/members/data/get_members_datasource.h"
 #include "features/members/data/get_members_repository_impl.h"
+#include "features/members/data/members_local_datasource.h"
 #include "features/members/data/send_email_datasource.h"
 #include "features/members/data/send_email_repository_impl.h"
 #include "features/members/domain/members_local_repository.h"
@@ -55,6 +56,14 @@ QStringList idsOf(const QList<MemberModel> &members) {
     QStringList ids;
     for (const MemberModel &member : members)
         ids.append(member.id.value_or(QString()));
+    return ids;
+}
+
+// The rows a list shows, by id.
+QStringList shownIds(const MemberListModel &model) {
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids.append(model.data(model.index(row), MemberListModel::IdRole).toString());
     return ids;
 }
 
@@ -137,6 +146,21 @@ private:
             controller.onInit();
         }
     };
+
+    // Each list of the statistics shows the register's members as the rules pick them now.
+    void checkStatisticsLists(AllMembersControllerState &state) {
+        const QList<MemberModel> &members = state.members();
+        const QDateTime now = m_clock->now();
+        QCOMPARE(shownIds(*state.birthdayMembersModel()),
+                 idsOf(MembersLocalDatasource::birthdaysAt(members, now)));
+        QCOMPARE(shownIds(*state.expiringMembersModel()),
+                 idsOf(MembersLocalDatasource::expiringAt(members, now)));
+        QCOMPARE(shownIds(*state.expiredMembersModel()),
+                 idsOf(MembersLocalDatasource::expiredAt(members, now)));
+        QCOMPARE(idsOf(state.activeMembers()),
+                 idsOf(MembersLocalDatasource::activeAt(members, now)));
+        QCOMPARE(state.activeMembersCount(), state.activeMembers().size());
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -291,6 +315,7 @@ private Q_SLOTS:
         QCOMPARE(controller.state()->membersCount(), demoMembers - 1);
         // The statistics follow, worked out off the UI thread.
         QTRY_COMPARE(statistics.size(), 1);
+        checkStatisticsLists(*controller.state());
 
         // A payment moves an inactive member (due 10 days ago) among the active ones.
         QVERIFY(idsOf(controller.state()->expiredMembers()).contains(u"member-04"_s));
@@ -300,6 +325,7 @@ private Q_SLOTS:
         controller.loadMembersAfterUpdatePaymentEvent(u"member-04"_s, paid);
         QCOMPARE(idsOf(controller.state()->filteredMembers()), withoutRemoved);
         QTRY_COMPARE(statistics.size(), 2);
+        checkStatisticsLists(*controller.state());
         QVERIFY(!idsOf(controller.state()->expiredMembers()).contains(u"member-04"_s));
         QVERIFY(idsOf(controller.state()->activeMembers()).contains(u"member-04"_s));
         controller.onSearchMemberEvent(QString());
