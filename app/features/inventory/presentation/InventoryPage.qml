@@ -17,6 +17,12 @@ Rectangle {
     readonly property real statCardWidth: 400
     readonly property bool isWide: body.width >= root.wideBreakpoint
 
+    // Each showing starts at the top, as a new page would, the form's title in view.
+    function showTop(): void {
+        scroller.contentY = scroller.originY;
+        formArea.contentY = formArea.originY;
+    }
+
     objectName: "InventoryPage"
     color: Theme.page
 
@@ -28,7 +34,18 @@ Rectangle {
             // The form is made again as well: nothing typed before stays.
             form.active = false;
             form.active = true;
+            root.showTop();
         }
+    }
+
+    // Another product chosen, or the choice let go: its form starts at the top, "Edit Product"
+    // and the bin (or the add form's title) in view.
+    Connections {
+        function onSelectedProductChanged(): void {
+            formArea.contentY = formArea.originY;
+        }
+
+        target: root.inventory
     }
 
     Item {

@@ -13,12 +13,19 @@ Rectangle {
     readonly property SalesState sales: root.controller ? root.controller.state : null
     readonly property bool isBlocked: !root.sales || root.sales.isSalesBlocked
 
+    // Each showing starts at the top, as a new page would: the title, the month swapper and the
+    // segments in view.
+    function showTop(): void {
+        page.contentY = page.originY;
+    }
+
     objectName: "SalesNavigationLayer"
     color: Theme.page
 
     DashboardPageShowing {
         page: DashboardController.Sales
         onShown: {
+            root.showTop();
             if (root.controller)
                 root.controller.onPageShownEvent();
         }

@@ -1,0 +1,181 @@
+// Screens as staff leave them and find them again, through the real root view against the local
+// services, driven with the mouse, the wheel and the keyboard: the sales page and the inventory's
+// forms come back at their top after they were scrolled. Screenshots go to the folder
+// TAVRIX_SCREENSHOTS names.
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
+#include "features/sales/presentation/sales_controller.h"
+#include "local_services_fixture.h"
+#include "running_application.h"
+#include "temporary_home.h"
+#include "view_driver.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demoGym = LocalServicesFixture::demoGym();
+const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
+
+QRectF sceneRectOf(QQuickItem *item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+qreal scrolledDown(QQuickItem *area) {
+    return area->property("contentY").toReal() - area->property("originY").toReal();
+}
+
+} // namespace
+
+class TestScreensKeptInView : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<RunningApplication> m_app;
+
+    QQuickWindow *window() const { return m_app->qml().window(); }
+
+    static bool switchLanguage(const QString &code) {
+        return bool(injector().get<InterfaceLanguage>().switchTo(code));
+    }
+
+    bool shot(const QString &screen, const QString &language) {
+        return screenshot(window(), screen + u"-"_s + language);
+    }
+
+    /// Resizes the window as a person drags its corner, and waits until the views are at rest.
+    bool resizeTo(int width, int height) {
+        window()->resize(width, height);
+        return QTest::qWaitFor(
+                   [&] {
+                       const QQuickItem *root = window()->contentItem()->childItems().value(0);
+                       return root && root->width() == width && root->height() == height;
+                   },
+                   5000) &&
+               waitForIdlePages(window());
+    }
+
+    /// Whether all of `item` is in sight.
+    bool isWhollyShown(QQuickItem *item) {
+        return item && isShown(window(), item) && visibleRect(window(), item) == sceneRectOf(item);
+    }
+
+    /// The shown item inside `ancestor` whose text reads `text`.
+    QQuickItem *shownTextIn(QQuickItem *ancestor, const QString &text) {
+        for (auto *item : allItems(window())) {
+            if (ancestor && ancestor->isAncestorOf(item) && isShown(window(), item) &&
+                item->property("text").toString() == text)
+                return item;
+        }
+        return nullptr;
+    }
+
+    /// Turns the wheel down over `area` until it has scrolled, at most `turns` notches.
+    bool wheelDown(QQuickItem *area, int turns) {
+        for (int turn = 0; turn < turns && !area->property("atYEnd").toBool(); ++turn)
+            turnWheel(window(), visibleRect(window(), area).center());
+        return scrolledDown(area) > 0;
+    }
+
+    /// Leaves for the home page and comes back to the page of menu entry `page`.
+    bool leaveAndComeBack(int page, const QString &pageName) {
+        return openDashboardPage(window(), 0, u"homeContent"_s) &&
+               QTest::qWaitFor([&] { return !shownItem(window(), pageName); }, 5000) &&
+               openDashboardPage(window(), page, pageName);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_home = std::make_unique<TemporaryHome>();
+        m_app = std::make_unique<RunningApplication>();
+        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
+        qt_warnings::start();
+        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
+        QVERIFY(waitForDashboardOf(window(), demoGym));
+    }
+
+    void cleanup() {
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(resizeTo(1280, 720));
+        const QString warnings = takeWarnings(*m_app);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    }
+
+    void cleanupTestCase() { stopShown(m_app, m_home); }
+
+    // Sales at 1100 × 650, scrolled down to its lists and left: it comes back at its top, with
+    // its title, month swapper and segments in view.
+    void theSalesPageComesBackAtItsTop() {
+        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"salesMonthSwapper"_s) &&
+                                     !shownItem(window(), u"salesShimmer"_s),
+                                 15000);
+        QQuickItem *page = shownItem(window(), u"salesScroll"_s);
+        QVERIFY(page);
+        QVERIFY(wheelDown(page, 10));
+        QVERIFY(!isWhollyShown(shownItem(window(), u"salesMonthSwapper"_s)));
+
+        QVERIFY(leaveAndComeBack(2, u"SalesNavigationLayer"_s));
+        const SalesState &sales = *controllerRegistry().find<SalesController>().state();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sales.hasSubscriptionsResponse() && !sales.isLoadingSubscriptions(), 15000);
+        QVERIFY(waitForIdlePages(window()));
+        QCOMPARE(scrolledDown(page), 0.0);
+        QVERIFY(isWhollyShown(shownText(window(), u"Sales Analytics"_s)));
+        QVERIFY(isWhollyShown(shownItem(window(), u"salesMonthSwapper"_s)));
+        QVERIFY(isWhollyShown(shownItem(window(), u"salesSegments"_s)));
+        QVERIFY(shot(u"sales-back-1100x650"_s, u"en"_s));
+    }
+
+    // The inventory at 1100 × 650: the add form is taller than its column, and the wheel brings
+    // "Add product" into view. Left scrolled, the form comes back at its top, blank; a product
+    // chosen after the form was scrolled shows its form from the top, "Edit Product" and the
+    // bin in view.
+    void theInventoryFormsComeBackAtTheirTop() {
+        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
+        QQuickItem *name = shownItem(window(), u"addProductName"_s);
+        QVERIFY(name);
+        QQuickItem *formArea = scrollingArea(name);
+        QVERIFY(formArea);
+        QQuickItem *addButton = anyItem(window(), u"addProductButton"_s);
+        QVERIFY2(!isWhollyShown(addButton), "the add form fits its column at 1100 × 650");
+        QVERIFY(wheelIntoView(window(), addButton));
+        QVERIFY(isWhollyShown(addButton));
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductPrice"_s), u"12"_s));
+        QVERIFY(!isWhollyShown(shownText(window(), u"Add Product"_s)));
+
+        QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
+        QTRY_VERIFY(isWhollyShown(shownItem(window(), u"addProductName"_s)));
+        formArea = scrollingArea(shownItem(window(), u"addProductName"_s));
+        QCOMPARE(scrolledDown(formArea), 0.0);
+        QVERIFY(isWhollyShown(shownText(window(), u"Add Product"_s)));
+        QCOMPARE(shownProperty(window(), u"addProductPrice"_s, "text").toString(), QString());
+        QVERIFY(shot(u"inventory-back-1100x650"_s, u"en"_s));
+        QVERIFY(wheelIntoView(window(), anyItem(window(), u"addProductButton"_s)));
+
+        // A product chosen with the add form scrolled down.
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Shaker"_s)));
+        QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
+        QTRY_VERIFY(isWhollyShown(shownText(window(), u"Edit Product"_s)));
+        QVERIFY(isWhollyShown(shownItem(window(), u"removeProductButton"_s)));
+        QVERIFY(shot(u"inventory-edit-1100x650"_s, u"en"_s));
+
+        // Scrolled down to "Update" and left: the page comes back to its add form, at the top.
+        QVERIFY(wheelIntoView(window(), anyItem(window(), u"updateProductButton"_s)));
+        QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(isWhollyShown(shownText(window(), u"Add Product"_s)), 15000);
+    }
+};
+
+QTEST_MAIN(TestScreensKeptInView)
+#include "tst_screens_kept_in_view.moc"
