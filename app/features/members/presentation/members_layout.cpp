@@ -13,7 +13,7 @@ qreal MembersLayout::sidePanelWidth(qreal available, qreal fullWidth, qreal gap)
 
 qreal MembersLayout::detailWidth(qreal available, qreal sidePanelWidth, qreal gap) {
     const qreal left = available - 2 * sidePanelWidth - 2 * gap;
-    return std::clamp<qreal>(left, minDetailPanelWidth(), detailPanelWidth());
+    return std::clamp<qreal>(left, leastDetailPanelWidth(), detailPanelWidth());
 }
 
 qreal MembersLayout::shimmerPanelHeight(qreal available) {

@@ -28,8 +28,13 @@ public:
 
     [[nodiscard]] static qreal sendEmailButtonWidth() { return 220; }
     [[nodiscard]] static qreal detailPanelWidth() { return 600; }
+    /// The selected member's page is this wide at least while the list and the preview can
+    /// still give way.
     [[nodiscard]] static qreal minDetailPanelWidth() { return 420; }
-    [[nodiscard]] static qreal minSidePanelWidth() { return 340; }
+    [[nodiscard]] static qreal minSidePanelWidth() { return 300; }
+    /// Narrower than this the selected member's page does not get: the panels scroll sideways
+    /// (in a window narrower than the dashboard's narrowest).
+    [[nodiscard]] static qreal leastDetailPanelWidth() { return 320; }
     /// Between the tab buttons and the tab's title.
     [[nodiscard]] static qreal titleGap() { return 32; }
     [[nodiscard]] static qreal maxCardWidth() { return 400; }
@@ -46,13 +51,14 @@ public:
     /// The height of the list's panels: the height available less 40, at least 300.
     Q_INVOKABLE [[nodiscard]] static qreal contentPanelHeight(qreal available);
     /// The width of the list and of the preview while a member is selected, in `available`:
-    /// `fullWidth` while the two and the selected member's page at its narrowest (420) fit, a
-    /// `gap` after each; else they share what that page leaves, down to 340 (the panels scroll
-    /// sideways only in a window narrower still).
+    /// `fullWidth` while the two and the selected member's page at 420 fit, a `gap` after each;
+    /// else they share what that page leaves, down to 300.
     Q_INVOKABLE [[nodiscard]] static qreal sidePanelWidth(qreal available, qreal fullWidth,
                                                           qreal gap);
     /// The width of the selected member's page beside the list and the preview (each
-    /// `sidePanelWidth` wide, a `gap` after each) in `available`: what is left, within 420 and 600.
+    /// `sidePanelWidth` wide, a `gap` after each) in `available`: what is left, at most 600. It
+    /// shrinks with the window, so that the list stays in view, down to 320: at the dashboard's
+    /// narrowest window (1024) all three still fit.
     Q_INVOKABLE [[nodiscard]] static qreal detailWidth(qreal available, qreal sidePanelWidth,
                                                        qreal gap);
     /// The height of the loading page's cards: the height available less 90, at least 300.

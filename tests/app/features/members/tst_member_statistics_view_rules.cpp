@@ -131,15 +131,16 @@ private Q_SLOTS:
         QCOMPARE(MembersLayout::dashboardPanelWidth(width, 20), dashboardWidth);
     }
 
-    // The selected member's page takes what the list and the preview leave, within 420 and 600.
+    // The selected member's page takes what the list and the preview leave, within 320 and 600.
     void detailWidth_data() {
         QTest::addColumn<qreal>("available");
         QTest::addColumn<qreal>("width");
         QTest::newRow("wide window") << 1800.0 << 600.0;
         QTest::newRow("just room") << 1540.0 << 600.0;
         QTest::newRow("shrinks") << 1440.0 << 500.0;
-        QTest::newRow("too little left") << 1232.0 << 420.0;
-        QTest::newRow("nothing left") << 0.0 << 420.0;
+        QTest::newRow("shrinks further") << 1300.0 << 360.0;
+        QTest::newRow("too little left") << 1232.0 << 320.0;
+        QTest::newRow("nothing left") << 0.0 << 320.0;
     }
 
     void detailWidth() {
@@ -149,15 +150,19 @@ private Q_SLOTS:
     }
 
     // The list and the preview keep 450 while the member's page fits beside them at 420; in a
-    // narrower window they share what it leaves, down to 340; all three fill the width.
+    // narrower window they share what it leaves, down to 300, and then the member's page
+    // shrinks, down to 320: all three fit the width of the dashboard's narrowest window.
     void sidePanelWidth_data() {
         QTest::addColumn<qreal>("available");
         QTest::addColumn<qreal>("side");
         QTest::addColumn<qreal>("detail");
         QTest::newRow("wide window") << 1800.0 << 450.0 << 600.0;
-        QTest::newRow("just room at the narrowest") << 1360.0 << 450.0 << 420.0;
+        QTest::newRow("just room at 420") << 1360.0 << 450.0 << 420.0;
         QTest::newRow("1280 window") << 1232.0 << 386.0 << 420.0;
-        QTest::newRow("narrower still: at the least") << 1000.0 << 340.0 << 420.0;
+        QTest::newRow("side panels at their least") << 1060.0 << 300.0 << 420.0;
+        QTest::newRow("1100 window: the page shrinks") << 1052.0 << 300.0 << 412.0;
+        QTest::newRow("1024 window, the narrowest") << 976.0 << 300.0 << 336.0;
+        QTest::newRow("narrower still: at the least") << 900.0 << 300.0 << 320.0;
     }
 
     void sidePanelWidth() {
@@ -166,7 +171,7 @@ private Q_SLOTS:
         QFETCH(qreal, detail);
         QCOMPARE(MembersLayout::sidePanelWidth(available, 450, 20), side);
         QCOMPARE(MembersLayout::detailWidth(available, side, 20), detail);
-        if (available >= 2 * 340 + 2 * 20 + 420)
+        if (available >= 2 * 300 + 2 * 20 + 320)
             QVERIFY(2 * side + 2 * 20 + detail <= available);
     }
 

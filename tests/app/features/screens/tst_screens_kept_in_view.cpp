@@ -1,11 +1,12 @@
 // Screens as staff leave them and find them again, through the real root view against the local
 // services, driven with the mouse, the wheel and the keyboard: the sales page and the inventory's
-// forms come back at their top after they were scrolled. Screenshots go to the folder
-// TAVRIX_SCREENSHOTS names.
+// forms come back at their top after they were scrolled; a member picked at 1100 × 650 keeps the
+// list in view. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QQuickItem>
 #include <QTest>
 
+#include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
@@ -28,6 +29,9 @@ QRectF sceneRectOf(QQuickItem *item) {
 
 qreal scrolledDown(QQuickItem *area) {
     return area->property("contentY").toReal() - area->property("originY").toReal();
+}
+qreal scrolledRight(QQuickItem *area) {
+    return area->property("contentX").toReal() - area->property("originX").toReal();
 }
 
 } // namespace
@@ -174,6 +178,54 @@ private Q_SLOTS:
         QVERIFY(wheelIntoView(window(), anyItem(window(), u"updateProductButton"_s)));
         QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(isWhollyShown(shownText(window(), u"Add Product"_s)), 15000);
+    }
+
+    void pickingAMemberKeepsTheListInView_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1100 × 650") << 1100 << 650;
+        QTest::newRow("1024 × 650, the narrowest desktop") << 1024 << 650;
+        QTest::newRow("1280 × 720") << 1280 << 720;
+    }
+
+    // A member picked in a small window: the list, the preview and the member's page stand side
+    // by side inside the window, the detail panel narrower; nothing scrolls sideways, pick after
+    // pick, and Shift with the wheel finds nothing to scroll.
+    void pickingAMemberKeepsTheListInView() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(resizeTo(width, height));
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
+                                     !shownItem(window(), u"membersShimmer"_s),
+                                 15000);
+        QQuickItem *panels = shownItem(window(), u"membersPanelsView"_s);
+        QVERIFY(panels);
+        const QRectF inWindow(0, 0, width, height);
+        for (const QString &member : {u"Alexandru Pop"_s, u"Ilinca Georgiu"_s}) {
+            QVERIFY(members_page::pickMember(window(), member));
+            QTRY_VERIFY(shownItem(window(), u"aboutMember"_s));
+            QVERIFY(waitForIdlePages(window()));
+            QCOMPARE(scrolledRight(panels), 0.0);
+            for (const QString &name :
+                 {u"membersListPanel"_s, u"memberSearch"_s, u"selectedMemberDetailPanel"_s}) {
+                QQuickItem *item = shownItem(window(), name);
+                QVERIFY2(isWhollyShown(item), qPrintable(name));
+                QVERIFY2(inWindow.contains(sceneRectOf(item)), qPrintable(name));
+            }
+            QVERIFY(isWhollyShown(members_page::shownRow(window(), member)));
+        }
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QCOMPARE(scrolledRight(panels), 0.0);
+            QVERIFY(isWhollyShown(shownItem(window(), u"memberSearch"_s)));
+            QVERIFY(shot(u"member-picked-%1x%2"_s.arg(width).arg(height), language));
+        }
+        // Shift and the wheel between the list and the preview: there is nothing to the side.
+        const QRectF list = sceneRectOf(shownItem(window(), u"membersListPanel"_s));
+        turnWheel(window(), QPointF(list.right() + 10, list.center().y()), -120, Qt::ShiftModifier);
+        QCOMPARE(scrolledRight(panels), 0.0);
     }
 };
 
