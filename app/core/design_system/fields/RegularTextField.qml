@@ -37,6 +37,9 @@ Item {
     property color surfaceColor: Theme.page
     // An optional trailing element inside the field.
     property Component suffix: null
+    // Keeps the room of one error line under the field while there is no error, so that an
+    // error that shows or clears does not move what lies below (under the pointer).
+    property bool keepsErrorSpace: false
 
     readonly property string errorText: root.form ? (root.form.errors[root.name] ?? "") : ""
     readonly property bool hasError: root.errorText.length > 0
@@ -47,7 +50,8 @@ Item {
     readonly property real lineHeight: 20
     readonly property int characterCount: root.maxCharacters > 0 ? KitRules.characterCount(root.text) : 0
     readonly property bool showsCount: root.maxCharacters > 0 && root.characterCount >= root.maxCharacters * 0.9
-    readonly property real errorSpace: root.hasError || root.showsCount ? Math.max(root.hasError ? errorLabel.implicitHeight : 0, root.showsCount ? countLabel.implicitHeight : 0) + 6 : 0
+    readonly property real keptErrorHeight: root.keepsErrorSpace ? Math.ceil(errorMetrics.height) : 0
+    readonly property real errorSpace: root.hasError || root.showsCount || root.keepsErrorSpace ? Math.max(root.hasError ? errorLabel.implicitHeight : 0, root.showsCount ? countLabel.implicitHeight : 0, root.keptErrorHeight) + 6 : 0
     readonly property real fullFrameHeight: root.maxLines * root.lineHeight + 32
 
     signal edited(string text)
@@ -244,6 +248,12 @@ Item {
             enabled: root.readOnly
             onClicked: root.tapped()
         }
+    }
+
+    FontMetrics {
+        id: errorMetrics
+
+        font: Theme.errorFont
     }
 
     Text {

@@ -50,7 +50,10 @@ Item {
 
     Flickable {
         objectName: "aboutMemberScroll"
-        anchors.fill: parent
+        anchors.bottom: footer.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
         clip: true
         // Room above the first field for its floating label.
         contentHeight: column.height + column.y
@@ -128,6 +131,7 @@ Item {
                 //% "Partner email"
                 label: qsTrId("partner_email")
                 name: "member_partner_email"
+                keepsErrorSpace: true
                 surfaceColor: Theme.card
                 text: root.memberState.partnerEmail
                 validator: FormValidators.email()
@@ -148,18 +152,31 @@ Item {
                 onEdited: text => root.controller.onChildNameEditedEvent(text)
                 onSubmitted: root.submit()
             }
-            TavrixPrimaryButton {
-                objectName: "updateContactButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: Theme.buttonWidth
-                height: Theme.buttonHeight
-                kind: PrimaryButtonType.Unfocus
-                //% "Update"
-                label: qsTrId("update_text")
-                loading: root.memberState.isSavingContact
-                visible: root.memberState.hasContactChanges
-                onTapRequested: root.submit()
-            }
+        }
+    }
+
+    // "Update" stays below the scrolling fields, in view while they are typed in, and its place
+    // is kept while it is hidden: nothing above moves when it shows or goes.
+    Item {
+        id: footer
+
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Theme.buttonHeight + Theme.spacingL
+
+        TavrixPrimaryButton {
+            objectName: "updateContactButton"
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Theme.buttonWidth
+            height: Theme.buttonHeight
+            kind: PrimaryButtonType.Unfocus
+            //% "Update"
+            label: qsTrId("update_text")
+            loading: root.memberState.isSavingContact
+            visible: root.memberState.hasContactChanges
+            onTapRequested: root.submit()
         }
     }
 }

@@ -1,7 +1,8 @@
 // Screens as staff leave them and find them again, through the real root view against the local
 // services, driven with the mouse, the wheel and the keyboard: the sales page and the inventory's
 // forms come back at their top after they were scrolled; a member picked at 1100 × 650 keeps the
-// list in view. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
+// list in view; the member's contact edit keeps "Update" in view and nothing moves under the
+// pointer as an error line clears. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QQuickItem>
 #include <QTest>
@@ -226,6 +227,66 @@ private Q_SLOTS:
         const QRectF list = sceneRectOf(shownItem(window(), u"membersListPanel"_s));
         turnWheel(window(), QPointF(list.right() + 10, list.center().y()), -120, Qt::ShiftModifier);
         QCOMPARE(scrolledRight(panels), 0.0);
+    }
+
+    // The member's contact edit at 1280 × 720: typing into the partner's e-mail at the bottom of
+    // the panel shows "Update" in view; a wrong address shows its error, and as the typing mends
+    // it the error clears without moving the fields or the button under the pointer.
+    void contactEditKeepsUpdateInViewAndStill() {
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
+                                     !shownItem(window(), u"membersShimmer"_s),
+                                 15000);
+        QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
+        QTRY_VERIFY(shownItem(window(), u"aboutMember"_s));
+        QVERIFY(wheelToItemNamed(window(), u"partnerEmailField"_s));
+        QQuickItem *partner = shownItem(window(), u"partnerEmailField"_s);
+        QVERIFY(partner);
+        QVERIFY(typeInto(window(), partner, u"ilinca.partner"_s));
+        QTRY_VERIFY(shownItem(window(), u"updateContactButton"_s));
+        QQuickItem *update = shownItem(window(), u"updateContactButton"_s);
+        QVERIFY2(isWhollyShown(update), "\"Update\" is out of view while typing");
+        QVERIFY(isWhollyShown(partner));
+
+        QVERIFY(click(window(), update));
+        const QString error = u"This field requires a valid email address."_s;
+        QTRY_VERIFY(shownText(window(), error));
+        QVERIFY(isWhollyShown(shownText(window(), error)));
+        QVERIFY(isWhollyShown(update));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(isWhollyShown(update));
+            QVERIFY(shot(u"contact-edit-error-1280x720"_s, language));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(waitForIdlePages(window()));
+
+        const QStringList still{u"partnerEmailField"_s, u"childrenField"_s,
+                                u"updateContactButton"_s};
+        QList<QRectF> before;
+        for (const QString &name : still)
+            before.append(sceneRectOf(shownItem(window(), name)));
+        for (const QChar letter : u"@example.com"_s)
+            QTest::keyClick(window(), letter.toLatin1());
+        QTRY_VERIFY(!shownText(window(), error));
+        QVERIFY(waitForIdlePages(window()));
+        for (qsizetype at = 0; at < still.size(); ++at) {
+            const QRectF now = sceneRectOf(shownItem(window(), still.at(at)));
+            QVERIFY2(now.topLeft() == before.at(at).topLeft(),
+                     qPrintable(u"%1 moved from %2 to %3"_s.arg(still.at(at))
+                                    .arg(before.at(at).y())
+                                    .arg(now.y())));
+        }
+        QVERIFY(isWhollyShown(update));
+        QVERIFY(shot(u"contact-edit-mended-1280x720"_s, u"en"_s));
+        QVERIFY(click(window(), update));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services()
+                                      .plainDocument(u"users/selected-01"_s)
+                                      ->value("partnerEmail"_L1)
+                                      .toString(),
+                                  u"ilinca.partner@example.com"_s, 10000);
+        QTRY_VERIFY(!shownItem(window(), u"updateContactButton"_s));
     }
 };
 
