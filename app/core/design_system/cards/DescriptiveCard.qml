@@ -20,6 +20,9 @@ GradientBox {
     // A gradient (gradientStart, gradientEnd) wins over the background colour; both transparent
     // means none.
     readonly property bool hasGradient: root.gradientStart.a > 0 || root.gradientEnd.a > 0
+    readonly property real titleLetterSpacing: 1.2
+    // The room the title's letter spacing takes, whatever the size of its letters.
+    readonly property real titleSpacing: root.titleLetterSpacing * root.title.length
 
     implicitWidth: 400
     implicitHeight: 90
@@ -49,6 +52,23 @@ GradientBox {
         }
     }
 
+    // The title's width at its full size.
+    TextMetrics {
+        id: titleMetrics
+
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.displayMedium.pixelSize
+        font.weight: Theme.displayMedium.weight
+        font.letterSpacing: root.titleLetterSpacing
+        text: root.title
+    }
+
+    FontMetrics {
+        id: titleLine
+
+        font: titleMetrics.font
+    }
+
     Column {
         anchors.left: iconBox.right
         anchors.leftMargin: 16
@@ -61,13 +81,21 @@ GradientBox {
             width: parent.width
             text: root.title
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.displayMedium.pixelSize
+            // Qt 6.4's fitting of a text's size to its width keeps the height of the unfitted
+            // lines, so the size is chosen here: the letters scale, their spacing stays.
+            font.pixelSize: Math.max(Theme.bodySmall.pixelSize, Math.min(Theme.displayMedium.pixelSize, Math.floor(Theme.displayMedium.pixelSize * (parent.width - 2 - root.titleSpacing) / Math.max(1, titleMetrics.advanceWidth - root.titleSpacing))))
             font.weight: Theme.displayMedium.weight
-            font.letterSpacing: 1.2
+            font.letterSpacing: root.titleLetterSpacing
+            // A line of the full size's height, so that the value stays in line with the cards
+            // beside it whatever the size.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(titleLine.height)
             color: root.titleColor
             elide: Text.ElideRight
-            // A long title (Hungarian and Romanian run longest) takes a second line in a narrow
-            // card rather than being cut.
+            // A long title (Hungarian and Romanian run longest) gets smaller down to the size of
+            // small body text to keep to one line, so that it does not push the value down out
+            // of line with the cards beside it; only a title longer still takes a second line
+            // rather than being cut.
             wrapMode: Text.WordWrap
             maximumLineCount: 2
         }

@@ -12,10 +12,24 @@ Rectangle {
     required property PointOfSaleController controller
     readonly property PointOfSaleState sale: root.controller ? root.controller.state : null
     readonly property int lineCount: root.sale ? root.sale.cart.count : 0
+    // Every line's total gets the room of the widest (at least that of a total of three digits
+    // and a currency code), so that the steppers of all the lines stand in one column.
+    readonly property real lineTotalWidth: {
+        let widest = totalMetrics.advanceWidth("000.0 WWW");
+        for (const text of (root.sale ? root.sale.cart.lineTotalTexts : []))
+            widest = Math.max(widest, totalMetrics.advanceWidth(text));
+        return Math.ceil(widest);
+    }
 
     objectName: "posCart"
     color: Theme.card
     radius: Theme.cardRadius
+
+    FontMetrics {
+        id: totalMetrics
+
+        font: Theme.displayMediumStrong
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -107,6 +121,7 @@ Rectangle {
 
             delegate: PointOfSaleCartLine {
                 controller: root.controller
+                totalWidth: root.lineTotalWidth
                 width: ListView.view.width
             }
         }

@@ -17,9 +17,9 @@ Rectangle {
     required property bool canDecrement
     required property bool canIncrement
     readonly property real stepSize: 32
-    // Room for a total of three digits and a currency code, so that the quantities of all the
-    // lines stand in one column.
-    readonly property real totalWidth: Math.ceil(strongMetrics.advanceWidth("000.0 WWW"))
+    // The room of the total: the cart gives every line that of its widest total, so that the
+    // steppers of all the lines stand in one column.
+    property real totalWidth: Math.ceil(strongMetrics.advanceWidth(root.lineTotalText))
 
     objectName: "cartLine:" + root.name
     color: Theme.raised
@@ -42,8 +42,12 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.spacingXs
 
+        // The name takes what the fixed columns leave, never more: a long name or price does
+        // not push the steppers aside.
         Column {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
             Layout.rightMargin: Theme.spacingXs
             spacing: Theme.spacingXxs
 
@@ -102,6 +106,7 @@ Rectangle {
             objectName: "lineTotal"
             Layout.leftMargin: Theme.spacingS
             Layout.minimumWidth: root.totalWidth
+            Layout.preferredWidth: root.totalWidth
             horizontalAlignment: Text.AlignRight
             color: Theme.accentText
             font: Theme.displayMediumStrong

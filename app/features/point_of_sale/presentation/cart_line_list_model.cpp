@@ -2,6 +2,28 @@
 
 #include "core/common_algorithms/number_formats.h"
 
+namespace {
+
+/// One decimal, an exact half up: a line of 12.25 shows 12.3.
+QString lineTotalTextOf(const ToSellProduct &line) {
+    return QString(fixedDecimalText(line.price * static_cast<double>(line.quantity), 1) + u' ' +
+                   line.currency);
+}
+
+} // namespace
+
+CartLineListModel::CartLineListModel(QObject *parent)
+    : RecordListModel(parent) {
+    // Any change of the rows may change a total.
+    connect(this, &QAbstractItemModel::rowsInserted, this,
+            &CartLineListModel::lineTotalTextsChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this,
+            &CartLineListModel::lineTotalTextsChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &CartLineListModel::lineTotalTextsChanged);
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            &CartLineListModel::lineTotalTextsChanged);
+}
+
 QHash<int, QByteArray> CartLineListModel::roleNames() const {
     return {
         {LineIdRole, "lineId"},
@@ -26,9 +48,7 @@ QVariant CartLineListModel::roleData(const CartRow &row, int role) const {
     case UnitPriceTextRole:
         return line.originalPrice;
     case LineTotalTextRole:
-        // One decimal, an exact half up: a line of 12.25 shows 12.3.
-        return QString(fixedDecimalText(line.price * static_cast<double>(line.quantity), 1) + u' ' +
-                       line.currency);
+        return lineTotalTextOf(line);
     case CanDecrementRole:
         return line.quantity >= 2;
     case CanIncrementRole:
@@ -36,4 +56,12 @@ QVariant CartLineListModel::roleData(const CartRow &row, int role) const {
     default:
         return {};
     }
+}
+
+QStringList CartLineListModel::lineTotalTexts() const {
+    QStringList texts;
+    texts.reserve(rows().size());
+    for (const CartRow &row : rows())
+        texts.append(lineTotalTextOf(row.line));
+    return texts;
 }

@@ -20,6 +20,9 @@ class CartLineListModel : public RecordListModel<CartRow> {
     QML_UNCREATABLE("Held by the point of sale's state")
     // Again here: Qt 6.4\'s QML tooling does not see through the template base.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The lines' totals as shown, so that the view can give all of them the room of the widest
+    // and the lines' steppers stand in one column.
+    Q_PROPERTY(QStringList lineTotalTexts READ lineTotalTexts NOTIFY lineTotalTextsChanged)
 
 public:
     enum Role {
@@ -33,9 +36,13 @@ public:
     };
     Q_ENUM(Role)
 
-    using RecordListModel::RecordListModel;
+    explicit CartLineListModel(QObject *parent = nullptr);
 
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] QStringList lineTotalTexts() const;
+
+Q_SIGNALS:
+    void lineTotalTextsChanged();
 
 protected:
     [[nodiscard]] QVariant roleData(const CartRow &row, int role) const override;

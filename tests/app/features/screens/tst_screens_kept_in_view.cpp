@@ -2,7 +2,9 @@
 // services, driven with the mouse, the wheel and the keyboard: the sales page and the inventory's
 // forms come back at their top after they were scrolled; a member picked at 1100 × 650 keeps the
 // list in view; the member's contact edit keeps "Update" in view and nothing moves under the
-// pointer as an error line clears. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
+// pointer as an error line clears; in Hungarian the summary cards keep their amounts in one line
+// and the cart's steppers stand in one column. Screenshots go to the folder TAVRIX_SCREENSHOTS
+// names.
 
 #include <QQuickItem>
 #include <QTest>
@@ -287,6 +289,107 @@ private Q_SLOTS:
                                       .toString(),
                                   u"ilinca.partner@example.com"_s, 10000);
         QTRY_VERIFY(!shownItem(window(), u"updateContactButton"_s));
+    }
+
+    void summaryCardsKeepTheirAmountsInLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1100 × 650") << 1100 << 650;
+        QTest::newRow("1280 × 720") << 1280 << 720;
+    }
+
+    // The sales page's summary cards of both segments, in each language: every title keeps to
+    // one line, and the amounts stand at the same height in their cards.
+    void summaryCardsKeepTheirAmountsInLine() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(resizeTo(width, height));
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
+        QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
+        for (const QString &segment : {u"subscriptions"_s, u"pointOfSale"_s}) {
+            if (segment == u"pointOfSale"_s) {
+                QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
+                QQuickItem *segments = shownItem(window(), u"salesSegments"_s);
+                QVERIFY(segments);
+                QVERIFY(click(window(), shownTextIn(segments, u"Point of sale"_s)));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"summaryCard:total"_s) &&
+                                         !shownItem(window(), u"salesShimmer"_s),
+                                     15000);
+            QTRY_VERIFY(shownItem(window(), u"summaryCard:cash"_s));
+            for (const QString &language : languages) {
+                QVERIFY(switchLanguage(language));
+                QVERIFY(waitForIdlePages(window()));
+                QStringList faults;
+                qreal amountAt = -1;
+                for (const QString &kind : {u"total"_s, u"card"_s, u"cash"_s, u"other"_s}) {
+                    QQuickItem *card = shownItem(window(), u"summaryCard:"_s + kind);
+                    if (!card)
+                        continue;
+                    QQuickItem *title = shownTextIn(card, card->property("title").toString());
+                    QQuickItem *amount = shownTextIn(card, card->property("value").toString());
+                    QVERIFY2(title && amount, qPrintable(kind));
+                    if (title->property("lineCount").toInt() != 1 ||
+                        title->property("truncated").toBool())
+                        faults.append(u"the title of %1 takes %2 lines"_s.arg(kind).arg(
+                            title->property("lineCount").toInt()));
+                    const qreal at = sceneRectOf(amount).top() - sceneRectOf(card).top();
+                    if (amountAt >= 0 && at != amountAt)
+                        faults.append(
+                            u"the amount of %1 stands at %2, not %3"_s.arg(kind).arg(at).arg(
+                                amountAt));
+                    amountAt = at;
+                }
+                QVERIFY(wheelIntoView(window(), shownItem(window(), u"summaryCard:cash"_s)));
+                QVERIFY(
+                    shot(u"sales-%1-cards-%2x%3"_s.arg(segment).arg(width).arg(height), language));
+                QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+            }
+            QVERIFY(switchLanguage(u"en"_s));
+        }
+    }
+
+    // The cart at 1100 × 650 with a line of a four-digit total beside lines of two and three:
+    // the minus and plus of every line stand in one column, in each language.
+    void cartSteppersStandInOneColumn() {
+        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 15000);
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QVERIFY(wheelToItem(window(), shownItem(window(), u"posGrid"_s), [](QQuickItem *item) {
+            return item->objectName() == u"posCard:Shaker"_s;
+        }));
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Shaker"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Shaker"_s));
+        QQuickItem *student = shownItem(window(), u"cartLine:Student"_s);
+        QVERIFY(student);
+        for (int more = 0; more < 6; ++more)
+            QVERIFY(click(window(), shownItemIn(window(), student, u"incrementLine"_s)));
+        QTRY_COMPARE(shownItemIn(window(), student, u"lineTotal"_s)->property("text").toString(),
+                     u"1053.5 RON"_s);
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QStringList faults;
+            QList<qreal> minus;
+            QList<qreal> plus;
+            for (const QString &line : {u"cartLine:Student"_s, u"cartLine:Shaker"_s}) {
+                QQuickItem *item = shownItem(window(), line);
+                QVERIFY2(item, qPrintable(line));
+                minus.append(sceneRectOf(shownItemIn(window(), item, u"decrementLine"_s)).x());
+                plus.append(sceneRectOf(shownItemIn(window(), item, u"incrementLine"_s)).x());
+                QQuickItem *total = shownItemIn(window(), item, u"lineTotal"_s);
+                if (total->property("contentWidth").toReal() > total->width())
+                    faults.append(line + u"'s total is wider than its room"_s);
+            }
+            if (minus.first() != minus.last() || plus.first() != plus.last())
+                faults.append(u"minus at %1 and %2, plus at %3 and %4"_s.arg(minus.first())
+                                  .arg(minus.last())
+                                  .arg(plus.first())
+                                  .arg(plus.last()));
+            QVERIFY(shot(u"cart-steppers-1100x650"_s, language));
+            QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+        }
     }
 };
 
