@@ -10,6 +10,8 @@ Item {
 
     readonly property real windowHeight: root.Window.window ? root.Window.window.height : 720
 
+    objectName: "invoicesPageShimmer"
+
     component CardShimmer: Rectangle {
         implicitHeight: 170
         radius: Theme.cardRadius

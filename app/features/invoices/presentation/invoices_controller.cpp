@@ -170,7 +170,8 @@ QCoro::Task<> InvoicesController::adminInvoicesInitState() {
 }
 
 QCoro::Task<> InvoicesController::refresh() {
-    const LoadToken load = m_loads.startQuietly();
+    // The page shows its placeholders while it reads, as at its first showing.
+    const LoadToken load = m_loads.start();
     const QString gym = m_loadedGym;
     co_await loadMonths(m_loads.follow());
     if (!load.isCurrent())

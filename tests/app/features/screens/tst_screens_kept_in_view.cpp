@@ -3,8 +3,8 @@
 // forms come back at their top after they were scrolled; a member picked at 1100 × 650 keeps the
 // list in view; the member's contact edit keeps "Update" in view and nothing moves under the
 // pointer as an error line clears; in Hungarian the summary cards keep their amounts in one line
-// and the cart's steppers stand in one column. Screenshots go to the folder TAVRIX_SCREENSHOTS
-// names.
+// and the cart's steppers stand in one column; the invoices show their placeholders while they read
+// again. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QQuickItem>
 #include <QTest>
@@ -13,6 +13,7 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/interface_language.h"
+#include "features/invoices/presentation/invoices_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
@@ -390,6 +391,28 @@ private Q_SLOTS:
             QVERIFY(shot(u"cart-steppers-1100x650"_s, language));
             QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
         }
+    }
+
+    // Come back to the invoices: while the page reads its months again it shows its loading
+    // placeholders, as at its first showing, and then the list.
+    void theInvoicesShowTheirPlaceholdersWhileTheyReadAgain() {
+        QVERIFY(openDashboardPage(window(), 3, u"InvoicesNavigationLayer"_s));
+        const InvoicesState &invoices = *controllerRegistry().find<InvoicesController>().state();
+        QTRY_VERIFY_WITH_TIMEOUT(!invoices.isLoading() && shownItem(window(), u"invoiceList"_s),
+                                 15000);
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY(!shownItem(window(), u"InvoicesNavigationLayer"_s));
+
+        QVERIFY(waitForIdlePages(window()));
+        QVERIFY(click(window(), shownItem(window(), u"menuEntry3"_s)));
+        // Checked at once, before the read can end.
+        QTRY_VERIFY(shownItem(window(), u"invoicesPageShimmer"_s));
+        QVERIFY(invoices.isLoading());
+        QVERIFY(!shownItem(window(), u"invoiceList"_s));
+        QVERIFY(screenshot(window(), u"invoices-back-loading"_s, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!invoices.isLoading() && shownItem(window(), u"invoiceList"_s),
+                                 15000);
+        QVERIFY(!shownItem(window(), u"invoicesPageShimmer"_s));
     }
 };
 
