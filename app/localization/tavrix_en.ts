@@ -809,6 +809,10 @@ Please update after it's expired.</translation>
         <source>Date</source>
         <translation>Date</translation>
     </message>
+    <message id="select_date">
+        <source>Select date</source>
+        <translation>Select date</translation>
+    </message>
     <message id="no_matching_data">
         <source>There's no matching data</source>
         <translation>There's no matching data</translation>

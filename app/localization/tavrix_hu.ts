@@ -805,6 +805,10 @@ Kérjük, frissítsd lejárat után.</translation>
         <source>Date</source>
         <translation>Dátum</translation>
     </message>
+    <message id="select_date">
+        <source>Select date</source>
+        <translation>Válassz dátumot</translation>
+    </message>
     <message id="no_matching_data">
         <source>There's no matching data</source>
         <translation>Nincs egyező adat</translation>

@@ -805,6 +805,10 @@ Te rugăm să actualizezi după expirare.</translation>
         <source>Date</source>
         <translation>Dată</translation>
     </message>
+    <message id="select_date">
+        <source>Select date</source>
+        <translation>Selectați data</translation>
+    </message>
     <message id="no_matching_data">
         <source>There's no matching data</source>
         <translation>Nu există date care să corespundă</translation>

@@ -17,6 +17,9 @@ Popup {
     readonly property bool hasPickedDate: !isNaN(root.pickedDate.getTime())
     property string cancelText: qsTrId("cancel")
     property string confirmText: qsTrId("ok")
+    // What the header says until a day is picked.
+    //% "Select date"
+    property string placeholder: qsTrId("select_date")
 
     signal dateChosen(date day)
 
@@ -59,13 +62,19 @@ Popup {
                 color: parent.color
             }
             Text {
+                objectName: "datePickerHeader"
                 anchors.left: parent.left
                 anchors.leftMargin: 24
+                anchors.right: parent.right
+                anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 // Qt 6.4 has no QML Locale.toString of a date: the Date formats itself.
-                text: root.hasPickedDate ? root.pickedDate.toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy") : ""
+                text: root.hasPickedDate ? root.pickedDate.toLocaleDateString(Qt.locale(), "ddd, d MMM yyyy") : root.placeholder
                 font: Theme.font(18, 700)
-                color: Theme.text
+                // Until a day is picked, the placeholder in the hint's colour, as a field shows
+                // its hint.
+                color: root.hasPickedDate ? Theme.text : Theme.hint
+                elide: Text.ElideRight
             }
         }
         TavrixCalendarMonth {
@@ -86,6 +95,7 @@ Popup {
             spacing: 8
 
             TavrixTextButton {
+                objectName: "datePickerCancel"
                 label: root.cancelText
                 textColor: Theme.muted
                 onTapRequested: root.close()

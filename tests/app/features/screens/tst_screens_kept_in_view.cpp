@@ -4,7 +4,8 @@
 // list in view; the member's contact edit keeps "Update" in view and nothing moves under the
 // pointer as an error line clears; in Hungarian the summary cards keep their amounts in one line
 // and the cart's steppers stand in one column; the invoices show their placeholders while they read
-// again. Screenshots go to the folder TAVRIX_SCREENSHOTS names.
+// again; the access history's day picker shows its placeholder until a day is picked. Screenshots
+// go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QQuickItem>
 #include <QTest>
@@ -413,6 +414,49 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!invoices.isLoading() && shownItem(window(), u"invoiceList"_s),
                                  15000);
         QVERIFY(!shownItem(window(), u"invoicesPageShimmer"_s));
+    }
+
+    // The day picker of the access history by day says what to do until a day is picked, in
+    // each language, in the hint's colour; a picked day takes its place.
+    void theDayPickerShowsItsPlaceholder() {
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"homeMenuButton2"_s), 15000);
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton2"_s)));
+        QTRY_VERIFY(shownItem(window(), u"accessHistoryDateField"_s));
+        const QHash<QString, QString> placeholders{{u"en"_s, u"Select date"_s},
+                                                   {u"hu"_s, u"Válassz dátumot"_s},
+                                                   {u"ro"_s, u"Selectați data"_s}};
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
+            QTRY_VERIFY(shownItem(window(), u"datePickerHeader"_s));
+            QQuickItem *header = shownItem(window(), u"datePickerHeader"_s);
+            QCOMPARE(header->property("text").toString(), placeholders.value(language));
+            QVERIFY(!header->property("truncated").toBool());
+            QVERIFY(shot(u"access-history-day-picker-1280x720"_s, language));
+            QVERIFY(click(window(), shownItem(window(), u"datePickerCancel"_s)));
+            QTRY_VERIFY(!shownItem(window(), u"datePickerHeader"_s));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+
+        // A day picked takes the placeholder's place, in the text's colour.
+        QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
+        QTRY_VERIFY(shownItem(window(), u"datePickerHeader"_s));
+        QQuickItem *header = shownItem(window(), u"datePickerHeader"_s);
+        const QColor hint = header->property("color").value<QColor>();
+        QQuickItem *today = nullptr;
+        for (auto *item : allItems(window())) {
+            if (item->property("inMonth").toBool() &&
+                item->property("day").toInt() == QDate::currentDate().day() &&
+                isShown(window(), item))
+                today = item;
+        }
+        QVERIFY(click(window(), today));
+        QTRY_VERIFY(header->property("text").toString() != u"Select date"_s);
+        QVERIFY(header->property("color").value<QColor>() != hint);
+        QVERIFY(click(window(), shownItem(window(), u"datePickerCancel"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"datePickerHeader"_s));
     }
 };
 
