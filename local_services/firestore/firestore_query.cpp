@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
@@ -477,6 +478,8 @@ public:
     }
 
     [[nodiscard]] const QString &sql() const { return m_sql; }
+    /// The rows of `field_keys` joined, one per field.
+    [[nodiscard]] qsizetype fieldCount() const { return m_fields.size(); }
     [[nodiscard]] const QVariantList &binds() const { return m_binds; }
     /// What SQL does not check.
     [[nodiscard]] const QList<Filter> &residual() const { return m_residual; }
@@ -572,6 +575,16 @@ private:
 
 } // namespace
 
+bool isWithinFieldLimit(const StructuredQuery &query, QString &error) {
+    const qsizetype fields = SqlPlan(QString(), query).fieldCount();
+    if (fields <= maxQueryFields)
+        return true;
+    error = u"A query may filter and order on at most %1 fields; this one needs %2."_s
+                .arg(maxQueryFields)
+                .arg(fields);
+    return false;
+}
+
 QueryScope queryScope(const QString &parent, const StructuredQuery &query,
                       const QString &rootName) {
     QueryScope scope;
@@ -642,7 +655,9 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
     const bool hasCursors = !query.startAt.values.isEmpty() || !query.endAt.values.isEmpty();
     const bool isExact = plan.residual().isEmpty() && !hasCursors && !mayRead;
     if (isExact && query.limit)
-        plan.setLimit(query.offset + *query.limit);
+        plan.setLimit(*query.limit > std::numeric_limits<qint64>::max() - query.offset
+                          ? std::numeric_limits<qint64>::max()
+                          : query.offset + *query.limit);
 
     QueryResult result;
     qint64 skipped = 0;

@@ -88,6 +88,12 @@ struct QueryResult {
     bool hasFailed = false;
 };
 
+/// The most fields a query's filters and ordering may need: each is one more table in the
+/// query's SQL join, which holds at most 64 with the documents' own.
+inline constexpr qsizetype maxQueryFields = 63;
+/// Whether `query` needs at most `maxQueryFields` fields; false with `error` set otherwise.
+bool isWithinFieldLimit(const StructuredQuery &query, QString &error);
+
 /// What `query` over `parent` can match by its own constraints (the conjuncts of its filter),
 /// for the access rules; `rootName` is the name of the database's root.
 QueryScope queryScope(const QString &parent, const StructuredQuery &query, const QString &rootName);

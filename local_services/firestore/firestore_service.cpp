@@ -26,6 +26,11 @@ Q_LOGGING_CATEGORY(lcFirestoreService, "tavrix.local_services.firestore_service"
 
 constexpr qint64 maxDocumentBytes = 1048576 - 4;
 constexpr int maxOpenTransactions = 1000;
+/// The hosted service's bound on the writes of one commit: a larger one would hold the write
+/// lock, and every other writer, for as long as it takes.
+constexpr qsizetype maxWritesPerCommit = 500;
+/// The most documents one page of a listing holds (also when none is asked for).
+constexpr qint64 maxPageSize = 300;
 
 qint64 nowMicros() {
     return QDateTime::currentMSecsSinceEpoch() * 1000;
@@ -334,13 +339,14 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
                           : std::optional<QList<QStringList>>();
     if (!error.isEmpty())
         return invalidArgument(error);
-    qint64 pageSize = 300;
+    qint64 pageSize = maxPageSize;
     if (request.query.hasQueryItem(u"pageSize"_s)) {
         const auto size = parseInt(request.queryValue(u"pageSize"_s));
         if (!size || *size < 0)
             return invalidArgument(u"Invalid value at 'page_size' (TYPE_INT32)"_s);
+        // The service may answer a page smaller than asked for; a next page token follows.
         if (*size > 0)
-            pageSize = *size;
+            pageSize = std::min(*size, maxPageSize);
     }
     qint64 offset = 0;
     if (const QString token = request.queryValue(u"pageToken"_s); !token.isEmpty()) {
@@ -357,6 +363,8 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     StructuredQuery query;
     query.collectionId = collectionId;
     query.orders = *orders;
+    if (!isWithinFieldLimit(query, error))
+        return invalidArgument(error);
     query.offset = offset;
     // One more than the page tells whether another page follows.
     query.limit = pageSize + 1;
@@ -403,7 +411,7 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
     if (!body.value("structuredQuery"_L1).isObject())
         return invalidArgument(u"A structuredQuery is required."_s);
     const auto query = parseStructuredQuery(body.value("structuredQuery"_L1).toObject(), error);
-    if (!query)
+    if (!query || !isWithinFieldLimit(*query, error))
         return invalidArgument(error);
 
     const auto transaction = readTransaction(body);
@@ -479,6 +487,8 @@ HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller
     const QJsonValue writesJson = body.value("writes"_L1);
     if (!writesJson.isUndefined() && !writesJson.isArray())
         return invalidArgument(u"Invalid value at 'writes': expected a list of writes."_s);
+    if (writesJson.toArray().size() > maxWritesPerCommit)
+        return invalidArgument(u"maximum %1 writes allowed per request"_s.arg(maxWritesPerCommit));
     QList<DocumentWrite> writes;
     const auto names = [this](const QString &name, QString &error) {
         return pathFromName(name, true, error);

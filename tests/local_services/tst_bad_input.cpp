@@ -3,6 +3,8 @@
 #include "local_services_fixture.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +31,33 @@ private:
     /// the test runs: the services do not exist yet when the rows are made).
     static QByteArray commitBody(const QString &write) {
         return u"{\"writes\": [%1]}"_s.arg(write.arg(u"@item@"_s)).toUtf8();
+    }
+
+    /// A query of the kept item's collection with an equality filter on (`filtering`), or an
+    /// ordering by, each of `count` fields.
+    static QByteArray queryOnFields(int count, bool filtering) {
+        QJsonArray parts;
+        for (int i = 0; i < count; ++i) {
+            const QJsonObject field{{u"fieldPath"_s, u"f%1"_s.arg(i)}};
+            if (filtering)
+                parts.append(QJsonObject{
+                    {u"fieldFilter"_s,
+                     QJsonObject{{u"field"_s, field},
+                                 {u"op"_s, u"EQUAL"_s},
+                                 {u"value"_s, QJsonObject{{u"integerValue"_s, u"1"_s}}}}}});
+            else
+                parts.append(QJsonObject{{u"field"_s, field}});
+        }
+        QJsonObject query{
+            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}}};
+        if (filtering)
+            query.insert(u"where"_s,
+                         QJsonObject{{u"compositeFilter"_s,
+                                      QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, parts}}}});
+        else
+            query.insert(u"orderBy"_s, parts);
+        return QJsonDocument(QJsonObject{{u"structuredQuery"_s, query}})
+            .toJson(QJsonDocument::Compact);
     }
 
     void verifyStillServing() {
@@ -151,6 +180,19 @@ private Q_SLOTS:
             << QByteArray("POST") << u"runQuery"_s
             << QByteArray("{\"structuredQuery\": {\"from\": [{\"collectionId\": \"inventory\"}], "
                           "\"offset\": 1e300}}");
+        // One commit holds at most 500 writes, as the hosted service's does: a larger one held
+        // every other writer for as long as it took.
+        QStringList writes(501, u"{\"update\": {\"name\": \"@item@\", \"fields\": {\"v\": "
+                                "{\"stringValue\": \"overwritten\"}}}}"_s);
+        QTest::newRow("commit of 501 writes")
+            << QByteArray("POST") << u"commit"_s
+            << u"{\"writes\": [%1]}"_s.arg(writes.join(u", "_s)).toUtf8();
+        // Each field a query filters or orders on is one more table of its SQL join: 64 were
+        // once an internal error.
+        QTest::newRow("query filtering on 64 fields")
+            << QByteArray("POST") << u"runQuery"_s << queryOnFields(64, true);
+        QTest::newRow("query ordering on 64 fields")
+            << QByteArray("POST") << u"runQuery"_s << queryOnFields(64, false);
     }
     void badBodies() {
         QFETCH(QByteArray, verb);
@@ -167,6 +209,57 @@ private Q_SLOTS:
         QCOMPARE(reply.object().value("error"_L1).toObject().value("code"_L1).toInt(), 400);
         QVERIFY(!reply.errorMessage().isEmpty());
         verifyStillServing();
+    }
+
+    // The bounds next to their refusals: 63 fields of a query and 500 writes of a commit are
+    // taken; a listing's page size is clamped, so that the largest one still answers.
+    void boundsStillAnswer() {
+        const auto query =
+            m_services->request("POST", m_services->documentUrl(u"gyms/"_s + gym, u"runQuery"_s),
+                                queryOnFields(63, true), m_admin.idToken);
+        QCOMPARE(query.status, 200);
+        const auto ordered =
+            m_services->request("POST", m_services->documentUrl(u"gyms/"_s + gym, u"runQuery"_s),
+                                queryOnFields(63, false), m_admin.idToken);
+        QCOMPARE(ordered.status, 200);
+
+        QJsonArray writes;
+        for (int i = 0; i < 500; ++i)
+            writes.append(QJsonObject{
+                {u"update"_s,
+                 QJsonObject{
+                     {u"name"_s,
+                      m_services->documentName(u"gyms/%1/inventory/item-%2"_s.arg(gym).arg(i))},
+                     {u"fields"_s, QJsonObject{{u"v"_s, QJsonObject{{u"integerValue"_s,
+                                                                     QString::number(i)}}}}}}}});
+        const auto committed =
+            m_services->request("POST", m_services->documentUrl({}, u"commit"_s),
+                                QJsonObject{{u"writes"_s, writes}}, m_admin.idToken);
+        QCOMPARE(committed.status, 200);
+
+        for (const QString &size : {u"9223372036854775807"_s, u"2147483647"_s, u"301"_s}) {
+            QUrl url = m_services->documentUrl(u"gyms/%1/inventory"_s.arg(gym));
+            url.setQuery(u"pageSize="_s + size);
+            const auto page = m_services->request("GET", url, QByteArray(), m_admin.idToken);
+            QCOMPARE(page.status, 200);
+            // The kept item and the 500 written: a page of 300, then the rest.
+            QCOMPARE(page.object().value("documents"_L1).toArray().size(), 300);
+            QUrl next = url;
+            next.setQuery(u"pageSize=%1&pageToken=%2"_s.arg(
+                size, page.object().value("nextPageToken"_L1).toString()));
+            const auto rest = m_services->request("GET", next, QByteArray(), m_admin.idToken);
+            QCOMPARE(rest.status, 200);
+            QCOMPARE(rest.object().value("documents"_L1).toArray().size(), 201);
+            QVERIFY(!rest.object().contains("nextPageToken"_L1));
+        }
+        QUrl ordered64 = m_services->documentUrl(u"gyms/%1/inventory"_s.arg(gym));
+        QStringList fields;
+        for (int i = 0; i < 64; ++i)
+            fields.append(u"f%1"_s.arg(i));
+        ordered64.setQuery(u"orderBy="_s + fields.join(u','));
+        const auto refused = m_services->request("GET", ordered64, QByteArray(), m_admin.idToken);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.errorStatus(), u"INVALID_ARGUMENT"_s);
     }
 
     void deepestFieldPathIsKept() {
