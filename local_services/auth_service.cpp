@@ -120,7 +120,26 @@ HttpReply identityError(const QString &code, int status) {
 
 AuthService::AuthService(Storage &storage, AuthSettings settings)
     : m_storage(storage)
-    , m_settings(std::move(settings)) {
+    , m_settings(std::move(settings))
+    , m_unknownFailures(std::max(1, m_settings.maxTrackedUnknownAddresses)) {
+}
+
+AuthService::Failures *AuthService::failuresOf(const std::optional<Account> &account,
+                                               const QString &email, bool create) {
+    if (account) {
+        if (create)
+            return &m_failures[account->uid];
+        const auto it = m_failures.find(account->uid);
+        return it == m_failures.end() ? nullptr : &*it;
+    }
+    // A fixed-size key: a long address costs no more than a short one.
+    const QByteArray key =
+        QCryptographicHash::hash(email.toLower().toUtf8(), QCryptographicHash::Sha256);
+    if (Failures *known = m_unknownFailures.object(key); known || !create)
+        return known;
+    // Past the bound, the address tried longest ago goes.
+    m_unknownFailures.insert(key, new Failures);
+    return m_unknownFailures.object(key);
 }
 
 qint64 AuthService::nowSeconds() const {
@@ -130,20 +149,35 @@ qint64 AuthService::nowSeconds() const {
 bool AuthService::loadSigningKey(const QString &dataDir, QString &error) {
     QFile file(QDir(dataDir).filePath(QString::fromLatin1(keyFileName)));
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    m_key.clear();
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             error = u"cannot read the signing key: %1"_s.arg(file.errorString());
             return false;
         }
-        auto key = QByteArray::fromBase64Encoding(file.readAll().trimmed(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-        if (!key || key.decoded.size() < 32) {
-            error = u"the signing key file %1 is damaged"_s.arg(file.fileName());
-            return false;
+        const auto key = QByteArray::fromBase64Encoding(file.readAll().trimmed(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+        file.close();
+        if (key && key.decoded.size() >= 32) {
+            m_key = key.decoded;
+            file.setPermissions(ownerOnly);
+        } else {
+            // An empty or damaged key (a crash while it was written, a full disk) signs nothing
+            // that was issued with it: it is kept aside for a look, and a new key is made.
+            const QString aside = u"%1.damaged-%2"_s.arg(
+                file.fileName(), QDateTime::currentDateTimeUtc().toString(u"yyyyMMddTHHmmsszzz"_s));
+            if (!file.rename(aside)) {
+                error = u"the signing key file %1 is damaged and cannot be set aside: %2"_s.arg(
+                    file.fileName(), file.errorString());
+                return false;
+            }
+            qCWarning(lcAuth).noquote()
+                << u"The signing key file was empty or damaged; it was set aside as %1 and a new "
+                   "key was made. Every session must sign in again."_s.arg(aside);
+            file.setFileName(QDir(dataDir).filePath(QString::fromLatin1(keyFileName)));
         }
-        m_key = key.decoded;
-        file.setPermissions(ownerOnly);
-    } else {
+    }
+    if (m_key.isEmpty()) {
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             error = u"cannot create the signing key: %1"_s.arg(file.errorString());
             return false;
@@ -435,12 +469,13 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
     if (password.isEmpty())
         return identityError(u"MISSING_PASSWORD"_s);
 
-    const QString key = email.toLower();
     const qint64 now = nowSeconds();
+    const auto account = accountByEmail(email);
     bool isLocked = false;
     {
         std::lock_guard lock(m_failuresMutex);
-        isLocked = m_failures.value(key).lockedUntil > now;
+        const Failures *failures = failuresOf(account, email, false);
+        isLocked = failures && failures->lockedUntil > now;
     }
     if (isLocked)
         return identityError(u"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been "
@@ -449,7 +484,7 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
                              "again later."_s);
     auto fail = [&](const QString &code) {
         std::lock_guard lock(m_failuresMutex);
-        Failures &failures = m_failures[key];
+        Failures &failures = *failuresOf(account, email, true);
         if (++failures.count >= m_settings.maxFailedSignIns) {
             failures.count = 0;
             failures.lockedUntil = now + m_settings.lockSeconds;
@@ -458,7 +493,6 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
                                                                    : code);
     };
 
-    const auto account = accountByEmail(email);
     if (!account)
         return fail(u"EMAIL_NOT_FOUND"_s);
     QSqlQuery query(m_storage.database());
@@ -475,18 +509,21 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
         return identityError(u"USER_DISABLED"_s);
     {
         std::lock_guard lock(m_failuresMutex);
-        m_failures.remove(key);
+        m_failures.remove(account->uid);
     }
 
     touchLastLogin(account->uid, QDateTime::currentMSecsSinceEpoch());
+    // A password reset revokes its whole second (see resetPassword): a sign-in with the new
+    // password in that second counts from the next one.
+    const qint64 authTime = std::max(now, account->validSinceSeconds);
     return HttpReply::json(QJsonObject{
         {u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s},
         {u"localId"_s, account->uid},
         {u"email"_s, account->email},
         {u"displayName"_s, account->displayName},
-        {u"idToken"_s, issueIdToken(*account, now)},
+        {u"idToken"_s, issueIdToken(*account, authTime)},
         {u"registered"_s, true},
-        {u"refreshToken"_s, issueRefreshToken(account->uid, now)},
+        {u"refreshToken"_s, issueRefreshToken(account->uid, authTime)},
         {u"expiresIn"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
     });
 }
@@ -612,7 +649,9 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
                    " valid_since = ? WHERE uid = ?"_s);
     update.addBindValue(passwordHash);
     update.addBindValue(nowMs);
-    update.addBindValue(nowSeconds());
+    // Tokens carry their sign-in time in whole seconds: every one of this second is revoked
+    // too, so that a sign-in with the old password just before the reset stops with the rest.
+    update.addBindValue(nowSeconds() + 1);
     update.addBindValue(account->uid);
     QSqlQuery used(m_storage.database());
     used.prepare(u"INSERT INTO used_oob_codes (oob_code, used_at) VALUES (?, ?)"_s);
@@ -630,7 +669,7 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
     {
         std::lock_guard lock(m_failuresMutex);
-        m_failures.remove(account->email.toLower());
+        m_failures.remove(account->uid);
     }
     return HttpReply::json(
         QJsonObject{{u"email"_s, account->email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});

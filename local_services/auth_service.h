@@ -3,6 +3,7 @@
 #include "service_exchange.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
 #include <QString>
 
@@ -24,6 +25,9 @@ struct AuthSettings {
     /// Consecutive failed sign-ins of one address before it is locked for `lockSeconds`.
     int maxFailedSignIns = 5;
     qint64 lockSeconds = 300;
+    /// Addresses without an account whose failed sign-ins are counted at most (those tried
+    /// longest ago are forgotten first); accounts' own counts are never forgotten.
+    int maxTrackedUnknownAddresses = 10000;
     /// Seconds since the epoch as the ID tokens, the accounts' revocation times and the sign-in
     /// locks see them: the machine's clock when empty. Called from the serving threads.
     std::function<qint64()> clock = {};
@@ -109,8 +113,14 @@ private:
         int count = 0;
         qint64 lockedUntil = 0;
     };
+    /// The failures of the address `email` (of `account`, when there is one): counted per
+    /// account, and per address for the addresses of no account (so that these answer alike),
+    /// the latter in a table of bounded size. Null when nothing is counted and not `create`.
+    /// Called with m_failuresMutex held.
+    Failures *failuresOf(const std::optional<Account> &account, const QString &email, bool create);
     std::mutex m_failuresMutex;
-    QHash<QString, Failures> m_failures; // by lower-cased e-mail
+    QHash<QString, Failures> m_failures;            // of accounts, by uid
+    QCache<QByteArray, Failures> m_unknownFailures; // by a digest of the lower-cased address
     /// Claims of tokens whose signature checked out, so that a token's next request skips
     /// decoding and signing; expiry and the account are checked on every request.
     struct VerifiedToken {

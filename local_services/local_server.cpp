@@ -81,6 +81,7 @@ AuthSettings authSettings(const LocalServicesOptions &options) {
     settings.idTokenLifetimeSeconds = options.idTokenLifetimeSeconds;
     settings.passwordHashIterations = options.passwordHashIterations;
     settings.emailEnumerationProtection = options.emailEnumerationProtection;
+    settings.maxTrackedUnknownAddresses = options.maxTrackedUnknownAddresses;
     settings.clock = options.tokenClock;
     return settings;
 }

@@ -44,6 +44,8 @@ struct LocalServicesOptions {
     /// PBKDF2-HMAC-SHA256 rounds for new password hashes (tests lower it to stay fast).
     int passwordHashIterations = 600000;
     bool emailEnumerationProtection = false;
+    /// Addresses without an account whose failed sign-ins are remembered at most.
+    int maxTrackedUnknownAddresses = 10000;
     /// Open connections at most (fewer when the limit of open files is lower); past it the
     /// one idle longest, else the request under way longest, is closed for a new one.
     int maxConnections = 256;

@@ -3,7 +3,10 @@
 // with are refused everywhere.
 
 #include "local_services_fixture.h"
+#include "log_capture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -347,6 +350,136 @@ private Q_SLOTS:
                               QJsonObject{{u"idToken"_s, other.idToken}})
                      .errorMessage(),
                  u"TOKEN_EXPIRED"_s);
+    }
+
+    // A reset revokes every ID token of its own second too: tokens tell their sign-in time in
+    // whole seconds. A sign-in with the new password in that second still works.
+    void aResetRevokesTheTokensOfItsSecond() {
+        // One second for all: the sign-in, the reset and the next sign-in.
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        LocalServicesFixture services(
+            {.useDemoSeed = false, .tokenClock = [second] { return second; }});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto lookup = [&](const QString &idToken) {
+            return services.request("POST", services.identityToolkitUrl(u"lookup"_s),
+                                    QJsonObject{{u"idToken"_s, idToken}});
+        };
+        const auto before =
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
+        const QString oldToken = before.object().value("idToken"_L1).toString();
+        QCOMPARE(lookup(oldToken).status, 200);
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
+                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
+                                          {u"email"_s, user.email}})
+                     .status,
+                 200);
+        const QString code = services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"resetPassword"_s),
+                              QJsonObject{{u"oobCode"_s, code}, {u"newPassword"_s, u"new-pw-1"_s}})
+                     .status,
+                 200);
+        QCOMPARE(lookup(oldToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+        QCOMPARE(services
+                     .request("GET", services.documentUrl(u"admins/"_s + user.uid), QByteArray(),
+                              oldToken)
+                     .status,
+                 401);
+
+        const auto after =
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, u"new-pw-1"_s}});
+        QCOMPARE(after.status, 200);
+        QCOMPARE(lookup(after.object().value("idToken"_L1).toString()).status, 200);
+        const auto refreshed = services.request(
+            "POST", services.secureTokenUrl(),
+            QJsonObject{{u"grantType"_s, u"refresh_token"_s},
+                        {u"refreshToken"_s, after.object().value("refreshToken"_L1)}});
+        QCOMPARE(refreshed.status, 200);
+        QCOMPARE(lookup(refreshed.object().value("id_token"_L1).toString()).status, 200);
+    }
+
+    // Failed sign-ins of addresses without an account are counted in a table of bounded size,
+    // the address tried longest ago forgotten first; an account's own count is never forgotten,
+    // so that no flood of other addresses lets guessing on it go on.
+    void theSignInLockTableIsBounded() {
+        LocalServicesFixture services({.useDemoSeed = false,
+                                       .emailEnumerationProtection = true,
+                                       .maxTrackedUnknownAddresses = 8});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto attempt = [&](const QString &email, const QString &password) {
+            return signIn(services, {{u"email"_s, email}, {u"password"_s, password}})
+                .errorMessage()
+                .section(u" : "_s, 0, 0);
+        };
+        const QString locked = u"TOO_MANY_ATTEMPTS_TRY_LATER"_s;
+        const QString wrong = u"INVALID_LOGIN_CREDENTIALS"_s;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(attempt(user.email, u"guess-%1"_s.arg(i)), wrong);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(attempt(u"nobody@example.com"_s, u"guess"_s), wrong);
+        QCOMPARE(attempt(u"nobody@example.com"_s, u"guess"_s), locked);
+
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(attempt(u"flood-%1@example.com"_s.arg(i), u"guess"_s), wrong);
+
+        // The first unknown address is forgotten; the account's count is not.
+        QCOMPARE(attempt(u"nobody@example.com"_s, u"guess"_s), wrong);
+        QCOMPARE(attempt(user.email, u"guess-4"_s), wrong);
+        QCOMPARE(attempt(user.email, user.password), locked);
+    }
+
+    // An empty or damaged signing key stops nothing: it is set aside, a new key is made, the
+    // log says that every session must sign in again, and the services start.
+    void aDamagedSigningKeyIsReplaced_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not base64") << QByteArray("%%% not a key %%%\n");
+        QTest::newRow("too short") << QByteArray("c2hvcnQ=");
+    }
+    void aDamagedSigningKeyIsReplaced() {
+        QFETCH(QByteArray, contents);
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const QString keyPath = services.dataDir() + u"/data/id-token-signing.key"_s;
+        {
+            QFile key(keyPath);
+            QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(key.write(contents), contents.size());
+        }
+        LogCapture log("tavrix.local_services.auth_service");
+        QVERIFY2(services.restart(), qPrintable(services.errorString()));
+        QVERIFY(log.contains(u"Every session must sign in again"_s));
+
+        const QStringList aside =
+            QDir(services.dataDir() + u"/data"_s).entryList({u"id-token-signing.key.damaged-*"_s});
+        QCOMPARE(aside.size(), 1);
+        QFile setAside(services.dataDir() + u"/data/"_s + aside[0]);
+        QVERIFY(setAside.open(QIODevice::ReadOnly));
+        QCOMPARE(setAside.readAll(), contents);
+        QFile key(keyPath);
+        QVERIFY(key.open(QIODevice::ReadOnly));
+        QVERIFY(QByteArray::fromBase64(key.readAll()).size() >= 32);
+        QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        // Tokens of the old key are refused; a new sign-in works.
+        QCOMPARE(services
+                     .request("GET", services.documentUrl(u"admins/"_s + user.uid), QByteArray(),
+                              user.idToken)
+                     .status,
+                 401);
+        const auto signedIn =
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(services
+                     .request("POST", services.identityToolkitUrl(u"lookup"_s),
+                              QJsonObject{{u"idToken"_s, signedIn.object().value("idToken"_L1)}})
+                     .status,
+                 200);
     }
 
     void signingKeyIsPrivate() {

@@ -71,6 +71,7 @@ bool LocalServicesFixture::start() {
     options.minBodyBytesPerSecond = m_options.minBodyBytesPerSecond;
     options.maxBodyBytesInFlight = m_options.maxBodyBytesInFlight;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
+    options.maxTrackedUnknownAddresses = m_options.maxTrackedUnknownAddresses;
     options.seedFragments = m_options.seedFragments;
     if (!m_options.useDemoSeed) {
         options.seedFile = m_dir.filePath(u"empty_seed.json"_s);

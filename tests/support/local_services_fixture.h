@@ -36,6 +36,8 @@ public:
         /// "demo-tavrix").
         QString projectId = QStringLiteral("tavrix-local");
         bool emailEnumerationProtection = false;
+        /// Addresses without an account whose failed sign-ins are remembered at most.
+        int maxTrackedUnknownAddresses = 10000;
         /// Hashing rounds of new passwords (production uses 600,000; tests keep it cheap).
         int passwordHashIterations = 1000;
         int maxConnections = 256;
