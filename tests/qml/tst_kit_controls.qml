@@ -93,6 +93,29 @@ Item {
             }
         }
         Component {
+            id: tileComponent
+
+            SelectableTile {
+                width: 340
+                text: "Classic discount: 10 % off the next payment"
+            }
+        }
+        Component {
+            id: actionBarComponent
+
+            TavrixActionBar {
+                width: 320
+                label: "Add sessions"
+            }
+        }
+        Component {
+            id: stepperComponent
+
+            TavrixNumberStepper {
+                text: "0"
+            }
+        }
+        Component {
             id: productCardComponent
 
             TavrixProductCard {
@@ -218,6 +241,97 @@ Item {
             compare(taps.count, 2);
             mouseClick(card);
             compare(taps.count, 3);
+        }
+
+        function spyOn(target: Item, signalName: string): SignalSpy {
+            return createTemporaryObject(spyComponent, testCase, {
+                "target": target,
+                "signalName": signalName
+            });
+        }
+
+        // Four quick clicks are two double-clicks. A counter counts four; a button that stores,
+        // sends or switches, and the tile and its box, take two.
+        function test_quickClicks_data() {
+            return [{
+                    "tag": "tap card",
+                    "make": () => createTemporaryObject(tapCardComponent, root),
+                    "target": card => card,
+                    "signalName": "tapRequested",
+                    "taps": 2
+                }, {
+                    "tag": "counting tap card",
+                    "make": () => createTemporaryObject(tapCardComponent, root, {
+                            "countsEveryClick": true
+                        }),
+                    "target": card => card,
+                    "signalName": "tapRequested",
+                    "taps": 4
+                }, {
+                    "tag": "stepper plus",
+                    "make": () => createTemporaryObject(stepperComponent, root),
+                    "target": stepper => ItemSearch.find(stepper, item => item.objectName === "stepperPlus"),
+                    "signalName": "incrementRequested",
+                    "taps": 4
+                }, {
+                    "tag": "primary button",
+                    "make": () => createTemporaryObject(buttonComponent, root),
+                    "target": button => button,
+                    "signalName": "tapRequested",
+                    "taps": 2
+                }, {
+                    "tag": "action bar",
+                    "make": () => createTemporaryObject(actionBarComponent, root),
+                    "target": bar => bar,
+                    "signalName": "tapRequested",
+                    "taps": 2
+                }, {
+                    "tag": "tile",
+                    "make": () => createTemporaryObject(tileComponent, root),
+                    "target": tile => ItemSearch.find(tile, item => item.text === tile.text && item !== tile),
+                    "signalName": "tapRequested",
+                    "taps": 2
+                }, {
+                    "tag": "tile's box",
+                    "make": () => createTemporaryObject(tileComponent, root),
+                    "target": tile => ItemSearch.find(tile, item => item.objectName === "tileCheck"),
+                    "signalName": "toggleRequested",
+                    "taps": 2
+                }];
+        }
+
+        function test_quickClicks(data): void {
+            const control = data.make();
+            const target = data.target(control);
+            verify(target);
+            const spy = spyOn(control, data.signalName);
+            mouseDoubleClickSequence(target);
+            mouseDoubleClickSequence(target);
+            compare(spy.count, data.taps);
+        }
+
+        // Whether a click is the second of a double-click is the control's own business.
+        function test_clickStateIsNotAProperty(): void {
+            for (const control of [createTemporaryObject(tapCardComponent, root), createTemporaryObject(buttonComponent, root), createTemporaryObject(tileComponent, root)])
+                verify(!("isSecondClick" in control), control);
+        }
+
+        // The tile's box asks for the value it does not have; the tile does not change it.
+        function test_tileBoxAsksForTheOtherValue(): void {
+            const tile = createTemporaryObject(tileComponent, root, {
+                "selected": true
+            });
+            const toggles = spyOn(tile, "toggleRequested");
+            const taps = spyOn(tile, "tapRequested");
+            mouseClick(ItemSearch.find(tile, item => item.objectName === "tileCheck"));
+            compare(toggles.count, 1);
+            compare(toggles.signalArguments[0][0], false);
+            compare(taps.count, 0);
+            verify(tile.selected);
+            compare(tile.Accessible.role, Accessible.CheckBox);
+            mouseClick(tile, 20, tile.height - 10);
+            compare(taps.count, 1);
+            compare(toggles.count, 1);
         }
 
         function test_tapCardTapsWithTheKeyboard_data() {

@@ -218,6 +218,24 @@ bool doubleClickAt(QQuickWindow *window, QPointF position,
     return true;
 }
 
+void quickClicks(QQuickWindow *window, QPointF position, int count) {
+    constexpr int step = 40;
+    const QPointF global = window->mapToGlobal(position);
+    auto time = static_cast<int>(pointerTime());
+    for (int i = 0; i < count; ++i) {
+        qt_handleMouseEvent(window, position, global, Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, time);
+        time += step;
+        qt_handleMouseEvent(window, position, global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, time);
+        time += step;
+    }
+    // The pointer's clock moves on past these clicks and the double-click time, so that the
+    // next event is neither stale nor the second click of these.
+    s_pointerClockAhead += quint64(2 * step * count) + 1000;
+    QCoreApplication::processEvents();
+}
+
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text) {
     if (!field || !click(window, field))
         return false;

@@ -52,6 +52,9 @@ bool click(QQuickWindow *window, QQuickItem *item);
 /// a dialog that closes); the second click is not sent when it gives false.
 bool doubleClickAt(QQuickWindow *window, QPointF position,
                    const std::function<bool()> &betweenClicks = {});
+/// `count` clicks at `position` as a hurried hand makes them, 40 ms apart, through the window
+/// system's input: Qt itself makes every second press a double-click, as it does for a mouse.
+void quickClicks(QQuickWindow *window, QPointF position, int count);
 /// Types into a kit text field as a person would: a click into it, everything selected, the
 /// text.
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);

@@ -55,7 +55,6 @@ list(APPEND APP_QML_FILES
     ${dir}/buttons/TavrixBackButton.qml
     ${dir}/buttons/TavrixCheckBox.qml
     ${dir}/buttons/SelectableTile.qml
-    ${dir}/buttons/TavrixTapArea.qml
     ${dir}/fields/RegularTextField.qml
     ${dir}/fields/TextFieldLabel.qml
     ${dir}/fields/TavrixDropDown.qml

@@ -3,39 +3,31 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // A card with a text and a round check box at its top right. A tap on the box asks for the new
-// value; a tap elsewhere on the tile is a tap on the tile.
-Item {
+// value; a tap elsewhere on the tile (or Enter, Return or Space while it has the keyboard focus)
+// is a tap on the tile. Neither answers the second click of a double-click, as on every kit
+// button.
+TavrixTapCard {
     id: root
 
-    property string text
     property bool selected: false
 
-    signal tapRequested
     signal toggleRequested(bool value)
 
+    accessibleName: root.text
     implicitWidth: 320
     implicitHeight: Math.max(64, body.implicitHeight + 32)
     Accessible.role: Accessible.CheckBox
-    Accessible.name: root.text
     Accessible.checked: root.selected
 
-    KitBox {
-        anchors.fill: parent
+    background: KitBox {
         decoration: Theme.standardBox(Theme.halfPage)
-    }
-
-    TavrixTapArea {
-        anchors.fill: parent
-        cursorShape: Qt.ArrowCursor
-        enabled: root.enabled
-        onTapRequested: root.tapRequested()
     }
 
     Text {
         id: body
 
         anchors.left: parent.left
-        anchors.right: circle.left
+        anchors.right: check.left
         anchors.top: parent.top
         anchors.margins: 16
         text: root.text
@@ -45,32 +37,37 @@ Item {
         horizontalAlignment: Text.AlignJustify
     }
 
-    Rectangle {
-        id: circle
+    // The box, with a pointer area 8 pixels wider than the circle on each side.
+    KitButton {
+        id: check
 
+        objectName: "tileCheck"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 12
-        width: 20
-        height: 20
-        radius: 10
-        color: root.selected ? Theme.accentEnd : "transparent"
-        border.width: root.selected ? 0 : 2
-        border.color: Theme.text
+        anchors.margins: 4
+        width: 36
+        height: 36
+        enabled: root.enabled
+        focusPolicy: Qt.NoFocus
+        Accessible.name: root.text
+        onTapRequested: root.toggleRequested(!root.selected)
 
-        KitIcon {
+        Rectangle {
             anchors.centerIn: parent
-            file: "kit_check.svg"
-            color: Theme.text
-            size: 14
-            visible: root.selected
-        }
+            width: 20
+            height: 20
+            radius: 10
+            color: root.selected ? Theme.accentEnd : "transparent"
+            border.width: root.selected ? 0 : 2
+            border.color: Theme.text
 
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -8
-            enabled: root.enabled
-            onClicked: root.toggleRequested(!root.selected)
+            KitIcon {
+                anchors.centerIn: parent
+                file: "kit_check.svg"
+                color: Theme.text
+                size: 14
+                visible: root.selected
+            }
         }
     }
 }

@@ -4,15 +4,14 @@ import Tavrix
 
 // A full-width bar that runs one action, in the colour its caller gives (red for removing, green
 // for adding). While `loading` a small white progress indicator stands in for the label; the
-// caller decides what a tap does meanwhile.
-AbstractButton {
+// caller decides what a tap does meanwhile. It sends: the second click of a double-click asks for
+// nothing.
+KitButton {
     id: root
 
     property string label
     property color fillColor: Theme.accentEnd
     property bool loading: false
-
-    signal tapRequested
 
     implicitWidth: 320
     implicitHeight: Theme.buttonHeight
@@ -20,8 +19,6 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: root.label
     text: root.label
-
-    onClicked: root.tapRequested()
 
     Rectangle {
         anchors.fill: parent

@@ -4,7 +4,8 @@ import Tavrix
 // A card that is tapped as a whole: its children are its content, drawn over the card. A click
 // asks for the tap, and so do Enter, Return and Space while the card has the keyboard focus (Tab
 // reaches it; a click leaves the focus where it was, in a search field for instance). As on every
-// kit button, the second click of a double-click asks for nothing. An untappable card
+// kit button, the second click of a double-click asks for nothing, unless the card counts every
+// click (`countsEveryClick`). An untappable card
 // (`acceptsTaps` false) shows no hover and is left out of the Tab order.
 KitButton {
     id: root

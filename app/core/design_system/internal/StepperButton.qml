@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tavrix
 
-// A square button of the number stepper. A double-click moves the number by one, as a click.
+// A square button of the number stepper. It counts every click: a double-click moves the number
+// by two.
 KitButton {
     id: root
 
     property string label
 
+    countsEveryClick: true
     implicitWidth: 52
     implicitHeight: 52
     Accessible.name: root.label

@@ -76,6 +76,7 @@ Rectangle {
         TavrixIconButton {
             objectName: "decrementLine"
             accessibleName: "-"
+            countsEveryClick: true
             enabled: root.canDecrement
             glyph: "−"
             outlined: true
@@ -95,6 +96,7 @@ Rectangle {
         TavrixIconButton {
             objectName: "incrementLine"
             accessibleName: "+"
+            countsEveryClick: true
             enabled: root.canIncrement
             glyph: "+"
             outlined: true

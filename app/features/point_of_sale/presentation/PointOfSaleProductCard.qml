@@ -2,8 +2,8 @@ import QtQuick
 import Tavrix
 
 // One sellable item: its name and, for a product, its stock (orange at 9 and below) beside its
-// price; a plan shows its price alone. A tap puts one in the cart; while the cart holds another
-// currency the card is dimmed and takes no tap.
+// price; a plan shows its price alone. Each tap puts one in the cart, the two of a double-click
+// two; while the cart holds another currency the card is dimmed and takes no tap.
 TavrixProductCard {
     id: root
 
@@ -17,6 +17,7 @@ TavrixProductCard {
 
     objectName: "posCard:" + root.name
     acceptsTaps: root.isSelectable
+    countsEveryClick: true
     opacity: root.isSelectable ? 1 : 0.4
     showsQuantity: root.isProduct
 }

@@ -1,7 +1,10 @@
 // A press that is handled ignores its own second click: double-clicks, as a hurried person makes
-// them, on the buttons and tiles whose first click changes what lies under the pointer. Through
-// the real QML of the running application against the local services at 1280x720.
+// them, on the buttons and tiles whose first click stores, sends or switches and so changes what
+// lies under the pointer. Counters count every click. Through the real QML of the running
+// application against the local services at 1280x720.
 
+#include <QDate>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QQuickItem>
 #include <QTest>
@@ -131,8 +134,10 @@ private Q_SLOTS:
         QVERIFY(screenshot(window(), u"double-click-add-product"_s));
     }
 
-    // A double-click on a product card puts one in the cart, as a single click does.
-    void aProductCardAddsOne() {
+    // Counters count every click: four quick clicks on a product card put four in the cart, on
+    // the line's "+" four more, on its "−" four fewer. Qt makes every second click of these a
+    // double-click, as it does for a hurried hand.
+    void cartCountersCountEveryClick() {
         QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
         QQuickItem *card =
@@ -140,33 +145,75 @@ private Q_SLOTS:
                 return item->objectName() == u"posCard:Protein bar"_s;
             });
         QVERIFY(card);
-        QCOMPARE(card->property("accessibleName").toString(), u"Protein bar"_s);
         const CartLineListModel &cart =
             *controllerRegistry().find<PointOfSaleController>().state()->cartModel();
         QCOMPARE(cart.rowCount(), 0);
-
-        QVERIFY(doubleClickAt(window(), centreOf(card), [&] {
-            return QTest::qWaitFor([&] { return shownItem(window(), u"cartLine:Protein bar"_s); },
-                                   10000);
-        }));
         QVERIFY(waitForIdlePages(window()));
+
+        quickClicks(window(), centreOf(card), 4);
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Protein bar"_s));
         QQuickItem *line = shownItem(window(), u"cartLine:Protein bar"_s);
-        QVERIFY(line);
-        QCOMPARE(shownItemIn(window(), line, u"lineQuantity"_s)->property("text").toString(),
-                 u"1"_s);
+        const auto quantity = [&] {
+            return shownItemIn(window(), line, u"lineQuantity"_s)->property("text").toString();
+        };
+        QTRY_COMPARE(quantity(), u"4"_s);
         QCOMPARE(cart.rowCount(), 1);
 
-        // A second, separate click adds another.
-        sendMouse(window(), QEvent::MouseButtonPress, centreOf(card), Qt::LeftButton);
-        sendMouse(window(), QEvent::MouseButtonRelease, centreOf(card), Qt::NoButton);
-        QTRY_COMPARE(shownItemIn(window(), line, u"lineQuantity"_s)->property("text").toString(),
-                     u"2"_s);
+        quickClicks(window(), centreOf(shownItemIn(window(), line, u"incrementLine"_s)), 4);
+        QTRY_COMPARE(quantity(), u"8"_s);
+        quickClicks(window(), centreOf(shownItemIn(window(), line, u"decrementLine"_s)), 4);
+        QTRY_COMPARE(quantity(), u"4"_s);
+        QVERIFY(waitForIdlePages(window()));
+        QCOMPARE(quantity(), u"4"_s);
         QVERIFY(click(window(), shownItemIn(window(), line, u"removeLine"_s)));
         QTRY_COMPARE(cart.rowCount(), 0);
     }
 
-    // A double-click on an arrow of the add form's quantity moves it by one.
-    void aStepperArrowMovesOne() {
+    // Cash stores: a double-click on it sells the cart once.
+    void aDoubleClickOnCashSellsOnce() {
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"posGrid"_s), [](QQuickItem *item) {
+                return item->objectName() == u"posCard:Water 0.5 l"_s;
+            });
+        QVERIFY(card);
+        QVERIFY(click(window(), card));
+        QTRY_VERIFY(shownItem(window(), u"payCash"_s));
+        const QDate today = QDate::currentDate();
+        const QString month = u"gyms/%1/product_sales_statistics/%2_%3"_s.arg(demoGym)
+                                  .arg(today.month())
+                                  .arg(today.year());
+        // A plain document writes a whole real as {"$double": n}.
+        const auto sales = [&] {
+            const QJsonValue count = m_app->services()
+                                         .plainDocument(month)
+                                         .value_or(QJsonObject())
+                                         .value(u"noOfSales"_s);
+            return count.isObject() ? count.toObject().value(u"$double"_s).toDouble()
+                                    : count.toDouble();
+        };
+        const auto stock = [&] {
+            return m_app->services()
+                .plainDocument(u"gyms/%1/inventory/prod-0002"_s.arg(demoGym))
+                ->value(u"quantity"_s)
+                .toInteger();
+        };
+        const double salesBefore = sales();
+        const qint64 stockBefore = stock();
+        PointOfSaleState &sale = *controllerRegistry().find<PointOfSaleController>().state();
+
+        quickClicks(window(), centreOf(shownItem(window(), u"payCash"_s)), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+        QTRY_VERIFY(!sale.isAnySellLoading());
+        QVERIFY(waitForIdlePages(window()));
+        QCOMPARE(sales(), salesBefore + 1);
+        QCOMPARE(stock(), stockBefore - 1);
+        QCOMPARE(sale.cartModel()->rowCount(), 0);
+    }
+
+    // Steppers count every click: four quick clicks on an arrow of the add form's quantity move
+    // it by four.
+    void aStepperArrowCountsEveryClick() {
         QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductQuantity"_s), 10000);
         const InventoryState &inventory = *controllerRegistry().find<InventoryController>().state();
@@ -174,24 +221,21 @@ private Q_SLOTS:
         QQuickItem *plus = shownItemIn(window(), stepper, u"stepperPlus"_s);
         QQuickItem *minus = shownItemIn(window(), stepper, u"stepperMinus"_s);
         QVERIFY(plus && minus);
+        QVERIFY(waitForIdlePages(window()));
         const int start = inventory.addProductQuantity();
 
-        const auto doubleClickMoves = [&](QQuickItem *arrow, int expected) {
-            return doubleClickAt(window(), centreOf(arrow),
-                                 [&] {
-                                     return QTest::qWaitFor(
-                                         [&] { return inventory.addProductQuantity() == expected; },
-                                         10000);
-                                 }) &&
-                   waitForIdlePages(window()) && inventory.addProductQuantity() == expected;
-        };
-        QVERIFY(doubleClickMoves(plus, start + 1));
+        quickClicks(window(), centreOf(plus), 4);
+        QTRY_COMPARE(inventory.addProductQuantity(), start + 4);
         QCOMPARE(shownProperty(window(), u"addProductQuantity"_s, "text").toString(),
-                 QString::number(start + 1));
-        QVERIFY(doubleClickMoves(plus, start + 2));
-        QVERIFY(doubleClickMoves(minus, start + 1));
+                 QString::number(start + 4));
+        quickClicks(window(), centreOf(plus), 2);
+        QTRY_COMPARE(inventory.addProductQuantity(), start + 6);
+        quickClicks(window(), centreOf(minus), 4);
+        QTRY_COMPARE(inventory.addProductQuantity(), start + 2);
+        QVERIFY(waitForIdlePages(window()));
+        QCOMPARE(inventory.addProductQuantity(), start + 2);
         QCOMPARE(shownProperty(window(), u"addProductQuantity"_s, "text").toString(),
-                 QString::number(start + 1));
+                 QString::number(start + 2));
     }
 
     // The first click switches to the gym, which moves to the top of the list; the second lands
