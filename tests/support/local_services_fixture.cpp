@@ -57,8 +57,9 @@ LocalServicesFixture::LocalServicesFixture(Options options)
 
 LocalServicesFixture::~LocalServicesFixture() = default;
 
-bool LocalServicesFixture::start() {
+bool LocalServicesFixture::start(quint16 port) {
     LocalServicesOptions options;
+    options.port = port;
     options.dataDir = m_dir.filePath(u"data"_s);
     options.idTokenLifetimeSeconds = m_options.idTokenLifetimeSeconds;
     options.tokenClock = m_options.tokenClock;
@@ -93,9 +94,9 @@ bool LocalServicesFixture::start() {
     return true;
 }
 
-bool LocalServicesFixture::restart() {
+bool LocalServicesFixture::restart(quint16 port) {
     m_services.reset();
-    m_isValid = start();
+    m_isValid = start(port);
     return m_isValid;
 }
 

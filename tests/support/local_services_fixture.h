@@ -127,8 +127,9 @@ public:
     QList<QJsonObject> emailOutbox();
     int backendCallCount(const QString &path) { return m_services->backendCallCount(path); }
 
-    /// Stops the server and starts it again on the same data folder.
-    bool restart();
+    /// Stops the server and starts it again on the same data folder, on `port` (0: a free one).
+    /// With the port it had, the application's clients reach it again where they left it.
+    bool restart(quint16 port = 0);
 
     /// Sends raw bytes on a connection of their own (so that nothing tidies the request on the
     /// way) and returns what comes back until the reply is whole or the server closes.
@@ -143,7 +144,7 @@ public:
                      const QString &idToken = {});
 
 private:
-    bool start();
+    bool start(quint16 port = 0);
 
     Options m_options;
     QTemporaryDir m_dir;

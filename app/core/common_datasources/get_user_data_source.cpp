@@ -51,26 +51,34 @@ QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
 }
 
 QCoro::Task<RegularUserModel> GetUserDataSource::getUserByUid(QString uid) {
-    const auto fail = [this](const QString &error) {
+    Result<RegularUserModel> user = co_await readUser(std::move(uid));
+    if (!user) {
         m_toasts.show(SnackbarType::Warning, ToastText::SomethingWentWrong,
                       ToastText::UserNotFound);
-        showLogsError(u"Error get user: "_s + error);
-        return RegularUserModel{};
+        co_return RegularUserModel{};
+    }
+    co_return std::move(user).value();
+}
+
+QCoro::Task<Result<RegularUserModel>> GetUserDataSource::readUser(QString uid) {
+    const auto fail = [this](AppError error) -> Result<RegularUserModel> {
+        showLogsError(u"Error get user: "_s + error.message);
+        return error;
     };
     const std::optional<QString> path = EnvironmentManager::instance().userDocument(uid);
     if (!path)
-        co_return fail(u"not a user id"_s);
+        co_return fail(AppError::badData(u"not a user id"_s));
     if (m_database == nullptr)
-        co_return fail(u"no document database"_s);
+        co_return fail(AppError::noDocumentDatabase());
     const auto read = co_await m_database->get(*path);
     if (!read)
-        co_return fail(read.error().code + u" "_s + read.error().message);
+        co_return fail(AppError::fromPlatform(read.error()));
     if (!read.value().exists)
         co_return RegularUserModel{};
     Result<RegularUserModel> parsed = RegularUserModel::fromDocument(read.value().data);
     if (!parsed)
-        co_return fail(parsed.error().message);
+        co_return fail(parsed.error());
     showLogsInfo(
         QString::fromUtf8(QJsonDocument(parsed.value().toJson()).toJson(QJsonDocument::Compact)));
-    co_return std::move(parsed).value();
+    co_return parsed;
 }

@@ -5,6 +5,7 @@
 
 #include "core/common_models/admin_model.h"
 #include "core/common_models/regular_user_model.h"
+#include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
 
 namespace tavrix::platform {
@@ -27,6 +28,12 @@ public:
     /// The member `uid` ("users/<uid>"): the empty model when the document is missing; on a
     /// failed or unreadable read also the warning toast "User not found". Never fails.
     QCoro::Task<RegularUserModel> getUserByUid(QString uid);
+
+    /// The member `uid` as stored now, for a caller that keeps what it shows when the read
+    /// fails: the empty model when the document is missing, an error (no toast) when the id is
+    /// not a member's, the read fails (the services cannot be reached) or the document does not
+    /// read.
+    QCoro::Task<Result<RegularUserModel>> readUser(QString uid);
 
 private:
     tavrix::platform::DocumentDatabase *m_database;

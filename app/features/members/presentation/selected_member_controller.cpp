@@ -101,16 +101,26 @@ void SelectedMemberController::onSetSelectedIdEvent(const QString &id) {
     startTask(setSelectedId(id), lcSelectedMemberController(), u"setSelectedId"_s);
 }
 
-QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpdatePayment) {
-    // Read again after a payment, the member stays on the page while the read runs.
+QCoro::Task<bool> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpdatePayment) {
+    // Read again, the member stays on the page while the read runs.
     LoadToken load = isCalledFromUpdatePayment ? m_loads.startQuietly() : m_loads.start();
     const QString id = m_state->selectedId();
     const QString gymName = currentGym().name.value_or(QString());
 
-    RegularUserModel user = co_await m_users.getUserByUid(id);
+    RegularUserModel user;
+    if (isCalledFromUpdatePayment) {
+        Result<RegularUserModel> read = co_await m_users.readUser(id);
+        // Not an empty member in place of the one shown: what the page shows is still the best
+        // knowledge of them. The caller says why nothing more happens.
+        if (!read)
+            co_return false;
+        user = std::move(read).value();
+    } else {
+        user = co_await m_users.getUserByUid(id);
+    }
     // A newer selection (or none) wins over this late one.
     if (!load.isCurrent())
-        co_return;
+        co_return false;
 
     m_state->setUser(user);
     m_state->setPartnerEmail(user.partnerEmail.value_or(QString()));
@@ -146,6 +156,7 @@ QCoro::Task<> SelectedMemberController::initMemberPageEvent(bool isCalledFromUpd
     }
     load.finish();
     Q_EMIT memberLoaded(id);
+    co_return true;
 }
 
 void SelectedMemberController::onSwitchSelectedMemberPageEvent(int index) {

@@ -58,9 +58,12 @@ public:
 
     /// Loads the selected member: the document, the contact fields, and the entry of the current
     /// gym with its payments (the last recorded first), sessions and next payment. A document
-    /// without `current_gym` or without an entry of the gym clears the entry's values. After a
-    /// payment update (`isCalledFromUpdatePayment`) the preview shows no placeholder meanwhile.
-    QCoro::Task<> initMemberPageEvent(bool isCalledFromUpdatePayment = false);
+    /// without `current_gym` or without an entry of the gym clears the entry's values. Read again
+    /// (`isCalledFromUpdatePayment`: after a payment, before a check-in or a change of sessions,
+    /// the member picked again) the preview shows no placeholder meanwhile, and a read that fails
+    /// (the services cannot be reached) keeps the member as shown, without a toast. True when
+    /// the state holds the member as read now.
+    QCoro::Task<bool> initMemberPageEvent(bool isCalledFromUpdatePayment = false);
 
     Q_INVOKABLE void onSwitchSelectedMemberPageEvent(int index);
 

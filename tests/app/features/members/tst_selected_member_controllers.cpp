@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -410,6 +411,81 @@ private Q_SLOTS:
         QCoro::waitFor(access().changeSessions());
         QCOMPARE(storedEntry(u"sessions-04"_s).value("numberOfSessions"_L1).toInteger(), 1'000'000);
         QCOMPARE(access().state()->currentSessions(), 1'000'000);
+    }
+
+    // The services cannot be reached when the member is read again before a check-in or a
+    // change of sessions: nothing is sent, the member's page stays as it was (the member, their
+    // entry, the counter, the page) and the request's own error toast shows, never "User not
+    // found".
+    void anUnreachableReadKeepsTheMember_data() {
+        QTest::addColumn<bool>("isCheckIn");
+        QTest::addColumn<QString>("toastTitle");
+        QTest::addColumn<QString>("toastMessage");
+        QTest::newRow("check-in") << true << u"Error"_s << u"Something went wrong"_s;
+        QTest::newRow("sessions") << false << u"Something went wrong"_s
+                                  << u"There was an error trying to adjust the user session!"_s;
+    }
+
+    void anUnreachableReadKeepsTheMember() {
+        QFETCH(bool, isCheckIn);
+        QFETCH(QString, toastTitle);
+        QFETCH(QString, toastMessage);
+        const QString id = isCheckIn ? u"offline-01"_s : u"offline-02"_s;
+        QVERIFY(m_app.services().writeDocument(
+            u"users/"_s + id,
+            memberDocument(id, {demoEntry({{u"numberOfSessions"_s, 6},
+                                           {u"last_check_in"_s,
+                                            QJsonObject{{u"$timestamp"_s, u"now-2d"_s}}}})})));
+        QVERIFY(select(id));
+        selected().onSwitchSelectedMemberPageEvent(3);
+        access().initStateCheckInPage();
+        access().incrementAdjustmentCounter();
+        access().incrementAdjustmentCounter();
+        const RegularUserModel user = state().user();
+        const GymUserEntryModel entry = state().gymEntry();
+        QVERIFY(!isRegularUserNullOrEmpty(user));
+        QCOMPARE(entry.numberOfSessions, std::optional<qint64>(6));
+        const QJsonObject stored = storedEntry(id);
+        const quint16 port = m_app.services().services().port();
+
+        m_app.services().services().stop();
+        // Served again whatever this test finds, so that the next tests have their services.
+        bool isServing = false;
+        const auto serveAgain = qScopeGuard([&] {
+            if (!isServing)
+                (void)m_app.services().restart(port);
+        });
+        QList<QVariantList> finished;
+        if (isCheckIn) {
+            QSignalSpy spy(&access(), &MemberGymAccessController::checkInFinished);
+            QCoro::waitFor(access().checkInMember());
+            finished = spy;
+        } else {
+            QSignalSpy spy(&access(), &MemberGymAccessController::sessionsChangeFinished);
+            QCoro::waitFor(access().changeSessions());
+            finished = spy;
+        }
+        QCOMPARE(finished, QList<QVariantList>{{false}});
+        QCOMPARE(state().selectedId(), id);
+        QCOMPARE(state().pageIndex(), 3);
+        QCOMPARE(state().user(), user);
+        QCOMPARE(state().gymEntry(), entry);
+        QCOMPARE(state().sessionsValue(), std::optional<qint64>(6));
+        QVERIFY(!access().state()->isCheckedInToday());
+        QVERIFY(!access().state()->isCheckingIn());
+        QVERIFY(!access().state()->isUpdatingSessions());
+        QCOMPARE(access().state()->currentSessions(), 6);
+        QCOMPARE(access().state()->adjustmentCounter(), 2);
+        QTRY_VERIFY(toastMessages().contains(toastMessage));
+        QVERIFY(std::any_of(m_toasts.cbegin(), m_toasts.cend(), [&](const ToastContent &toast) {
+            return toast.title == toastTitle && toast.message == toastMessage;
+        }));
+        QVERIFY2(!toastMessages().contains(u"User not found"_s),
+                 qPrintable(toastMessages().join(u", "_s)));
+
+        isServing = m_app.services().restart(port);
+        QVERIFY2(isServing, qPrintable(m_app.services().errorString()));
+        QCOMPARE(storedEntry(id), stored);
     }
 
     // The bar ignores a press while its request runs.

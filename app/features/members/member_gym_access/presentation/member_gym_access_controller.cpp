@@ -88,20 +88,24 @@ void MemberGymAccessController::initStateCheckInPage() {
     updateCanAdjustSessions();
 }
 
-QCoro::Task<bool> MemberGymAccessController::readMemberAgain(QString memberId) {
+QCoro::Task<MemberGymAccessController::ReadAgain>
+MemberGymAccessController::readMemberAgain(QString memberId) {
     QPointer<MemberGymAccessController> self(this);
     QPointer<SelectedMemberController> member(selectedMember());
     if (!member)
-        co_return false;
-    co_await member->initMemberPageEvent(true);
-    if (!self || !member || member->state()->selectedId() != memberId ||
-        isRegularUserNullOrEmpty(member->state()->user()))
-        co_return false;
+        co_return ReadAgain::Dropped;
+    const bool isRead = co_await member->initMemberPageEvent(true);
+    if (!self || !member || member->state()->selectedId() != memberId)
+        co_return ReadAgain::Dropped;
+    if (!isRead)
+        co_return ReadAgain::Failed;
+    if (isRegularUserNullOrEmpty(member->state()->user()))
+        co_return ReadAgain::Dropped;
     const SelectedMemberState &state = *member->state();
     m_state->setIsCheckedInToday(isCheckedInToday(state));
     m_state->setCurrentSessions(sessionsOf(state));
     updateCanAdjustSessions();
-    co_return true;
+    co_return ReadAgain::Read;
 }
 
 QCoro::Task<> MemberGymAccessController::checkInMember() {
@@ -115,8 +119,16 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
     const LoadToken checkingIn(m_state.get(), &MemberGymAccessState::setIsCheckingIn);
     const QString memberId = member->state()->selectedId();
     // The member as stored now: the gate or another desk may have checked them in meanwhile.
-    const bool isRead = co_await readMemberAgain(memberId);
-    if (!isRead || !self || m_state->isCheckedInToday() || !member)
+    const ReadAgain read = co_await readMemberAgain(memberId);
+    if (!self)
+        co_return;
+    if (read == ReadAgain::Failed) {
+        showLogsError(u"The check-in of %1 is not sent: the member cannot be read"_s.arg(memberId));
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+        Q_EMIT checkInFinished(false);
+        co_return;
+    }
+    if (read != ReadAgain::Read || m_state->isCheckedInToday() || !member)
         co_return;
     const QString userId = member->state()->user().user_ID.value_or(QString());
     const CheckInResult result = co_await m_repository.callCheckInUser(
@@ -162,8 +174,18 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     const LoadToken updating(m_state.get(), &MemberGymAccessState::setIsUpdatingSessions);
     const QString memberId = member->state()->selectedId();
     // The count sent is absolute: it is worked out from the member as stored now, not as loaded.
-    const bool isRead = co_await readMemberAgain(memberId);
-    if (!isRead || !self || !member || !m_state->canAdjustSessions())
+    const ReadAgain read = co_await readMemberAgain(memberId);
+    if (!self)
+        co_return;
+    if (read == ReadAgain::Failed) {
+        showLogsError(
+            u"The sessions of %1 are not changed: the member cannot be read"_s.arg(memberId));
+        m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
+                      ToastText::ErrorUpdatingSessions);
+        Q_EMIT sessionsChangeFinished(false);
+        co_return;
+    }
+    if (read != ReadAgain::Read || !member || !m_state->canAdjustSessions())
         co_return;
     const RegularUserModel user = member->state()->user();
     const GymFullModel gym = currentGym();

@@ -51,13 +51,15 @@ public:
     Q_INVOKABLE void initStateCheckInPage();
 
     /// Reads the member again, then checks them in unless already checked in today (by the gate
-    /// or another desk meanwhile too). Ignored while a check-in runs.
+    /// or another desk meanwhile too). Ignored while a check-in runs. When the member cannot be
+    /// read, nothing is sent, the member stays as shown and the check-in's error toast says so.
     QCoro::Task<> checkInMember();
     Q_INVOKABLE void onCheckInMemberEvent();
 
     /// Reads the member again and sends the counted change from the sessions read (never more
     /// removed than the member has), so that a check-in or another desk's change made since the
-    /// member was loaded is not overwritten. Nothing is sent when the member cannot be read.
+    /// member was loaded is not overwritten. When the member cannot be read, nothing is sent,
+    /// the member and the counter stay as shown and the sessions' error toast says so.
     QCoro::Task<> changeSessions();
     Q_INVOKABLE void onTapChangeSessions();
 
@@ -78,9 +80,18 @@ private:
     [[nodiscard]] GymFullModel currentGym() const;
     [[nodiscard]] QString administratorGym() const;
     void updateCanAdjustSessions();
+    /// How reading the selected member again came out.
+    enum class ReadAgain {
+        /// Their check-in of today and their sessions are taken from the member as stored.
+        Read,
+        /// The read failed (the services cannot be reached): the member stays as shown.
+        Failed,
+        /// Another member was picked meanwhile, the member is gone, or so is this controller.
+        Dropped,
+    };
     /// Reads the selected member `memberId` again and takes their check-in of today and their
-    /// sessions; false when they cannot be read or another member was picked meanwhile.
-    QCoro::Task<bool> readMemberAgain(QString memberId);
+    /// sessions.
+    QCoro::Task<ReadAgain> readMemberAgain(QString memberId);
 
     MemberGymAccessRepository &m_repository;
     CurrentGym &m_currentGym;
