@@ -6,6 +6,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/logistics/data/gym_history_datasource.h"
 #include "features/logistics/data/gym_history_repository_impl.h"
@@ -35,6 +36,7 @@ void registerLogistics(ServiceRegistry &services, ControllerRegistry &controller
                 .repository = services.get<GymHistoryRepository>(),
                 .dates = services.get<TransformDateController>(),
                 .currentGym = services.get<CurrentGym>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<GymAccessHistoryState>());
     });

@@ -4,6 +4,7 @@
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
+#include "core/interface_language/interface_language.h"
 #include "features/logistics/domain/gym_history_repository.h"
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,9 @@ GymAccessHistoryController::GymAccessHistoryController(Parts parts,
     m_gym = currentGym();
     connect(&m_currentGym, &CurrentGym::changed, this,
             &GymAccessHistoryController::onCurrentGymChanged);
+    // A switch installs its catalogue before it says so: the date is written in the new language.
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this,
+            [this] { m_state->setDateText(m_dates.prettyDate(m_day)); });
 }
 
 GymAccessHistoryController::~GymAccessHistoryController() = default;
@@ -40,6 +44,7 @@ void GymAccessHistoryController::onCurrentGymChanged() {
     // Another gym: the day read belongs to the old one, and so would a read still under way.
     m_gym = currentGym();
     m_loads.dropRunning();
+    m_day = QDate();
     m_state->setSelectedDayKey(QString());
     m_state->setDateText(QString());
     m_state->setSearchText(QString());
@@ -50,6 +55,7 @@ void GymAccessHistoryController::onCurrentGymChanged() {
 QCoro::Task<> GymAccessHistoryController::onSelectDay(QDate day) {
     if (!day.isValid() || day < firstDay() || day > lastDay())
         co_return;
+    m_day = day;
     m_state->setDateText(m_dates.prettyDate(day));
     m_state->setSelectedDayKey(TransformDateController::getGivenDateTransformed(day));
     co_await getGymAccessDataForDate();

@@ -13,6 +13,7 @@
 
 class CurrentGym;
 class GymHistoryRepository;
+class InterfaceLanguage;
 class TransformDateController;
 
 /// The access history by day of the administrator's current gym: a day chosen in the calendar is
@@ -33,6 +34,8 @@ public:
         GymHistoryRepository &repository;
         const TransformDateController &dates;
         CurrentGym &currentGym;
+        /// The chosen day is written in it, again at each switch.
+        InterfaceLanguage &language;
     };
 
     GymAccessHistoryController(Parts parts, std::unique_ptr<GymAccessHistoryState> state,
@@ -71,5 +74,7 @@ private:
     CurrentGym &m_currentGym;
     /// The gym whose day the state shows.
     QString m_gym;
+    /// The day chosen, invalid while none is.
+    QDate m_day;
     LoadSequence m_loads{m_state.get(), &GymAccessHistoryState::setIsLoading};
 };

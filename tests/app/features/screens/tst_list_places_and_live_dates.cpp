@@ -255,6 +255,42 @@ private Q_SLOTS:
         QVERIFY(screenshot(window(), u"news-dates-ro"_s));
     }
 
+    // The day chosen in the access history by day is written in each language at once, as
+    // every other date on screen.
+    void accessHistoryDayFollowsTheLanguage() {
+        QVERIFY(openPage(0, u"homeMiddleColumn"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton2"_s)));
+        QTRY_VERIFY(shownItem(window(), u"accessHistoryDateField"_s));
+        QVERIFY(click(window(), shownItem(window(), u"accessHistoryDateField"_s)));
+        QTRY_VERIFY(shownItem(window(), u"datePickerConfirm"_s));
+        const QDate today = QDate::currentDate();
+        QQuickItem *cell = nullptr;
+        for (QQuickItem *item : allItems(window())) {
+            if (item->property("inMonth").toBool() &&
+                item->property("day").toInt() == today.day() && isShown(window(), item))
+                cell = item;
+        }
+        QVERIFY(click(window(), cell));
+        QVERIFY(click(window(), shownItem(window(), u"datePickerConfirm"_s)));
+        const auto &dates = TransformDateController::shared();
+        const auto dateField = [this] {
+            return shownProperty(window(), u"accessHistoryDateField"_s, "text").toString();
+        };
+        const QString english = dates.prettyDate(today);
+        QTRY_COMPARE(dateField(), english);
+        QVERIFY(screenshot(window(), u"access-history-day-en"_s));
+
+        for (const QString &code : {u"ro"_s, u"hu"_s}) {
+            QVERIFY(switchLanguage(code));
+            const QString written = dates.prettyDate(today);
+            QVERIFY2(written != english, qPrintable(written));
+            QTRY_COMPARE(dateField(), written);
+            QVERIFY(screenshot(window(), u"access-history-day-"_s + code));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QTRY_COMPARE(dateField(), english);
+    }
+
     // The sales month and the days of the cards, and the invoices' month, change language at
     // once; a chosen day stays chosen.
     void salesAndInvoiceDatesFollowTheLanguage() {
