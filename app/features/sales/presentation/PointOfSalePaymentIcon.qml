@@ -8,5 +8,6 @@ TavrixIcon {
 
     required property string paymentType
 
+    objectName: "paymentIcon:" + root.paymentType
     picture: root.paymentType === "card" ? TavrixIcons.cardFilled(28, 28) : root.paymentType === "cash" ? TavrixIcons.cashFilled(28, 28) : TavrixIcons.cashIcon(20, 20)
 }

@@ -107,9 +107,8 @@ Item {
 
                         leading: Component {
                             TavrixIcon {
-                                picture: TavrixIcons.billIcon()
-                                height: 18
-                                width: 18
+                                objectName: "otherIcon"
+                                picture: TavrixIcons.cashIcon(18, 18)
                             }
                         }
                     }

@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/charts/pie_chart_section.h"
+#include "core/design_system/specs/tavrix_icons/tavrix_icons.h"
+#include "core/interface_language/interface_language.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
@@ -401,6 +404,48 @@ private Q_SLOTS:
         sendMouse(window(), QEvent::MouseButtonPress, outside, Qt::LeftButton);
         sendMouse(window(), QEvent::MouseButtonRelease, outside, Qt::NoButton);
         QTRY_VERIFY(!shownItem(window(), u"saleDetails"_s));
+    }
+
+    // "Other" has one icon wherever it shows: the cart's Other button, the "Other (n)" filter and
+    // the card of a sale paid another way show the same outlined payments icon, not the bill.
+    void otherHasOneIcon() {
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"payOther"_s));
+        const auto assetOf = [](QQuickItem *item) {
+            return item ? item->property("picture").value<TavrixIconPicture>().asset : QString();
+        };
+        const QString button = assetOf(shownItem(window(), u"payOther"_s));
+        for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
+            QVERIFY(injector().get<InterfaceLanguage>().switchTo(language));
+            QVERIFY(screenshot(window(), u"other-icon-cart-"_s + language));
+        }
+        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s));
+        QVERIFY(click(window(), shownItem(window(), u"payOther"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 10000);
+
+        QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
+        QVERIFY(monthShown());
+        QVERIFY(chooseSegment(u"Point of sale"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"pointOfSalesList"_s), 10000);
+        QTRY_COMPARE(sales().pointOfSalesMonthKey(), thisMonth());
+        const QString filter = assetOf(shownItem(window(), u"otherIcon"_s));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((entry = anyItem(window(), u"paymentIcon:other"_s)) != nullptr,
+                                 10000);
+        QVERIFY(wheelIntoView(window(), entry));
+        const QString card = assetOf(entry);
+
+        QVERIFY(!card.isEmpty());
+        QCOMPARE(button, card);
+        QCOMPARE(filter, card);
+        QVERIFY(card != TavrixIcons::instance().billIcon().asset);
+        for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
+            QVERIFY(injector().get<InterfaceLanguage>().switchTo(language));
+            QVERIFY(screenshot(window(), u"other-icon-sales-"_s + language));
+        }
+        QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s));
     }
 
     // An administrator of a gym without a point of sale and without sales: the empty month, and
