@@ -16,6 +16,7 @@ public:
         "day_text",
         "error_text",
         "error_updating_sessions",
+        "fewer_sessions_left",
         "generic_error_message",
         "great_text",
         "language_english_text",
@@ -76,6 +77,7 @@ public:
     [[nodiscard]] QString dayText() const { return text("day_text"); }
     [[nodiscard]] QString errorText() const { return text("error_text"); }
     [[nodiscard]] QString errorUpdatingSessions() const { return text("error_updating_sessions"); }
+    [[nodiscard]] QString fewerSessionsLeft() const { return text("fewer_sessions_left"); }
     [[nodiscard]] QString genericErrorMessage() const { return text("generic_error_message"); }
     [[nodiscard]] QString greatText() const { return text("great_text"); }
     [[nodiscard]] QString languageEnglishText() const { return text("language_english_text"); }

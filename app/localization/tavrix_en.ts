@@ -55,6 +55,10 @@
         <source>Profile updated successfully</source>
         <translation>Profile updated successfully</translation>
     </message>
+    <message id="fewer_sessions_left">
+        <source>Fewer sessions were left than shown, so not all could be removed. The member now has %1 sessions.</source>
+        <translation>Fewer sessions were left than shown, so not all could be removed. The member now has %1 sessions.</translation>
+    </message>
     <message id="remove_more_sessions">
         <source>You tried to remove more sessions than available for this user</source>
         <translation>You tried to remove more sessions than available for this user</translation>

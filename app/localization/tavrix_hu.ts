@@ -52,6 +52,10 @@
         <source>Profile updated successfully</source>
         <translation>A profil sikeresen frissítve lett</translation>
     </message>
+    <message id="fewer_sessions_left">
+        <source>Fewer sessions were left than shown, so not all could be removed. The member now has %1 sessions.</source>
+        <translation>Kevesebb alkalom maradt, mint amennyi látszott, ezért nem mindet lehetett eltávolítani. A tagnak most %1 alkalma van.</translation>
+    </message>
     <message id="remove_more_sessions">
         <source>You tried to remove more sessions than available for this user</source>
         <translation>Több alkalmat próbáltál eltávolítani, mint amennyi ennél a felhasználónál rendelkezésre áll</translation>

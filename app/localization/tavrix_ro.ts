@@ -52,6 +52,10 @@
         <source>Profile updated successfully</source>
         <translation>Profilul a fost actualizat cu succes</translation>
     </message>
+    <message id="fewer_sessions_left">
+        <source>Fewer sessions were left than shown, so not all could be removed. The member now has %1 sessions.</source>
+        <translation>Au rămas mai puține ședințe decât se afișau, așa că nu toate au putut fi eliminate. Membrul are acum %1 ședințe.</translation>
+    </message>
     <message id="remove_more_sessions">
         <source>You tried to remove more sessions than available for this user</source>
         <translation>Ați încercat să eliminați mai multe sesiuni decât cele disponibile pentru acest utilizator</translation>

@@ -20,6 +20,7 @@ constexpr std::array allTexts{
     ToastText::CheckYourEmail,
     ToastText::ErrorText,
     ToastText::ErrorUpdatingSessions,
+    ToastText::FewerSessionsLeft,
     ToastText::GenericErrorMessage,
     ToastText::GreatText,
     ToastText::MemberCacheNotSavedMessage,

@@ -488,6 +488,55 @@ private Q_SLOTS:
         QCOMPARE(storedEntry(id), stored);
     }
 
+    // A stale desk: it showed 8 sessions and removes 6, while another desk has left 4 stored.
+    // The 4 left are removed, 0 is stored, and the toast says so instead of a plain success, in
+    // each language.
+    void aStaleRemovalSaysWhatWasStored_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << u"en"_s << u"Warning"_s
+                            << u"Fewer sessions were left than shown, so not all could be "
+                               "removed. The member now has 0 sessions."_s;
+        QTest::newRow("hu") << u"hu"_s << u"Figyelmeztetés"_s
+                            << u"Kevesebb alkalom maradt, mint amennyi látszott, ezért nem mindet "
+                               "lehetett eltávolítani. A tagnak most 0 alkalma van."_s;
+        QTest::newRow("ro") << u"ro"_s << u"Atenționare"_s
+                            << u"Au rămas mai puține ședințe decât se afișau, așa că nu toate au "
+                               "putut fi eliminate. Membrul are acum 0 ședințe."_s;
+    }
+
+    void aStaleRemovalSaysWhatWasStored() {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        const QString id = u"stale-"_s + language;
+        QVERIFY(m_app.services().writeDocument(
+            u"users/"_s + id, memberDocument(id, {demoEntry({{u"numberOfSessions"_s, 8}})})));
+        QVERIFY(select(id));
+        access().initStateCheckInPage();
+        access().checkBoxOnChanged(true);
+        for (int i = 0; i < 6; ++i)
+            access().incrementAdjustmentCounter();
+        QCOMPARE(access().state()->adjustmentCounter(), 6);
+        QVERIFY(m_app.services().writeDocument(
+            u"users/"_s + id, memberDocument(id, {demoEntry({{u"numberOfSessions"_s, 4}})})));
+
+        QVERIFY(injector().get<InterfaceLanguage>().switchTo(language));
+        QSignalSpy finished(&access(), &MemberGymAccessController::sessionsChangeFinished);
+        QCoro::waitFor(access().changeSessions());
+        const bool switchedBack = bool(injector().get<InterfaceLanguage>().switchTo(u"en"_s));
+        QVERIFY(switchedBack);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(storedEntry(id).value("numberOfSessions"_L1).toInteger(), 0);
+        QCOMPARE(access().state()->currentSessions(), 0);
+        QCOMPARE(state().sessionsValue(), std::optional<qint64>(0));
+        QTRY_VERIFY(!m_toasts.isEmpty());
+        QCOMPARE(m_toasts.last().title, title);
+        QCOMPARE(m_toasts.last().message, message);
+        QCOMPARE(m_toasts.size(), 1);
+    }
+
     // The bar ignores a press while its request runs.
     void oneSessionsChangeAtATime() {
         QVERIFY(m_app.services().writeDocument(

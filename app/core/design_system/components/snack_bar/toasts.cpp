@@ -32,6 +32,13 @@ void Toasts::show(SnackbarType kind, ToastText title, const QString &message) co
     });
 }
 
+void Toasts::show(SnackbarType kind, ToastText title, ToastText message, qint64 number) const {
+    inCurrentLanguage([&](const AppLocalizations &texts) {
+        m_service.generateCustomSnackBar(textOf(title, texts), textOf(message, texts).arg(number),
+                                         kind);
+    });
+}
+
 void Toasts::showPersistent(ToastText title, ToastText message) const {
     inCurrentLanguage([&](const AppLocalizations &texts) {
         m_service.generatePersistentSnackBar(textOf(title, texts), textOf(message, texts));

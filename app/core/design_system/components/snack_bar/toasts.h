@@ -18,6 +18,7 @@ enum class ToastText {
     CheckYourEmail,
     ErrorText,
     ErrorUpdatingSessions,
+    FewerSessionsLeft,
     GenericErrorMessage,
     GreatText,
     MemberCacheNotSavedMessage,
@@ -51,6 +52,7 @@ public:
         "check_your_email",
         "error_text",
         "error_updating_sessions",
+        "fewer_sessions_left",
         "generic_error_message",
         "great_text",
         "member_cache_not_saved_message",
@@ -89,6 +91,8 @@ public:
     void show(SnackbarType kind, ToastText title, ToastText message) const;
     /// A toast whose message is not one of ours, such as a hosted service's error code.
     void show(SnackbarType kind, ToastText title, const QString &message) const;
+    /// A toast whose message holds a number in place of its "%1".
+    void show(SnackbarType kind, ToastText title, ToastText message, qint64 number) const;
     /// The one persistent warning, replacing any other; it stays until its lifetime ends, the
     /// user swipes it away or `removePersistent` takes it down.
     void showPersistent(ToastText title, ToastText message) const;

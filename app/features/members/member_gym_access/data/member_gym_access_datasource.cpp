@@ -88,8 +88,11 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
     const qsizetype index = std::distance(entries.cbegin(), entry);
     if (entry == entries.cend())
         co_return failed(u"the member has no entry of the gym %1"_s.arg(gymCode));
-    const qint64 sessions =
-        isRemoveMode ? currentSessions - adjustment : currentSessions + adjustment;
+    // A desk that showed more sessions than are stored now (a check-in or another desk took some
+    // meanwhile) removes what is left, and says what was stored.
+    const bool removesWhatIsLeft = isRemoveMode && adjustment > currentSessions;
+    const qint64 sessions = isRemoveMode ? currentSessions - std::min(adjustment, currentSessions)
+                                         : currentSessions + adjustment;
     if (sessions < 0)
         co_return failed(
             u"%1 sessions cannot be taken from %2"_s.arg(adjustment).arg(currentSessions));
@@ -102,6 +105,11 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
         co_return failed(reply.error().message);
     entries[index].insert(u"numberOfSessions"_s, static_cast<double>(sessions));
     showLogsInfo(u"Updated user "_s + userId + u" sessions to "_s + QString::number(sessions));
-    m_toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::UpdatedUserSessions);
+    if (removesWhatIsLeft)
+        m_toasts.show(SnackbarType::Warning, ToastText::Warning, ToastText::FewerSessionsLeft,
+                      sessions);
+    else
+        m_toasts.show(SnackbarType::Success, ToastText::SuccessText,
+                      ToastText::UpdatedUserSessions);
     co_return SessionsChange{sessions, entries, true};
 }

@@ -36,7 +36,9 @@ public:
     callCheckInUser(QString gymName, std::optional<bool> storeUserHistory, QString userId) = 0;
 
     /// Adds `adjustment` sessions to `currentSessions` (or removes them when `isRemoveMode`) on
-    /// the member's first entry of `gymCode` among `entries`, through the backend. Never fails.
+    /// the member's first entry of `gymCode` among `entries`, through the backend. Removing more
+    /// than `currentSessions` removes them all, and the toast says what was stored instead of a
+    /// plain success. Never fails.
     virtual QCoro::Task<SessionsChange> changeUserSessions(qint64 adjustment, qint64 gymCode,
                                                            QList<QJsonObject> entries,
                                                            qint64 currentSessions,

@@ -16,8 +16,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcMemberGymAccessController, "tavrix.members.MemberGymAccessController")
@@ -191,13 +189,12 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     const GymFullModel gym = currentGym();
     const qint64 current = m_state->currentSessionsValue().value_or(0);
     const bool isRemoveMode = m_state->isRemoveMode();
-    // A check-in may have lowered the sessions below a counter set before it.
-    qint64 adjustment = m_state->adjustmentCounter();
-    if (isRemoveMode)
-        adjustment = std::min(adjustment, current);
+    // A check-in or another desk may have lowered the sessions below a counter set before: the
+    // data source removes what is left and says so.
     const SessionsChange change = co_await m_repository.changeUserSessions(
-        adjustment, gym.code.value_or(0), user.gym_subscriptions.value_or(QList<QJsonObject>()),
-        current, isRemoveMode, user.user_ID.value_or(QString()));
+        m_state->adjustmentCounter(), gym.code.value_or(0),
+        user.gym_subscriptions.value_or(QList<QJsonObject>()), current, isRemoveMode,
+        user.user_ID.value_or(QString()));
     if (!self)
         co_return;
     m_state->setCurrentSessions(change.sessions);
