@@ -3,7 +3,10 @@ import QtQuick.Controls.Basic
 import Tavrix
 
 // The action button of every form and dialog. While `loading` it ignores taps and shows a
-// progress indicator in place of the label.
+// progress indicator in place of the label. The label is one line, cut with an ellipsis; with
+// `showsWholeLabel` (a label that reports a state, which must be read whole) the button is as
+// wide as its label, and where it is given less width the label wraps and the button grows
+// taller.
 KitButton {
     id: root
 
@@ -14,12 +17,14 @@ KitButton {
     property bool gradient: false
     // An optional leading icon (a file under qrc:/Tavrix/), tinted in the text colour.
     property string iconFile
+    property bool showsWholeLabel: false
 
     readonly property color textColor: PrimaryButtonType.text(root.kind)
     readonly property bool showsGradient: root.gradient && root.kind === PrimaryButtonType.Focus
+    readonly property real iconRoom: root.iconFile.length > 0 ? 28 : 0
 
-    implicitWidth: 180
-    implicitHeight: 56
+    implicitWidth: root.showsWholeLabel ? Math.max(180, caption.implicitWidth + root.iconRoom + 48) : 180
+    implicitHeight: root.showsWholeLabel ? Math.max(56, caption.height + 24) : 56
     hoverEnabled: true
     enabled: !root.loading
     focusPolicy: Qt.StrongFocus
@@ -68,13 +73,16 @@ KitButton {
             visible: root.iconFile.length > 0
         }
         Text {
+            id: caption
+
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, root.width - 48 - (root.iconFile.length > 0 ? 28 : 0))
+            width: Math.min(implicitWidth, root.width - 48 - root.iconRoom)
             text: root.label
             font: Theme.displayMediumStrong
             color: root.textColor
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            elide: root.showsWholeLabel ? Text.ElideNone : Text.ElideRight
+            maximumLineCount: root.showsWholeLabel ? 4 : 1
+            wrapMode: root.showsWholeLabel ? Text.Wrap : Text.NoWrap
             horizontalAlignment: Text.AlignHCenter
         }
     }

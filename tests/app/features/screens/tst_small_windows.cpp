@@ -221,6 +221,56 @@ private Q_SLOTS:
         }
     }
 
+    void checkInButtonShowsItsWholeText_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280 × 720") << 1280 << 720;
+        QTest::newRow("1100 × 650") << 1100 << 650;
+    }
+
+    // After a check-in the check-in button says so in words that show whole ("Utilizatorul a
+    // efectuat check-in-ul", "A felhasználó sikeresen bejelentkezett"), on one line or more,
+    // inside the button.
+    void checkInButtonShowsItsWholeText() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(resizeTo(width, height));
+        QVERIFY(members_page::openPage(window(), 1, demoGym));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
+                                     !shownItem(window(), u"membersShimmer"_s),
+                                 15000);
+        QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
+        QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
+        if (!shownText(window(), u"User checked in"_s)) {
+            QVERIFY(members_page::clickItem(window(), u"checkInButton"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"User checked in"_s), 10000);
+        }
+        const QStringList checkedIn{u"User checked in"_s,
+                                    u"A felhasználó sikeresen bejelentkezett"_s,
+                                    u"Utilizatorul a efectuat check-in-ul"_s};
+        for (qsizetype i = 0; i < languages.size(); ++i) {
+            QVERIFY(switchLanguage(languages.at(i)));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *button = shownItem(window(), u"checkInButton"_s);
+            QVERIFY(button);
+            const QList<QQuickItem *> labels = shownInside(button, [&](QQuickItem *item) {
+                return item->inherits("QQuickText") &&
+                       item->property("text").toString() == checkedIn.at(i);
+            });
+            QCOMPARE(labels.size(), 1);
+            QQuickItem *label = labels.first();
+            QVERIFY(shot(u"check-in-button-%1x%2"_s.arg(width).arg(height), languages.at(i)));
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(checkedIn.at(i)));
+            const QRectF text = paintedRectOf(label);
+            QVERIFY2(sceneRectOf(button).contains(text),
+                     qPrintable(u"%1: the text's %2 px run out of the button's %3 px"_s
+                                    .arg(checkedIn.at(i))
+                                    .arg(text.width())
+                                    .arg(button->width())));
+        }
+    }
+
     void statisticsListsScrollWithTheWheel_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("screen");

@@ -44,11 +44,13 @@ Item {
                 text: qsTrId("gym_access_description")
                 wrapMode: Text.WordWrap
             }
+            // Whether the member is checked in must be read whole: the button grows with its
+            // label, and wraps it where the panel is narrower.
             TavrixPrimaryButton {
                 objectName: "checkInButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Theme.buttonWidth
-                height: Theme.buttonHeight
+                width: Math.min(implicitWidth, column.width)
+                showsWholeLabel: true
                 kind: PrimaryButtonType.Unfocus
                 label: root.accessState.isCheckedInToday
                        //% "User checked in"
