@@ -66,7 +66,6 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
             PointOfSaleController::Parts{
                 .sales = services.get<PointOfSaleRepository>(),
                 .getInventory = services.get<GetInventoryUseCase>(),
-                .inventory = services.get<InventoryRepository>(),
                 .clock = services.get<Clock>(),
                 .currentGym = services.get<CurrentGym>(),
                 .users = controllers.find<UserController>(),

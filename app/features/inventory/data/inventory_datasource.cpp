@@ -17,48 +17,6 @@ AppError notADocument(const QString &what) {
     return AppError::badData(u"\"%1\" names no inventory document"_s.arg(what));
 }
 
-/// What a sale takes out of each product, and what the transaction wrote or why it failed.
-struct StockPlan {
-    QList<QString> order;
-    QHash<QString, qint64> soldById;
-    QHash<QString, QString> paths;
-    QHash<QString, qint64> written;
-    std::optional<AppError> failure;
-};
-
-// The body of the stock transaction; it may run more than once, each run from what it reads.
-QCoro::Task<Outcome<void>> lowerStock(Transaction &transaction, std::shared_ptr<StockPlan> plan) {
-    plan->written.clear();
-    plan->failure.reset();
-    QList<DocumentSnapshot> snapshots;
-    for (const QString &id : std::as_const(plan->order)) {
-        const QString path = plan->paths.value(id);
-        auto snapshot = co_await transaction.get(path);
-        if (!snapshot)
-            co_return snapshot.error();
-        snapshots.append(std::move(snapshot).value());
-    }
-    for (qsizetype i = 0; i < plan->order.size(); ++i) {
-        const QString &id = plan->order.at(i);
-        if (!snapshots.at(i).exists) {
-            plan->failure = AppError::notFound(u"Inventory product %1 was not found"_s.arg(id));
-            co_return PlatformError{u"not-found"_s, plan->failure->message, 0};
-        }
-        const auto stock = JsonCodec<qint64>::read(snapshots.at(i).data.value(u"quantity"_s));
-        if (!stock) {
-            plan->failure = AppError::badData(
-                u"Inventory product %1 has no readable stock: %2"_s.arg(id, stock.error().message));
-            co_return PlatformError{u"invalid-argument"_s, plan->failure->message, 0};
-        }
-        plan->written.insert(id, std::max<qint64>(0, *stock - plan->soldById.value(id)));
-    }
-    for (const QString &id : std::as_const(plan->order)) {
-        const DocumentData fields{{u"quantity"_s, plan->written.value(id)}};
-        transaction.update(plan->paths.value(id), fields);
-    }
-    co_return Outcome<void>{};
-}
-
 /// An edit of a product with a counted stock, and what its last run found.
 struct StockCount {
     QString path;
@@ -250,51 +208,4 @@ QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QStrin
         co_return fail(AppError::fromPlatform(removed.error()));
     showLogsInfo(u"Removed inventory product "_s + productId + u" successfully -- "_s + gymName);
     co_return Result<>{};
-}
-
-QCoro::Task<Result<QHash<QString, qint64>>>
-InventoryDatasource::updateProductsStock(QString gymName, QList<StockDecrement> sold) {
-    const auto fail = [this](const AppError &error) {
-        showLogsError(u"Failed to update inventory products\nWith error: "_s + error.message);
-        return error;
-    };
-    if (auto error = unusable(gymName))
-        co_return fail(*error);
-
-    // One entry per product, in the order first sold, with its lines summed.
-    QList<QString> order;
-    QHash<QString, qint64> soldById;
-    QHash<QString, QString> paths;
-    for (const StockDecrement &line : sold) {
-        if (line.quantity <= 0)
-            continue;
-        const auto path = productDocument(gymName, line.productId);
-        if (!path)
-            co_return fail(notADocument(line.productId));
-        if (!soldById.contains(line.productId)) {
-            order.append(line.productId);
-            paths.insert(line.productId, *path);
-        }
-        soldById[line.productId] += line.quantity;
-    }
-    if (order.isEmpty()) {
-        showLogsInfo(u"No inventory product to update -- "_s + gymName);
-        co_return QHash<QString, qint64>{};
-    }
-
-    auto plan = std::make_shared<StockPlan>();
-    plan->order = order;
-    plan->soldById = soldById;
-    plan->paths = paths;
-    DocumentDatabase::TransactionBody body = [plan](Transaction &transaction) {
-        return lowerStock(transaction, plan);
-    };
-    const Outcome<void> committed = co_await m_database->runTransaction(std::move(body));
-    const auto &written = plan->written;
-    const auto &failure = plan->failure;
-    if (!committed)
-        co_return fail(failure.value_or(AppError::fromPlatform(committed.error())));
-    showLogsInfo(
-        u"Updated %1 inventory product(s) successfully -- %2"_s.arg(order.size()).arg(gymName));
-    co_return written;
 }

@@ -15,7 +15,7 @@
 #include "tavrix/platform/document_database.h"
 
 /// Reads and writes the documents of a gym's inventory (gyms/<gym>/inventory/<id>) through the
-/// document database, and lowers the stock after a sale in one transaction.
+/// document database.
 class InventoryDatasource : public LoggerMixin {
 public:
     /// `database` may be null (no plug-in registered): every operation then fails.
@@ -34,8 +34,6 @@ public:
     QCoro::Task<Result<InventoryProductUpdate>> updateProduct(QString gymName, QString productId,
                                                               InventoryProductChanges changes);
     QCoro::Task<Result<>> removeProduct(QString gymName, QString productId);
-    QCoro::Task<Result<QHash<QString, qint64>>> updateProductsStock(QString gymName,
-                                                                    QList<StockDecrement> sold);
 
 private:
     [[nodiscard]] std::optional<AppError> unusable(const QString &gymName) const;

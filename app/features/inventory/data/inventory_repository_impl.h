@@ -23,10 +23,6 @@ public:
     QCoro::Task<Result<>> removeProduct(QString gymName, QString productId) override {
         return m_datasource.removeProduct(std::move(gymName), std::move(productId));
     }
-    QCoro::Task<Result<QHash<QString, qint64>>>
-    updateProductsStock(QString gymName, QList<StockDecrement> sold) override {
-        return m_datasource.updateProductsStock(std::move(gymName), std::move(sold));
-    }
 
 private:
     InventoryDatasource &m_datasource;

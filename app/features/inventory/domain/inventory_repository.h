@@ -35,10 +35,4 @@ public:
     virtual QCoro::Task<Result<InventoryProductUpdate>>
     updateProduct(QString gymName, QString productId, InventoryProductChanges changes) = 0;
     virtual QCoro::Task<Result<>> removeProduct(QString gymName, QString productId) = 0;
-    /// Lowers the stock of the sold products in one transaction, each from the value read there
-    /// (the quantities of one product summed, never below 0), so that two desks selling the same
-    /// product both count. Gives the new stock by product id. Fails, changing nothing, when one
-    /// of the products no longer exists. Nothing to lower succeeds with no change.
-    virtual QCoro::Task<Result<QHash<QString, qint64>>>
-    updateProductsStock(QString gymName, QList<StockDecrement> sold) = 0;
 };

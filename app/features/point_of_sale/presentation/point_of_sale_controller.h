@@ -39,7 +39,6 @@ public:
     struct Parts {
         PointOfSaleRepository &sales;
         GetInventoryUseCase &getInventory;
-        InventoryRepository &inventory;
         const Clock &clock;
         const CurrentGym &currentGym;
         /// The administrator who sells.

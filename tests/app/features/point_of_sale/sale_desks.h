@@ -119,7 +119,6 @@ public:
         PointOfSaleController::Parts parts{
             .sales = injector().get<PointOfSaleRepository>(),
             .getInventory = injector().get<GetInventoryUseCase>(),
-            .inventory = injector().get<InventoryRepository>(),
             .clock = injector().get<Clock>(),
             .currentGym = injector().get<CurrentGym>(),
             .users = controllerRegistry().find<UserController>(),

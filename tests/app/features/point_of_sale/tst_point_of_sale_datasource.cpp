@@ -1,3 +1,4 @@
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,21 @@ private:
     }
     QString monthPath(const QString &monthKey, const QString &gym = demoGym) {
         return u"gyms/%1/product_sales_statistics/%2"_s.arg(gym, monthKey);
+    }
+    static QString productPath(const QString &id) {
+        return u"gyms/%1/inventory/%2"_s.arg(demoGym, id);
+    }
+    bool storeProduct(const QString &id, qint64 quantity) {
+        return m_services->writeDocument(productPath(id), {{u"id"_s, id},
+                                                           {u"name"_s, u"Bar"_s},
+                                                           {u"currency"_s, u"RON"_s},
+                                                           {u"price"_s, 2.5},
+                                                           {u"quantity"_s, quantity},
+                                                           {u"vatGroup"_s, 1}});
+    }
+    qint64 storedStock(const QString &id) {
+        const auto product = m_services->plainDocument(productPath(id));
+        return product ? product->value(u"quantity"_s).toInteger() : -1;
     }
 
 private Q_SLOTS:
@@ -162,6 +178,77 @@ private Q_SLOTS:
                      ->value(u"quantity"_s)
                      .toInteger(),
                  0);
+    }
+
+    // The lines of one product are summed and taken from the stock read in the transaction,
+    // never below 0; of each product only "quantity" changes.
+    void stockOfTheSoldProducts() {
+        QVERIFY(storeProduct(u"a"_s, 10));
+        QVERIFY(storeProduct(u"b"_s, 2));
+        const ProductSale sold =
+            sale(u"sale-stock"_s, ProductSalePaymentType::Cash, 25, m_clock->now(),
+                 {line(u"a"_s, u"Bar"_s, 5, 2.5, 1), line(u"b"_s, u"Bar"_s, 5, 2.5, 1)});
+        const auto stored = taskResult(
+            m_datasource->sellProduct(demoGym, sold, {{u"a"_s, 3}, {u"b"_s, 5}, {u"a"_s, 2}}));
+        QVERIFY(stored);
+        QCOMPARE(stored->stock, (QHash<QString, qint64>{{u"a"_s, 5}, {u"b"_s, 0}}));
+        QCOMPARE(storedStock(u"a"_s), 5);
+        QCOMPARE(storedStock(u"b"_s), 0);
+        const auto product = m_services->plainDocument(productPath(u"a"_s));
+        QCOMPARE(product->value(u"name"_s).toString(), u"Bar"_s);
+        QCOMPARE(product->value(u"price"_s).toDouble(), 2.5);
+        QCOMPARE(product->value(u"vatGroup"_s).toInteger(), 1);
+        QCOMPARE(product->size(), 6);
+    }
+
+    // Two desks sell the same product at once: each transaction lowers what it reads, so both
+    // sales count, and the stock stops at 0.
+    void twoDesksAtOnce_data() {
+        QTest::addColumn<qint64>("stock");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("second");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("both fit") << qint64(10) << qint64(3) << qint64(4) << qint64(3);
+        QTest::newRow("more than the stock") << qint64(5) << qint64(3) << qint64(4) << qint64(0);
+    }
+    void twoDesksAtOnce() {
+        QFETCH(qint64, stock);
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        QFETCH(qint64, expected);
+        QVERIFY(storeProduct(u"shared"_s, stock));
+        PluginsFixture otherDesk(*m_services);
+        QVERIFY(otherDesk.signIn(LocalServicesFixture::demoEmail(),
+                                 LocalServicesFixture::demoPassword()));
+        PointOfSaleDatasource other(&otherDesk.database(), *m_dates,
+                                    [this] { return m_receiptFolder; });
+        const auto saleOf = [this](const QString &id, qint64 quantity) {
+            return sale(id, ProductSalePaymentType::Cash, 2.5 * double(quantity), m_clock->now(),
+                        {line(u"shared"_s, u"Bar"_s, quantity, 2.5, 1)});
+        };
+
+        std::optional<Result<StoredSale>> mine;
+        std::optional<Result<StoredSale>> theirs;
+        // GCC 12 miscompiles string literals inside coroutine lambdas: the lines come in.
+        auto run = [](PointOfSaleDatasource &datasource, ProductSale sold,
+                      QList<StockDecrement> lines,
+                      std::optional<Result<StoredSale>> &out) -> QCoro::Task<> {
+            out.emplace(
+                co_await datasource.sellProduct(demoGym, std::move(sold), std::move(lines)));
+        };
+        auto mineTask =
+            run(*m_datasource, saleOf(u"desk-1"_s, first), {{u"shared"_s, first}}, mine);
+        auto theirsTask = run(other, saleOf(u"desk-2"_s, second), {{u"shared"_s, second}}, theirs);
+        QTRY_VERIFY_WITH_TIMEOUT(mine && theirs, 10000);
+        QVERIFY(*mine);
+        QVERIFY(*theirs);
+        QCOMPARE(storedStock(u"shared"_s), expected);
+        // The desk that committed last saw the other's sale.
+        const qint64 last = std::min(mine->value().stock.value(u"shared"_s),
+                                     theirs->value().stock.value(u"shared"_s));
+        QCOMPARE(last, expected);
+        QCOMPARE(stored(monthPath(u"3_2025"_s))->value(u"noOfSales"_s), DocumentValue(qint64(2)));
+        QVERIFY(otherDesk.signOutIfSignedIn());
     }
 
     // A commit the store refuses stores neither the counters nor the sale.
