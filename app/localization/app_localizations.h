@@ -11,7 +11,7 @@
 class AppLocalizations {
 public:
     /// The ids that code outside the views reads, each with an accessor below.
-    static constexpr std::array<const char *, 42> namedKeys{
+    static constexpr std::array<const char *, 43> namedKeys{
         "check_your_email",
         "day_text",
         "error_text",

@@ -48,7 +48,7 @@ enum class ToastText {
 class Toasts {
 public:
     /// The text id of each `ToastText`, in the order of the enumeration.
-    static constexpr std::array<const char *, 24> ids{
+    static constexpr std::array<const char *, 25> ids{
         "check_your_email",
         "error_text",
         "error_updating_sessions",
