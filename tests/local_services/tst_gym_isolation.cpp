@@ -541,7 +541,8 @@ private Q_SLOTS:
         QVERIFY(plugins.isInitialized());
         QVERIFY(plugins.signIn(email, password));
         const QString gymPath = u"gyms/"_s + demoGym;
-        QJsonObject before = *m_services->plainDocument(gymPath);
+        const QJsonObject original = *m_services->plainDocument(gymPath);
+        QJsonObject before = original;
 
         TavrixHttpClient client(m_services->backendUrl(QString()), {}, 2s);
         const FixedClock clock(QDateTime::currentDateTime());
@@ -557,6 +558,8 @@ private Q_SLOTS:
         after.remove(u"sendEmailCountdown"_s);
         QCOMPARE(after, before);
         QVERIFY(plugins.signOutIfSignedIn());
+        // The pause holds the bulk e-mails back: the later tests send them.
+        QVERIFY(m_services->writeDocument(gymPath, original));
     }
 
     // The PDF opens only at the address its invoice holds, token and all.
