@@ -60,6 +60,9 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
         QVERIFY(m_app.startSignedIn());
+        // The start-up's own read of the administrator would otherwise land after a switch below
+        // and put the stored gym back.
+        QVERIFY(m_app.waitForLoadedData());
         QVERIFY(m_app.useStoredAdmin());
         m_owner = users().admin();
     }
@@ -85,10 +88,7 @@ private Q_SLOTS:
         QCOMPARE(current().name(), studioNord);
         QVERIFY(!current().isGymLoaded());
         QCOMPARE(current().gym(), GymFullModel{});
-        // Found when this change's branches came together: the second gym's first snapshot does
-        // not come within the wait here. Open; the checks below stay for when it is understood.
-        if (!isLoaded(studioNord))
-            QSKIP("The second gym's document did not arrive within the wait");
+        QVERIFY(isLoaded(studioNord));
         QCOMPARE(current().gym().gymEnrolmentCode, std::optional(u"TSN-2025"_s));
 
         setCurrentGym(demoGym);
