@@ -76,7 +76,11 @@ struct JsonCodec<double> {
     static Result<double> read(const V &value) {
         if (JsonAccess<V>::kind(value) != JsonKind::Number)
             return jsonTypeError(u"a number", JsonAccess<V>::kind(value));
-        return JsonAccess<V>::toReal(value);
+        // A stored document can hold NaN or an infinity; no amount, share or place is one.
+        const double real = JsonAccess<V>::toReal(value);
+        if (!std::isfinite(real))
+            return AppError::badData(QStringLiteral("number not finite"));
+        return real;
     }
     static QJsonValue toJson(double value) { return value; }
     static tavrix::platform::DocumentValue toDocument(double value) { return value; }

@@ -1,8 +1,8 @@
+#include <limits>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-
-#include <limits>
 
 #include "core/json/date_only_converter.h"
 #include "core/json/date_time.h"
@@ -404,6 +404,19 @@ private Q_SLOTS:
 
         data.insert(u"id"_s, Timestamp{1, 0});
         QVERIFY(!Sample::fromDocument(data));
+        data.insert(u"id"_s, u"a"_s);
+
+        // A document may hold what JSON cannot: no real field takes NaN or an infinity.
+        for (const double notFinite :
+             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity()}) {
+            data.insert(u"ratio"_s, notFinite);
+            const auto refused = Sample::fromDocument(data);
+            QVERIFY2(!refused, qPrintable(QString::number(notFinite)));
+            QCOMPARE(refused.error().kind, AppError::Kind::BadData);
+            QVERIFY2(refused.error().message.startsWith(u"Sample: ratio"_s),
+                     qPrintable(refused.error().message));
+        }
     }
 
     void nestedRecordsReadWriteAndCompare() {
