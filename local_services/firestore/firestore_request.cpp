@@ -20,6 +20,9 @@ std::optional<QStringList> parseFieldPath(const QString &text) {
     // No document holds a value deeper than this, so no path may reach further.
     if (path && path->size() > maxFieldPathSegments)
         return std::nullopt;
+    // A quoted segment may be empty (``), but no stored field has an empty name.
+    if (path && path->contains(QString()))
+        return std::nullopt;
     return path;
 }
 

@@ -175,6 +175,16 @@ private Q_SLOTS:
             << commitBody(u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
                           "[{\"fieldPath\": \"stock.__total__\", \"increment\": "
                           "{\"integerValue\": \"1\"}}]}}"_s);
+        // Once a document stored with a field of no name, which no write could then repeat.
+        QTest::newRow("transform of an empty quoted field name")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"transform\": {\"document\": \"%1\", \"fieldTransforms\": "
+                          "[{\"fieldPath\": \"stock.``.x\", \"maximum\": "
+                          "{\"integerValue\": \"1\"}}]}}"_s);
+        QTest::newRow("mask naming an empty quoted field")
+            << QByteArray("POST") << u"commit"_s
+            << commitBody(u"{\"update\": {\"name\": \"%1\"}, \"updateMask\": "
+                          "{\"fieldPaths\": [\"stock.``\"]}}"_s);
         // Once a cast of a number no 64-bit integer holds (undefined behaviour).
         QTest::newRow("query with an offset beyond 64 bits")
             << QByteArray("POST") << u"runQuery"_s
