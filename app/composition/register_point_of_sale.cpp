@@ -69,6 +69,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
                 .clock = services.get<Clock>(),
                 .currentGym = services.get<CurrentGym>(),
                 .users = controllers.find<UserController>(),
+                .toasts = services.get<Toasts>(),
             },
             services.create<PointOfSaleState>());
     });

@@ -11,7 +11,7 @@
 class AppLocalizations {
 public:
     /// The ids that code outside the views reads, each with an accessor below.
-    static constexpr std::array<const char *, 43> namedKeys{
+    static constexpr std::array namedKeys{
         "check_your_email",
         "day_text",
         "error_text",
@@ -26,7 +26,9 @@ public:
         "months_text",
         "out_of_signal_message",
         "profile_updated_successfully_text",
+        "receipt_not_written_message",
         "remove_more_sessions",
+        "sale_not_stored_message",
         "send_email_error_message",
         "send_email_success_message",
         "something_went_wrong",
@@ -91,7 +93,11 @@ public:
     [[nodiscard]] QString profileUpdatedSuccessfullyText() const {
         return text("profile_updated_successfully_text");
     }
+    [[nodiscard]] QString receiptNotWrittenMessage() const {
+        return text("receipt_not_written_message");
+    }
     [[nodiscard]] QString removeMoreSessions() const { return text("remove_more_sessions"); }
+    [[nodiscard]] QString saleNotStoredMessage() const { return text("sale_not_stored_message"); }
     [[nodiscard]] QString sendEmailErrorMessage() const { return text("send_email_error_message"); }
     [[nodiscard]] QString sendEmailSuccessMessage() const {
         return text("send_email_success_message");

@@ -24,26 +24,6 @@ Rectangle {
         }
     }
 
-    Connections {
-        // The sale is stored but the cash register has no receipt of it: staff must know.
-        function onReceiptNotWritten(): void {
-            //% "Warning"
-            CustomSnackBar.generateCustomSnackBar(qsTrId("warning"),
-                //% "The sale is stored, but its receipt could not be handed to the cash register."
-                qsTrId("receipt_not_written_message"), SnackbarType.Warning);
-        }
-
-        // Nothing of the sale was stored; the cart waits for another try of the same sale.
-        function onSaleNotStored(): void {
-            //% "Error"
-            CustomSnackBar.generateCustomSnackBar(qsTrId("error_text"),
-                //% "The sale was not stored. Check the connection and press the payment button again."
-                qsTrId("sale_not_stored_message"), SnackbarType.Error);
-        }
-
-        target: root.controller
-    }
-
     // The cart takes the page's whole height, beside the search field too, so that its lines
     // have all the room the total and the payment buttons leave.
     RowLayout {

@@ -8,6 +8,7 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "features/point_of_sale/domain/point_of_sale_catalogue.h"
 
 using namespace Qt::StringLiterals;
@@ -244,10 +245,14 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
         syncCart();
     } else {
         showLogsError(u"Sale "_s + saleId + u" was not stored; the cart is kept"_s);
-        Q_EMIT saleNotStored();
+        // Nothing of the sale was stored; the cart waits for another try of the same sale.
+        m_parts.toasts.show(SnackbarType::Error, ToastText::ErrorText,
+                            ToastText::SaleNotStoredMessage);
     }
+    // The sale is stored but the cash register has no receipt of it: staff must know.
     if (outcome.isReceiptMissing)
-        Q_EMIT receiptNotWritten();
+        m_parts.toasts.show(SnackbarType::Warning, ToastText::Warning,
+                            ToastText::ReceiptNotWrittenMessage);
     co_return outcome.isStored;
 }
 

@@ -22,6 +22,7 @@
 
 class Clock;
 class CurrentGym;
+class Toasts;
 class UserController;
 
 /// The point of sale: the current gym's plans and products to sell, the search of the grid, the
@@ -43,6 +44,8 @@ public:
         const CurrentGym &currentGym;
         /// The administrator who sells.
         const UserController &users;
+        /// Tells staff of a sale not stored and of a receipt the cash register did not get.
+        const Toasts &toasts;
     };
 
     PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,
@@ -77,13 +80,6 @@ public:
     Q_INVOKABLE void onSellCashEvent();
     Q_INVOKABLE void onSellCardEvent();
     Q_INVOKABLE void onSellOtherEvent();
-
-Q_SIGNALS:
-    /// A stored cash or card sale whose receipt file could not be written: the cash register
-    /// has not printed it.
-    void receiptNotWritten();
-    /// A sale could not be stored: nothing of it was written and the cart is kept.
-    void saleNotStored();
 
 private:
     [[nodiscard]] GymFullModel currentGym() const;

@@ -16,34 +16,59 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::array allTexts{
-    ToastText::CheckYourEmail,
-    ToastText::ErrorText,
-    ToastText::ErrorUpdatingSessions,
-    ToastText::FewerSessionsLeft,
-    ToastText::GenericErrorMessage,
-    ToastText::GreatText,
-    ToastText::MemberCacheNotSavedMessage,
-    ToastText::OutOfSignalMessage,
-    ToastText::ProfileUpdatedSuccessfully,
-    ToastText::RemoveMoreSessions,
-    ToastText::SendEmailErrorMessage,
-    ToastText::SendEmailSuccessMessage,
-    ToastText::SomethingWentWrong,
-    ToastText::SuccessText,
-    ToastText::UpdateFailedMessage,
-    ToastText::UpdateFailedTitle,
-    ToastText::UpdateText,
-    ToastText::UpdateUnavailableMessage,
-    ToastText::UpdateUnavailableTitle,
-    ToastText::UpdatedUserSessions,
-    ToastText::UserAlreadyRegistered,
-    ToastText::UserNotFound,
-    ToastText::UserSubscribedToGym,
-    ToastText::Warning,
-    ToastText::WrongPasswordMessage,
+/// Each toast text with its id and the set's own accessor for it, kept apart from `Toasts`.
+struct ToastRow {
+    ToastText text;
+    const char *id;
+    QString (AppLocalizations::*accessor)() const;
 };
-static_assert(allTexts.size() == Toasts::ids.size());
+
+constexpr auto toastRows = std::to_array<ToastRow>({
+    {ToastText::CheckYourEmail, "check_your_email", &AppLocalizations::checkYourEmail},
+    {ToastText::ErrorText, "error_text", &AppLocalizations::errorText},
+    {ToastText::ErrorUpdatingSessions, "error_updating_sessions",
+     &AppLocalizations::errorUpdatingSessions},
+    {ToastText::FewerSessionsLeft, "fewer_sessions_left", &AppLocalizations::fewerSessionsLeft},
+    {ToastText::GenericErrorMessage, "generic_error_message",
+     &AppLocalizations::genericErrorMessage},
+    {ToastText::GreatText, "great_text", &AppLocalizations::greatText},
+    {ToastText::MemberCacheNotSavedMessage, "member_cache_not_saved_message",
+     &AppLocalizations::memberCacheNotSavedMessage},
+    {ToastText::OutOfSignalMessage, "out_of_signal_message", &AppLocalizations::outOfSignalMessage},
+    {ToastText::ProfileUpdatedSuccessfully, "profile_updated_successfully_text",
+     &AppLocalizations::profileUpdatedSuccessfullyText},
+    {ToastText::ReceiptNotWrittenMessage, "receipt_not_written_message",
+     &AppLocalizations::receiptNotWrittenMessage},
+    {ToastText::RemoveMoreSessions, "remove_more_sessions", &AppLocalizations::removeMoreSessions},
+    {ToastText::SaleNotStoredMessage, "sale_not_stored_message",
+     &AppLocalizations::saleNotStoredMessage},
+    {ToastText::SendEmailErrorMessage, "send_email_error_message",
+     &AppLocalizations::sendEmailErrorMessage},
+    {ToastText::SendEmailSuccessMessage, "send_email_success_message",
+     &AppLocalizations::sendEmailSuccessMessage},
+    {ToastText::SomethingWentWrong, "something_went_wrong", &AppLocalizations::somethingWentWrong},
+    {ToastText::SuccessText, "success_text", &AppLocalizations::successText},
+    {ToastText::UpdateFailedMessage, "update_failed_message",
+     &AppLocalizations::updateFailedMessage},
+    {ToastText::UpdateFailedTitle, "update_failed_title", &AppLocalizations::updateFailedTitle},
+    {ToastText::UpdateText, "update_text", &AppLocalizations::updateText},
+    {ToastText::UpdateUnavailableMessage, "update_unavailable_message",
+     &AppLocalizations::updateUnavailableMessage},
+    {ToastText::UpdateUnavailableTitle, "update_unavailable_title",
+     &AppLocalizations::updateUnavailableTitle},
+    {ToastText::UpdatedUserSessions, "updated_user_sessions",
+     &AppLocalizations::updatedUserSessions},
+    {ToastText::UserAlreadyRegistered, "user_already_registered",
+     &AppLocalizations::userAlreadyRegistered},
+    {ToastText::UserNotFound, "user_not_found", &AppLocalizations::userNotFound},
+    {ToastText::UserSubscribedToGym, "user_subscribed_to_gym",
+     &AppLocalizations::userSubscribedToGym},
+    {ToastText::Warning, "warning", &AppLocalizations::warning},
+    {ToastText::WrongPasswordMessage, "wrong_password_message",
+     &AppLocalizations::wrongPasswordMessage},
+});
+// A text added to `ToastText` needs its row here.
+static_assert(toastRows.size() == toasts_detail::textCount());
 
 void installLanguage(ServiceRegistry &registry, const QString &code) {
     if (registry.isRegistered<AppLocalizations>())
@@ -79,31 +104,36 @@ private Q_SLOTS:
 
     void everyTextIsTranslated_data() {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<ToastText>("text");
+        QTest::addColumn<int>("row");
         for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
-            for (ToastText text : allTexts) {
-                QTest::addRow("%s %s", qPrintable(language), Toasts::idOf(text))
-                    << language << text;
+            for (std::size_t row = 0; row < toastRows.size(); ++row) {
+                QTest::addRow("%s %s", qPrintable(language), toastRows[row].id)
+                    << language << int(row);
             }
         }
     }
 
+    // Each toast shows the text its id names in the language, as the set's accessor reads it.
     void everyTextIsTranslated() {
         QFETCH(QString, language);
-        QFETCH(ToastText, text);
+        QFETCH(int, row);
+        const ToastRow &expected = toastRows[std::size_t(row)];
         ServiceRegistry registry;
         installLanguage(registry, language);
-        const QString shown = Toasts::textOf(text, registry.get<AppLocalizations>());
+        const AppLocalizations &texts = registry.get<AppLocalizations>();
+        QCOMPARE(Toasts::idOf(expected.text), expected.id);
+        const QString shown = Toasts::textOf(expected.text, texts);
+        QCOMPARE(shown, (texts.*expected.accessor)());
         // A catalogue without the id would give the id back.
         QVERIFY(!shown.trimmed().isEmpty());
-        QVERIFY2(shown != QString::fromUtf8(Toasts::idOf(text)), Toasts::idOf(text));
+        QVERIFY2(shown != QString::fromUtf8(expected.id), expected.id);
     }
 
     void idsAreDistinct() {
         QSet<QString> seen;
-        for (const char *id : Toasts::ids)
-            seen.insert(QString::fromUtf8(id));
-        QCOMPARE(seen.size(), qsizetype(Toasts::ids.size()));
+        for (const ToastRow &row : toastRows)
+            seen.insert(QString::fromUtf8(Toasts::idOf(row.text)));
+        QCOMPARE(seen.size(), qsizetype(toastRows.size()));
     }
 
     void toastReachesTheView_data() {

@@ -15,6 +15,7 @@
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
@@ -122,6 +123,7 @@ public:
             .clock = injector().get<Clock>(),
             .currentGym = injector().get<CurrentGym>(),
             .users = controllerRegistry().find<UserController>(),
+            .toasts = injector().get<Toasts>(),
         };
         m_desks.push_back(
             std::make_unique<PointOfSaleController>(parts, std::make_unique<PointOfSaleState>()));

@@ -14,11 +14,13 @@
 #include "core/dates/clock.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "followed_gym.h"
 #include "local_services_fixture.h"
+#include "localization/app_localizations.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
@@ -314,12 +316,16 @@ private Q_SLOTS:
         qputenv("TAVRIX_RECEIPT_FOLDER", m_home.filePath(u"blocked/Bonuri"_s).toUtf8());
         const auto restore =
             qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
-        QSignalSpy missing(&pos(), &PointOfSaleController::receiptNotWritten);
+        CustomSnackBar::instance().reset();
+        CustomSnackBar::instance().init();
         select(u"Day pass"_s);
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
         QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
-        QCOMPARE(missing.count(), 1);
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        const AppLocalizations &texts = injector().get<AppLocalizations>();
+        QCOMPARE(CustomSnackBar::instance().toast().title, texts.warning());
+        QCOMPARE(CustomSnackBar::instance().toast().message, texts.receiptNotWrittenMessage());
         QVERIFY(state().selectedProducts().isEmpty());
     }
 

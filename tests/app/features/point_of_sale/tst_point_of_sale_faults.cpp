@@ -4,9 +4,12 @@
 
 #include <vector>
 
+#include "core/dependency_injection/service_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "fault_proxy.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "local_services_fixture.h"
+#include "localization/app_localizations.h"
 #include "sale_desks.h"
 #include "temporary_home.h"
 
@@ -170,14 +173,17 @@ private Q_SLOTS:
         const QStringList before = m_desks.receipts();
 
         QSignalSpy lost(m_proxy.get(), &FaultProxy::faultHit);
-        QSignalSpy notStored(&desk, &PointOfSaleController::saleNotStored);
+        CustomSnackBar::instance().reset();
+        CustomSnackBar::instance().init();
         m_proxy->arm(FaultProxy::Fault::SwallowReply, ":commit");
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"^Error while storing product sale"_s));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Sale .* was not stored"_s));
         QVERIFY(!QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Cash)));
         QCOMPARE(lost.count(), 1);
-        QCOMPARE(notStored.count(), 1);
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        QCOMPARE(CustomSnackBar::instance().toast().message,
+                 injector().get<AppLocalizations>().saleNotStoredMessage());
         QCOMPARE(desk.state()->selectedProducts().size(), 2);
         QVERIFY(!desk.state()->isAnySellLoading());
         QCOMPARE(m_desks.receipts(), before);

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -24,7 +23,9 @@ enum class ToastText {
     MemberCacheNotSavedMessage,
     OutOfSignalMessage,
     ProfileUpdatedSuccessfully,
+    ReceiptNotWrittenMessage,
     RemoveMoreSessions,
+    SaleNotStoredMessage,
     SendEmailErrorMessage,
     SendEmailSuccessMessage,
     SomethingWentWrong,
@@ -47,42 +48,74 @@ enum class ToastText {
 /// raises toasts; a change of language needs nothing from its users.
 class Toasts {
 public:
-    /// The text id of each `ToastText`, in the order of the enumeration.
-    static constexpr std::array<const char *, 25> ids{
-        "check_your_email",
-        "error_text",
-        "error_updating_sessions",
-        "fewer_sessions_left",
-        "generic_error_message",
-        "great_text",
-        "member_cache_not_saved_message",
-        "out_of_signal_message",
-        "profile_updated_successfully_text",
-        "remove_more_sessions",
-        "send_email_error_message",
-        "send_email_success_message",
-        "something_went_wrong",
-        "success_text",
-        "update_failed_message",
-        "update_failed_title",
-        "update_text",
-        "update_unavailable_message",
-        "update_unavailable_title",
-        "updated_user_sessions",
-        "user_already_registered",
-        "user_not_found",
-        "user_subscribed_to_gym",
-        "warning",
-        "wrong_password_message",
-    };
-
     /// `texts` holds the text set of the current language (replaced on each change of
     /// language); `service` shows the toasts. Both outlive this helper.
     Toasts(const ServiceRegistry &texts, CustomSnackBar &service);
 
+    /// The text id of `text`; null for a value that names no text.
+#pragma GCC diagnostic push
+    // No default, and a case left out is an error: every text has its id.
+#pragma GCC diagnostic error "-Wswitch"
     [[nodiscard]] static constexpr const char *idOf(ToastText text) {
-        return ids[static_cast<std::size_t>(text)];
+        switch (text) {
+        case ToastText::CheckYourEmail:
+            return "check_your_email";
+        case ToastText::ErrorText:
+            return "error_text";
+        case ToastText::ErrorUpdatingSessions:
+            return "error_updating_sessions";
+        case ToastText::FewerSessionsLeft:
+            return "fewer_sessions_left";
+        case ToastText::GenericErrorMessage:
+            return "generic_error_message";
+        case ToastText::GreatText:
+            return "great_text";
+        case ToastText::MemberCacheNotSavedMessage:
+            return "member_cache_not_saved_message";
+        case ToastText::OutOfSignalMessage:
+            return "out_of_signal_message";
+        case ToastText::ProfileUpdatedSuccessfully:
+            return "profile_updated_successfully_text";
+        case ToastText::ReceiptNotWrittenMessage:
+            return "receipt_not_written_message";
+        case ToastText::RemoveMoreSessions:
+            return "remove_more_sessions";
+        case ToastText::SaleNotStoredMessage:
+            return "sale_not_stored_message";
+        case ToastText::SendEmailErrorMessage:
+            return "send_email_error_message";
+        case ToastText::SendEmailSuccessMessage:
+            return "send_email_success_message";
+        case ToastText::SomethingWentWrong:
+            return "something_went_wrong";
+        case ToastText::SuccessText:
+            return "success_text";
+        case ToastText::UpdateFailedMessage:
+            return "update_failed_message";
+        case ToastText::UpdateFailedTitle:
+            return "update_failed_title";
+        case ToastText::UpdateText:
+            return "update_text";
+        case ToastText::UpdateUnavailableMessage:
+            return "update_unavailable_message";
+        case ToastText::UpdateUnavailableTitle:
+            return "update_unavailable_title";
+        case ToastText::UpdatedUserSessions:
+            return "updated_user_sessions";
+        case ToastText::UserAlreadyRegistered:
+            return "user_already_registered";
+        case ToastText::UserNotFound:
+            return "user_not_found";
+        case ToastText::UserSubscribedToGym:
+            return "user_subscribed_to_gym";
+        case ToastText::Warning:
+            return "warning";
+        case ToastText::WrongPasswordMessage:
+            return "wrong_password_message";
+        }
+        return nullptr;
     }
+#pragma GCC diagnostic pop
     [[nodiscard]] static QString textOf(ToastText text, const AppLocalizations &set) {
         return set.text(idOf(text));
     }
@@ -116,9 +149,17 @@ constexpr bool isNamedKey(std::string_view id) {
     return false;
 }
 
+/// How many texts `ToastText` names: its values run from 0 without a gap.
+constexpr std::size_t textCount() {
+    std::size_t count = 0;
+    while (Toasts::idOf(static_cast<ToastText>(count)) != nullptr)
+        ++count;
+    return count;
+}
+
 constexpr bool everyIdIsNamedKey() {
-    for (const char *id : Toasts::ids) {
-        if (!isNamedKey(id))
+    for (std::size_t value = 0; value < textCount(); ++value) {
+        if (!isNamedKey(Toasts::idOf(static_cast<ToastText>(value))))
             return false;
     }
     return true;
@@ -129,5 +170,5 @@ constexpr bool everyIdIsNamedKey() {
 // A toast text is one that `AppLocalizations` reads, and so exists in every language's catalogue
 // (the localisation tests check the named ids in each one).
 static_assert(toasts_detail::everyIdIsNamedKey(), "a toast text id is not a named text id");
-static_assert(Toasts::ids.size() == std::size_t(ToastText::WrongPasswordMessage) + 1,
-              "every ToastText needs its id, in the enumeration's order");
+static_assert(toasts_detail::textCount() == std::size_t(ToastText::WrongPasswordMessage) + 1,
+              "every ToastText needs its id");
