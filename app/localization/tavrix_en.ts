@@ -1071,6 +1071,22 @@ Please come back later.</translation>
         <source>Choose a folder for the invoices</source>
         <translation>Choose a folder for the invoices</translation>
     </message>
+    <message id="folder_above">
+        <source>Folder above</source>
+        <translation>Folder above</translation>
+    </message>
+    <message id="folder_has_no_subfolders">
+        <source>This folder has no sub-folders.</source>
+        <translation>This folder has no sub-folders.</translation>
+    </message>
+    <message id="no_folder_at_path">
+        <source>There is no folder at this path.</source>
+        <translation>There is no folder at this path.</translation>
+    </message>
+    <message id="open_folder">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
     <message id="character_count">
         <source>%1 / %2 characters</source>

@@ -1067,6 +1067,22 @@ Kérjük, térj vissza később.</translation>
         <source>Choose a folder for the invoices</source>
         <translation>Válassz mappát a számláknak</translation>
     </message>
+    <message id="folder_above">
+        <source>Folder above</source>
+        <translation>Szülőmappa</translation>
+    </message>
+    <message id="folder_has_no_subfolders">
+        <source>This folder has no sub-folders.</source>
+        <translation>Ebben a mappában nincs almappa.</translation>
+    </message>
+    <message id="no_folder_at_path">
+        <source>There is no folder at this path.</source>
+        <translation>Ezen az útvonalon nincs mappa.</translation>
+    </message>
+    <message id="open_folder">
+        <source>Open</source>
+        <translation>Megnyitás</translation>
+    </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
     <message id="character_count">
         <source>%1 / %2 characters</source>

@@ -1067,6 +1067,22 @@ Te rugăm să revii mai târziu.</translation>
         <source>Choose a folder for the invoices</source>
         <translation>Alegeți un folder pentru facturi</translation>
     </message>
+    <message id="folder_above">
+        <source>Folder above</source>
+        <translation>Folderul părinte</translation>
+    </message>
+    <message id="folder_has_no_subfolders">
+        <source>This folder has no sub-folders.</source>
+        <translation>Acest folder nu are subfoldere.</translation>
+    </message>
+    <message id="no_folder_at_path">
+        <source>There is no folder at this path.</source>
+        <translation>Nu există niciun folder la această cale.</translation>
+    </message>
+    <message id="open_folder">
+        <source>Open</source>
+        <translation>Deschide</translation>
+    </message>
     <!-- Templates: %1 (and %2) are filled in by the view, in each language's order -->
     <message id="character_count">
         <source>%1 / %2 characters</source>

@@ -22,6 +22,8 @@ list(APPEND APP_SOURCES
     ${dir}/rules/kit_rules.cpp
     ${dir}/rules/drop_down_utils.h
     ${dir}/rules/drop_down_utils.cpp
+    ${dir}/rules/folder_paths.h
+    ${dir}/rules/folder_paths.cpp
     ${dir}/form/form_validators.h
     ${dir}/form/form_validators.cpp
     ${dir}/form/tavrix_form_key.h
@@ -75,6 +77,7 @@ list(APPEND APP_QML_FILES
     ${dir}/dialogs/SimpleAlertDialogWithOneButton.qml
     ${dir}/dialogs/SimpleAlertDialogWithTwoButtons.qml
     ${dir}/dialogs/TavrixGenericErrorMessage.qml
+    ${dir}/dialogs/TavrixFolderDialog.qml
     ${dir}/cards/CardInfoColumn.qml
     ${dir}/cards/TavrixCardGrid.qml
     ${dir}/cards/DescriptiveCard.qml

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tavrix
 
@@ -133,22 +132,24 @@ Rectangle {
     }
 
     // The folder for the PDFs: asked for by the controller, answered here.
-    FolderDialog {
+    TavrixFolderDialog {
         id: folderDialog
 
         objectName: "invoiceFolderDialog"
         // Opens at the documents folder, not wherever the program was started.
-        currentFolder: FolderPickerDialog.startFolder
+        startFolder: FolderPickerDialog.startFolder
         //% "Choose a folder for the invoices"
         title: qsTrId("choose_invoices_folder")
-        onAccepted: FolderPickerDialog.onFolderChosenEvent(folderDialog.selectedFolder)
-        onRejected: FolderPickerDialog.onPickCancelledEvent()
+        onCancelled: FolderPickerDialog.onPickCancelledEvent()
+        onChosen: folder => FolderPickerDialog.onFolderChosenEvent(folder)
+        // Closed by something else than the person's answer: they are told, never left guessing.
+        onClosedUnanswered: FolderPickerDialog.onPickFailedEvent()
     }
 
     Connections {
         function onPickRequested(): void {
             folderDialog.open();
-            // Without a dialog to show (no platform dialog, no window), it stays closed.
+            // Without a window to show it in, it stays closed.
             if (!folderDialog.visible)
                 FolderPickerDialog.onPickFailedEvent();
         }

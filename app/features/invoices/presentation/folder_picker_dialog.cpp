@@ -1,6 +1,8 @@
 #include "features/invoices/presentation/folder_picker_dialog.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -38,14 +40,24 @@ QCoro::Task<std::optional<QString>> FolderPickerDialog::pickFolder() {
 }
 
 QUrl FolderPickerDialog::startFolder() {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A documents folder that does not exist (yet) cannot be shown or chosen: the home folder.
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        return QUrl::fromLocalFile(QDir::homePath());
+    return QUrl::fromLocalFile(documents);
 }
 
 void FolderPickerDialog::onFolderChosenEvent(const QUrl &folder) {
     if (!m_isAsking)
         return;
     m_isAsking = false;
-    Q_EMIT answered(folder.isLocalFile() ? folder.toLocalFile() : QString());
+    if (!folder.isLocalFile() || !QFileInfo(folder.toLocalFile()).isDir()) {
+        // The dialog closed without a folder that can be written to: said, not passed over.
+        tellCannotOpen();
+        Q_EMIT answered(QString());
+        return;
+    }
+    Q_EMIT answered(folder.toLocalFile());
 }
 
 void FolderPickerDialog::onPickCancelledEvent() {

@@ -20,7 +20,8 @@ class FolderPickerDialog : public QObject, public FolderPicker {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    /// Where the dialog opens: the user's documents folder.
+    /// Where the dialog opens: the user's documents folder (the home folder while there is
+    /// none).
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
@@ -34,10 +35,13 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder() override;
     [[nodiscard]] static QUrl startFolder();
 
-    /// The view's answer: the chosen folder (a local file address).
+    /// The view's answer: the chosen folder (a local file address). Anything but an existing
+    /// local folder is no answer: nothing is chosen, and the person is told.
     Q_INVOKABLE void onFolderChosenEvent(const QUrl &folder);
+    /// The person cancelled: nothing is chosen, in silence.
     Q_INVOKABLE void onPickCancelledEvent();
-    /// The view's folder dialog did not open: nothing is chosen, and the person is told.
+    /// The view's folder dialog did not open, or closed without the person's answer: nothing is
+    /// chosen, and the person is told.
     Q_INVOKABLE void onPickFailedEvent();
 
 Q_SIGNALS:

@@ -1,0 +1,282 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt.labs.folderlistmodel
+import Tavrix
+
+// The kit's folder dialog: the folder the person is in with its sub-folders, and a path field.
+// "Open" chooses the folder the person is in, or the sub-folder they clicked in the list (or
+// picked with the arrow keys); an empty folder can be chosen too. Enter in the path field goes to
+// the folder typed and the field shows it; a path that names no folder is said under the field
+// and chooses nothing. A double-click on a sub-folder, or Enter on the one picked, goes into it;
+// the arrow button goes to the folder above. The answer is one of `chosen`, `cancelled` (Cancel
+// or Escape) and `closedUnanswered` (closed any other way, or taken away while open).
+Popup {
+    id: root
+
+    property string title
+    // Where it opens.
+    property url startFolder
+    // The folder the person is in.
+    property url currentFolder: root.startFolder
+    // The sub-folder clicked since the last change of folder; empty when none.
+    property string clickedName: ""
+    property bool isPathRefused: false
+    property bool hasAnswered: false
+
+    signal chosen(url folder)
+    signal cancelled
+    signal closedUnanswered
+
+    function goTo(folder: url): void {
+        root.currentFolder = folder;
+        root.clickedName = "";
+        root.isPathRefused = false;
+        pathField.text = FolderPaths.displayPath(folder);
+    }
+    function goToTyped(): bool {
+        const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
+        if (!FolderPaths.isFolder(folder)) {
+            root.isPathRefused = true;
+            return false;
+        }
+        root.goTo(folder);
+        return true;
+    }
+    function choose(): void {
+        // A path typed and not gone to yet is the folder the person sees.
+        if (pathField.text !== FolderPaths.displayPath(root.currentFolder) && !root.goToTyped())
+            return;
+        const folder = FolderPaths.chosenFolder(root.currentFolder, root.clickedName);
+        // Removed meanwhile by someone else: said, and the dialog stays.
+        if (!FolderPaths.isFolder(folder)) {
+            root.isPathRefused = true;
+            return;
+        }
+        root.hasAnswered = true;
+        root.close();
+        root.chosen(folder);
+    }
+    function cancel(): void {
+        root.hasAnswered = true;
+        root.close();
+        root.cancelled();
+    }
+    // The row of the clicked sub-folder in the list; -1 when none.
+    function clickedRow(): int {
+        for (let row = 0; row < folders.count; ++row) {
+            if (folders.get(row, "fileName") === root.clickedName)
+                return row;
+        }
+        return -1;
+    }
+    // The arrow keys pick the sub-folder `step` rows away from the one picked (the first or the
+    // last when none is).
+    function pickNext(step: int): void {
+        if (folders.count === 0)
+            return;
+        const row = root.clickedRow();
+        const next = row < 0 ? (step > 0 ? 0 : folders.count - 1) : Math.max(0, Math.min(folders.count - 1, row + step));
+        root.clickedName = folders.get(next, "fileName");
+        folderList.positionViewAtIndex(next, ListView.Contain);
+    }
+
+    parent: T.Overlay.overlay
+    modal: true
+    focus: true
+    anchors.centerIn: parent
+    width: Math.min(640, (root.parent ? root.parent.width : 640) - 2 * Theme.spacingXxl)
+    height: Math.min(480, (root.parent ? root.parent.height : 480) - 2 * Theme.spacingXxl)
+    padding: Theme.spacingXl
+    // Escape is a cancel of its own (below): every way out gives an answer.
+    closePolicy: Popup.NoAutoClose
+
+    onAboutToShow: {
+        root.hasAnswered = false;
+        root.goTo(root.startFolder);
+        folderList.forceActiveFocus();
+    }
+    onClosed: {
+        if (!root.hasAnswered)
+            root.closedUnanswered();
+    }
+    // Taken away while it is open (its page made anew): no answer will come.
+    Component.onDestruction: {
+        if (root.visible && !root.hasAnswered)
+            root.closedUnanswered();
+    }
+
+    // Escape wherever the keyboard focus is in the dialog, also in the path field.
+    Shortcut {
+        enabled: root.opened
+        sequence: "Esc"
+        onActivated: root.cancel()
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    background: Rectangle {
+        objectName: "folderDialogFrame"
+        color: Theme.card
+        radius: Theme.largeRadius
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacingM
+
+        Text {
+            Layout.fillWidth: true
+            color: Theme.text
+            elide: Text.ElideRight
+            font: Theme.bodyLargeStrong
+            text: root.title
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingS
+
+            TavrixIconButton {
+                objectName: "folderUpButton"
+                //% "Folder above"
+                accessibleName: qsTrId("folder_above")
+                glyph: "↑"
+                onTapRequested: root.goTo(FolderPaths.parentFolder(root.currentFolder))
+            }
+
+            RegularTextField {
+                id: pathField
+
+                objectName: "folderPathField"
+                Layout.fillWidth: true
+                name: "folder_path"
+                surfaceColor: Theme.card
+                onEdited: root.isPathRefused = false
+                onSubmitted: root.goToTyped()
+            }
+        }
+
+        Text {
+            objectName: "folderPathRefused"
+            Layout.fillWidth: true
+            color: Theme.error
+            font: Theme.errorFont
+            //% "There is no folder at this path."
+            text: qsTrId("no_folder_at_path")
+            visible: root.isPathRefused
+            wrapMode: Text.Wrap
+        }
+
+        ListView {
+            id: folderList
+
+            objectName: "folderList"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            focus: true
+            activeFocusOnTab: true
+            // Nothing is picked until the person picks it: no current row of its own.
+            keyNavigationEnabled: false
+            Keys.onUpPressed: root.pickNext(-1)
+            Keys.onDownPressed: root.pickNext(1)
+            Keys.onReturnPressed: {
+                if (root.clickedRow() >= 0)
+                    root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
+            }
+            Keys.onEnterPressed: {
+                if (root.clickedRow() >= 0)
+                    root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
+            }
+
+            ScrollBar.vertical: TavrixScrollBar {}
+
+            model: FolderListModel {
+                id: folders
+
+                folder: root.currentFolder
+                showDirsFirst: true
+                showFiles: false
+                sortCaseSensitive: false
+            }
+
+            // An empty list is no fault: the folder shown can be chosen all the same.
+            Text {
+                objectName: "folderHasNoSubfolders"
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.spacingXl
+                color: Theme.muted
+                font: Theme.bodyMedium
+                horizontalAlignment: Text.AlignHCenter
+                //% "This folder has no sub-folders."
+                text: qsTrId("folder_has_no_subfolders")
+                visible: folders.status === FolderListModel.Ready && folders.count === 0
+                wrapMode: Text.Wrap
+            }
+
+            delegate: Rectangle {
+                id: entry
+
+                required property string fileName
+                required property url fileUrl
+                readonly property bool isClicked: root.clickedName === entry.fileName
+
+                objectName: "folderEntry:" + entry.fileName
+                width: ListView.view.width
+                height: 40
+                color: entry.isClicked ? Theme.withAlpha(Theme.focusButton, 60) : (area.containsMouse ? Theme.hoverTint : "transparent")
+                radius: Theme.menuRadius
+
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spacingM
+                    color: Theme.text
+                    elide: Text.ElideRight
+                    font: Theme.bodyMedium
+                    text: entry.fileName
+                    textFormat: Text.PlainText
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                MouseArea {
+                    id: area
+
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        root.clickedName = entry.fileName;
+                        folderList.forceActiveFocus();
+                    }
+                    onDoubleClicked: root.goTo(entry.fileUrl)
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: Theme.spacingS
+
+            TavrixTextButton {
+                objectName: "folderCancelButton"
+                //% "Cancel"
+                label: qsTrId("cancel")
+                onTapRequested: root.cancel()
+            }
+
+            TavrixTextButton {
+                objectName: "folderOpenButton"
+                //% "Open"
+                label: qsTrId("open_folder")
+                textColor: Theme.focusButton
+                onTapRequested: root.choose()
+            }
+        }
+    }
+}
