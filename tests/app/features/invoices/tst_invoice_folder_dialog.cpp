@@ -319,6 +319,8 @@ private Q_SLOTS:
             << QString() << u" {root}/Desk/ "_s << true << u"Desk"_s << two;
         QTest::newRow("a name in the folder shown, Enter")
             << u"{root}"_s << u"Desk"_s << true << u"Desk"_s << two;
+        QTest::newRow("a path from the home folder, Enter")
+            << QString() << u"~/{home}/Desk"_s << true << u"Desk"_s << two;
         QTest::newRow("the folder shown typed again, Enter")
             << u"{root}/Desk"_s << u"{root}/Desk"_s << true << u"Desk"_s << two;
     }
@@ -328,8 +330,13 @@ private Q_SLOTS:
         QFETCH(bool, enter);
         QFETCH(QString, target);
         QFETCH(QStringList, subfolders);
-        QTemporaryDir root;
+        // "~" rows work in a folder of the home folder, which `{home}` names from there.
+        const bool fromHome = typed.startsWith(u'~');
+        QTemporaryDir root =
+            fromHome ? QTemporaryDir(m_home->filePath(u"typed-XXXXXX"_s)) : QTemporaryDir();
+        QVERIFY(root.isValid());
         const QString native = QDir::toNativeSeparators(root.path());
+        typed.replace(u"{home}"_s, QDir(m_home->path()).relativeFilePath(root.path()));
         const QString folder = root.filePath(target);
         QVERIFY(QDir().mkpath(folder));
         for (const QString &sub : subfolders)
@@ -361,7 +368,8 @@ private Q_SLOTS:
         expected.append(target + u'/' + name);
         QCOMPARE(added(before, tree(root.path())), QStringList{target + u'/' + name});
         QCOMPARE(tree(root.path()), withFolders(expected));
-        QCOMPARE(added(homeBefore, tree(m_home->path())), QStringList());
+        const QStringList inHome{QDir(m_home->path()).relativeFilePath(folder) + u'/' + name};
+        QCOMPARE(added(homeBefore, tree(m_home->path())), fromHome ? inHome : QStringList());
         QVERIFY(!CustomSnackBar::instance().hasToast());
     }
 
