@@ -39,7 +39,12 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption project(u"project"_s, u"Project id."_s, u"ID"_s, u"tavrix-local"_s);
     const QCommandLineOption tokenLifetime(u"token-lifetime"_s, u"ID token lifetime in seconds."_s,
                                            u"SECONDS"_s, u"3600"_s);
-    parser.addOptions({port, dataDir, seed, fragment, project, tokenLifetime});
+    const QCommandLineOption hashRounds(
+        u"password-hash-rounds"_s,
+        u"PBKDF2 rounds of the passwords stored from now on (default 600000; a test's throwaway "
+        "data may take fewer)."_s,
+        u"N"_s, u"600000"_s);
+    parser.addOptions({port, dataDir, seed, fragment, project, tokenLifetime, hashRounds});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -47,7 +52,10 @@ int main(int argc, char *argv[]) {
     const uint portNumber = parser.value(port).toUInt(&portOk);
     bool lifetimeOk = false;
     const qint64 lifetime = parser.value(tokenLifetime).toLongLong(&lifetimeOk);
-    if (!parser.isSet(dataDir) || !portOk || portNumber > 65535 || !lifetimeOk || lifetime < 1) {
+    bool roundsOk = false;
+    const int rounds = parser.value(hashRounds).toInt(&roundsOk);
+    if (!parser.isSet(dataDir) || !portOk || portNumber > 65535 || !lifetimeOk || lifetime < 1 ||
+        !roundsOk || rounds < 1) {
         err << "usage: tavrix_local_services --data-dir DIR [--port N] [--seed FILE]\n";
         return 2;
     }
@@ -59,6 +67,7 @@ int main(int argc, char *argv[]) {
     options.seedFragments = parser.values(fragment);
     options.projectId = parser.value(project);
     options.idTokenLifetimeSeconds = lifetime;
+    options.passwordHashIterations = rounds;
     // The access token of the remote configuration is a secret: it comes from the settings the
     // application reads too (environment, then the settings file), never from the command line
     // where other users could read it.

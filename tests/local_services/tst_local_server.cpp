@@ -450,7 +450,8 @@ private Q_SLOTS:
         QProcess program;
         program.setProgram(QStringLiteral(TAVRIX_LOCAL_SERVICES_PROGRAM));
         program.setArguments({u"--data-dir"_s, dir.filePath(u"data"_s), u"--port"_s, u"0"_s,
-                              u"--seed"_s, seed.fileName()});
+                              u"--seed"_s, seed.fileName(), u"--password-hash-rounds"_s,
+                              u"1000"_s});
         program.setChildProcessModifier([] {
             const rlimit files{128, 128};
             ::setrlimit(RLIMIT_NOFILE, &files);

@@ -88,8 +88,12 @@ private:
     quint16 startServices() {
         m_services = std::make_unique<QProcess>();
         m_services->setProgram(QStringLiteral(TAVRIX_LOCAL_SERVICES_PROGRAM));
+        // Few password rounds, as the in-process services of the other tests take: the demo
+        // passwords are hashed at the first start and checked at every sign-in, and 600,000
+        // rounds under the sanitizers outlast the application's own request time-out.
         m_services->setArguments({u"--data-dir"_s, m_data.path(), u"--port"_s, u"0"_s,
-                                  u"--project"_s, u"tavrix-local"_s});
+                                  u"--project"_s, u"tavrix-local"_s, u"--password-hash-rounds"_s,
+                                  u"1000"_s});
         m_services->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_services->start();
         static const QRegularExpression listening(u"listening on 127\\.0\\.0\\.1:(\\d+)"_s);
@@ -100,8 +104,8 @@ private:
                 return listening.match(output).hasMatch() ||
                        m_services->state() == QProcess::NotRunning;
             },
-            // The program tells its port once the demo gym is stored, its passwords hashed: in
-            // the sanitizer build that alone may take minutes.
+            // The program tells its port once the demo gym is stored: slower in the sanitizer
+            // build.
             tavrix::test::scaledMs(30000));
         const auto match = listening.match(output);
         return ready && match.hasMatch() ? quint16(match.captured(1).toUInt()) : quint16(0);
