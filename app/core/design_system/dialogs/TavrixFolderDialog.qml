@@ -13,7 +13,7 @@ import Tavrix
 // the folder typed and the field shows it; a path that names no folder is said under the field
 // and chooses nothing. A double-click on a sub-folder, or Enter on the one picked, goes into it;
 // the arrow button goes to the folder above. The answer is one of `chosen`, `cancelled` (Cancel
-// or Escape) and `closedUnanswered` (closed any other way, or taken away while open).
+// or Escape) and `closedUnanswered` (closed any other way).
 Popup {
     id: root
 
@@ -101,11 +101,6 @@ Popup {
     }
     onClosed: {
         if (!root.hasAnswered)
-            root.closedUnanswered();
-    }
-    // Taken away while it is open (its page made anew): no answer will come.
-    Component.onDestruction: {
-        if (root.visible && !root.hasAnswered)
             root.closedUnanswered();
     }
 

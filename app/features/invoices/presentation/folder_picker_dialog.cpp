@@ -1,8 +1,6 @@
 #include "features/invoices/presentation/folder_picker_dialog.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -40,24 +38,14 @@ QCoro::Task<std::optional<QString>> FolderPickerDialog::pickFolder() {
 }
 
 QUrl FolderPickerDialog::startFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // A documents folder that does not exist (yet) cannot be shown or chosen: the home folder.
-    if (documents.isEmpty() || !QFileInfo(documents).isDir())
-        return QUrl::fromLocalFile(QDir::homePath());
-    return QUrl::fromLocalFile(documents);
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void FolderPickerDialog::onFolderChosenEvent(const QUrl &folder) {
     if (!m_isAsking)
         return;
     m_isAsking = false;
-    if (!folder.isLocalFile() || !QFileInfo(folder.toLocalFile()).isDir()) {
-        // The dialog closed without a folder that can be written to: said, not passed over.
-        tellCannotOpen();
-        Q_EMIT answered(QString());
-        return;
-    }
-    Q_EMIT answered(folder.toLocalFile());
+    Q_EMIT answered(folder.isLocalFile() ? folder.toLocalFile() : QString());
 }
 
 void FolderPickerDialog::onPickCancelledEvent() {

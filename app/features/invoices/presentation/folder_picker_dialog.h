@@ -20,8 +20,7 @@ class FolderPickerDialog : public QObject, public FolderPicker {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    /// Where the dialog opens: the user's documents folder (the home folder while there is
-    /// none).
+    /// Where the dialog opens: the user's documents folder.
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
@@ -35,8 +34,7 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder() override;
     [[nodiscard]] static QUrl startFolder();
 
-    /// The view's answer: the chosen folder (a local file address). Anything but an existing
-    /// local folder is no answer: nothing is chosen, and the person is told.
+    /// The view's answer: the chosen folder (a local file address).
     Q_INVOKABLE void onFolderChosenEvent(const QUrl &folder);
     /// The person cancelled: nothing is chosen, in silence.
     Q_INVOKABLE void onPickCancelledEvent();

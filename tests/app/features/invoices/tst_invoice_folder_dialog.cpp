@@ -374,8 +374,8 @@ private Q_SLOTS:
     }
 
     // A folder picked in the list of the folder shown is the one chosen: clicked once, entered
-    // with a double-click, or picked with the arrow keys and entered with Enter. A path typed
-    // after a click wins over the click.
+    // with a double-click, or picked with the arrow keys and entered with Enter; the arrow
+    // button goes to the folder above. A path typed after a click wins over the click.
     void aFolderPickedInTheList_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("target");
@@ -383,6 +383,7 @@ private Q_SLOTS:
         QTest::newRow("clicked") << u"click beta"_s << u"beta"_s << QString();
         QTest::newRow("double-clicked") << u"double-click beta"_s << u"beta"_s << u"beta"_s;
         QTest::newRow("arrow keys and Enter") << u"keys"_s << u"beta"_s << u"beta"_s;
+        QTest::newRow("the folder above") << u"up from beta/inner"_s << u"beta"_s << u"beta"_s;
         QTest::newRow("clicked, then a path typed")
             << u"click beta, type Alpha"_s << u"Alpha"_s << u"Alpha"_s;
     }
@@ -405,6 +406,10 @@ private Q_SLOTS:
             QTRY_COMPARE(beta->property("isClicked").toBool(), true);
             if (how == u"click beta, type Alpha"_s)
                 QVERIFY(typePath(QDir::toNativeSeparators(root.filePath(u"Alpha"_s)), false));
+        } else if (how == u"up from beta/inner"_s) {
+            QVERIFY(typePath(QDir::toNativeSeparators(root.filePath(u"beta/inner"_s)), true));
+            QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.filePath(u"beta/inner"_s)));
+            QVERIFY(pressWithMouse(inDialog(u"folderUpButton"_s)));
         } else if (how == u"double-click beta"_s) {
             QVERIFY(doubleClickAt(
                 window(), beta->mapToScene(QPointF(beta->width() / 2, beta->height() / 2))));
