@@ -16,6 +16,7 @@
 #include "features/home/data/home_page_repository_impl.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/home/presentation/home_state.h"
+#include "features/logistics/presentation/logistics_controller.h"
 
 void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<HomePageDatasource>([&services] {
@@ -28,7 +29,7 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
     });
     services.registerFactory<HomeState>([] { return std::make_unique<HomeState>(); });
     controllers.lazyPut<HomeController>([&services, &controllers] {
-        return std::make_unique<HomeController>(
+        auto home = std::make_unique<HomeController>(
             HomeController::Parts{
                 .repository = services.get<HomePageRepository>(),
                 .memberCache = [&services]() -> MembersCacheStorageDatasource & {
@@ -41,5 +42,12 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
                 .language = &services.get<InterfaceLanguage>(),
             },
             services.create<HomeState>());
+        // The logistics panel lists the check-ins the home page follows. Its controller is looked
+        // up at each list, as the registry may have made it again since.
+        QObject::connect(home.get(), &HomeController::todayCheckInsArrived, home.get(),
+                         [&controllers](const tavrix::platform::QuerySnapshot &checkIns) {
+                             controllers.find<LogisticsController>().updateListOfToday(checkIns);
+                         });
+        return home;
     });
 }

@@ -1,6 +1,7 @@
 # Fails when an include breaks the application's layers: the texts (localization/) include nothing
 # else of the application, core nothing of the features or the composition root, the features
-# nothing of the composition root, and every header of app/ is included by its path from app/
+# nothing of the composition root, a feature nothing of another feature's data/ or presentation/
+# (only its domain/), and every header of app/ is included by its path from app/
 # ("core/router/tavrix_navigator.h"). The layers so run one way: texts, core, features,
 # composition.
 # Run as: cmake -DAPP_DIR=<app folder> -P layering.cmake
@@ -21,6 +22,14 @@ foreach(source IN LISTS sources)
             list(APPEND faults "${source}: core includes \"${included}\"")
         elseif(source MATCHES "^features/" AND included MATCHES "^composition/")
             list(APPEND faults "${source}: a feature includes \"${included}\"")
+        elseif(source MATCHES "^features/([^/]+)/")
+            # Another feature is reached through its domain/ only, at any depth of its folders.
+            set(feature "${CMAKE_MATCH_1}")
+            if(included MATCHES "^features/([^/]+)/" AND NOT CMAKE_MATCH_1 STREQUAL feature
+               AND included MATCHES "/(data|presentation)/")
+                list(APPEND faults
+                    "${source}: the feature ${feature} includes another feature's \"${included}\"")
+            endif()
         endif()
     endforeach()
 endforeach()

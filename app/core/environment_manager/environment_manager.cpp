@@ -22,3 +22,18 @@ std::optional<QString> EnvironmentManager::checkInsCollection(const QString &gym
         return std::nullopt;
     return *gym + u'/' + *day + u"/gym_access_entries"_s;
 }
+
+std::optional<QString> EnvironmentManager::inventoryCollection(const QString &gymName) const {
+    const auto gym = gymDocument(gymName);
+    if (!gym)
+        return std::nullopt;
+    return *gym + u"/inventory"_s;
+}
+
+std::optional<QString> EnvironmentManager::productDocument(const QString &gymName,
+                                                           const QString &productId) const {
+    const auto collection = inventoryCollection(gymName);
+    if (!collection)
+        return std::nullopt;
+    return documentPath(*collection, productId);
+}

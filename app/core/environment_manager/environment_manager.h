@@ -32,4 +32,11 @@ public:
     /// Absent when the gym or the day key does not name one document.
     [[nodiscard]] std::optional<QString> checkInsCollection(const QString &gymName,
                                                             const QString &dayKey) const;
+    /// A gym's inventory: "gyms/<gym>/inventory". Absent for a gym name that names no document
+    /// of "gyms".
+    [[nodiscard]] std::optional<QString> inventoryCollection(const QString &gymName) const;
+    /// One product of a gym's inventory: "gyms/<gym>/inventory/<id>". Absent when either part
+    /// names no single document. The inventory writes it, the point of sale lowers its stock.
+    [[nodiscard]] std::optional<QString> productDocument(const QString &gymName,
+                                                         const QString &productId) const;
 };

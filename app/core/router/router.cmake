@@ -10,3 +10,7 @@ list(APPEND APP_SOURCES
 )
 
 list(APPEND APP_QML_TYPE_DIRS ${dir})
+
+list(APPEND APP_QML_FILES
+    ${dir}/DashboardPageShowing.qml
+)

@@ -17,6 +17,5 @@ endif()
 list(APPEND APP_QML_FILES
     ${dir}/presentation/DashboardNavigatorLayer.qml
     ${dir}/presentation/DashboardNavigatorMenu.qml
-    ${dir}/presentation/DashboardPageShowing.qml
     ${dir}/presentation/DashboardUpdateCard.qml
 )

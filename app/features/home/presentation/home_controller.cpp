@@ -9,11 +9,9 @@
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
-#include "core/dependency_injection/controller_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/interface_language/interface_language.h"
 #include "features/home/domain/home_page_repository.h"
-#include "features/logistics/presentation/logistics_controller.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -43,8 +41,6 @@ HomeController::HomeController(Parts parts, std::unique_ptr<HomeState> state, QO
     // A view still shown at sign-out looks the controller up again after the old one was removed:
     // built while nobody is signed in, it follows the gym of whoever signs in next.
     m_isWaitingForSignIn = m_users->userId().isEmpty();
-    // The logistics panel's controller exists from here on: every check-in goes to it.
-    (void)logistics();
     updateTodayText();
     if (parts.language != nullptr) {
         connect(parts.language, &InterfaceLanguage::codeChanged, this,
@@ -57,10 +53,6 @@ void HomeController::updateTodayText() {
 }
 
 HomeController::~HomeController() = default;
-
-LogisticsController &HomeController::logistics() const {
-    return controllerRegistry().find<LogisticsController>();
-}
 
 void HomeController::onReady() {
     if (m_isWaitingForSignIn)
@@ -111,7 +103,7 @@ QCoro::Task<> HomeController::callActualStreams(QString gymName) {
     if (gymName.isEmpty()) {
         showLogsError(u"No current gym: nothing to follow"_s);
         m_state->setActiveMembersCount(0);
-        logistics().updateListOfToday({});
+        Q_EMIT todayCheckInsArrived({});
         m_state->setIsLoading(false);
         co_return;
     }
@@ -194,7 +186,7 @@ void HomeController::onTick() {
 void HomeController::emitCheckIns(const QuerySnapshot &snapshot) {
     // The date card is drawn again with the count: it turns to the next day by itself.
     updateTodayText();
-    logistics().updateListOfToday(snapshot);
+    Q_EMIT todayCheckInsArrived(snapshot);
     m_state->setActiveMembersCount(m_repository.loadActiveMembersData(snapshot));
 }
 
@@ -210,7 +202,7 @@ void HomeController::onAdminChanged() {
         stopCheckIns();
         m_followedGym.clear();
         m_state->reset();
-        logistics().updateListOfToday({});
+        Q_EMIT todayCheckInsArrived({});
     } else if (isSignedIn && m_isWaitingForSignIn) {
         m_isWaitingForSignIn = false;
         startTask(initStreams(), lcHomeController(), u"initStreams"_s);

@@ -20,7 +20,6 @@
 class CurrentGym;
 class HomePageRepository;
 class InterfaceLanguage;
-class LogisticsController;
 class MembersCacheStorageDatasource;
 class Toasts;
 class TransformDateController;
@@ -99,6 +98,9 @@ Q_SIGNALS:
     void streamsStarted(const QString &gymName);
     /// A tick on a new day followed the check-ins of `dayKey` instead of the old day's.
     void dayRolledOver(const QString &dayKey);
+    /// Today's check-ins of the followed gym, each time the members present are counted from
+    /// them; none when nothing is followed any more (no current gym, a sign-out).
+    void todayCheckInsArrived(const tavrix::platform::QuerySnapshot &checkIns);
 
 private:
     QCoro::Task<> callActualStreams(QString gymName);
@@ -112,7 +114,6 @@ private:
     void emitCheckIns(const tavrix::platform::QuerySnapshot &snapshot);
     void onAdminChanged();
     void updateTodayText();
-    [[nodiscard]] LogisticsController &logistics() const;
 
     HomePageRepository &m_repository;
     MemberCacheSource m_memberCache;

@@ -21,12 +21,6 @@ public:
     /// `database` may be null (no plug-in registered): every operation then fails.
     explicit InventoryDatasource(tavrix::platform::DocumentDatabase *database);
 
-    /// "gyms/<gym>/inventory"; nothing for a gym name that names no document of "gyms".
-    [[nodiscard]] static std::optional<QString> inventoryCollection(const QString &gymName);
-    /// "gyms/<gym>/inventory/<id>"; nothing when either part names no single document.
-    [[nodiscard]] static std::optional<QString> productDocument(const QString &gymName,
-                                                                const QString &productId);
-
     QCoro::Task<Result<QList<InventoryProduct>>> getInventory(QString gymName);
     QCoro::Task<Result<>> addToInventory(QString gymName, InventoryProduct product);
     /// The changed fields; a quantity with the quantity shown is stored only while the stock read

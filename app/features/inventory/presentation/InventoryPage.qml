@@ -27,7 +27,7 @@ Rectangle {
     color: Theme.page
 
     DashboardPageShowing {
-        page: DashboardController.Inventory
+        isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.Inventory
         onShown: {
             if (root.controller)
                 root.controller.onPageShownEvent();

@@ -24,7 +24,7 @@ Rectangle {
 
     // Each showing starts afresh: the months read again, no preview, no selection.
     DashboardPageShowing {
-        page: DashboardController.Invoices
+        isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.Invoices
         onShown: root.controller.onPageShownEvent()
         onHidden: root.controller.onPageHiddenEvent()
     }

@@ -18,7 +18,7 @@ Rectangle {
     // Each showing starts as a new register would: the list, no search, no selection, the
     // members read again.
     DashboardPageShowing {
-        page: DashboardController.Members
+        isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.Members
         onShown: {
             if (root.controller)
                 root.controller.onPageShownEvent();

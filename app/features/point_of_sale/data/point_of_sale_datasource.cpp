@@ -25,7 +25,6 @@
 #include "core/environment_manager/environment_manager.h"
 #include "core/errors/app_error.h"
 #include "core/json/json_codecs.h"
-#include "features/inventory/data/inventory_datasource.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
 
 using namespace Qt::StringLiterals;
@@ -374,7 +373,7 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
     for (const StockDecrement &line : sold) {
         if (line.quantity <= 0)
             continue;
-        const auto path = InventoryDatasource::productDocument(gymName, line.productId);
+        const auto path = EnvironmentManager::instance().productDocument(gymName, line.productId);
         if (!path)
             co_return fail(
                 AppError::badData(u"\"%1\" names no inventory document"_s.arg(line.productId)));

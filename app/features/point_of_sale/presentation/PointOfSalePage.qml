@@ -16,7 +16,7 @@ Rectangle {
     color: Theme.page
 
     DashboardPageShowing {
-        page: DashboardController.PointOfSale
+        isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.PointOfSale
         onShown: {
             search.clear();
             if (root.controller)

@@ -23,7 +23,7 @@ Rectangle {
     color: Theme.page
 
     DashboardPageShowing {
-        page: DashboardController.Sales
+        isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.Sales
         onShown: {
             root.showTop();
             if (root.controller)

@@ -1,5 +1,4 @@
 import QtQml
-import Tavrix
 
 // Tells a page of the dashboard each time it becomes the page shown, and when another page takes
 // its place. The page area makes a page at its first selection and keeps it, with its controller;
@@ -8,9 +7,8 @@ import Tavrix
 QtObject {
     id: root
 
-    // The page's menu index (DashboardController.Page).
-    required property int page
-    readonly property bool isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === root.page
+    // Whether the page is the one the dashboard's menu has selected.
+    required property bool isShown
     // Whether the page has been shown since it was made: only then does it count as left.
     property bool hasBeenShown: false
 
