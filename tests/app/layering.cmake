@@ -5,7 +5,8 @@
 # ("core/router/tavrix_navigator.h"). The layers so run one way: texts, core, features,
 # composition.
 # Run as: cmake -DAPP_DIR=<app folder> -P layering.cmake
-file(GLOB_RECURSE sources RELATIVE "${APP_DIR}" "${APP_DIR}/*.h" "${APP_DIR}/*.cpp")
+include(${CMAKE_CURRENT_LIST_DIR}/../source_checks.cmake)
+collect_sources(sources "${APP_DIR}")
 set(faults)
 foreach(source IN LISTS sources)
     file(STRINGS "${APP_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
@@ -33,7 +34,4 @@ foreach(source IN LISTS sources)
         endif()
     endforeach()
 endforeach()
-if(faults)
-    list(JOIN faults "\n" text)
-    message(FATAL_ERROR "${text}")
-endif()
+report_faults(${faults})
