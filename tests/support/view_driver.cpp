@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "running_application.h"
 #include "temporary_home.h"
 #include "test_time.h"
@@ -617,6 +619,58 @@ bool openDashboardPage(QQuickWindow *window, int page, const QString &pageName) 
                             tavrix::test::scaledMs(10000)));
 }
 
+QRectF sceneRectOf(QQuickItem *item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+bool isWhollyShown(QQuickWindow *window, QQuickItem *item) {
+    return item && isShown(window, item) && visibleRect(window, item) == sceneRectOf(item);
+}
+
+QList<QQuickItem *> shownInside(QQuickWindow *window, QQuickItem *ancestor,
+                                const std::function<bool(QQuickItem *)> &matches) {
+    QList<QQuickItem *> found;
+    for (auto *item : allItems(window)) {
+        if (ancestor && ancestor->isAncestorOf(item) && isShown(window, item) && matches(item))
+            found.append(item);
+    }
+    std::ranges::stable_sort(found, {}, [](QQuickItem *item) { return sceneRectOf(item).y(); });
+    return found;
+}
+
+qreal scrolledDown(QQuickItem *area) {
+    return area ? area->property("contentY").toReal() - area->property("originY").toReal() : -1;
+}
+
+qreal scrolledRight(QQuickItem *area) {
+    return area ? area->property("contentX").toReal() - area->property("originX").toReal() : -1;
+}
+
+bool resizeWindow(QQuickWindow *window, int width, int height) {
+    window->resize(width, height);
+    return QTest::qWaitFor(
+               [&] {
+                   const QQuickItem *root = window->contentItem()->childItems().value(0);
+                   return root && root->width() == width && root->height() == height;
+               },
+               5000) &&
+           waitForIdlePages(window);
+}
+
+bool resizeWindow(QQuickWindow *window, QSize size) {
+    return resizeWindow(window, size.width(), size.height());
+}
+
+void addWindowSizeRows(std::initializer_list<QSize> sizes) {
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : sizes)
+        QTest::addRow("%d × %d", size.width(), size.height()) << size;
+}
+
+bool switchLanguage(const QString &code) {
+    return bool(injector().get<InterfaceLanguage>().switchTo(code));
+}
+
 QQuickItem *startShown(RunningApplication &app, int width, int height) {
     auto *root = qobject_cast<QQuickItem *>(app.start(width, height));
     QQuickWindow *window = app.qml().window();
@@ -626,16 +680,18 @@ QQuickItem *startShown(RunningApplication &app, int width, int height) {
     return QTest::qWaitForWindowActive(window) ? root : nullptr;
 }
 
+bool signInOnStart(QQuickWindow *window) {
+    // The first start compiles the sign-in page: it is given longer to show.
+    return QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); },
+                           20000) &&
+           signInAs(window, LocalServicesFixture::demoEmail(),
+                    LocalServicesFixture::demoPassword()) &&
+           QTest::qWaitFor([window] { return shownItem(window, u"dashboardMenu"_s); }, 15000);
+}
+
 QQuickItem *startSignedIn(RunningApplication &app) {
     QQuickItem *root = startShown(app);
-    QQuickWindow *window = app.qml().window();
-    // The first start compiles the sign-in page: it is given longer to show.
-    const bool signedIn =
-        root != nullptr &&
-        QTest::qWaitFor([window] { return shownItem(window, u"authenticationView"_s); }, 20000) &&
-        signInAs(window, LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()) &&
-        QTest::qWaitFor([window] { return shownItem(window, u"dashboardMenu"_s); }, 15000);
-    return signedIn ? root : nullptr;
+    return root != nullptr && signInOnStart(app.qml().window()) ? root : nullptr;
 }
 
 bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages) {
@@ -646,6 +702,10 @@ bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages) {
         return false;
     const QString folder = qEnvironmentVariable("TAVRIX_SCREENSHOTS");
     return folder.isEmpty() || image.save(QDir(folder).filePath(name + u".png"_s));
+}
+
+bool screenshotIn(QQuickWindow *window, const QString &screen, const QString &language) {
+    return screenshot(window, screen + u"-"_s + language);
 }
 
 namespace {

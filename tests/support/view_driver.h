@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +61,25 @@ void quickClicks(QQuickWindow *window, QPointF position, int count);
 /// text.
 bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);
 
+/// The item's rectangle in the scene; empty for none.
+QRectF sceneRectOf(QQuickItem *item);
+/// Whether all of `item` is in sight.
+bool isWhollyShown(QQuickWindow *window, QQuickItem *item);
+/// The shown items inside `ancestor` that `matches`, from the top of the scene down.
+QList<QQuickItem *> shownInside(QQuickWindow *window, QQuickItem *ancestor,
+                                const std::function<bool(QQuickItem *)> &matches);
+/// How far the scrolling area stands below its top, and right of its left edge.
+qreal scrolledDown(QQuickItem *area);
+qreal scrolledRight(QQuickItem *area);
+/// Resizes the window as a person drags its corner, and waits until the root view has the size
+/// and the views are at rest.
+bool resizeWindow(QQuickWindow *window, int width, int height);
+bool resizeWindow(QQuickWindow *window, QSize size);
+/// A data function's rows of window sizes: the column "size" (a QSize), a row "W × H" a size.
+void addWindowSizeRows(std::initializer_list<QSize> sizes);
+/// Switches the interface language as the profile does, the page left as it is.
+bool switchLanguage(const QString &code);
+
 /// One notch of the mouse wheel at `position` (negative turns down), then the frames until every
 /// view has come to rest. Each turn is stamped a moment after the last mouse event, as a hand turns
 /// a wheel: Flickable takes the wheel's speed from the events' times and ignores a turn stamped no
@@ -110,6 +131,9 @@ bool openDashboardPage(QQuickWindow *window, int page, const QString &pageName =
 /// the window is exposed and active, as a person's would be; the root item, or null (the QML
 /// engine's warnings say why).
 QQuickItem *startShown(RunningApplication &app, int width = 1280, int height = 720);
+/// Waits for the sign-in screen that a start shows and signs in on it as the demo gym's
+/// administrator; true once the dashboard's menu shows.
+bool signInOnStart(QQuickWindow *window);
 /// Starts the application shown at 1280 x 720 and signs in as the demo gym's administrator on
 /// the sign-in screen; the root item once the dashboard's menu shows, or null.
 QQuickItem *startSignedIn(RunningApplication &app);
@@ -117,6 +141,9 @@ QQuickItem *startSignedIn(RunningApplication &app);
 /// false, and saves it as `name`.png in the folder that TAVRIX_SCREENSHOTS names, if any. False
 /// when the grab or the saving fails.
 [[nodiscard]] bool screenshot(QQuickWindow *window, const QString &name, bool waitForPages = true);
+/// The same for a screen shown in a language, saved as `screen`-`language`.png.
+[[nodiscard]] bool screenshotIn(QQuickWindow *window, const QString &screen,
+                                const QString &language);
 
 /// Records the warnings of Qt and of the QML engine from `start` to `stop`, passing every message
 /// on. Our own categories ("tavrix.*") log expected failures and are left out, and so are the few

@@ -12,8 +12,7 @@
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/home/presentation/home_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -71,11 +70,10 @@ class TestHomeViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-    LocalServicesFixture &services() { return m_app->services(); }
+    QQuickWindow *window() const { return m_shown.window(); }
+    LocalServicesFixture &services() { return m_shown.services(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
 
     QString shownText(const QString &objectName) {
@@ -148,26 +146,17 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
-
-        qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
         // Toasts go sooner, so that the test waits less for one to leave.
         CustomSnackBar::instance().setTimes(std::chrono::milliseconds(1200),
                                             CustomSnackBar::kFadeTime,
                                             CustomSnackBar::kPersistentLifetime);
-        QVERIFY(signInAndWaitForHome(LocalServicesFixture::demoEmail(),
-                                     LocalServicesFixture::demoPassword()));
+        QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure()));
+        QTRY_VERIFY_WITH_TIMEOUT(homeIsLoaded(), 15000);
     }
 
-    void cleanup() {
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     void showsTheMembersPresentTheDateAndTodaysCheckIns() {
         const QList<QJsonObject> entries = todaysDemoEntries();

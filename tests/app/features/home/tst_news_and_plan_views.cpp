@@ -12,8 +12,7 @@
 #include "local_services_fixture.h"
 #include "log_capture.h"
 #include "opened_urls.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -33,11 +32,10 @@ class TestNewsAndPlanViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-    LocalServicesFixture &services() { return m_app->services(); }
+    QQuickWindow *window() const { return m_shown.window(); }
+    LocalServicesFixture &services() { return m_shown.services(); }
 
     bool signInAndWaitForHome(const QString &email, const QString &password) {
         return signInAs(window(), email, password) &&
@@ -251,21 +249,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(signInAndWaitForHome(LocalServicesFixture::demoEmail(),
-                                     LocalServicesFixture::demoPassword()));
+        QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"newsPane"_s), 15000);
     }
 
-    void cleanup() {
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     void newsShowsPlainTextNewestFirst() {
         QTRY_VERIFY_WITH_TIMEOUT(postCard(u"Reminder: bring"_s), 10000);

@@ -18,20 +18,15 @@ inline bool openPage(QQuickWindow *window, int index, const QString &gym) {
     return waitForDashboardOf(window, gym) && openDashboardPage(window, index);
 }
 
-/// Signs in on the sign-in screen shown at start-up and opens the members list of `gym`, its
-/// rows loaded.
-inline bool signInToList(QQuickWindow *window, const QString &email, const QString &password,
-                         const QString &gym) {
-    return QTest::qWaitFor(
-               [window] { return shownItem(window, QStringLiteral("authenticationView")); },
-               20000) &&
-           signInAs(window, email, password) && openPage(window, 1, gym) &&
+/// Opens the members list of `gym`, its rows loaded.
+inline bool openList(QQuickWindow *window, const QString &gym) {
+    return openPage(window, 1, gym) &&
            QTest::qWaitFor(
                [window] {
                    return shownItem(window, QStringLiteral("memberRows")) &&
                           !shownItem(window, QStringLiteral("membersShimmer"));
                },
-               10000);
+               15000);
 }
 
 /// The shown text `name` of a row of the member list.

@@ -17,7 +17,7 @@
 #include "members_page_driver.h"
 #include "qml_test_engine.h"
 #include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -33,20 +33,11 @@ class TestMembersPageViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-    LocalServicesFixture &services() { return m_app->services(); }
+    QQuickWindow *window() const { return m_shown.window(); }
+    LocalServicesFixture &services() { return m_shown.services(); }
     AllMembersController &controller() { return controllerRegistry().find<AllMembersController>(); }
-
-    // The first start compiles the sign-in page: it is given longer to show.
-    bool signIn() {
-        return QTest::qWaitFor([this] { return shownItem(window(), u"authenticationView"_s); },
-                               20000) &&
-               signInAs(window(), LocalServicesFixture::demoEmail(),
-                        LocalServicesFixture::demoPassword());
-    }
 
     // The page shows its list once the register is in.
     bool openMembers() {
@@ -101,23 +92,14 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-    }
+    void initTestCase() { QVERIFY2(m_shown.start(), qPrintable(m_shown.failure())); }
 
-    void cleanup() {
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     void listAndCountAfterSignIn() {
-        QVERIFY(signIn());
+        QVERIFY(signInOnStart(window()));
         const int calls = services().backendCallCount(membersPath);
         QVERIFY(openMembers());
         QTRY_COMPARE(shownRows(), 24);
@@ -321,15 +303,15 @@ private Q_SLOTS:
     // Started again within 30 minutes, the application reads the register from its cache.
     void nextStartReadsTheCache() {
         QVERIFY(click(window(), shownItem(window(), u"membersListButton"_s)));
-        m_app->stop();
+        m_shown.app().stop();
         const int calls = services().backendCallCount(membersPath);
-        QVERIFY(startShown(*m_app));
+        QVERIFY(startShown(m_shown.app()));
         // The session may be kept, or the sign-in asked for again.
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry1"_s) ||
                                      shownItem(window(), u"authenticationView"_s),
                                  20000);
         if (shownItem(window(), u"authenticationView"_s))
-            QVERIFY(signIn());
+            QVERIFY(signInOnStart(window()));
         QVERIFY(openMembers());
         QTRY_COMPARE(shownRows(), 24);
         QCOMPARE(services().backendCallCount(membersPath), calls);

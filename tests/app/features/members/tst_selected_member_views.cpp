@@ -16,9 +16,8 @@
 #include "local_services_fixture.h"
 #include "members_page_driver.h"
 #include "qml_test_engine.h"
-#include "running_application.h"
+#include "shown_application.h"
 #include "task_result.h"
-#include "temporary_home.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -34,11 +33,10 @@ class TestSelectedMemberViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-    LocalServicesFixture &services() { return m_app->services(); }
+    QQuickWindow *window() const { return m_shown.window(); }
+    LocalServicesFixture &services() { return m_shown.services(); }
 
     int shownCount(const QString &objectName) {
         return shownProperty(window(), objectName, "count").toInt();
@@ -75,21 +73,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(services().isValid(), qPrintable(services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startShown(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(members_page::signInToList(window(), LocalServicesFixture::demoEmail(),
-                                           LocalServicesFixture::demoPassword(), demoGym));
+        QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure()));
+        QVERIFY(members_page::openList(window(), demoGym));
     }
 
-    void cleanup() {
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     // Picking a member shows the preview with the buttons and the details page.
     void previewAndDetails() {

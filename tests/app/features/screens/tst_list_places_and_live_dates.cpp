@@ -10,16 +10,13 @@
 #include "../members/members_page_driver.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/interface_language/interface_language.h"
 #include "features/home/news/presentation/news_feed_controller.h"
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "features/members/presentation/selected_member_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -33,21 +30,15 @@ qreal sceneTop(QQuickItem *item) {
     return item ? item->mapToScene(QPointF(0, 0)).y() : -1;
 }
 
-/// How far the scrolling area stands below its top.
-qreal scrolledBy(QQuickItem *area) {
-    return area ? area->property("contentY").toReal() - area->property("originY").toReal() : -1;
-}
-
 } // namespace
 
 class TestListPlacesAndLiveDates : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
+    QQuickWindow *window() const { return m_shown.window(); }
     static InvoicesState &invoices() {
         return *controllerRegistry().find<InvoicesController>().state();
     }
@@ -82,9 +73,10 @@ private:
             return false;
         const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
         for (int turn = 0;
-             turn < 12 && scrolledBy(view) < distance && !view->property("atYEnd").toBool(); ++turn)
+             turn < 12 && scrolledDown(view) < distance && !view->property("atYEnd").toBool();
+             ++turn)
             turnWheel(window(), centre);
-        return scrolledBy(view) > 0;
+        return scrolledDown(view) > 0;
     }
 
     /// The shown texts inside the item of that name.
@@ -93,27 +85,12 @@ private:
         return item ? shownTextsIn(window(), item) : QStringList();
     }
 
-    /// Switches the interface language as the profile does, the page left as it is.
-    static bool switchLanguage(const QString &code) {
-        return bool(injector().get<InterfaceLanguage>().switchTo(code));
-    }
-
 private Q_SLOTS:
-    void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
-    }
+    void initTestCase() { QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure())); }
 
-    void cleanup() {
-        QVERIFY(switchLanguage(u"en"_s));
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     // Scrolled to the end of the whole register, a search shows its first results at the top.
     void newSearchStartsAtTheTop() {
@@ -123,12 +100,12 @@ private Q_SLOTS:
         QTRY_COMPARE(shownProperty(window(), u"memberRows"_s, "count").toInt(), 24);
         QQuickItem *rows = shownItem(window(), u"memberRows"_s);
         QVERIFY(wheelDown(rows, 400));
-        QVERIFY(scrolledBy(rows) > 0);
+        QVERIFY(scrolledDown(rows) > 0);
 
         QVERIFY(typeInto(window(), shownItem(window(), u"memberSearch"_s), u"an"_s));
         QTRY_COMPARE(shownProperty(window(), u"memberRows"_s, "count").toInt(), 7);
         QVERIFY(waitForIdlePages(window()));
-        QCOMPARE(scrolledBy(rows), 0.0);
+        QCOMPARE(scrolledDown(rows), 0.0);
         const auto &found =
             controllerRegistry().find<AllMembersController>().state()->filteredMembers();
         QVERIFY(!found.isEmpty());
@@ -147,13 +124,13 @@ private Q_SLOTS:
         QVERIFY2(preview->property("contentHeight").toReal() > preview->height(),
                  "the preview has nothing to scroll at 1280 × 720");
         QVERIFY(wheelDown(preview, 200));
-        QVERIFY(scrolledBy(preview) > 0);
+        QVERIFY(scrolledDown(preview) > 0);
 
         QVERIFY(members_page::pickMember(window(), u"Maria Ionescu"_s));
         QVERIFY(waitForIdlePages(window()));
         preview = shownItem(window(), u"previewMemberScroll"_s);
         QVERIFY(preview);
-        QCOMPARE(scrolledBy(preview), 0.0);
+        QCOMPARE(scrolledDown(preview), 0.0);
         QQuickItem *header = shownItem(window(), u"memberProfileHeader"_s);
         QVERIFY(header);
         QCOMPARE(visibleRect(window(), header).height(), header->height());
@@ -192,7 +169,7 @@ private Q_SLOTS:
         QTRY_VERIFY(invoices().isMonthListExpanded());
         QTRY_VERIFY(shownItem(window(), u"monthItem_"_s + invoices().monthsWithInvoices().last()));
         QVERIFY(waitForIdlePages(window()));
-        QCOMPARE(scrolledBy(list), 0.0);
+        QCOMPARE(scrolledDown(list), 0.0);
         QCOMPARE(sceneTop(month), top);
         QVERIFY(isShown(window(), shownItem(window(), u"monthSelector"_s)));
         QVERIFY(screenshot(window(), u"invoices-month-list-open"_s));
@@ -209,7 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY(invoices().isFilterByDays());
         QTRY_VERIFY(shownItem(window(), u"dayDropDown"_s));
         QVERIFY(waitForIdlePages(window()));
-        QCOMPARE(scrolledBy(list), 0.0);
+        QCOMPARE(scrolledDown(list), 0.0);
         QCOMPARE(sceneTop(shownItem(window(), u"monthSelector"_s)), top);
         QVERIFY(isShown(window(), shownItem(window(), u"dayFilterCheckBox"_s)));
     }

@@ -13,11 +13,9 @@
 
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
-#include "core/interface_language/interface_language.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -44,25 +42,16 @@ QJsonObject soldLine(const QString &name, int quantity, double lineTotal) {
             {u"vatGroup"_s, 1}};
 }
 
-QRectF sceneRectOf(QQuickItem *item) {
-    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
-
 } // namespace
 
 class TestScreensInThreeLanguages : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
+    QQuickWindow *window() const { return m_shown.window(); }
     static SalesState &sales() { return *controllerRegistry().find<SalesController>().state(); }
-
-    static bool switchLanguage(const QString &code) {
-        return bool(injector().get<InterfaceLanguage>().switchTo(code));
-    }
 
     bool openPage(int index, const QString &objectName) {
         const QString entry = u"menuEntry%1"_s.arg(index);
@@ -164,51 +153,42 @@ private:
                QTest::qWaitFor([&] { return !openEntry(); }, 5000);
     }
 
-    bool shot(const QString &screen, const QString &language) {
-        return screenshot(window(), screen + u"-"_s + language);
-    }
-
 private Q_SLOTS:
     void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        // A sale of six lines, paid another way, yesterday.
-        QJsonArray lines;
-        const QStringList names{u"Protein bar"_s, u"Water 0.5 l"_s,  u"Isotonic drink"_s,
-                                u"Shaker"_s,      u"Towel rental"_s, u"Creatine 300 g"_s};
-        for (const QString &name : names)
-            lines.append(soldLine(name, 1, 10));
-        QVERIFY(m_app->services().writeDocument(
-            u"gyms/%1/product_sales_statistics/%2/statistics/sale-six"_s.arg(demoGym, thisMonth()),
-            {{u"saleId"_s, u"sale-six"_s},
-             {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
-             {u"paymentType"_s, u"other"_s},
-             {u"total"_s, QJsonObject{{u"$double"_s, 60.0}}},
-             {u"currency"_s, u"RON"_s},
-             {u"soldByAdminId"_s, u"demo-owner"_s},
-             {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-             {u"items"_s, lines}}));
-        // A product whose name takes two lines on its card.
-        QVERIFY(m_app->services().writeDocument(u"gyms/%1/inventory/prod-long"_s.arg(demoGym),
-                                                {{u"id"_s, u"prod-long"_s},
-                                                 {u"name"_s, longProductName},
-                                                 {u"currency"_s, u"RON"_s},
-                                                 {u"price"_s, QJsonObject{{u"$double"_s, 12.5}}},
-                                                 {u"quantity"_s, 6},
-                                                 {u"vatGroup"_s, 1}}));
-        qt_warnings::start();
-        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(m_shown.startSignedIn([](LocalServicesFixture &services) {
+            // A sale of six lines, paid another way, yesterday.
+            QJsonArray lines;
+            const QStringList names{u"Protein bar"_s, u"Water 0.5 l"_s,  u"Isotonic drink"_s,
+                                    u"Shaker"_s,      u"Towel rental"_s, u"Creatine 300 g"_s};
+            for (const QString &name : names)
+                lines.append(soldLine(name, 1, 10));
+            return services.writeDocument(
+                       u"gyms/%1/product_sales_statistics/%2/statistics/sale-six"_s.arg(
+                           demoGym, thisMonth()),
+                       {{u"saleId"_s, u"sale-six"_s},
+                        {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
+                        {u"paymentType"_s, u"other"_s},
+                        {u"total"_s, QJsonObject{{u"$double"_s, 60.0}}},
+                        {u"currency"_s, u"RON"_s},
+                        {u"soldByAdminId"_s, u"demo-owner"_s},
+                        {u"soldByAdminName"_s, u"Andrei Popescu"_s},
+                        {u"items"_s, lines}}) &&
+                   // A product whose name takes two lines on its card.
+                   services.writeDocument(u"gyms/%1/inventory/prod-long"_s.arg(demoGym),
+                                          {{u"id"_s, u"prod-long"_s},
+                                           {u"name"_s, longProductName},
+                                           {u"currency"_s, u"RON"_s},
+                                           {u"price"_s, QJsonObject{{u"$double"_s, 12.5}}},
+                                           {u"quantity"_s, 6},
+                                           {u"vatGroup"_s, 1}});
+        }),
+                 qPrintable(m_shown.failure()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"menuEntry5"_s), 15000);
     }
 
-    void cleanup() {
-        QVERIFY(switchLanguage(u"en"_s));
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     // The sale of six lines shows four, "..." and, whole inside its card, the total; its
     // "other" icon keeps the header in line.
@@ -229,7 +209,7 @@ private Q_SLOTS:
             QVERIFY2(isWhollyInside(total, card), qPrintable(language));
             QCOMPARE(total->property("text").toString(), u"60.0 RON"_s);
             QCOMPARE(cutTextsIn(card), QStringList());
-            QVERIFY(shot(u"pos-entry-six-lines"_s, language));
+            QVERIFY(screenshotIn(window(), u"pos-entry-six-lines"_s, language));
         }
     }
 
@@ -265,7 +245,7 @@ private Q_SLOTS:
             QTRY_COMPARE(sales().displaySalesDayFilter(), day);
             QTRY_COMPARE(chosenIn(filter), day);
             QVERIFY(isWhole(filter, language));
-            QVERIFY(shot(u"sales-swapper-and-day"_s, language));
+            QVERIFY(screenshotIn(window(), u"sales-swapper-and-day"_s, language));
         }
     }
 
@@ -290,7 +270,7 @@ private Q_SLOTS:
                 pie->property("drawnSections").toList().constFirst().toMap()[u"raised"_s].toBool());
             QVERIFY(isWhollyInside(shownWith(pie, "text", plan), card));
             QVERIFY(isWhole(card, language));
-            QVERIFY(shot(u"sales-pie-hovered"_s, language));
+            QVERIFY(screenshotIn(window(), u"sales-pie-hovered"_s, language));
             sendMouse(window(), QEvent::MouseMove, pie->mapToScene(QPointF(-10, -10)),
                       Qt::NoButton);
             QTRY_VERIFY(!shownWith(pie, "text", plan));
@@ -320,7 +300,7 @@ private Q_SLOTS:
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
-            QVERIFY(shot(u"pos-cart-five-lines"_s, language));
+            QVERIFY(screenshotIn(window(), u"pos-cart-five-lines"_s, language));
             for (const QString &name : names) {
                 QQuickItem *line = shownItem(window(), u"cartLine:"_s + name);
                 QVERIFY2(line && visibleRect(window(), line) == sceneRectOf(line) &&
@@ -358,7 +338,7 @@ private Q_SLOTS:
                 QVERIFY2(button && inside.contains(sceneRectOf(button)),
                          qPrintable(name + u" in "_s + language));
             }
-            QVERIFY(shot(u"plan-dialog-buttons"_s, language));
+            QVERIFY(screenshotIn(window(), u"plan-dialog-buttons"_s, language));
         }
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
@@ -379,7 +359,7 @@ private Q_SLOTS:
                     continue;
                 QCOMPARE(cutTextsIn(card), QStringList());
             }
-            QVERIFY(shot(u"members-statistics"_s, language));
+            QVERIFY(screenshotIn(window(), u"members-statistics"_s, language));
         }
     }
 
@@ -410,7 +390,7 @@ private Q_SLOTS:
                          language, QString::number(nameBottom), QString::number(captionsTop))));
             QVERIFY(sceneRectOf(card).contains(sceneRectOf(captions)));
             QVERIFY2(cutTextsIn(card).isEmpty(), qPrintable(cutTextsIn(card).join(u", "_s)));
-            QVERIFY(shot(u"inventory-two-line-name"_s, language));
+            QVERIFY(screenshotIn(window(), u"inventory-two-line-name"_s, language));
         }
     }
 };

@@ -12,13 +12,10 @@
 
 #include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/interface_language/interface_language.h"
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -28,52 +25,15 @@ namespace {
 const QString demoGym = LocalServicesFixture::demoGym();
 const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
 
-QRectF sceneRectOf(QQuickItem *item) {
-    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
-
-qreal scrolledDown(QQuickItem *area) {
-    return area->property("contentY").toReal() - area->property("originY").toReal();
-}
-qreal scrolledRight(QQuickItem *area) {
-    return area->property("contentX").toReal() - area->property("originX").toReal();
-}
-
 } // namespace
 
 class TestScreensKeptInView : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-
-    static bool switchLanguage(const QString &code) {
-        return bool(injector().get<InterfaceLanguage>().switchTo(code));
-    }
-
-    bool shot(const QString &screen, const QString &language) {
-        return screenshot(window(), screen + u"-"_s + language);
-    }
-
-    /// Resizes the window as a person drags its corner, and waits until the views are at rest.
-    bool resizeTo(int width, int height) {
-        window()->resize(width, height);
-        return QTest::qWaitFor(
-                   [&] {
-                       const QQuickItem *root = window()->contentItem()->childItems().value(0);
-                       return root && root->width() == width && root->height() == height;
-                   },
-                   5000) &&
-               waitForIdlePages(window());
-    }
-
-    /// Whether all of `item` is in sight.
-    bool isWhollyShown(QQuickItem *item) {
-        return item && isShown(window(), item) && visibleRect(window(), item) == sceneRectOf(item);
-    }
+    QQuickWindow *window() const { return m_shown.window(); }
 
     /// The shown item inside `ancestor` whose text reads `text`.
     QQuickItem *shownTextIn(QQuickItem *ancestor, const QString &text) {
@@ -100,28 +60,16 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(waitForDashboardOf(window(), demoGym));
-    }
+    void initTestCase() { QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure())); }
 
-    void cleanup() {
-        QVERIFY(switchLanguage(u"en"_s));
-        QVERIFY(resizeTo(1280, 720));
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     // Sales at 1100 × 650, scrolled down to its lists and left: it comes back at its top, with
     // its title, month swapper and segments in view.
     void theSalesPageComesBackAtItsTop() {
-        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(resizeWindow(window(), 1100, 650));
         QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"salesMonthSwapper"_s) &&
                                      !shownItem(window(), u"salesShimmer"_s),
@@ -129,7 +77,7 @@ private Q_SLOTS:
         QQuickItem *page = shownItem(window(), u"salesScroll"_s);
         QVERIFY(page);
         QVERIFY(wheelDown(page, 10));
-        QVERIFY(!isWhollyShown(shownItem(window(), u"salesMonthSwapper"_s)));
+        QVERIFY(!isWhollyShown(window(), shownItem(window(), u"salesMonthSwapper"_s)));
 
         QVERIFY(leaveAndComeBack(2, u"SalesNavigationLayer"_s));
         const SalesState &sales = *controllerRegistry().find<SalesController>().state();
@@ -137,10 +85,10 @@ private Q_SLOTS:
             sales.hasSubscriptionsResponse() && !sales.isLoadingSubscriptions(), 15000);
         QVERIFY(waitForIdlePages(window()));
         QCOMPARE(scrolledDown(page), 0.0);
-        QVERIFY(isWhollyShown(shownText(window(), u"Sales Analytics"_s)));
-        QVERIFY(isWhollyShown(shownItem(window(), u"salesMonthSwapper"_s)));
-        QVERIFY(isWhollyShown(shownItem(window(), u"salesSegments"_s)));
-        QVERIFY(shot(u"sales-back-1100x650"_s, u"en"_s));
+        QVERIFY(isWhollyShown(window(), shownText(window(), u"Sales Analytics"_s)));
+        QVERIFY(isWhollyShown(window(), shownItem(window(), u"salesMonthSwapper"_s)));
+        QVERIFY(isWhollyShown(window(), shownItem(window(), u"salesSegments"_s)));
+        QVERIFY(screenshotIn(window(), u"sales-back-1100x650"_s, u"en"_s));
     }
 
     // The inventory at 1100 × 650: the add form is taller than its column, and the wheel brings
@@ -148,7 +96,7 @@ private Q_SLOTS:
     // chosen after the form was scrolled shows its form from the top, "Edit Product" and the
     // bin in view.
     void theInventoryFormsComeBackAtTheirTop() {
-        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(resizeWindow(window(), 1100, 650));
         QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
         QQuickItem *name = shownItem(window(), u"addProductName"_s);
@@ -156,57 +104,51 @@ private Q_SLOTS:
         QQuickItem *formArea = scrollingArea(name);
         QVERIFY(formArea);
         QQuickItem *addButton = anyItem(window(), u"addProductButton"_s);
-        QVERIFY2(!isWhollyShown(addButton), "the add form fits its column at 1100 × 650");
+        QVERIFY2(!isWhollyShown(window(), addButton), "the add form fits its column at 1100 × 650");
         QVERIFY(wheelIntoView(window(), addButton));
-        QVERIFY(isWhollyShown(addButton));
+        QVERIFY(isWhollyShown(window(), addButton));
         QVERIFY(typeInto(window(), shownItem(window(), u"addProductPrice"_s), u"12"_s));
-        QVERIFY(!isWhollyShown(shownText(window(), u"Add Product"_s)));
+        QVERIFY(!isWhollyShown(window(), shownText(window(), u"Add Product"_s)));
 
         QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
-        QTRY_VERIFY(isWhollyShown(shownItem(window(), u"addProductName"_s)));
+        QTRY_VERIFY(isWhollyShown(window(), shownItem(window(), u"addProductName"_s)));
         formArea = scrollingArea(shownItem(window(), u"addProductName"_s));
         QCOMPARE(scrolledDown(formArea), 0.0);
-        QVERIFY(isWhollyShown(shownText(window(), u"Add Product"_s)));
+        QVERIFY(isWhollyShown(window(), shownText(window(), u"Add Product"_s)));
         QCOMPARE(shownProperty(window(), u"addProductPrice"_s, "text").toString(), QString());
-        QVERIFY(shot(u"inventory-back-1100x650"_s, u"en"_s));
+        QVERIFY(screenshotIn(window(), u"inventory-back-1100x650"_s, u"en"_s));
         QVERIFY(wheelIntoView(window(), anyItem(window(), u"addProductButton"_s)));
 
         // A product chosen with the add form scrolled down.
         QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Shaker"_s)));
         QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
-        QTRY_VERIFY(isWhollyShown(shownText(window(), u"Edit Product"_s)));
-        QVERIFY(isWhollyShown(shownItem(window(), u"removeProductButton"_s)));
-        QVERIFY(shot(u"inventory-edit-1100x650"_s, u"en"_s));
+        QTRY_VERIFY(isWhollyShown(window(), shownText(window(), u"Edit Product"_s)));
+        QVERIFY(isWhollyShown(window(), shownItem(window(), u"removeProductButton"_s)));
+        QVERIFY(screenshotIn(window(), u"inventory-edit-1100x650"_s, u"en"_s));
 
         // Scrolled down to "Update" and left: the page comes back to its add form, at the top.
         QVERIFY(wheelIntoView(window(), anyItem(window(), u"updateProductButton"_s)));
         QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(isWhollyShown(shownText(window(), u"Add Product"_s)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(isWhollyShown(window(), shownText(window(), u"Add Product"_s)),
+                                 15000);
     }
 
     void pickingAMemberKeepsTheListInView_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1100 × 650") << 1100 << 650;
-        QTest::newRow("1024 × 650, the narrowest desktop") << 1024 << 650;
-        QTest::newRow("1280 × 720") << 1280 << 720;
+        addWindowSizeRows({{1100, 650}, {1024, 650}, {1280, 720}});
     }
 
-    // A member picked in a small window: the list, the preview and the member's page stand side
-    // by side inside the window, the detail panel narrower; nothing scrolls sideways, pick after
-    // pick, and Shift with the wheel finds nothing to scroll.
+    // A member picked in a small window (1024 × 650 is the narrowest desktop): the list, the
+    // preview and the member's page stand side by side inside the window, the detail panel
+    // narrower; nothing scrolls sideways, pick after pick, and Shift with the wheel finds nothing
+    // to scroll.
     void pickingAMemberKeepsTheListInView() {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QVERIFY(resizeTo(width, height));
-        QVERIFY(members_page::openPage(window(), 1, demoGym));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
-                                     !shownItem(window(), u"membersShimmer"_s),
-                                 15000);
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(members_page::openList(window(), demoGym));
         QQuickItem *panels = shownItem(window(), u"membersPanelsView"_s);
         QVERIFY(panels);
-        const QRectF inWindow(0, 0, width, height);
+        const QRectF inWindow(QPointF(0, 0), QSizeF(size));
         for (const QString &member : {u"Alexandru Pop"_s, u"Ilinca Georgiu"_s}) {
             QVERIFY(members_page::pickMember(window(), member));
             QTRY_VERIFY(shownItem(window(), u"aboutMember"_s));
@@ -215,17 +157,18 @@ private Q_SLOTS:
             for (const QString &name :
                  {u"membersListPanel"_s, u"memberSearch"_s, u"selectedMemberDetailPanel"_s}) {
                 QQuickItem *item = shownItem(window(), name);
-                QVERIFY2(isWhollyShown(item), qPrintable(name));
+                QVERIFY2(isWhollyShown(window(), item), qPrintable(name));
                 QVERIFY2(inWindow.contains(sceneRectOf(item)), qPrintable(name));
             }
-            QVERIFY(isWhollyShown(members_page::shownRow(window(), member)));
+            QVERIFY(isWhollyShown(window(), members_page::shownRow(window(), member)));
         }
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
             QCOMPARE(scrolledRight(panels), 0.0);
-            QVERIFY(isWhollyShown(shownItem(window(), u"memberSearch"_s)));
-            QVERIFY(shot(u"member-picked-%1x%2"_s.arg(width).arg(height), language));
+            QVERIFY(isWhollyShown(window(), shownItem(window(), u"memberSearch"_s)));
+            QVERIFY(screenshotIn(
+                window(), u"member-picked-%1x%2"_s.arg(size.width()).arg(size.height()), language));
         }
         // Shift and the wheel between the list and the preview: there is nothing to the side.
         const QRectF list = sceneRectOf(shownItem(window(), u"membersListPanel"_s));
@@ -237,10 +180,7 @@ private Q_SLOTS:
     // the panel shows "Update" in view; a wrong address shows its error, and as the typing mends
     // it the error clears without moving the fields or the button under the pointer.
     void contactEditKeepsUpdateInViewAndStill() {
-        QVERIFY(members_page::openPage(window(), 1, demoGym));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
-                                     !shownItem(window(), u"membersShimmer"_s),
-                                 15000);
+        QVERIFY(members_page::openList(window(), demoGym));
         QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
         QTRY_VERIFY(shownItem(window(), u"aboutMember"_s));
         QVERIFY(wheelToItemNamed(window(), u"partnerEmailField"_s));
@@ -249,19 +189,19 @@ private Q_SLOTS:
         QVERIFY(typeInto(window(), partner, u"ilinca.partner"_s));
         QTRY_VERIFY(shownItem(window(), u"updateContactButton"_s));
         QQuickItem *update = shownItem(window(), u"updateContactButton"_s);
-        QVERIFY2(isWhollyShown(update), "\"Update\" is out of view while typing");
-        QVERIFY(isWhollyShown(partner));
+        QVERIFY2(isWhollyShown(window(), update), "\"Update\" is out of view while typing");
+        QVERIFY(isWhollyShown(window(), partner));
 
         QVERIFY(click(window(), update));
         const QString error = u"This field requires a valid email address."_s;
         QTRY_VERIFY(shownText(window(), error));
-        QVERIFY(isWhollyShown(shownText(window(), error)));
-        QVERIFY(isWhollyShown(update));
+        QVERIFY(isWhollyShown(window(), shownText(window(), error)));
+        QVERIFY(isWhollyShown(window(), update));
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
-            QVERIFY(isWhollyShown(update));
-            QVERIFY(shot(u"contact-edit-error-1280x720"_s, language));
+            QVERIFY(isWhollyShown(window(), update));
+            QVERIFY(screenshotIn(window(), u"contact-edit-error-1280x720"_s, language));
         }
         QVERIFY(switchLanguage(u"en"_s));
         QVERIFY(waitForIdlePages(window()));
@@ -282,10 +222,10 @@ private Q_SLOTS:
                                     .arg(before.at(at).y())
                                     .arg(now.y())));
         }
-        QVERIFY(isWhollyShown(update));
-        QVERIFY(shot(u"contact-edit-mended-1280x720"_s, u"en"_s));
+        QVERIFY(isWhollyShown(window(), update));
+        QVERIFY(screenshotIn(window(), u"contact-edit-mended-1280x720"_s, u"en"_s));
         QVERIFY(click(window(), update));
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->services()
+        QTRY_COMPARE_WITH_TIMEOUT(m_shown.services()
                                       .plainDocument(u"users/selected-01"_s)
                                       ->value("partnerEmail"_L1)
                                       .toString(),
@@ -294,18 +234,14 @@ private Q_SLOTS:
     }
 
     void summaryCardsKeepTheirAmountsInLine_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1100 × 650") << 1100 << 650;
-        QTest::newRow("1280 × 720") << 1280 << 720;
+        addWindowSizeRows({{1100, 650}, {1280, 720}});
     }
 
     // The sales page's summary cards of both segments, in each language: every title keeps to
     // one line, and the amounts stand at the same height in their cards.
     void summaryCardsKeepTheirAmountsInLine() {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QVERIFY(resizeTo(width, height));
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
         QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
         for (const QString &segment : {u"subscriptions"_s, u"pointOfSale"_s}) {
@@ -343,8 +279,10 @@ private Q_SLOTS:
                     amountAt = at;
                 }
                 QVERIFY(wheelIntoView(window(), shownItem(window(), u"summaryCard:cash"_s)));
-                QVERIFY(
-                    shot(u"sales-%1-cards-%2x%3"_s.arg(segment).arg(width).arg(height), language));
+                QVERIFY(screenshotIn(
+                    window(),
+                    u"sales-%1-cards-%2x%3"_s.arg(segment).arg(size.width()).arg(size.height()),
+                    language));
                 QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
             }
             QVERIFY(switchLanguage(u"en"_s));
@@ -354,7 +292,7 @@ private Q_SLOTS:
     // The cart at 1100 × 650 with a line of a four-digit total beside lines of two and three:
     // the minus and plus of every line stand in one column, in each language.
     void cartSteppersStandInOneColumn() {
-        QVERIFY(resizeTo(1100, 650));
+        QVERIFY(resizeWindow(window(), 1100, 650));
         QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 15000);
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
@@ -389,7 +327,7 @@ private Q_SLOTS:
                                   .arg(minus.last())
                                   .arg(plus.first())
                                   .arg(plus.last()));
-            QVERIFY(shot(u"cart-steppers-1100x650"_s, language));
+            QVERIFY(screenshotIn(window(), u"cart-steppers-1100x650"_s, language));
             QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
         }
     }
@@ -434,7 +372,7 @@ private Q_SLOTS:
             QQuickItem *header = shownItem(window(), u"datePickerHeader"_s);
             QCOMPARE(header->property("text").toString(), placeholders.value(language));
             QVERIFY(!header->property("truncated").toBool());
-            QVERIFY(shot(u"access-history-day-picker-1280x720"_s, language));
+            QVERIFY(screenshotIn(window(), u"access-history-day-picker-1280x720"_s, language));
             QVERIFY(click(window(), shownItem(window(), u"datePickerCancel"_s)));
             QTRY_VERIFY(!shownItem(window(), u"datePickerHeader"_s));
         }

@@ -13,12 +13,9 @@
 
 #include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
-#include "core/dependency_injection/service_registry.h"
-#include "core/interface_language/interface_language.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -28,24 +25,12 @@ namespace {
 const QString demoGym = LocalServicesFixture::demoGym();
 const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
 
-QRectF sceneRectOf(QQuickItem *item) {
-    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
-
 /// Where a text's letters are drawn: its box as wide as the laid-out text (wider than the item
 /// when a word runs over), not as the item.
 QRectF paintedRectOf(QQuickItem *text) {
     const qreal left = text->property("leftPadding").toReal();
     return text->mapRectToScene(
         QRectF(left, 0, text->property("contentWidth").toReal(), text->height()));
-}
-
-/// How far the scrolling area stands below its top and right of its left edge.
-qreal scrolledDown(QQuickItem *area) {
-    return area->property("contentY").toReal() - area->property("originY").toReal();
-}
-qreal scrolledRight(QQuickItem *area) {
-    return area->property("contentX").toReal() - area->property("originX").toReal();
 }
 
 bool isClassOf(QQuickItem *item, const char *name) {
@@ -58,56 +43,18 @@ class TestSmallWindows : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
-
-    static bool switchLanguage(const QString &code) {
-        return bool(injector().get<InterfaceLanguage>().switchTo(code));
-    }
-
-    /// Resizes the window as a person drags its corner, and waits until the views are at rest.
-    bool resizeTo(int width, int height) {
-        window()->resize(width, height);
-        return QTest::qWaitFor(
-                   [&] {
-                       const QQuickItem *root = window()->contentItem()->childItems().value(0);
-                       return root && root->width() == width && root->height() == height;
-                   },
-                   5000) &&
-               waitForIdlePages(window());
-    }
-
-    /// The shown items inside `ancestor` that `matches`, from the top of the scene down.
-    QList<QQuickItem *> shownInside(QQuickItem *ancestor,
-                                    const std::function<bool(QQuickItem *)> &matches) {
-        QList<QQuickItem *> found;
-        for (auto *item : allItems(window())) {
-            if (ancestor && ancestor->isAncestorOf(item) && isShown(window(), item) &&
-                matches(item))
-                found.append(item);
-        }
-        std::ranges::stable_sort(found, {}, [](QQuickItem *item) { return sceneRectOf(item).y(); });
-        return found;
-    }
-
-    /// Whether all of `item` is in sight.
-    bool isWhollyShown(QQuickItem *item) {
-        return item && isShown(window(), item) && visibleRect(window(), item) == sceneRectOf(item);
-    }
-
-    bool shot(const QString &screen, const QString &language) {
-        return screenshot(window(), screen + u"-"_s + language);
-    }
+    QQuickWindow *window() const { return m_shown.window(); }
 
     /// The check-in cards of today's panel that are in sight.
     QList<QQuickItem *> shownCheckInCards() {
         QQuickItem *list = shownItem(window(), u"todayCheckInList"_s);
         QList<QQuickItem *> cards;
-        for (QQuickItem *item : shownInside(
-                 list, [](QQuickItem *item) { return isClassOf(item, "GymAccessHistoryCard"); })) {
-            if (isWhollyShown(item))
+        for (QQuickItem *item : shownInside(window(), list, [](QQuickItem *item) {
+                 return isClassOf(item, "GymAccessHistoryCard");
+             })) {
+            if (isWhollyShown(window(), item))
                 cards.append(item);
         }
         return cards;
@@ -118,10 +65,10 @@ private:
     QStringList faultsOfCard(QQuickItem *card) {
         QStringList faults;
         const QString name = card->property("name").toString();
-        const auto texts =
-            shownInside(card, [](QQuickItem *item) { return item->inherits("QQuickText"); });
-        const auto icons =
-            shownInside(card, [](QQuickItem *item) { return isClassOf(item, "TavrixIcon"); });
+        const auto texts = shownInside(
+            window(), card, [](QQuickItem *item) { return item->inherits("QQuickText"); });
+        const auto icons = shownInside(
+            window(), card, [](QQuickItem *item) { return isClassOf(item, "TavrixIcon"); });
         if (icons.size() != 1)
             return {u"%1 check marks on %2"_s.arg(icons.size()).arg(name)};
         const QRectF mark = sceneRectOf(icons.first());
@@ -171,37 +118,19 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
-        QVERIFY(waitForDashboardOf(window(), demoGym));
-    }
+    void initTestCase() { QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure())); }
 
-    void cleanup() {
-        QVERIFY(switchLanguage(u"en"_s));
-        QVERIFY(resizeTo(1280, 720));
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
-    void todaysCheckIns_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1100 × 650") << 1100 << 650;
-        QTest::newRow("1280 × 720") << 1280 << 720;
-    }
+    void todaysCheckIns_data() { addWindowSizeRows({{1100, 650}, {1280, 720}}); }
 
     // Today's check-ins: names wrap between words, the check mark stays beside the times, and
     // the three columns of the home page stand side by side inside the window.
     void todaysCheckIns() {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QVERIFY(resizeTo(width, height));
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
         QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
         QTRY_VERIFY_WITH_TIMEOUT(
             shownProperty(window(), u"todayCheckInList"_s, "count").toInt() >= 3, 15000);
@@ -209,7 +138,9 @@ private Q_SLOTS:
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
-            QVERIFY(shot(u"today-check-ins-%1x%2"_s.arg(width).arg(height), language));
+            QVERIFY(screenshotIn(window(),
+                                 u"today-check-ins-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
             const QStringList columnFaults = faultsOfColumns();
             QVERIFY2(columnFaults.isEmpty(), qPrintable(columnFaults.join(u"; "_s)));
             const auto cards = shownCheckInCards();
@@ -221,24 +152,15 @@ private Q_SLOTS:
         }
     }
 
-    void checkInButtonShowsItsWholeText_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1280 × 720") << 1280 << 720;
-        QTest::newRow("1100 × 650") << 1100 << 650;
-    }
+    void checkInButtonShowsItsWholeText_data() { addWindowSizeRows({{1280, 720}, {1100, 650}}); }
 
     // After a check-in the check-in button says so in words that show whole ("Utilizatorul a
     // efectuat check-in-ul", "A felhasználó sikeresen bejelentkezett"), on one line or more,
     // inside the button.
     void checkInButtonShowsItsWholeText() {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QVERIFY(resizeTo(width, height));
-        QVERIFY(members_page::openPage(window(), 1, demoGym));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"memberRows"_s) &&
-                                     !shownItem(window(), u"membersShimmer"_s),
-                                 15000);
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(members_page::openList(window(), demoGym));
         QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
         QVERIFY(members_page::clickItem(window(), u"gymAccessButton"_s));
         QTRY_VERIFY(shownItem(window(), u"memberGymAccessPage"_s));
@@ -254,13 +176,15 @@ private Q_SLOTS:
             QVERIFY(waitForIdlePages(window()));
             QQuickItem *button = shownItem(window(), u"checkInButton"_s);
             QVERIFY(button);
-            const QList<QQuickItem *> labels = shownInside(button, [&](QQuickItem *item) {
+            const QList<QQuickItem *> labels = shownInside(window(), button, [&](QQuickItem *item) {
                 return item->inherits("QQuickText") &&
                        item->property("text").toString() == checkedIn.at(i);
             });
             QCOMPARE(labels.size(), 1);
             QQuickItem *label = labels.first();
-            QVERIFY(shot(u"check-in-button-%1x%2"_s.arg(width).arg(height), languages.at(i)));
+            QVERIFY(screenshotIn(window(),
+                                 u"check-in-button-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 languages.at(i)));
             QVERIFY2(!label->property("truncated").toBool(), qPrintable(checkedIn.at(i)));
             const QRectF text = paintedRectOf(label);
             QVERIFY2(sceneRectOf(button).contains(text),
@@ -292,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(click(window(), shownItem(window(), tabName)));
         QVERIFY(waitForIdlePages(window()));
         const auto lists =
-            shownInside(shownItem(window(), u"statisticsTabBody"_s),
+            shownInside(window(), shownItem(window(), u"statisticsTabBody"_s),
                         [](QQuickItem *item) { return item->inherits("QQuickListView"); });
         QCOMPARE(lists.size(), 1);
         QQuickItem *list = lists.first();
@@ -301,9 +225,10 @@ private Q_SLOTS:
                  "the list has nothing to scroll at 1280 × 720");
         const auto wholeRows = [&] {
             QList<QQuickItem *> rows;
-            for (QQuickItem *row : shownInside(
-                     list, [](QQuickItem *item) { return isClassOf(item, "PersonalDataCard"); })) {
-                if (isWhollyShown(row))
+            for (QQuickItem *row : shownInside(window(), list, [](QQuickItem *item) {
+                     return isClassOf(item, "PersonalDataCard");
+                 })) {
+                if (isWhollyShown(window(), row))
                     rows.append(row);
             }
             return rows;
@@ -315,12 +240,12 @@ private Q_SLOTS:
 
         turnWheel(window(), overList());
         QVERIFY(scrolledDown(list) > 0);
-        QVERIFY2(isWhollyShown(list), "the list is partly out of sight");
+        QVERIFY2(isWhollyShown(window(), list), "the list is partly out of sight");
         QVERIFY2(wholeRows().size() >= 3, qPrintable(QString::number(wholeRows().size())));
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
-            QVERIFY(shot(screen, language));
+            QVERIFY(screenshotIn(window(), screen, language));
         }
         QVERIFY(switchLanguage(u"en"_s));
 
@@ -328,7 +253,7 @@ private Q_SLOTS:
         for (int turn = 0; turn < 40 && !list->property("atYEnd").toBool(); ++turn)
             turnWheel(window(), overList());
         QVERIFY(list->property("atYEnd").toBool());
-        QVERIFY(isWhollyShown(list));
+        QVERIFY(isWhollyShown(window(), list));
         const auto *members = list->property("model").value<QAbstractItemModel *>();
         QVERIFY(members);
         const int nameRole = members->roleNames().key("name");
@@ -350,33 +275,34 @@ private Q_SLOTS:
     // in.
     void signInInAShortWindow() {
         QVERIFY(signOut(window()));
-        QVERIFY(resizeTo(1280, 300));
+        QVERIFY(resizeWindow(window(), 1280, 300));
         QQuickItem *button = anyItem(window(), u"signInButton"_s);
         QVERIFY(button);
-        QVERIFY2(!isWhollyShown(button), "the sign-in area fits a window 300 high");
+        QVERIFY2(!isWhollyShown(window(), button), "the sign-in area fits a window 300 high");
         QVERIFY(wheelIntoView(window(), button));
-        QVERIFY(isWhollyShown(button));
+        QVERIFY(isWhollyShown(window(), button));
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
             // The texts of another language take more or fewer lines.
             QVERIFY(wheelIntoView(window(), anyItem(window(), u"signInButton"_s)));
-            QVERIFY(shot(u"sign-in-1280x300-scrolled"_s, language));
+            QVERIFY(screenshotIn(window(), u"sign-in-1280x300-scrolled"_s, language));
         }
         QVERIFY(switchLanguage(u"en"_s));
 
         // Shorter still, the password field lies below the e-mail's, out of sight.
-        QVERIFY(resizeTo(1280, 200));
+        QVERIFY(resizeWindow(window(), 1280, 200));
         QVERIFY(wheelToTop(window(), scrollingArea(button)));
         QQuickItem *email = anyItem(window(), u"emailField"_s);
         QVERIFY(wheelIntoView(window(), email));
         QVERIFY(typeInto(window(), email, LocalServicesFixture::demoEmail()));
         QQuickItem *password = anyItem(window(), u"passwordField"_s);
         QVERIFY(password);
-        QVERIFY2(!isWhollyShown(password), "the password field was in sight before the Tab key");
+        QVERIFY2(!isWhollyShown(window(), password),
+                 "the password field was in sight before the Tab key");
         QTest::keyClick(window(), Qt::Key_Tab);
         QTRY_VERIFY(password->isAncestorOf(window()->activeFocusItem()));
-        QTRY_VERIFY(isWhollyShown(password));
+        QTRY_VERIFY(isWhollyShown(window(), password));
         for (const QChar letter : LocalServicesFixture::demoPassword())
             QTest::keyClick(window(), letter.toLatin1());
         QTest::keyClick(window(), Qt::Key_Return);
@@ -395,25 +321,25 @@ private Q_SLOTS:
             QVERIFY(waitForIdlePages(window()));
             for (const QString &name : {u"preferencesSection"_s, u"gymSection"_s}) {
                 QQuickItem *card = shownItem(window(), name);
-                QVERIFY2(isWhollyShown(card), qPrintable(name));
+                QVERIFY2(isWhollyShown(window(), card), qPrintable(name));
                 QVERIFY2(sceneRectOf(card).right() <= window()->width() - 20,
                          qPrintable(u"%1 ends at %2"_s.arg(name).arg(sceneRectOf(card).right())));
             }
-            QVERIFY(shot(u"profile-1280x720"_s, language));
+            QVERIFY(screenshotIn(window(), u"profile-1280x720"_s, language));
         }
         QVERIFY(switchLanguage(u"en"_s));
 
-        QVERIFY(resizeTo(640, 720));
+        QVERIFY(resizeWindow(window(), 640, 720));
         QQuickItem *details = shownItem(window(), u"detailsSection"_s);
         QQuickItem *body = scrollingArea(scrollingArea(details));
         QVERIFY(body);
         QVERIFY(body->property("contentWidth").toReal() > body->width());
-        const auto bars = shownInside(body, [](QQuickItem *item) {
+        const auto bars = shownInside(window(), body, [](QQuickItem *item) {
             return item->inherits("QQuickScrollBar") &&
                    item->property("orientation").toInt() == Qt::Horizontal;
         });
         QCOMPARE(bars.size(), 1);
-        QVERIFY(isWhollyShown(bars.first()));
+        QVERIFY(isWhollyShown(window(), bars.first()));
         const QPointF overCard = visibleRect(window(), details).center();
         turnWheel(window(), overCard, -120, Qt::ShiftModifier);
         QTRY_VERIFY(scrolledRight(body) > 0);
@@ -421,13 +347,13 @@ private Q_SLOTS:
         for (int turn = 0; turn < 20 && !body->property("atXEnd").toBool(); ++turn)
             turnWheel(window(), overCard, -120, Qt::ShiftModifier);
         QVERIFY(body->property("atXEnd").toBool());
-        QVERIFY(isWhollyShown(shownItem(window(), u"gymSection"_s)));
-        QVERIFY(shot(u"profile-640x720-scrolled"_s, u"en"_s));
+        QVERIFY(isWhollyShown(window(), shownItem(window(), u"gymSection"_s)));
+        QVERIFY(screenshotIn(window(), u"profile-640x720-scrolled"_s, u"en"_s));
         for (int turn = 0; turn < 20 && scrolledRight(body) > 0; ++turn)
             turnWheel(window(), overCard, 120, Qt::ShiftModifier);
         QCOMPARE(scrolledRight(body), 0.0);
 
-        QVERIFY(resizeTo(1280, 720));
+        QVERIFY(resizeWindow(window(), 1280, 720));
         QVERIFY(click(window(), shownItem(window(), u"profileBackButton"_s)));
         QTRY_VERIFY(!shownItem(window(), u"profilePage"_s));
     }

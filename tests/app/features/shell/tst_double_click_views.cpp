@@ -14,8 +14,7 @@
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "shown_application.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -32,10 +31,9 @@ class TestDoubleClickViews : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<RunningApplication> m_app;
+    ShownApplication m_shown;
 
-    QQuickWindow *window() const { return m_app->qml().window(); }
+    QQuickWindow *window() const { return m_shown.window(); }
 
     static QPointF centreOf(QQuickItem *item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -58,20 +56,13 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        m_home = std::make_unique<TemporaryHome>();
-        m_app = std::make_unique<RunningApplication>();
-        QVERIFY2(m_app->services().isValid(), qPrintable(m_app->services().errorString()));
-        qt_warnings::start();
-        QVERIFY2(startSignedIn(*m_app), qPrintable(m_app->qml().warningText()));
+        QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"homeLeftPanel"_s), 15000);
     }
 
-    void cleanup() {
-        const QString warnings = takeWarnings(*m_app);
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
-    }
+    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
 
-    void cleanupTestCase() { stopShown(m_app, m_home); }
+    void cleanupTestCase() { m_shown.stop(); }
 
     // The first click adds the plan and closes the form; the second lands on the plan card now
     // under the pointer, which does not open.
@@ -185,7 +176,7 @@ private Q_SLOTS:
                                   .arg(today.year());
         // A plain document writes a whole real as {"$double": n}.
         const auto sales = [&] {
-            const QJsonValue count = m_app->services()
+            const QJsonValue count = m_shown.services()
                                          .plainDocument(month)
                                          .value_or(QJsonObject())
                                          .value(u"noOfSales"_s);
@@ -193,7 +184,7 @@ private Q_SLOTS:
                                     : count.toDouble();
         };
         const auto stock = [&] {
-            return m_app->services()
+            return m_shown.services()
                 .plainDocument(u"gyms/%1/inventory/prod-0002"_s.arg(demoGym))
                 ->value(u"quantity"_s)
                 .toInteger();
@@ -260,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(!profile.isChangingGym());
         QVERIFY(waitForIdlePages(window()));
         QVERIFY(shownProperty(window(), u"gym:"_s + studioNord, "isSelected").toBool());
-        QCOMPARE(m_app->services().plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
+        QCOMPARE(m_shown.services().plainDocument(u"admins/demo-owner"_s)->value(u"current_gym"_s),
                  QJsonValue(studioNord));
     }
 };
