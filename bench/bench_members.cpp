@@ -2,9 +2,11 @@
 // statistics, one keystroke of the search up to the list model's update, and writing the cache.
 // Each figure is printed beside its baseline, measured in the same run, and the goal.
 //
-//   bench_members [-count N]
+//   BENCH_MEMBERS=N BENCH_PAIRS=N bench_members [test function]
 //
-// Run from a Release build; the figures are the median of several runs.
+// BENCH_MEMBERS sets the register's size (100,000), BENCH_PAIRS the alternated pairs of the load
+// (5; more on a busy machine). Run from a Release build; the figures are the median of several
+// runs.
 
 #include <algorithm>
 #include <cstdio>
@@ -42,9 +44,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int defaultCount = 100'000;
+constexpr int defaultPairs = 5;
 // The register from the cache against a plain read of the same rows (stretch: 2).
 constexpr double loadGoalRatio = 2.5;
 constexpr double keystrokeGoalMs = 5;
+// The UI thread's share of a reload: the prepared register handed over to the models.
+constexpr double handOverGoalMs = 10;
 // The cache write against a plain insert of the same bytes in one transaction.
 constexpr double writeGoalRatio = 2;
 
@@ -160,6 +165,12 @@ public:
                     median(m_faults));
         std::fflush(stdout);
     }
+    void inform(const char *what, double goalMs) const {
+        const double ms = median(m_times);
+        std::printf("%-44s %9.2f ms   %7.0f page faults   goal <= %.0f ms: %s\n", what, ms,
+                    median(m_faults), goalMs, ms <= goalMs ? "met" : "NOT MET");
+        std::fflush(stdout);
+    }
 
 private:
     QElapsedTimer m_timer;
@@ -175,6 +186,7 @@ class BenchMembers : public QObject {
 
 private:
     int m_count = defaultCount;
+    int m_pairs = defaultPairs;
     FixedClock m_clock{QDateTime(QDate(2025, 6, 1), QTime(10, 0))};
     ServiceRegistry m_texts;
     const Toasts m_toasts{m_texts, CustomSnackBar::instance()};
@@ -187,6 +199,9 @@ private Q_SLOTS:
         const int count = qEnvironmentVariableIntValue("BENCH_MEMBERS", &isNumber);
         if (isNumber && count > 0)
             m_count = count;
+        const int pairs = qEnvironmentVariableIntValue("BENCH_PAIRS", &isNumber);
+        if (isNumber && pairs > 0)
+            m_pairs = pairs;
         m_members = generatedMembers(m_count, m_clock.today());
         std::printf("%d members\n", m_count);
     }
@@ -244,7 +259,7 @@ private Q_SLOTS:
         QList<double> plainTimes;
         QList<double> loadTimes;
         QList<double> ratios;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < m_pairs; ++run) {
             const double plainMs = timed(1, plainRead);
             const double loadMs = timed(1, load);
             plainTimes.append(plainMs);
@@ -256,14 +271,14 @@ private Q_SLOTS:
         QVERIFY(!state.expiredMembers().isEmpty());
         reportRatio("load from the cache + statistics", median(loadTimes), "plain SQLite read",
                     median(plainTimes), loadGoalRatio);
-        std::printf("  ratios of the five alternated pairs:");
+        std::printf("  ratios of the %d alternated pairs:", m_pairs);
         for (const double ratio : std::as_const(ratios))
             std::printf(" %.2f", ratio);
         std::printf("   median %.2f\n", median(ratios));
 
         read.inform("  of which the cache read (store thread)");
         preparation.inform("  of which rows, index, statistics (worker)");
-        handOver.inform("  of which the hand-over to the models");
+        handOver.inform("  of which the hand-over to the models (UI)", handOverGoalMs);
         inform("  the statistics alone",
                timed(5, [&] { (void)computeMembersStatistics(m_members, repository); }));
         QSqlDatabase::removeDatabase(u"plain"_s);

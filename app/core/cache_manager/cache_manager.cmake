@@ -12,6 +12,8 @@ list(APPEND APP_SOURCES
     ${dir}/member_cache_model.cpp
     ${dir}/members_cache_storage_datasource.h
     ${dir}/members_cache_storage_datasource.cpp
+    ${dir}/shared_text_blocks.h
+    ${dir}/shared_text_blocks.cpp
 )
 
 list(APPEND APP_LINK_LIBRARIES Qt6::Concurrent)

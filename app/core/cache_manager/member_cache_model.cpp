@@ -35,15 +35,16 @@ Result<MemberModel> MemberRowDecoder::decode(QByteArrayView bytes) {
     if (auto type = reader.readRecordType(MemberCacheModelAdapter::typeId); !type)
         return type.error();
     MemberModel row;
-    auto id = reader.readText();
+    auto id = reader.readUtf8();
     if (!id)
         return id.error();
-    row.id = std::move(id).value();
+    row.id = m_texts.fromUtf8(id.value());
     for (std::optional<QString> *text : {&row.name, &row.email}) {
-        auto value = reader.readOptionalText();
-        if (!value)
-            return value.error();
-        *text = std::move(value).value();
+        auto utf8 = reader.readOptionalUtf8();
+        if (!utf8)
+            return utf8.error();
+        if (utf8.value())
+            *text = m_texts.fromUtf8(*utf8.value());
     }
     auto dateOfBirth = reader.readOptionalDateTime();
     if (!dateOfBirth)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include "core/cache_manager/shared_text_blocks.h"
 #include "core/common_models/member_model.h"
 #include "core/errors/result.h"
 #include "core/json/date_time.h"
@@ -33,8 +34,10 @@ struct MemberCacheModelAdapter {
 };
 
 /// Reads records straight into the register's rows, as a register is read from the cache. The
-/// plans' names repeat from member to member: a name met before shares the text made for it
-/// then, so a gym's register holds each plan's name once rather than once per member.
+/// ids, names and e-mails of the records one decoder reads are made in a few blocks they share
+/// (see `SharedTextBlocks`), not in three allocations per member. The plans' names repeat from
+/// member to member: a name met before shares the text made for it then, so a gym's register
+/// holds each plan's name once rather than once per member.
 class MemberRowDecoder {
 public:
     /// Fails on anything but exactly one record (see `MemberCacheModelAdapter`).
@@ -43,6 +46,7 @@ public:
 private:
     [[nodiscard]] QString planName(QByteArrayView utf8);
 
+    SharedTextBlocks m_texts;
     // A plan's name by its stored bytes; bounded, for a register of mostly distinct names.
     QHash<QByteArray, QString> m_planNames;
 };

@@ -399,6 +399,91 @@ private Q_SLOTS:
         QVERIFY(firstPass != nullptr);
     }
 
+    // The register's ids, names and e-mails are made in large blocks they share. Each is still
+    // what its stored bytes say as QString::fromUtf8 reads them (a byte order mark, broken and
+    // cut sequences included), ends with a 0 as QString texts do, and changes on its own.
+    void theRegistersTextsAreTheirStoredBytes_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << ""_ba;
+        QTest::newRow("ASCII") << "Ana Pop"_ba;
+        QTest::newRow("accented") << "Zs\xC3\xB3"
+                                     "fia \xC8\x98tefan"_ba;
+        QTest::newRow("beyond U+FFFF") << "\xF0\x9F\x98\x80 \xF0\x9D\x92\x9C"_ba;
+        QTest::newRow("byte order mark first") << "\xEF\xBB\xBF"
+                                                  "Ana"_ba;
+        QTest::newRow("byte order mark inside") << "Ana\xEF\xBB\xBF"_ba;
+        QTest::newRow("stray continuation byte") << "A\x80n"_ba;
+        QTest::newRow("sequence cut at the end") << "Ana\xE2\x82"_ba;
+        QTest::newRow("overlong encoding") << "\xC0\xAF"_ba;
+        QTest::newRow("encoded surrogate") << "\xED\xA0\x80"_ba;
+        QTest::newRow("past U+10FFFF") << "\xF4\x90\x80\x80"_ba;
+        QTest::newRow("zero byte inside") << QByteArray("A\0B", 3);
+        QTest::newRow("longer than a shared text") << QByteArray(20'000, 'x');
+    }
+    void theRegistersTextsAreTheirStoredBytes() {
+        QFETCH(QByteArray, utf8);
+        const auto stored = [](const QByteArray &text) -> QByteArray {
+            const quint32 length = qToLittleEndian(quint32(text.size()));
+            return "\x04"_ba + QByteArray(reinterpret_cast<const char *>(&length), 4) + text;
+        };
+        // Enough members to fill several blocks; the stored bytes end each name, as they end
+        // each id and make each e-mail.
+        constexpr int count = 2'000;
+        QList<QByteArray> ids;
+        QList<QByteArray> names;
+        QList<BoxEntry> records;
+        for (int i = 0; i < count; ++i) {
+            const QString key = u"m%1"_s.arg(i, 5, 10, QChar(u'0'));
+            ids.append(key.toUtf8() + utf8);
+            names.append(QByteArray::number(i) + ' ' + utf8);
+            records.append({key, "\x86"_ba + stored(ids.last()) + stored(names.last()) +
+                                     stored(utf8) + QByteArray(3, '\0')});
+        }
+        QVERIFY(taskResult(m_store->run([records](const BoxTransaction &boxes) {
+            return boxes.put(u"membersBox_Gym"_s, records);
+        })));
+        QList<MemberModel> rows = taskResult(m_cache->getCachedRows(u"Gym"_s));
+        QCOMPARE(rows.size(), count);
+        const auto endsWithZero = [](const QString &text) {
+            return text.utf16()[text.size()] == 0;
+        };
+        for (int i = 0; i < count; ++i) {
+            const MemberModel &row = rows.at(i);
+            QCOMPARE(row.id, QString::fromUtf8(ids.at(i)));
+            QCOMPARE(row.name, QString::fromUtf8(names.at(i)));
+            QCOMPARE(row.email, QString::fromUtf8(utf8));
+            QVERIFY(!row.email->isNull());
+            QVERIFY(endsWithZero(*row.id));
+            QVERIFY(endsWithZero(*row.name));
+            QVERIFY(endsWithZero(*row.email));
+        }
+
+        // Texts changed in every way leave the texts beside them as they were.
+        const QString wasName = *rows[1].name;
+        const QString wasEmail = *rows[1].email;
+        rows[1].name->append(u" and a tail longer than the text itself"_s);
+        rows[1].name->prepend(u'>');
+        if (!rows[1].email->isEmpty())
+            (*rows[1].email)[0] = u'E';
+        rows[1].email->chop(1);
+        for (int i : {0, 2}) {
+            QCOMPARE(rows.at(i).id, QString::fromUtf8(ids.at(i)));
+            QCOMPARE(rows.at(i).name, QString::fromUtf8(names.at(i)));
+            QCOMPARE(rows.at(i).email, QString::fromUtf8(utf8));
+        }
+        QCOMPARE(rows.at(1).name, u'>' + wasName + u" and a tail longer than the text itself"_s);
+        QCOMPARE(rows.at(1).id, QString::fromUtf8(ids.at(1)));
+        QCOMPARE(wasEmail, QString::fromUtf8(utf8));
+        // A text that outlives the register's rows (the only one left of its block) changes in
+        // place, and still reads right.
+        QString last = *rows.at(count / 2).name;
+        rows.clear();
+        last.prepend(u'<');
+        last.append(QString(300, u'y'));
+        QCOMPARE(last, u'<' + QString::fromUtf8(names.at(count / 2)) + QString(300, u'y'));
+        QVERIFY(endsWithZero(last));
+    }
+
     void namesAreDataNotStructure() {
         // The empty gym, and a name that would be harmful as SQL or as a file name.
         for (const QString &gym : {QString(), u"x'); DROP TABLE boxes; --"_s, u"../../etc"_s}) {
