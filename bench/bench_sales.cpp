@@ -8,13 +8,17 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QTextStream>
 
+#include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/gym_document_datasource.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
+#include "core/dependency_injection/service_registry.h"
+#include "core/interface_language/interface_language.h"
 #include "features/sales/domain/sales_repository.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "task_result.h"
@@ -98,6 +102,20 @@ double medianMs(Step step) {
     return times.at(times.size() / 2);
 }
 
+/// An administrator of "Bench" whose entry there blocks nothing.
+AdminModel unrestrictedAdmin() {
+    QJsonObject entry{{u"code"_s, 1}, {u"gymImagePath"_s, u""_s}, {u"name"_s, u"Bench"_s}};
+    for (const char *flag : {"blockAccessMembersList", "blockAddMember", "blockCheckInView",
+                             "blockPostDetailsAndSubscriptions", "blockPostNews", "blockSales",
+                             "blockSendEmail", "blockSessionAdjustment", "blockStatistics"})
+        entry.insert(QString::fromLatin1(flag), false);
+    AdminModel admin;
+    admin.user_ID = u"bench"_s;
+    admin.current_gym = u"Bench"_s;
+    admin.gym_subscriptions = QList{entry};
+    return admin;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -110,14 +128,20 @@ int main(int argc, char **argv) {
     UserController users;
     GymDocumentDatasource documents(nullptr);
     CurrentGym currentGym(users, documents);
-    SalesController controller(
-        SalesController::Parts{.repository = repository,
-                               .dates = dates,
-                               .clock = clock,
-                               .currentGym = currentGym,
-                               .users = users,
-                               .restrictions = [] { return GymAdminEntryModel{}; }},
-        std::make_unique<SalesState>());
+    // The restrictions are read from an administrator of their own, whose entry blocks nothing.
+    UserController unrestricted;
+    unrestricted.setAdmin(unrestrictedAdmin());
+    const AdminRestrictionController restrictions(unrestricted);
+    ServiceRegistry services;
+    InterfaceLanguage language(services);
+    SalesController controller(SalesController::Parts{.repository = repository,
+                                                      .dates = dates,
+                                                      .clock = clock,
+                                                      .currentGym = currentGym,
+                                                      .users = users,
+                                                      .restrictions = restrictions,
+                                                      .language = language},
+                               std::make_unique<SalesState>());
     taskResult([&]() -> QCoro::Task<bool> {
         co_await controller.subscriptionsInitState();
         co_await controller.pointOfSalesInitState();

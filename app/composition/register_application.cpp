@@ -23,8 +23,8 @@ void registerApplication(ServiceRegistry &services, ControllerRegistry &controll
         [] { return std::make_unique<LoadApplicationState>(); });
     controllers.put(std::make_unique<LoadApplicationController>(
                         LoadApplicationController::Parts{
-                            .preferences = &services.get<AppLocalPreferences>(),
-                            .interfaceLanguage = &services.get<InterfaceLanguage>(),
+                            .preferences = services.get<AppLocalPreferences>(),
+                            .interfaceLanguage = services.get<InterfaceLanguage>(),
                             .navigate = {},
                             .replaceTop = {},
                             .prepare = {},

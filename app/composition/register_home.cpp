@@ -32,14 +32,12 @@ void registerHome(ServiceRegistry &services, ControllerRegistry &controllers) {
         auto home = std::make_unique<HomeController>(
             HomeController::Parts{
                 .repository = services.get<HomePageRepository>(),
-                .memberCache = [&services]() -> MembersCacheStorageDatasource & {
-                    return services.get<MembersCacheStorageDatasource>();
-                },
+                .memberCache = services.get<MembersCacheStorageDatasource>(),
                 .dates = services.get<TransformDateController>(),
                 .toasts = services.get<Toasts>(),
                 .currentGym = services.get<CurrentGym>(),
                 .users = controllers.find<UserController>(),
-                .language = &services.get<InterfaceLanguage>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<HomeState>());
         // The logistics panel lists the check-ins the home page follows. Its controller is looked

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
@@ -37,10 +38,11 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
             NewsFeedController::Parts{
                 .repository = services.get<NewsFeedRepository>(),
                 .users = controllers.find<UserController>(),
+                .restrictions = services.get<AdminRestrictionController>(),
                 .currentGym = services.get<CurrentGym>(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
-                .language = &services.get<InterfaceLanguage>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<NewsFeedState>());
     });
@@ -61,9 +63,10 @@ void registerSubscriptions(ServiceRegistry &services, ControllerRegistry &contro
             SubscriptionsController::Parts{
                 .repository = services.get<SubscriptionsRepository>(),
                 .users = controllers.find<UserController>(),
+                .restrictions = services.get<AdminRestrictionController>(),
                 .currentGym = services.get<CurrentGym>(),
                 .toasts = services.get<Toasts>(),
-                .language = &services.get<InterfaceLanguage>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<SubscriptionsControllerState>());
     });

@@ -23,7 +23,7 @@ void registerInventory(ServiceRegistry &services, ControllerRegistry &controller
             InventoryController::Parts{
                 .repository = services.get<InventoryRepository>(),
                 .currentGym = services.get<CurrentGym>(),
-                .language = &services.get<InterfaceLanguage>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<InventoryState>());
     });

@@ -71,7 +71,7 @@ void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers
                 .repository = services.get<InvoicesRepository>(),
                 .anafRepository = services.get<AnafConnectionRepository>(),
                 .currentGym = services.get<CurrentGym>(),
-                .language = &services.get<InterfaceLanguage>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<InvoicesState>());
     });

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "composition/registrations.h"
+#include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/transform_date_controller.h"
@@ -19,7 +20,10 @@ void registerLogistics(ServiceRegistry &services, ControllerRegistry &controller
     services.registerFactory<LogisticsState>([] { return std::make_unique<LogisticsState>(); });
     controllers.lazyPut<LogisticsController>([&services, &controllers] {
         return std::make_unique<LogisticsController>(
-            LogisticsController::Parts{.users = controllers.find<UserController>()},
+            LogisticsController::Parts{
+                .users = controllers.find<UserController>(),
+                .restrictions = services.get<AdminRestrictionController>(),
+            },
             services.create<LogisticsState>());
     });
 

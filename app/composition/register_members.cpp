@@ -53,7 +53,7 @@ void registerMembers(ServiceRegistry &services, ControllerRegistry &controllers)
                 .cache = services.get<MembersCacheStorageDatasource>(),
                 .users = controllers.find<UserController>(),
                 .currentGym = services.get<CurrentGym>(),
-                .restrictions = AdminRestrictionController::instance(),
+                .restrictions = services.get<AdminRestrictionController>(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
             },

@@ -59,7 +59,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
     // Made now, so that it sees the first sign-in of the run.
     services.registerSingleton<FiscalReceiptRecovery>(std::make_unique<FiscalReceiptRecovery>(
         [&services]() -> PointOfSaleRepository & { return services.get<PointOfSaleRepository>(); },
-        &services.get<CurrentGym>()));
+        services.get<CurrentGym>()));
     services.registerFactory<PointOfSaleState>([] { return std::make_unique<PointOfSaleState>(); });
     controllers.lazyPut<PointOfSaleController>([&services, &controllers] {
         return std::make_unique<PointOfSaleController>(

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "composition/registrations.h"
+#include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/dates/transform_date_controller.h"
@@ -43,6 +44,7 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
             ProfileController::Parts{
                 .repository = services.get<ProfileRepository>(),
                 .preferences = services.get<AppLocalPreferences>(),
+                .memberCache = services.get<MembersCacheStorageDatasource>(),
                 .toasts = services.get<Toasts>(),
                 .users = controllers.find<UserController>(),
                 .language = services.get<InterfaceLanguage>(),

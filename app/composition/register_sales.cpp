@@ -31,9 +31,8 @@ void registerSales(ServiceRegistry &services, ControllerRegistry &controllers) {
                 .clock = services.get<Clock>(),
                 .currentGym = services.get<CurrentGym>(),
                 .users = controllers.find<UserController>(),
-                .restrictions =
-                    [] { return AdminRestrictionController::instance().currentRestrictions(); },
-                .language = &services.get<InterfaceLanguage>(),
+                .restrictions = services.get<AdminRestrictionController>(),
+                .language = services.get<InterfaceLanguage>(),
             },
             services.create<SalesState>());
     });

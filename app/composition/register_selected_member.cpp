@@ -3,6 +3,7 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
+#include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
@@ -64,7 +65,8 @@ void registerSelectedMember(ServiceRegistry &services, ControllerRegistry &contr
                 .repository = services.get<MemberGymAccessRepository>(),
                 .currentGym = services.get<CurrentGym>(),
                 .controllers = controllers,
-                .restrictions = AdminRestrictionController::instance(),
+                .users = controllers.find<UserController>(),
+                .restrictions = services.get<AdminRestrictionController>(),
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
             },

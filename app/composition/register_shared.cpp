@@ -5,6 +5,7 @@
 #include "composition/registrations.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
+#include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/out_of_signal_controller.h"
 #include "core/common_controllers/update_data_controller.h"
 #include "core/common_controllers/user_controller.h"
@@ -78,6 +79,8 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
     services.registerLazySingleton<CurrentGym>([&services, &users] {
         return std::make_unique<CurrentGym>(users, services.get<GymDocumentDatasource>());
     });
+    services.registerLazySingleton<AdminRestrictionController>(
+        [&users] { return std::make_unique<AdminRestrictionController>(users); });
     controllers.lazyPut<UpdateDataController>(
         [] { return std::make_unique<UpdateDataController>(); });
 }

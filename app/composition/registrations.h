@@ -21,7 +21,8 @@ class ServiceRegistry;
 /// person's language.
 void registerLanguage(ServiceRegistry &services);
 /// The services every area shares (clock, dates, preferences, language, backend client, member
-/// cache, user lookups), the sign-in guard and the shared administrator.
+/// cache, user lookups), the sign-in guard, the shared administrator with its restrictions, and
+/// the current gym.
 void registerShared(ServiceRegistry &services, ControllerRegistry &controllers);
 /// The loading page's controller, made at once and kept for the run.
 void registerApplication(ServiceRegistry &services, ControllerRegistry &controllers);

@@ -5,7 +5,6 @@
 #include <QMap>
 
 #include "core/cache_manager/box_value_encoding.h"
-#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 
 using namespace Qt::StringLiterals;
@@ -77,10 +76,6 @@ MembersCacheStorageDatasource::MembersCacheStorageDatasource(LocalBoxStore &stor
     , m_store(store)
     , m_clock(clock)
     , m_toasts(toasts) {
-}
-
-MembersCacheStorageDatasource &MembersCacheStorageDatasource::getInstance() {
-    return injector().get<MembersCacheStorageDatasource>();
 }
 
 QString MembersCacheStorageDatasource::memberBoxName(const QString &gymName) {

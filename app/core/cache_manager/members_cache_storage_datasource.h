@@ -35,9 +35,6 @@ class MembersCacheStorageDatasource : public LoggerMixin {
 public:
     MembersCacheStorageDatasource(LocalBoxStore &store, const Clock &clock, const Toasts &toasts);
 
-    /// The process-wide instance, from the service registry.
-    [[nodiscard]] static MembersCacheStorageDatasource &getInstance();
-
     [[nodiscard]] static QString memberBoxName(const QString &gymName);
     [[nodiscard]] static QString lastFetchKey(const QString &gymName);
     static constexpr QStringView fetchTimeBox = u"members_meta";

@@ -1,27 +1,14 @@
 #include "core/common_controllers/admin_restriction_controller.h"
 
 #include "core/common_controllers/user_controller.h"
-#include "core/dependency_injection/controller_registry.h"
 
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcAdminRestrictionController, "tavrix.common.AdminRestrictionController")
 
-AdminRestrictionController::AdminRestrictionController()
-    : AdminRestrictionController([] {
-        auto *users = controllerRegistry().findIfCreated<UserController>();
-        return users != nullptr ? users->admin() : AdminModel{};
-    }) {
-}
-
-AdminRestrictionController::AdminRestrictionController(AdminSource admin)
+AdminRestrictionController::AdminRestrictionController(const UserController &users)
     : LoggerMixin(lcAdminRestrictionController())
-    , m_admin(std::move(admin)) {
-}
-
-AdminRestrictionController &AdminRestrictionController::instance() {
-    static AdminRestrictionController controller;
-    return controller;
+    , m_users(users) {
 }
 
 Result<GymAdminEntryModel> AdminRestrictionController::currentGymModelOf(const AdminModel &admin) {
@@ -40,11 +27,11 @@ Result<GymAdminEntryModel> AdminRestrictionController::currentGymModelOf(const A
 }
 
 Result<GymAdminEntryModel> AdminRestrictionController::getCurrentGymModel() const {
-    return currentGymModelOf(m_admin());
+    return currentGymModelOf(m_users.admin());
 }
 
 GymAdminEntryModel AdminRestrictionController::currentRestrictions() const {
-    const AdminModel admin = m_admin();
+    const AdminModel &admin = m_users.admin();
     Result<GymAdminEntryModel> entry = currentGymModelOf(admin);
     if (entry)
         return std::move(entry).value();

@@ -1,27 +1,24 @@
 #pragma once
 
-#include <functional>
-
 #include "core/common_models/admin_model.h"
 #include "core/common_models/gym_admin_entry_model.h"
 #include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
+
+class UserController;
 
 /// The signed-in administrator's restrictions in the current gym: the entry of
 /// `gym_subscriptions` named like `current_gym`. Features hide or block actions by its flags.
 ///
 /// An administrator without a readable entry for the current gym may do nothing that an entry
 /// could forbid: `currentRestrictions` then gives every block flag set.
+///
+/// One is registered for the run and handed to the controllers that read restrictions; the
+/// restrictions change with `UserController::adminChanged`.
 class AdminRestrictionController : public LoggerMixin {
 public:
-    /// Gives the shared administrator at the moment of use.
-    using AdminSource = std::function<AdminModel()>;
-
-    /// Over the administrator of `UserController`.
-    AdminRestrictionController();
-    explicit AdminRestrictionController(AdminSource admin);
-
-    [[nodiscard]] static AdminRestrictionController &instance();
+    /// Reads the administrator of `users`, which outlives it, at each question.
+    explicit AdminRestrictionController(const UserController &users);
 
     /// The first entry named like the current gym. An error (kind not found, "Current gym model
     /// not found") when there is none; an error of kind bad data when it cannot be read.
@@ -37,5 +34,5 @@ public:
     [[nodiscard]] static GymAdminEntryModel fullyRestricted(const QString &name = {});
 
 private:
-    AdminSource m_admin;
+    const UserController &m_users;
 };

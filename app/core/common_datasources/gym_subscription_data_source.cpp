@@ -2,14 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-GymSubscriptionDataSource &GymSubscriptionDataSource::instance() {
-    static GymSubscriptionDataSource dataSource;
-    return dataSource;
-}
-
 QJsonObject
 GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(const QList<QJsonObject> &entries,
-                                                        const QString &gymName) const {
+                                                        const QString &gymName) {
     QJsonObject found;
     for (const QJsonObject &entry : entries) {
         // A name that is not text (a number, null) names no gym.

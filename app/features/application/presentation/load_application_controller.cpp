@@ -97,18 +97,14 @@ QCoro::Task<> LoadApplicationController::loadApp() {
     if (!m_parts.versionText.isEmpty())
         packageInfo = PackageInfo::fromVersionText(m_parts.versionText);
 
-    QString storedCode;
-    if (m_parts.preferences != nullptr)
-        storedCode = m_parts.preferences->getLocaleCode().valueOr(QString());
+    const QString storedCode = m_parts.preferences.getLocaleCode().valueOr(QString());
     const QLocale locale = resolveLocale(QLocale::system(), storedCode);
     // Switches every text at once and replaces the registered text set.
-    if (m_parts.interfaceLanguage != nullptr) {
-        const auto switched =
-            m_parts.interfaceLanguage->switchTo(QLocale::languageToCode(locale.language()));
-        if (!switched.hasValue())
-            qCWarning(lcLoadApplicationController)
-                << "The interface language could not be set:" << switched.error().message;
-    }
+    const auto switched =
+        m_parts.interfaceLanguage.switchTo(QLocale::languageToCode(locale.language()));
+    if (!switched.hasValue())
+        qCWarning(lcLoadApplicationController)
+            << "The interface language could not be set:" << switched.error().message;
 
     m_state->setPackageInfo(packageInfo);
     m_state->setConfigFile(config);
@@ -171,15 +167,13 @@ void LoadApplicationController::onTryAgainEvent() {
 }
 
 void LoadApplicationController::onPageCreatedEvent() {
-    QPointer<InterfaceLanguage> language = m_parts.interfaceLanguage;
-    m_parts.afterNextFrame(u"loadingPageTextSet"_s, [language] {
+    InterfaceLanguage &language = m_parts.interfaceLanguage;
+    m_parts.afterNextFrame(u"loadingPageTextSet"_s, [&language] {
         // The start-up benchmark waits for this line.
         qCInfo(lcLoadApplicationController) << "First frame of the loading page";
         // Registers the text set when there is none yet; with one in place, switching to the
         // language already shown changes nothing.
-        if (language == nullptr)
-            return;
-        const auto registered = language->switchTo(language->code());
+        const auto registered = language.switchTo(language.code());
         if (!registered.hasValue())
             qCWarning(lcLoadApplicationController)
                 << "No text set could be registered:" << registered.error().message;

@@ -33,9 +33,12 @@ class LoadApplicationController : public Controller {
 public:
     using Navigate = std::function<void(const QString &route)>;
 
+    /// The parts the controller works with; the references outlive it.
     struct Parts {
-        const AppLocalPreferences *preferences = nullptr;
-        InterfaceLanguage *interfaceLanguage = nullptr;
+        /// The language the person chose, if any.
+        const AppLocalPreferences &preferences;
+        /// Set to the chosen or the system's language once the data is read.
+        InterfaceLanguage &interfaceLanguage;
         /// Opens a route by name; the root navigator by default.
         Navigate navigate;
         /// Puts a route in place of the one on top; the root navigator by default.

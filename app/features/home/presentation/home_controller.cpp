@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_controller.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include "core/async/start_task.h"
 #include "core/cache_manager/member_cache_model.h"
@@ -29,23 +30,21 @@ HomeController::HomeController(Parts parts, std::unique_ptr<HomeState> state, QO
     : Controller(parent)
     , LoggerMixin(lcHomeController())
     , m_repository(parts.repository)
-    , m_memberCache(std::move(parts.memberCache))
+    , m_memberCache(parts.memberCache)
     , m_dates(parts.dates)
     , m_toasts(parts.toasts)
     , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
-    , m_users(&parts.users) {
+    , m_users(parts.users) {
     m_tick.setInterval(kTick);
     connect(&m_tick, &QTimer::timeout, this, &HomeController::onTick);
-    connect(m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);
+    connect(&m_users, &UserController::adminChanged, this, &HomeController::onAdminChanged);
     // A view still shown at sign-out looks the controller up again after the old one was removed:
     // built while nobody is signed in, it follows the gym of whoever signs in next.
-    m_isWaitingForSignIn = m_users->userId().isEmpty();
+    m_isWaitingForSignIn = m_users.userId().isEmpty();
     updateTodayText();
-    if (parts.language != nullptr) {
-        connect(parts.language, &InterfaceLanguage::codeChanged, this,
-                &HomeController::updateTodayText);
-    }
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this,
+            &HomeController::updateTodayText);
 }
 
 void HomeController::updateTodayText() {
@@ -67,7 +66,7 @@ void HomeController::onClose() {
 }
 
 QCoro::Task<> HomeController::initStreams() {
-    const QString gymName = m_users != nullptr ? m_users->currentGym() : QString();
+    const QString gymName = m_users.currentGym();
     co_await callActualStreams(gymName);
 }
 
@@ -191,9 +190,7 @@ void HomeController::emitCheckIns(const QuerySnapshot &snapshot) {
 }
 
 void HomeController::onAdminChanged() {
-    if (m_users == nullptr)
-        return;
-    const bool isSignedIn = !m_users->userId().isEmpty();
+    const bool isSignedIn = !m_users.userId().isEmpty();
     if (!isSignedIn && !m_isWaitingForSignIn) {
         // Nothing of this session may show in the next one, which may be another
         // administrator's.
@@ -247,7 +244,7 @@ QCoro::Task<> HomeController::addMemberEvent() {
     member.nextPayment =
         DateTime::fromQDateTime(m_dates.clock().now().addSecs(-newMemberDueSecondsBefore));
     // A failed write is logged by the cache; the member is in the gym all the same.
-    (void)co_await m_memberCache().upsertMember(gymName, member);
+    (void)co_await m_memberCache.upsertMember(gymName, member);
     if (self == nullptr)
         co_return;
     m_toasts.show(SnackbarType::Success, ToastText::GreatText, ToastText::UserSubscribedToGym);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -39,13 +37,11 @@ class HomeController : public Controller, public LoggerMixin {
 public:
     static constexpr std::chrono::milliseconds kTick{10000};
 
-    /// Gives the member cache, which takes the members invited here; asked at each invitation.
-    using MemberCacheSource = std::function<MembersCacheStorageDatasource &()>;
-
     /// The parts the controller works with; all of them outlive it.
     struct Parts {
         HomePageRepository &repository;
-        MemberCacheSource memberCache;
+        /// Takes the members invited here.
+        MembersCacheStorageDatasource &memberCache;
         /// Gives today's date and "now".
         const TransformDateController &dates;
         const Toasts &toasts;
@@ -53,8 +49,8 @@ public:
         const CurrentGym &currentGym;
         /// The signed-in administrator: a sign-in starts the streams, a sign-out ends them.
         UserController &users;
-        /// The date card follows it; none keeps it in the language of the start.
-        InterfaceLanguage *language = nullptr;
+        /// The date card follows it.
+        InterfaceLanguage &language;
     };
 
     HomeController(Parts parts, std::unique_ptr<HomeState> state, QObject *parent = nullptr);
@@ -116,12 +112,12 @@ private:
     void updateTodayText();
 
     HomePageRepository &m_repository;
-    MemberCacheSource m_memberCache;
+    MembersCacheStorageDatasource &m_memberCache;
     const TransformDateController &m_dates;
     const Toasts &m_toasts;
     const CurrentGym &m_currentGym;
     std::unique_ptr<HomeState> m_state;
-    QPointer<UserController> m_users;
+    UserController &m_users;
     std::unique_ptr<tavrix::platform::Subscription> m_checkInSubscription;
     QTimer m_tick;
     std::optional<tavrix::platform::QuerySnapshot> m_latestCheckIns;

@@ -31,10 +31,8 @@ InventoryController::InventoryController(Parts parts, std::unique_ptr<InventoryS
     m_loadPause.setInterval(kLoadPause);
     connect(&m_loadPause, &QTimer::timeout, this, &InventoryController::showPausedProducts);
     connect(&m_currentGym, &CurrentGym::changed, this, &InventoryController::onCurrentGymChanged);
-    if (parts.language) {
-        connect(parts.language, &InterfaceLanguage::codeChanged, this,
-                &InventoryController::vatGroupLabelsChanged);
-    }
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this,
+            &InventoryController::vatGroupLabelsChanged);
 }
 
 InventoryController::~InventoryController() = default;

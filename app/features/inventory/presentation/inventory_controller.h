@@ -39,8 +39,8 @@ public:
     struct Parts {
         InventoryRepository &repository;
         const CurrentGym &currentGym;
-        /// The labels follow it; none keeps them in the language of the start.
-        InterfaceLanguage *language = nullptr;
+        /// The labels follow it.
+        InterfaceLanguage &language;
     };
 
     InventoryController(Parts parts, std::unique_ptr<InventoryState> state,

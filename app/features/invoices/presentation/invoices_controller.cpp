@@ -55,9 +55,7 @@ InvoicesController::InvoicesController(Parts parts, std::unique_ptr<InvoicesStat
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym) {
     connect(&m_currentGym, &CurrentGym::changed, this, &InvoicesController::onCurrentGymChanged);
-    if (parts.language == nullptr)
-        return;
-    connect(parts.language, &InterfaceLanguage::codeChanged, this, [this] {
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this, [this] {
         m_state->displayedInvoices()->refreshDateLabels();
         const int day = int(m_state->daysOfMonth().indexOf(m_state->selectedDay()));
         updateListOfDaysByMonth();

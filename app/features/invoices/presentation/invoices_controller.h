@@ -39,8 +39,8 @@ public:
         InvoicesRepository &repository;
         AnafConnectionRepository &anafRepository;
         CurrentGym &currentGym;
-        /// The dates on screen follow it; none keeps them in the language of the start.
-        InterfaceLanguage *language = nullptr;
+        /// The dates on screen follow it.
+        InterfaceLanguage &language;
     };
 
     InvoicesController(Parts parts, std::unique_ptr<InvoicesState> state,

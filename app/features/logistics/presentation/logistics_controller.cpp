@@ -11,6 +11,7 @@ LogisticsController::LogisticsController(Parts parts, std::unique_ptr<LogisticsS
                                          QObject *parent)
     : Controller(parent)
     , LoggerMixin(lcLogisticsController())
+    , m_restrictions(parts.restrictions)
     , m_state(std::move(state)) {
     // The restrictions follow the administrator: another gym, or another administrator.
     connect(&parts.users, &UserController::adminChanged, this,
@@ -18,7 +19,7 @@ LogisticsController::LogisticsController(Parts parts, std::unique_ptr<LogisticsS
 }
 
 bool LogisticsController::blockCheckInView() const {
-    return AdminRestrictionController::instance().currentRestrictions().blockCheckInView;
+    return m_restrictions.currentRestrictions().blockCheckInView;
 }
 
 void LogisticsController::updateListOfToday(const tavrix::platform::QuerySnapshot &snapshot) {

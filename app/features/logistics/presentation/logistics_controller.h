@@ -10,6 +10,7 @@
 #include "features/logistics/presentation/logistics_state.h"
 #include "tavrix/platform/document_database.h"
 
+class AdminRestrictionController;
 class UserController;
 
 /// Keeps the list of today's check-ins that the home page's logistics panel shows; the home
@@ -29,6 +30,7 @@ public:
     struct Parts {
         /// The administrator, whose restrictions change with them.
         UserController &users;
+        const AdminRestrictionController &restrictions;
     };
 
     LogisticsController(Parts parts, std::unique_ptr<LogisticsState> state,
@@ -45,5 +47,6 @@ Q_SIGNALS:
     void blockCheckInViewChanged();
 
 private:
+    const AdminRestrictionController &m_restrictions;
     std::unique_ptr<LogisticsState> m_state;
 };

@@ -128,9 +128,8 @@ QCoro::Task<bool> SelectedMemberController::initMemberPageEvent(bool isCalledFro
 
     GymUserEntryModel entry;
     if (user.current_gym) {
-        const QJsonObject found =
-            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
-                user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
+        const QJsonObject found = GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(
+            user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
         if (!found.isEmpty()) {
             Result<GymUserEntryModel> read = GymUserEntryModel::fromJson(found);
             if (read)

@@ -4,6 +4,7 @@
 #include "core/current_gym/current_gym.h"
 
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 
 #include <chrono>
 
@@ -12,23 +13,20 @@ using namespace Qt::StringLiterals;
 TAVRIX_LOGGING_CATEGORY(lcFiscalReceiptRecovery, "tavrix.point_of_sale.FiscalReceiptRecovery")
 
 FiscalReceiptRecovery::FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales,
-                                             CurrentGym *currentGym, QObject *parent)
+                                             const CurrentGym &currentGym, QObject *parent)
     : QObject(parent)
     , LoggerMixin(lcFiscalReceiptRecovery())
     , m_sales(std::move(sales))
     , m_currentGym(currentGym) {
-    if (m_currentGym) {
-        connect(m_currentGym, &CurrentGym::changed, this, &FiscalReceiptRecovery::onGymNameChanged);
-        // Signed in already: from the event loop, once whoever made it can follow it.
-        QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::onGymNameChanged,
-                                  Qt::QueuedConnection);
-    }
+    connect(&m_currentGym, &CurrentGym::changed, this, &FiscalReceiptRecovery::onGymNameChanged);
+    // Signed in already: from the event loop, once whoever made it can follow it.
+    QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::onGymNameChanged, Qt::QueuedConnection);
 }
 
 void FiscalReceiptRecovery::onGymNameChanged() {
-    if (!m_currentGym || m_currentGym->name() == m_followedName)
+    if (m_currentGym.name() == m_followedName)
         return;
-    m_followedName = m_currentGym->name();
+    m_followedName = m_currentGym.name();
     // Nobody signed in: the store would refuse every question.
     if (m_followedName.isEmpty())
         return;

@@ -4,7 +4,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "core/logger/logger_mixin.h"
@@ -20,9 +19,9 @@ class FiscalReceiptRecovery : public QObject, public LoggerMixin {
 
 public:
     /// `sales` is asked for when a recovery starts (the store is there by then); `currentGym`
-    /// may be null (nothing starts by itself then).
-    FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales, CurrentGym *currentGym,
-                          QObject *parent = nullptr);
+    /// outlives the recovery.
+    FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales,
+                          const CurrentGym &currentGym, QObject *parent = nullptr);
 
     /// One recovery; a call while one runs waits for it and runs once more after it.
     QCoro::Task<> recover();
@@ -35,7 +34,7 @@ private:
     void onGymNameChanged();
 
     std::function<PointOfSaleRepository &()> m_sales;
-    QPointer<CurrentGym> m_currentGym;
+    const CurrentGym &m_currentGym;
     // The gym of the sign-in last seen: a recovery runs once per sign-in, not per snapshot.
     QString m_followedName;
     bool m_isRunning = false;

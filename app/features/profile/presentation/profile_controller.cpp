@@ -47,6 +47,7 @@ ProfileController::ProfileController(Parts parts, std::unique_ptr<ProfileState> 
     , m_profileRepository(parts.repository)
     , m_state(std::move(state))
     , m_preferences(parts.preferences)
+    , m_memberCache(parts.memberCache)
     , m_toasts(parts.toasts)
     , m_users(parts.users)
     , m_language(parts.language)
@@ -295,8 +296,9 @@ QCoro::Task<> ProfileController::signOut() {
     const std::function<QCoro::Task<>()> stopFollowingCurrentGym = m_stopFollowingCurrentGym;
     const std::function<void()> endSession = m_endSession;
     UserController &users = m_users;
+    MembersCacheStorageDatasource &memberCache = m_memberCache;
     const QString gym = users.currentGym();
-    const Result<> cleared = co_await MembersCacheStorageDatasource::getInstance().clearGym(gym);
+    const Result<> cleared = co_await memberCache.clearGym(gym);
     if (!cleared)
         showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
     // Writes under way (a sale) finish first: the store refuses them once nobody is signed in.

@@ -17,6 +17,7 @@
 
 class AppLocalPreferences;
 class InterfaceLanguage;
+class MembersCacheStorageDatasource;
 class ProfileRepository;
 class Toasts;
 class TransformDateController;
@@ -44,11 +45,12 @@ public:
     static constexpr tavrix::platform::SettingName kServicesUrl{"TAVRIX_SERVICES_URL",
                                                                 "web/servicesUrl"};
 
-    /// The parts the controller works with; the repository, the preferences and the toasts
-    /// outlive it.
+    /// The parts the controller works with; the references outlive it.
     struct Parts {
         ProfileRepository &repository;
         AppLocalPreferences &preferences;
+        /// Forgets the members of the gym signed out of.
+        MembersCacheStorageDatasource &memberCache;
         const Toasts &toasts;
         /// The signed-in administrator, kept for the run.
         UserController &users;
@@ -125,6 +127,7 @@ private:
     ProfileRepository &m_profileRepository;
     std::unique_ptr<ProfileState> m_state;
     AppLocalPreferences &m_preferences;
+    MembersCacheStorageDatasource &m_memberCache;
     const Toasts &m_toasts;
     UserController &m_users;
     InterfaceLanguage &m_language;

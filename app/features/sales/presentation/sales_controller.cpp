@@ -7,6 +7,7 @@
 
 #include "core/async/start_task.h"
 #include "core/common_algorithms/number_formats.h"
+#include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
@@ -69,10 +70,8 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
     , m_followedGym(gymName()) {
     connect(&m_currentGym, &CurrentGym::changed, this, &SalesController::onCurrentGymChanged);
     connect(&m_parts.users, &UserController::adminChanged, this, &SalesController::syncGym);
-    if (m_parts.language) {
-        connect(m_parts.language, &InterfaceLanguage::codeChanged, this,
-                &SalesController::relabelDays);
-    }
+    connect(&m_parts.language, &InterfaceLanguage::codeChanged, this,
+            &SalesController::relabelDays);
     syncGym();
     refreshSubscriptions();
     refreshPointOfSales();
@@ -89,8 +88,7 @@ bool SalesController::hasPointOfSaleFeature() const {
 }
 
 bool SalesController::isSalesBlockedForThisAdmin() const {
-    // Without a way to read the restrictions nothing is shown: they fail closed.
-    return !m_parts.restrictions || m_parts.restrictions().blockSales;
+    return m_parts.restrictions.currentRestrictions().blockSales;
 }
 
 QString SalesController::gymName() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,7 +11,6 @@
 #include <QString>
 
 #include "core/async/load_token.h"
-#include "core/common_models/gym_admin_entry_model.h"
 #include "core/common_models/gym_full_model.h"
 #include "core/dependency_injection/controller.h"
 #include "core/design_system/charts/pie_chart_section.h"
@@ -22,6 +20,7 @@
 #include "features/sales/domain/sales_repository.h"
 #include "features/sales/presentation/sales_state.h"
 
+class AdminRestrictionController;
 class Clock;
 class CurrentGym;
 class InterfaceLanguage;
@@ -62,9 +61,9 @@ public:
         /// A change of the administrator may change the restrictions.
         const UserController &users;
         /// The administrator's restrictions in the current gym, all set when there is no entry.
-        std::function<GymAdminEntryModel()> restrictions;
-        /// The interface language, whose switch writes the days on screen anew (none: never).
-        InterfaceLanguage *language = nullptr;
+        const AdminRestrictionController &restrictions;
+        /// The interface language, whose switch writes the days on screen anew.
+        InterfaceLanguage &language;
     };
 
     SalesController(Parts parts, std::unique_ptr<SalesState> state, QObject *parent = nullptr);

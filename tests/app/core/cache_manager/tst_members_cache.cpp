@@ -694,7 +694,7 @@ private Q_SLOTS:
         // The start-up opens and registers the store before the registration.
         QVERIFY(taskResult(initCache()).hasValue());
         TavrixDI::instance().initDependencyInjection();
-        Datasource &cache = Datasource::getInstance();
+        Datasource &cache = injector().get<Datasource>();
         QCOMPARE(&cache, &injector().get<Datasource>());
         QVERIFY(
             taskResult(cache.saveOrReplaceAll(u"Gym"_s, QList<MemberCacheModel>{member(u"A"_s)})));

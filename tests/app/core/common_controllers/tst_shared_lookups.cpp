@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(int, errorKind);
 
         users().setAdmin(admin);
-        AdminRestrictionController &restrictions = AdminRestrictionController::instance();
+        const AdminRestrictionController restrictions(users());
         if (!found)
             QTest::ignoreMessage(QtCriticalMsg,
                                  QRegularExpression(u"^No restrictions for the current gym"_s));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(writeAdmin(u"Gym A"_s));
         QVERIFY(m_plugins->signIn(account.email, account.password));
         GetUserDataSource dataSource(&m_plugins->database(), m_toasts);
-        AdminRestrictionController &restrictions = AdminRestrictionController::instance();
+        const AdminRestrictionController restrictions(users());
 
         QCOMPARE(taskResult(dataSource.getAdmin(account.uid)).user_ID, account.uid);
         QVERIFY(!restrictions.currentRestrictions().blockSales);
@@ -247,9 +247,8 @@ private Q_SLOTS:
     void gymEntryOfAList() {
         QFETCH(QList<QJsonObject>, entries);
         QFETCH(QJsonObject, expected);
-        QCOMPARE(
-            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(entries, u"Gym A"_s),
-            expected);
+        QCOMPARE(GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(entries, u"Gym A"_s),
+                 expected);
     }
 
     // Members' documents ----------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/design_system/components/snack_bar/toasts.h"
+#include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "features/application/data/load_application_datasource.h"
 #include "features/application/data/load_application_repository_impl.h"
 #include "features/application/presentation/load_application_controller.h"
@@ -61,9 +64,11 @@ struct LoadingRun {
                          return users.getAdmin(uid.value_or(QString()));
                      })
         , repository(datasource)
+        , preferences(&settings)
+        , language(injector())
         , controller(LoadApplicationController::Parts{
-                         .preferences = nullptr,
-                         .interfaceLanguage = nullptr,
+                         .preferences = preferences,
+                         .interfaceLanguage = language,
                          .navigate = [this](const QString &route) { navigations.append(route); },
                          .replaceTop = [this](const QString &route) { replacements.append(route); },
                          .prepare = [this](const QString &route) { preparations.append(route); },
@@ -78,6 +83,10 @@ struct LoadingRun {
     GetUserDataSource users;
     LoadApplicationDatasource datasource;
     LoadApplicationRepositoryImpl repository;
+    // In the test's temporary home: nothing chosen, so the system's language is taken.
+    QSettings settings{QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s, u"preferences"_s};
+    AppLocalPreferences preferences;
+    InterfaceLanguage language;
     QStringList navigations;
     QStringList replacements;
     QStringList preparations;

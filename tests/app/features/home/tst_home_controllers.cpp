@@ -85,11 +85,12 @@ private:
                                     MembersCacheStorageDatasource &cache) {
         return HomeController::Parts{
             .repository = repository,
-            .memberCache = [&cache]() -> MembersCacheStorageDatasource & { return cache; },
+            .memberCache = cache,
             .dates = injector().get<TransformDateController>(),
             .toasts = injector().get<Toasts>(),
             .currentGym = currentGym(),
             .users = users(),
+            .language = injector().get<InterfaceLanguage>(),
         };
     }
     GymAccessHistoryController &history() {
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(CustomSnackBar::instance().toast().title, u"Great"_s);
         QCOMPARE(CustomSnackBar::instance().toast().message, u"User was subscribed to gym"_s);
 
-        const auto cached = cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
+        const auto cached = cachedMembers(injector().get<MembersCacheStorageDatasource>(), demoGym);
         const auto member = std::find_if(cached.cbegin(), cached.cend(),
                                          [](const auto &m) { return m.id == u"invitee-01"_s; });
         QVERIFY(member != cached.cend());

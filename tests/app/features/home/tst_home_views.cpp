@@ -9,6 +9,7 @@
 #include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/home/presentation/home_controller.h"
 #include "local_services_fixture.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
                  qPrintable(due.toString(Qt::ISODate)));
 
         const QList<MemberCacheModel> cached =
-            cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
+            cachedMembers(injector().get<MembersCacheStorageDatasource>(), demoGym);
         const auto invitee = std::find_if(cached.cbegin(), cached.cend(), [](const auto &member) {
             return member.id == u"invitee-01"_s;
         });

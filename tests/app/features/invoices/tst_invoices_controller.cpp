@@ -222,7 +222,7 @@ private Q_SLOTS:
                 .repository = gated,
                 .anafRepository = injector().get<AnafConnectionRepository>(),
                 .currentGym = injector().get<CurrentGym>(),
-                .language = &injector().get<InterfaceLanguage>(),
+                .language = injector().get<InterfaceLanguage>(),
             },
             std::make_unique<InvoicesState>());
         page.onInit();

@@ -95,7 +95,9 @@ private:
 
     AllMembersController &members() { return controllerRegistry().find<AllMembersController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
-    MembersCacheStorageDatasource &cache() { return MembersCacheStorageDatasource::getInstance(); }
+    MembersCacheStorageDatasource &cache() {
+        return injector().get<MembersCacheStorageDatasource>();
+    }
     int backendCalls() { return m_app.services().backendCallCount(membersPath); }
 
     /// The register's controller made anew, as the page makes it, once its first load is over.
@@ -135,10 +137,10 @@ private:
                       .getMembers = getMembersRepository,
                       .membersLocal = injector().get<MembersLocalRepository>(),
                       .sendEmail = sendEmailRepository,
-                      .cache = MembersCacheStorageDatasource::getInstance(),
+                      .cache = injector().get<MembersCacheStorageDatasource>(),
                       .users = controllerRegistry().find<UserController>(),
                       .currentGym = injector().get<CurrentGym>(),
-                      .restrictions = AdminRestrictionController::instance(),
+                      .restrictions = injector().get<AdminRestrictionController>(),
                       .clock = clock,
                       .toasts = injector().get<Toasts>(),
                   },

@@ -13,6 +13,7 @@
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "features/members/presentation/all_members_controller.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
 
         // The cached record too.
         const QList<MemberCacheModel> cached =
-            cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym);
+            cachedMembers(injector().get<MembersCacheStorageDatasource>(), demoGym);
         const auto record = std::find_if(cached.cbegin(), cached.cend(),
                                          [&id](const MemberCacheModel &m) { return m.id == id; });
         QVERIFY(record != cached.cend());

@@ -699,7 +699,7 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(hasMember());
-        MembersCacheStorageDatasource &cache = MembersCacheStorageDatasource::getInstance();
+        MembersCacheStorageDatasource &cache = injector().get<MembersCacheStorageDatasource>();
         MemberCacheModel cached;
         cached.id = u"leaving-01"_s;
         QVERIFY(taskResult(cache.upsertMember(demoGym, cached)).hasValue());

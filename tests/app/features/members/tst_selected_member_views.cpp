@@ -12,6 +12,7 @@
 #include "cached_members.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "features/members/presentation/selected_member_controller.h"
 #include "local_services_fixture.h"
 #include "members_page_driver.h"
@@ -253,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(storedEntry(u"selected-02"_s).isEmpty());
         bool isCached = false;
         for (const MemberCacheModel &member :
-             cachedMembers(MembersCacheStorageDatasource::getInstance(), demoGym))
+             cachedMembers(injector().get<MembersCacheStorageDatasource>(), demoGym))
             isCached = isCached || member.id == u"selected-02"_s;
         QVERIFY(!isCached);
     }

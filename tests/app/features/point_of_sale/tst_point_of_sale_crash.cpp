@@ -59,7 +59,7 @@ private:
         QVERIFY(!injector().get<CurrentGym>().name().isEmpty());
         FiscalReceiptRecovery recovery(
             [&repository]() -> PointOfSaleRepository & { return repository; },
-            &injector().get<CurrentGym>());
+            injector().get<CurrentGym>());
         QSignalSpy recovered(&recovery, &FiscalReceiptRecovery::recovered);
         QVERIFY(recovered.wait(20000));
     }

@@ -1,5 +1,7 @@
 #include "features/home/news/presentation/news_feed_controller.h"
 
+#include <QPointer>
+
 #include "core/async/load_token.h"
 #include "core/async/start_task.h"
 #include "core/common_controllers/admin_restriction_controller.h"
@@ -23,17 +25,16 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , LoggerMixin(lcNewsFeedController())
     , m_repository(parts.repository)
     , m_state(std::move(state))
-    , m_users(&parts.users)
+    , m_users(parts.users)
+    , m_restrictions(parts.restrictions)
     , m_currentGym(parts.currentGym)
     , m_clock(parts.clock)
     , m_toasts(parts.toasts) {
     connect(&m_currentGym, &CurrentGym::changed, this, &NewsFeedController::syncNews);
-    if (parts.language != nullptr) {
-        connect(parts.language, &InterfaceLanguage::codeChanged, this,
-                [this] { m_state->posts()->refreshDates(); });
-    }
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this,
+            [this] { m_state->posts()->refreshDates(); });
     // The restriction follows the administrator: another gym, or another administrator.
-    connect(m_users, &UserController::adminChanged, this,
+    connect(&m_users, &UserController::adminChanged, this,
             &NewsFeedController::isAdminRestrictedOnNewsChanged);
     syncNews();
 }
@@ -41,7 +42,7 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
 NewsFeedController::~NewsFeedController() = default;
 
 bool NewsFeedController::isAdminRestrictedOnNews() const {
-    return AdminRestrictionController::instance().currentRestrictions().blockPostNews;
+    return m_restrictions.currentRestrictions().blockPostNews;
 }
 
 int NewsFeedController::maxPostCharacters() const {
@@ -53,11 +54,11 @@ QString NewsFeedController::currentGymName() const {
 }
 
 QString NewsFeedController::adminName() const {
-    return m_users != nullptr ? m_users->admin().name.value_or(QString()) : QString();
+    return m_users.admin().name.value_or(QString());
 }
 
 QString NewsFeedController::adminImageUrl() const {
-    return m_users != nullptr ? m_users->admin().imagePath.value_or(QString()) : QString();
+    return m_users.admin().imagePath.value_or(QString());
 }
 
 void NewsFeedController::syncNews() {

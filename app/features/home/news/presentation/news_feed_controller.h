@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -11,6 +10,7 @@
 #include "core/logger/logger_mixin.h"
 #include "features/home/news/presentation/news_feed_state.h"
 
+class AdminRestrictionController;
 class Clock;
 class CurrentGym;
 class InterfaceLanguage;
@@ -37,13 +37,15 @@ public:
     /// The parts the controller works with; all of them outlive it.
     struct Parts {
         NewsFeedRepository &repository;
+        /// The administrator who posts, whose restrictions change with them.
         UserController &users;
+        const AdminRestrictionController &restrictions;
         CurrentGym &currentGym;
         /// Tells which posts are pinned still.
         const Clock &clock;
         const Toasts &toasts;
-        /// The posts' dates follow it; none keeps them in the language of the start.
-        InterfaceLanguage *language = nullptr;
+        /// The posts' dates follow it.
+        InterfaceLanguage &language;
     };
 
     NewsFeedController(Parts parts, std::unique_ptr<NewsFeedState> state,
@@ -88,7 +90,8 @@ private:
 
     NewsFeedRepository &m_repository;
     std::unique_ptr<NewsFeedState> m_state;
-    QPointer<UserController> m_users;
+    const UserController &m_users;
+    const AdminRestrictionController &m_restrictions;
     CurrentGym &m_currentGym;
     const Clock &m_clock;
     const Toasts &m_toasts;

@@ -33,18 +33,17 @@ SubscriptionsController::SubscriptionsController(
     , LoggerMixin(lcSubscriptionsController())
     , m_repository(parts.repository)
     , m_state(std::move(state))
-    , m_users(&parts.users)
+    , m_restrictions(parts.restrictions)
     , m_currentGym(parts.currentGym)
     , m_toasts(parts.toasts) {
     connect(&m_currentGym, &CurrentGym::changed, this, &SubscriptionsController::syncPlans);
-    connect(m_users, &UserController::adminChanged, this,
+    // The restriction follows the administrator: another gym, or another administrator.
+    connect(&parts.users, &UserController::adminChanged, this,
             &SubscriptionsController::isEditBlockedChanged);
-    if (parts.language != nullptr) {
-        connect(parts.language, &InterfaceLanguage::codeChanged, this, [this] {
-            refreshPeriods();
-            m_state->subscriptionTypes()->refreshTexts();
-        });
-    }
+    connect(&parts.language, &InterfaceLanguage::codeChanged, this, [this] {
+        refreshPeriods();
+        m_state->subscriptionTypes()->refreshTexts();
+    });
     syncPlans();
     prepareSubscriptionForm(std::nullopt);
 }
@@ -52,9 +51,7 @@ SubscriptionsController::SubscriptionsController(
 SubscriptionsController::~SubscriptionsController() = default;
 
 bool SubscriptionsController::isEditBlocked() const {
-    return AdminRestrictionController::instance()
-        .currentRestrictions()
-        .blockPostDetailsAndSubscriptions;
+    return m_restrictions.currentRestrictions().blockPostDetailsAndSubscriptions;
 }
 
 QString SubscriptionsController::currentGymName() const {

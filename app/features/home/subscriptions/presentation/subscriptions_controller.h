@@ -13,6 +13,7 @@
 #include "core/logger/logger_mixin.h"
 #include "features/home/subscriptions/presentation/subscriptions_controller_state.h"
 
+class AdminRestrictionController;
 class CurrentGym;
 class InterfaceLanguage;
 class SubscriptionsRepository;
@@ -39,11 +40,13 @@ public:
     /// The parts the controller works with; all of them outlive it.
     struct Parts {
         SubscriptionsRepository &repository;
+        /// The administrator, whose restrictions change with them.
         UserController &users;
+        const AdminRestrictionController &restrictions;
         CurrentGym &currentGym;
         const Toasts &toasts;
-        /// The periods' names follow it; none keeps them in the language of the start.
-        InterfaceLanguage *language = nullptr;
+        /// The periods' names follow it.
+        InterfaceLanguage &language;
     };
 
     SubscriptionsController(Parts parts, std::unique_ptr<SubscriptionsControllerState> state,
@@ -99,7 +102,7 @@ private:
 
     SubscriptionsRepository &m_repository;
     std::unique_ptr<SubscriptionsControllerState> m_state;
-    QPointer<UserController> m_users;
+    const AdminRestrictionController &m_restrictions;
     CurrentGym &m_currentGym;
     const Toasts &m_toasts;
     std::optional<SubscriptionModel> m_edited;

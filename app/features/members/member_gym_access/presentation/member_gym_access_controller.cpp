@@ -32,10 +32,8 @@ MemberGymAccessController::MemberGymAccessController(Parts parts,
     , m_clock(parts.clock)
     , m_toasts(parts.toasts)
     , m_state(std::move(state)) {
-    if (m_controllers.isRegistered<UserController>()) {
-        connect(&m_controllers.find<UserController>(), &UserController::adminChanged, this,
-                &MemberGymAccessController::updateCanAdjustSessions);
-    }
+    connect(&parts.users, &UserController::adminChanged, this,
+            &MemberGymAccessController::updateCanAdjustSessions);
 }
 
 MemberGymAccessController::~MemberGymAccessController() = default;
@@ -206,9 +204,8 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
         RegularUserModel changed = state.user();
         changed.gym_subscriptions = change.entries;
         state.setUser(std::move(changed));
-        const QJsonObject found =
-            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
-                change.entries, gym.name.value_or(QString()));
+        const QJsonObject found = GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(
+            change.entries, gym.name.value_or(QString()));
         Result<GymUserEntryModel> entry = GymUserEntryModel::fromJson(found);
         state.setGymEntry(entry ? std::move(entry).value() : GymUserEntryModel{});
     }

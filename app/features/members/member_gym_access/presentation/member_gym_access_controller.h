@@ -13,6 +13,7 @@ class AdminRestrictionController;
 class Clock;
 class ControllerRegistry;
 class CurrentGym;
+class UserController;
 class MemberGymAccessRepository;
 class SelectedMemberController;
 class SelectedMemberState;
@@ -35,6 +36,8 @@ public:
         CurrentGym &currentGym;
         /// For the selected member, looked up at each use.
         ControllerRegistry &controllers;
+        /// The administrator, whose restrictions change with them.
+        UserController &users;
         const AdminRestrictionController &restrictions;
         const Clock &clock;
         const Toasts &toasts;

@@ -40,9 +40,8 @@ public:
         PaymentMember member;
         member.id = memberId;
         member.user = user;
-        const QJsonObject entry =
-            GymSubscriptionDataSource::instance().findCurrentGymJsonByGivenMap(
-                user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
+        const QJsonObject entry = GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(
+            user.gym_subscriptions.value_or(QList<QJsonObject>()), gymName);
         member.gymEntry = GymUserEntryModel::fromJson(entry).valueOr(GymUserEntryModel());
         for (const PaymentHistoryModel &payment :
              member.gymEntry.payment.value_or(QList<PaymentHistoryModel>()))
