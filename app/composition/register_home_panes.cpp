@@ -3,6 +3,7 @@
 #include "composition/registrations.h"
 #include "core/common_controllers/admin_restriction_controller.h"
 #include "core/common_controllers/user_controller.h"
+#include "core/common_datasources/web_launcher.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -43,6 +44,7 @@ void registerNewsFeed(ServiceRegistry &services, ControllerRegistry &controllers
                 .clock = services.get<Clock>(),
                 .toasts = services.get<Toasts>(),
                 .language = services.get<InterfaceLanguage>(),
+                .webLauncher = services.get<WebLauncher>(),
             },
             services.create<NewsFeedState>());
     });

@@ -58,7 +58,7 @@ void registerInvoices(ServiceRegistry &services, ControllerRegistry &controllers
     services.registerLazySingleton<AnafConnectionDatasource>([&services] {
         return std::make_unique<AnafConnectionDatasource>(
             PlatformPlugins::documentDatabase(), services.get<TavrixHttpClient>(),
-            WebLauncher::instance(), services.get<Clock>());
+            services.get<WebLauncher>(), services.get<Clock>());
     });
     services.registerLazySingleton<AnafConnectionRepository>([&services] {
         return std::make_unique<AnafConnectionRepositoryImpl>(

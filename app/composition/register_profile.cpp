@@ -6,6 +6,7 @@
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
+#include "core/common_datasources/web_launcher.h"
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
@@ -49,6 +50,7 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
                 .users = controllers.find<UserController>(),
                 .language = services.get<InterfaceLanguage>(),
                 .dates = services.get<TransformDateController>(),
+                .webLauncher = services.get<WebLauncher>(),
                 .followCurrentGym =
                     [&controllers] { return controllers.find<HomeController>().initStreams(); },
                 .showHomePage =

@@ -11,6 +11,7 @@
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
 #include "core/common_datasources/gym_document_datasource.h"
+#include "core/common_datasources/web_launcher.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -64,6 +65,7 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
     services.registerLazySingleton<NotificationCenter>([&services] {
         return std::make_unique<NotificationCenter>(services.get<TavrixHttpClient>());
     });
+    services.registerLazySingleton<WebLauncher>([] { return std::make_unique<WebLauncher>(); });
     services.registerLazySingleton<GetUserDataSource>([&services] {
         return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase(),
                                                    services.get<Toasts>());

@@ -18,11 +18,6 @@ WebLauncher::WebLauncher(LauncherSource launcher)
     , m_launcher(std::move(launcher)) {
 }
 
-WebLauncher &WebLauncher::instance() {
-    static WebLauncher launcher;
-    return launcher;
-}
-
 QCoro::Task<Result<void>> WebLauncher::launchWebPageWithUrl(QString address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {

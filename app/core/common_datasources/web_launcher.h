@@ -18,11 +18,9 @@ public:
     /// Gives the plug-in at the moment of use (null when none is registered).
     using LauncherSource = std::function<tavrix::platform::UrlLauncher *()>;
 
-    /// Over the host's plug-in.
+    /// Over the host's plug-in. One is registered for the run.
     WebLauncher();
     explicit WebLauncher(LauncherSource launcher);
-
-    [[nodiscard]] static WebLauncher &instance();
 
     /// Opens `address`. An address that is not an absolute web or mail address, a missing
     /// plug-in or a browser that cannot be started is an error value (already logged).

@@ -13,9 +13,9 @@
 class AdminRestrictionController;
 class UserController;
 
-/// Keeps the list of today's check-ins that the home page's logistics panel shows; the home
-/// controller hands it every check-in snapshot. Tells the panel whether the administrator may
-/// see it at all.
+/// Keeps the list of today's check-ins that the home page's logistics panel shows; the
+/// registration hands it each list the home controller follows. Tells the panel whether the
+/// administrator may see it at all.
 class LogisticsController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT

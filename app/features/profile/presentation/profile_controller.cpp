@@ -52,6 +52,7 @@ ProfileController::ProfileController(Parts parts, std::unique_ptr<ProfileState> 
     , m_users(parts.users)
     , m_language(parts.language)
     , m_dates(parts.dates)
+    , m_webLauncher(parts.webLauncher)
     , m_followCurrentGym(std::move(parts.followCurrentGym))
     , m_showHomePage(std::move(parts.showHomePage))
     , m_stopFollowingCurrentGym(std::move(parts.stopFollowingCurrentGym))
@@ -273,11 +274,12 @@ void ProfileController::openSetting(tavrix::platform::SettingName name, const QS
     QString address = tavrix::platform::ServiceSettings::value(name);
     if (address.isEmpty())
         address = fallback;
-    // The web launcher logs what it cannot open; the profile shows nothing for it.
+    // The web launcher logs what it cannot open; the profile shows nothing for it. It outlives
+    // every controller.
     startTask(
-        [](QString address) -> QCoro::Task<> {
-            (void)co_await WebLauncher::instance().launchWebPageWithUrl(std::move(address));
-        }(address),
+        [](WebLauncher &launcher, QString address) -> QCoro::Task<> {
+            (void)co_await launcher.launchWebPageWithUrl(std::move(address));
+        }(m_webLauncher, address),
         lcProfileController(), u"launchWebPageWithUrl"_s);
 }
 

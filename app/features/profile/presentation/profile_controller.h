@@ -22,6 +22,7 @@ class ProfileRepository;
 class Toasts;
 class TransformDateController;
 class UserController;
+class WebLauncher;
 
 /// The administrator's profile: details, current gym, language, web links and sign-out. Views
 /// read the administrator itself from `Controllers.user.admin`.
@@ -56,6 +57,8 @@ public:
         UserController &users;
         InterfaceLanguage &language;
         const TransformDateController &dates;
+        /// Opens the settings' web pages.
+        WebLauncher &webLauncher;
         /// Follows the administrator's current gym afresh, once another one was picked.
         std::function<QCoro::Task<>()> followCurrentGym;
         /// Shows the home page with its first details pane.
@@ -132,6 +135,7 @@ private:
     UserController &m_users;
     InterfaceLanguage &m_language;
     const TransformDateController &m_dates;
+    WebLauncher &m_webLauncher;
     std::function<QCoro::Task<>()> m_followCurrentGym;
     std::function<QCoro::Task<>()> m_showHomePage;
     std::function<QCoro::Task<>()> m_stopFollowingCurrentGym;

@@ -29,7 +29,8 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , m_restrictions(parts.restrictions)
     , m_currentGym(parts.currentGym)
     , m_clock(parts.clock)
-    , m_toasts(parts.toasts) {
+    , m_toasts(parts.toasts)
+    , m_webLauncher(parts.webLauncher) {
     connect(&m_currentGym, &CurrentGym::changed, this, &NewsFeedController::syncNews);
     connect(&parts.language, &InterfaceLanguage::codeChanged, this,
             [this] { m_state->posts()->refreshDates(); });
@@ -147,9 +148,10 @@ void NewsFeedController::onOpenLinkEvent(const QString &address) {
         showLogsError(u"A post's link that may not be opened was refused"_s);
         return;
     }
+    // The launcher outlives every controller.
     startTask(
-        [](QString address) -> QCoro::Task<> {
-            (void)co_await WebLauncher::instance().launchWebPageWithUrl(std::move(address));
-        }(address),
+        [](WebLauncher &launcher, QString address) -> QCoro::Task<> {
+            (void)co_await launcher.launchWebPageWithUrl(std::move(address));
+        }(m_webLauncher, address),
         lcNewsFeedController(), u"openLink"_s);
 }

@@ -17,6 +17,7 @@ class InterfaceLanguage;
 class NewsFeedRepository;
 class Toasts;
 class UserController;
+class WebLauncher;
 
 /// The gym's news feed: the posts of the current gym's live document, newest first, and
 /// the publishing, editing and deleting of posts through the backend. The list never changes
@@ -46,6 +47,8 @@ public:
         const Toasts &toasts;
         /// The posts' dates follow it.
         InterfaceLanguage &language;
+        /// Opens the posts' links.
+        WebLauncher &webLauncher;
     };
 
     NewsFeedController(Parts parts, std::unique_ptr<NewsFeedState> state,
@@ -95,4 +98,5 @@ private:
     CurrentGym &m_currentGym;
     const Clock &m_clock;
     const Toasts &m_toasts;
+    WebLauncher &m_webLauncher;
 };
