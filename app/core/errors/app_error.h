@@ -68,4 +68,9 @@ struct AppError {
     /// signed in ("unauthenticated", "no-current-user", an expired or refused session) is
     /// `NotSignedIn`; a code the table does not know is `Network`.
     [[nodiscard]] static AppError fromPlatform(const tavrix::platform::PlatformError &error);
+
+    /// A plug-in's refusal because another writer changed what the operation read, or got there
+    /// first (a transaction's conflict, a broken precondition, a document already there): the
+    /// operation may succeed when tried again. False for every other error.
+    [[nodiscard]] bool isConflict() const;
 };

@@ -304,13 +304,6 @@ QCoro::Task<Outcome<void>> storeSale(Transaction &transaction, std::shared_ptr<S
     co_return Outcome<void>{};
 }
 
-/// Another writer changed what the transaction read, so often that the store's own attempts
-/// ran out: worth trying again.
-bool isContention(const PlatformError &error) {
-    return error.code == u"aborted"_s || error.code == u"failed-precondition"_s ||
-           error.code == u"already-exists"_s;
-}
-
 } // namespace
 
 PointOfSaleDatasource::PointOfSaleDatasource(DocumentDatabase *database,
@@ -394,7 +387,10 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
     Outcome<void> committed;
     for (int round = 0;; ++round) {
         committed = co_await database->runTransaction(body);
-        if (committed || !isContention(committed.error()) || deadline.hasExpired())
+        // Another writer changed what the transaction read, so often that the store's own
+        // attempts ran out: worth trying again.
+        if (committed || !AppError::fromPlatform(committed.error()).isConflict() ||
+            deadline.hasExpired())
             break;
         const qint64 base = qint64(50) << std::min(round, 4);
         const qint64 pause = std::min<qint64>(base + QRandomGenerator::global()->bounded(base),

@@ -77,6 +77,33 @@ private Q_SLOTS:
         QCOMPARE(error.message, code.isEmpty() ? u"what failed"_s : code + u": what failed"_s);
     }
 
+    // A refusal of the store because another writer came first is a conflict, worth another
+    // try; no other error is, not even one of the same kind.
+    void conflictsAreTheStoresRefusalsOfAnotherWriter_data() {
+        QTest::addColumn<AppError>("error");
+        QTest::addColumn<bool>("isConflict");
+
+        const auto fromCode = [](const QString &code) {
+            return AppError::fromPlatform(PlatformError{code, u"what failed"_s, 409});
+        };
+        QTest::newRow("aborted") << fromCode(u"aborted"_s) << true;
+        QTest::newRow("failed-precondition") << fromCode(u"failed-precondition"_s) << true;
+        QTest::newRow("already-exists") << fromCode(u"already-exists"_s) << true;
+        QTest::newRow("resource-exhausted") << fromCode(u"resource-exhausted"_s) << false;
+        QTest::newRow("permission-denied") << fromCode(u"permission-denied"_s) << false;
+        QTest::newRow("unavailable") << fromCode(u"unavailable"_s) << false;
+        QTest::newRow("no code") << fromCode(QString()) << false;
+        QTest::newRow("a storage error of our own") << AppError::storage(u"disk full"_s) << false;
+        QTest::newRow("a service's code on another kind")
+            << AppError{AppError::Kind::Network, u"refused"_s, 409, u"aborted"_s} << false;
+    }
+
+    void conflictsAreTheStoresRefusalsOfAnotherWriter() {
+        QFETCH(AppError, error);
+        QFETCH(bool, isConflict);
+        QCOMPARE(error.isConflict(), isConflict);
+    }
+
     // The errors data sources meet when a collaborator is missing have one kind each wherever
     // they arise, the kind the plug-in gives for a database it has shut down.
     void missingCollaboratorsAreCancelled_data() {

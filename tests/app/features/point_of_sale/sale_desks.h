@@ -115,10 +115,11 @@ public:
         return QDir(m_receipts).entryList({pattern}, QDir::Files, QDir::Name);
     }
 
-    /// A new desk: its own controller, cart and state, with its catalogue read.
-    PointOfSaleController &newDesk() {
+    /// A new desk: its own controller, cart and state, with its catalogue read. It stores its
+    /// sales through `sales`, the application's repository when none is given.
+    PointOfSaleController &newDesk(PointOfSaleRepository *sales = nullptr) {
         PointOfSaleController::Parts parts{
-            .sales = injector().get<PointOfSaleRepository>(),
+            .sales = sales ? *sales : injector().get<PointOfSaleRepository>(),
             .getInventory = injector().get<GetInventoryUseCase>(),
             .clock = injector().get<Clock>(),
             .currentGym = injector().get<CurrentGym>(),

@@ -58,6 +58,41 @@ QCoro::Task<> watchStock(DocumentDatabase *database, QString month, QString prod
     }
 }
 
+/// One desk's way to the store: the application's repository, with the stock each sale stored
+/// through it came back with.
+class StockOfLastSale : public PointOfSaleRepository {
+public:
+    explicit StockOfLastSale(PointOfSaleRepository &store)
+        : m_store(store) {}
+
+    /// The stock of `productId` that the desk's last stored sale returned; -1 before one.
+    [[nodiscard]] qint64 of(const QString &productId) const { return m_stock.value(productId, -1); }
+
+    QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
+                                                QList<StockDecrement> sold) override {
+        Result<StoredSale> stored =
+            co_await m_store.sellProduct(std::move(gymName), std::move(sale), std::move(sold));
+        if (stored)
+            m_stock.insert(stored->stock);
+        co_return stored;
+    }
+    QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
+                                                      ProductSale sale) override {
+        return m_store.prepareFiscalReceipt(std::move(gymName), isVatRegistered, std::move(sale));
+    }
+    QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
+                                                   ProductSale sale) override {
+        return m_store.saveFiscalReceipt(isVatRegistered, std::move(sale));
+    }
+    QCoro::Task<Result<int>> recoverFiscalReceipts() override {
+        return m_store.recoverFiscalReceipts();
+    }
+
+private:
+    PointOfSaleRepository &m_store;
+    QHash<QString, qint64> m_stock;
+};
+
 QCoro::Task<> sellOneByOne(PointOfSaleController *desk, QString productId, int sales, int *stored) {
     for (int i = 0; i < sales; ++i) {
         if (!SaleDesks::select(*desk, productId))
@@ -120,8 +155,12 @@ private Q_SLOTS:
         const QString id = u"last-units-%1"_s.arg(month);
         QVERIFY(m_desks.store(product(id, u"Creatine"_s, 12.5, stock, 1)));
         QList<PointOfSaleController *> counters;
-        for (int i = 0; i < desks; ++i)
-            counters.append(&m_desks.newDesk());
+        std::vector<std::unique_ptr<StockOfLastSale>> returned;
+        for (int i = 0; i < desks; ++i) {
+            returned.push_back(
+                std::make_unique<StockOfLastSale>(injector().get<PointOfSaleRepository>()));
+            counters.append(&m_desks.newDesk(returned.back().get()));
+        }
         const int receiptsBefore = m_desks.receipts().size();
 
         bool running = true;
@@ -149,12 +188,18 @@ private Q_SLOTS:
         QCOMPARE(totals.unitsSold.value(id), qint64(sales));
         QCOMPARE(totals.cashSales, 12.5 * sales);
         QCOMPARE(m_desks.receipts().size(), receiptsBefore + sales);
-        // Each desk's catalogue shows the stock its last sale left.
-        for (PointOfSaleController *desk : std::as_const(counters)) {
-            for (const ToSellProduct &item : desk->state()->toSellProducts()) {
-                if (item.id == id)
-                    QVERIFY(item.quantity >= 0 && item.quantity < stock);
+        // Each desk's catalogue shows the stock its last sale left, as the store returned it.
+        for (int i = 0; i < desks; ++i) {
+            const qint64 left = returned.at(i)->of(id);
+            QVERIFY(left >= 0 && left < stock);
+            qsizetype shown = 0;
+            for (const ToSellProduct &item : counters.at(i)->state()->toSellProducts()) {
+                if (item.id == id) {
+                    QCOMPARE(item.quantity, left);
+                    ++shown;
+                }
             }
+            QCOMPARE(shown, 1);
         }
     }
 
