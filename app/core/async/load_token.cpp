@@ -74,13 +74,13 @@ LoadSequence::LoadSequence()
     : m_state(std::make_shared<SequenceState>()) {
 }
 
-LoadSequence::LoadSequence(QObject *owner, std::function<void(bool)> set, Flag held)
+LoadSequence::LoadSequence(QObject *owner, std::function<void(bool)> set, Hold hold)
     : m_state(std::make_shared<SequenceState>()) {
     // An owner not made yet (a member declared before the object it names) would leave the
     // flag unset for good.
     Q_ASSERT(owner != nullptr);
     m_state->flag = {owner, std::move(set)};
-    m_state->isHeldWhileAnyRuns = held == Flag::WhileAnyRuns;
+    m_state->isHeldWhileAnyRuns = hold == Hold::WhileAnyRuns;
 }
 
 LoadSequence::~LoadSequence() = default;

@@ -41,6 +41,9 @@ struct SequenceState {
 /// exceptions included, so no spinner is left running. Inside a coroutine the token ends with
 /// the coroutine; when the flag's owner is gone by then, nothing is touched.
 ///
+/// Tokens and sequences belong to the UI thread: they are made, asked and ended there only
+/// (nothing in them is guarded for another thread), as the objects whose flags they set are.
+///
 /// A job that nothing replaces (a save, a send) makes its own token:
 ///
 ///     const LoadToken saving(m_state.get(), &ProfileState::setIsSaving);
@@ -55,6 +58,9 @@ struct SequenceState {
 ///     auto reply = co_await ...;
 ///     if (!load.isCurrent())
 ///         co_return; // a newer load, the running ones dropped, or the owner gone
+///
+/// A sequence goes with its owner, so `isCurrent()` also says that the owner is still there: a
+/// coroutine that asks it needs no `QPointer` to the same object.
 class LoadToken {
 public:
     /// A job of its own: `(owner->*setter)(true)` now and `(false)` at its end, while `owner`
@@ -102,7 +108,8 @@ private:
 /// go stale when that object is destroyed.
 class LoadSequence {
 public:
-    enum class Flag {
+    /// How long the sequence's flag stays up.
+    enum class Hold {
         WhileNewestRuns,
         /// Stale loads that still run keep it up too.
         WhileAnyRuns,
@@ -113,12 +120,12 @@ public:
 
     /// Loads that raise `(owner->*setter)(true)` while they run.
     template <typename Object>
-    LoadSequence(Object *owner, void (Object::*setter)(bool), Flag held = Flag::WhileNewestRuns)
+    LoadSequence(Object *owner, void (Object::*setter)(bool), Hold hold = Hold::WhileNewestRuns)
         : LoadSequence(
-              owner, [owner, setter](bool value) { (owner->*setter)(value); }, held) {}
+              owner, [owner, setter](bool value) { (owner->*setter)(value); }, hold) {}
 
     /// Loads whose flag is set by `set`, called only while `owner` lives.
-    LoadSequence(QObject *owner, std::function<void(bool)> set, Flag held = Flag::WhileNewestRuns);
+    LoadSequence(QObject *owner, std::function<void(bool)> set, Hold hold = Hold::WhileNewestRuns);
 
     LoadSequence(const LoadSequence &) = delete;
     LoadSequence &operator=(const LoadSequence &) = delete;

@@ -71,14 +71,14 @@ QCoro::Task<> DashboardController::installAvailableUpdate() {
     std::shared_ptr<UpdateInstaller> installer = m_installer;
     showLogsInfo(u"Downloading Windows update from "_s + address);
     const Result<QString> installed = co_await installer->install(address);
-    if (installed) {
-        showLogsInfo(u"Installer launched successfully from "_s + installed.value());
-        if (self != nullptr)
-            m_quit();
-        co_return;
-    }
+    // Gone meanwhile (a sign-out): nothing of it may be touched, its log included.
     if (self == nullptr)
         co_return;
+    if (installed) {
+        showLogsInfo(u"Installer launched successfully from "_s + installed.value());
+        m_quit();
+        co_return;
+    }
     showLogsError(u"Failed to install Windows update: "_s + installed.error().message);
     m_toasts.show(SnackbarType::Error, ToastText::UpdateFailedTitle,
                   ToastText::UpdateFailedMessage);

@@ -152,9 +152,9 @@ QCoro::Task<bool> HomeController::startCheckIns(QString gymName, LoadToken setUp
 QCoro::Task<> HomeController::rollOverDay() {
     const QString gymName = m_followedGym;
     stopCheckIns();
-    QPointer<HomeController> self(this);
+    // True only while the set-up is current, which also says that this controller is there.
     const bool isFollowing = co_await startCheckIns(gymName, m_streamSetUps.start());
-    if (isFollowing && self != nullptr) {
+    if (isFollowing) {
         showLogsInfo(u"A new day: following the check-ins of "_s + m_followedDay);
         Q_EMIT dayRolledOver(m_followedDay);
     }

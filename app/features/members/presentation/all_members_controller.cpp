@@ -27,6 +27,15 @@ TAVRIX_LOGGING_CATEGORY(lcAllMembersController, "tavrix.members.AllMembersContro
 
 namespace {
 
+/// Whether a load of the register may go on: not once a newer load has started, nor once the
+/// controller is gone (its sequence goes with it, so this asks nothing of it).
+bool isStillWanted(const LoadToken &load) {
+    if (load.isCurrent())
+        return true;
+    qCInfo(lcAllMembersController()).noquote() << u"An older load of the members is dropped"_s;
+    return false;
+}
+
 // A pause that ends further away than this is looked at again after this long: a timer holds at
 // most about 24 days.
 constexpr qint64 maxCooldownWaitMs = 24LL * 60 * 60 * 1000;
@@ -127,7 +136,6 @@ void AllMembersController::onGetMembersEvent(bool isCalledOnRefresh) {
 }
 
 QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
-    QPointer<AllMembersController> self(this);
     LoadToken load = m_loads.start();
     const GymFullModel gym = currentGym();
     const qint64 gymCode = gym.code.value_or(0);
@@ -135,7 +143,7 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     m_registerGym = gymName;
 
     const bool isStale = co_await m_cache.shouldRefresh(gymName);
-    if (!self)
+    if (!isStillWanted(load))
         co_return;
     if (gymName.isEmpty() || isStale || isCalledOnRefresh) {
         co_await loadFromBackend(std::move(load), gymCode, gymName);
@@ -143,7 +151,7 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     }
 
     QList<MemberModel> cached = co_await m_cache.getCachedRows(gymName);
-    if (!self)
+    if (!isStillWanted(load))
         co_return;
     if (cached.isEmpty()) {
         co_await loadFromBackend(std::move(load), gymCode, gymName);
@@ -156,19 +164,18 @@ QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     };
     QFuture<RegisterChange> future = QtConcurrent::run(std::move(prepare));
     RegisterChange prepared = co_await future;
-    if (!self)
+    if (!isStillWanted(load))
         co_return;
     showLogsInfo(
         u"%1 members of \"%2\" read from the cache"_s.arg(prepared.statistics.members.size())
             .arg(gymName));
-    apply(load, std::move(prepared));
+    apply(std::move(prepared));
 }
 
 QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCode,
                                                     QString gymName) {
-    QPointer<AllMembersController> self(this);
     Result<QList<MemberModel>> fetched = co_await m_getMembers.getUsersData(gymCode);
-    if (!self)
+    if (!isStillWanted(load))
         co_return;
     const bool isFetched = fetched.hasValue();
     QList<MemberModel> rows = isFetched ? std::move(fetched).value() : QList<MemberModel>();
@@ -178,11 +185,11 @@ QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCo
     };
     QFuture<RegisterChange> future = QtConcurrent::run(std::move(prepare));
     RegisterChange prepared = co_await future;
-    if (!self)
+    if (!isStillWanted(load))
         co_return;
-    apply(load, std::move(prepared));
+    apply(std::move(prepared));
     // The cache is written once the register shows; after a failure it keeps what it had.
-    if (isFetched && load.isCurrent()) {
+    if (isFetched) {
         auto save = [](MembersCacheStorageDatasource &cache, QString gym,
                        QList<MemberModel> members) -> QCoro::Task<> {
             // A failure is logged by the cache; the register shown stays as it is.
@@ -193,11 +200,7 @@ QCoro::Task<> AllMembersController::loadFromBackend(LoadToken load, qint64 gymCo
     }
 }
 
-void AllMembersController::apply(const LoadToken &load, RegisterChange prepared) {
-    if (!load.isCurrent()) {
-        showLogsInfo(u"An older load of the members finished late and is dropped"_s);
-        return;
-    }
+void AllMembersController::apply(RegisterChange prepared) {
     m_statisticsLoads.dropRunning();
     m_state->apply(std::move(prepared));
     followStatistics();

@@ -141,8 +141,8 @@ Q_SIGNALS:
 private:
     [[nodiscard]] GymFullModel currentGym() const;
     QCoro::Task<> loadFromBackend(LoadToken load, qint64 gymCode, QString gymName);
-    /// Shows the register of `load` unless a newer load has started or the gym changed since.
-    void apply(const LoadToken &load, RegisterChange prepared);
+    /// Shows the prepared register of a load that is still current.
+    void apply(RegisterChange prepared);
     void setStatistics(MembersStatistics statistics);
     /// What follows from new statistics: the bulk e-mail's availability.
     void followStatistics();
@@ -163,7 +163,7 @@ private:
 
     // The page waits for every load it started, though only the newest one's register shows.
     LoadSequence m_loads{m_state.get(), &AllMembersControllerState::setIsLoading,
-                         LoadSequence::Flag::WhileAnyRuns};
+                         LoadSequence::Hold::WhileAnyRuns};
     LoadSequence m_statisticsLoads;
     // The gym whose register is held (or being loaded); none before the first load.
     std::optional<QString> m_registerGym;

@@ -201,17 +201,17 @@ LoadSequence &SalesController::loadsOf(Segment segment) {
 }
 
 QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, LoadToken load) {
-    QPointer<SalesController> self(this);
+    // `load` is no longer current after a newer request, and also once this controller is gone
+    // (its sequences go with it): the one check after each wait, logged in the class's category
+    // without this object.
     SalesRepository &repository = m_parts.repository;
     const QString gym = gymName();
     const QString month = monthKey.isEmpty() ? u"the backend's month"_s : monthKey;
     if (segment == Subscriptions) {
         auto reply = co_await repository.getSubscriptionsSales(gym, monthKey);
-        if (!self)
-            co_return false;
         if (!load.isCurrent()) {
-            showLogsInfo(
-                u"Dropped the subscription sales of %1: a newer request was made"_s.arg(month));
+            qCInfo(lcSalesController()).noquote()
+                << u"Dropped the subscription sales of %1: a newer request was made"_s.arg(month);
             co_return false;
         }
         if (!reply.success || !reply.data)
@@ -219,11 +219,9 @@ QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, Load
         holdSubscriptions(std::move(*reply.data));
     } else {
         auto reply = co_await repository.getPointOfSales(gym, monthKey);
-        if (!self)
-            co_return false;
         if (!load.isCurrent()) {
-            showLogsInfo(
-                u"Dropped the point-of-sale sales of %1: a newer request was made"_s.arg(month));
+            qCInfo(lcSalesController()).noquote()
+                << u"Dropped the point-of-sale sales of %1: a newer request was made"_s.arg(month);
             co_return false;
         }
         if (!reply.success || !reply.data)

@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QHash>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 

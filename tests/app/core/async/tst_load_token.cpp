@@ -32,7 +32,7 @@ public:
     }
 
     LoadSequence loads{this, &Loader::setIsLoading};
-    LoadSequence loadsUntilAllEnd{this, &Loader::setIsLoading, LoadSequence::Flag::WhileAnyRuns};
+    LoadSequence loadsUntilAllEnd{this, &Loader::setIsLoading, LoadSequence::Hold::WhileAnyRuns};
 
 private:
     // Outlives the loader, so that a change after its end would show.
