@@ -131,6 +131,17 @@ private:
     std::unique_ptr<LocalServicesFixture> m_services;
     QHash<QString, QString> m_tokens;
 
+    /// Stores the member `id` with one entry, of `gym` with `code`, exactly as a query names it.
+    bool writeMemberOf(const QString &id, const QString &name, const QString &gym, int code) {
+        return m_services->writeDocument(
+            u"users/"_s + id,
+            {{u"name"_s, name},
+             {u"gym_subscriptions"_s,
+              QJsonArray{QJsonObject{{u"name"_s, gym},
+                                     {u"code"_s, code},
+                                     {u"subscriptionTypeName"_s, u"Standard"_s}}}}});
+    }
+
     /// Every stored document and every outbox row: what a refused request must leave alone.
     QStringList snapshot() {
         QStringList rows;
@@ -215,13 +226,7 @@ private Q_SLOTS:
              {u"requestId"_s, u"seeded"_s}}));
         QVERIFY(m_services->plainDocument(paymentPath()));
         // A member of the demo gym whose entry a query can name exactly.
-        QVERIFY(m_services->writeDocument(
-            u"users/demo-entry-member"_s,
-            {{u"name"_s, u"Dana Entry"_s},
-             {u"gym_subscriptions"_s,
-              QJsonArray{QJsonObject{{u"name"_s, demoGym},
-                                     {u"code"_s, 1001},
-                                     {u"subscriptionTypeName"_s, u"Standard"_s}}}}}));
+        QVERIFY(writeMemberOf(u"demo-entry-member"_s, u"Dana Entry"_s, demoGym, 1001));
     }
 
     void refusals_data() {
@@ -863,13 +868,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, query);
         QFETCH(QStringList, documents);
         // A member whose only entry is the rival gym's, exactly as the query names it.
-        QVERIFY(m_services->writeDocument(
-            u"users/entry-member"_s,
-            {{u"name"_s, u"Eva Entry"_s},
-             {u"gym_subscriptions"_s,
-              QJsonArray{QJsonObject{{u"name"_s, rivalGym},
-                                     {u"code"_s, 2001},
-                                     {u"subscriptionTypeName"_s, u"Standard"_s}}}}}));
+        QVERIFY(writeMemberOf(u"entry-member"_s, u"Eva Entry"_s, rivalGym, 2001));
         QVERIFY(m_services->writeDocument(
             u"gyms/%1/subscriptions_sales/%2/payments/rival-pay"_s.arg(rivalGym, thisMonth()),
             {{u"userEmail"_s, u"rival.member@example.com"_s}}));

@@ -20,6 +20,26 @@ private:
         return services.request("POST", services.identityToolkitUrl(u"signInWithPassword"_s), body);
     }
 
+    /// Asks for a password-reset code of `email`, which the outbox then holds.
+    static LocalServicesFixture::Response requestReset(LocalServicesFixture &services,
+                                                       const QString &email) {
+        return services.request(
+            "POST", services.identityToolkitUrl(u"sendOobCode"_s),
+            QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}, {u"email"_s, email}});
+    }
+
+    /// Sets `password` with the reset code `oobCode`.
+    static LocalServicesFixture::Response
+    resetPassword(LocalServicesFixture &services, const QString &oobCode, const QString &password) {
+        return services.request("POST", services.identityToolkitUrl(u"resetPassword"_s),
+                                QJsonObject{{u"oobCode"_s, oobCode}, {u"newPassword"_s, password}});
+    }
+
+    /// The newest reset code in the outbox.
+    static QString lastResetCode(LocalServicesFixture &services) {
+        return services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
+    }
+
     static QJsonObject claims(const QString &token) {
         return QJsonDocument::fromJson(QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
                                                               QByteArray::Base64UrlEncoding))
@@ -215,21 +235,14 @@ private Q_SLOTS:
         QVERIFY(outbox[0].value("link"_L1).toString().contains(
             outbox[0].value("oobCode"_L1).toString()));
 
-        const auto unknown = services.request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
-                                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
-                                                          {u"email"_s, u"nobody@example.com"_s}});
+        const auto unknown = requestReset(services, u"nobody@example.com"_s);
         QCOMPARE(unknown.errorMessage(), u"EMAIL_NOT_FOUND"_s);
         QCOMPARE(services
                      .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
                               QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}})
                      .errorMessage(),
                  u"MISSING_EMAIL"_s);
-        QCOMPARE(services
-                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
-                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
-                                          {u"email"_s, u"broken"_s}})
-                     .errorMessage(),
-                 u"INVALID_EMAIL"_s);
+        QCOMPARE(requestReset(services, u"broken"_s).errorMessage(), u"INVALID_EMAIL"_s);
         QCOMPARE(services.passwordResetOutbox().size(), 1);
     }
 
@@ -240,27 +253,19 @@ private Q_SLOTS:
         const auto signedIn =
             signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
         const QString oldRefresh = signedIn.object().value("refreshToken"_L1).toString();
-        QCOMPARE(services
-                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
-                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
-                                          {u"email"_s, user.email}})
-                     .status,
-                 200);
-        const QString code = services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
+        QCOMPARE(requestReset(services, user.email).status, 200);
+        const QString code = lastResetCode(services);
         QVERIFY(!code.isEmpty());
-        auto reset = [&](const QString &oobCode, const QString &password) {
-            return services.request(
-                "POST", services.identityToolkitUrl(u"resetPassword"_s),
-                QJsonObject{{u"oobCode"_s, oobCode}, {u"newPassword"_s, password}});
-        };
-        QCOMPARE(reset(code, u"short"_s).errorMessage().section(u" : "_s, 0, 0),
+        QCOMPARE(resetPassword(services, code, u"short"_s).errorMessage().section(u" : "_s, 0, 0),
                  u"WEAK_PASSWORD"_s);
-        QCOMPARE(reset(u"guessed"_s, u"new-password"_s).errorMessage(), u"INVALID_OOB_CODE"_s);
-        const auto done = reset(code, u"new-password"_s);
+        QCOMPARE(resetPassword(services, u"guessed"_s, u"new-password"_s).errorMessage(),
+                 u"INVALID_OOB_CODE"_s);
+        const auto done = resetPassword(services, code, u"new-password"_s);
         QCOMPARE(done.status, 200);
         QCOMPARE(done.object().value("email"_L1).toString(), user.email);
         // The code works once; the old password and the old refresh token are gone.
-        QCOMPARE(reset(code, u"another-password"_s).errorMessage(), u"INVALID_OOB_CODE"_s);
+        QCOMPARE(resetPassword(services, code, u"another-password"_s).errorMessage(),
+                 u"INVALID_OOB_CODE"_s);
         QCOMPARE(signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}})
                      .errorMessage(),
                  u"INVALID_PASSWORD"_s);
@@ -369,18 +374,9 @@ private Q_SLOTS:
             signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
         const QString oldToken = before.object().value("idToken"_L1).toString();
         QCOMPARE(lookup(oldToken).status, 200);
-        QCOMPARE(services
-                     .request("POST", services.identityToolkitUrl(u"sendOobCode"_s),
-                              QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s},
-                                          {u"email"_s, user.email}})
-                     .status,
-                 200);
-        const QString code = services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
-        QCOMPARE(services
-                     .request("POST", services.identityToolkitUrl(u"resetPassword"_s),
-                              QJsonObject{{u"oobCode"_s, code}, {u"newPassword"_s, u"new-pw-1"_s}})
-                     .status,
-                 200);
+        QCOMPARE(requestReset(services, user.email).status, 200);
+        const QString code = lastResetCode(services);
+        QCOMPARE(resetPassword(services, code, u"new-pw-1"_s).status, 200);
         QCOMPARE(lookup(oldToken).errorMessage(), u"TOKEN_EXPIRED"_s);
         QCOMPARE(services
                      .request("GET", services.documentUrl(u"admins/"_s + user.uid), QByteArray(),
