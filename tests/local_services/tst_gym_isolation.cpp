@@ -131,6 +131,11 @@ private:
     std::unique_ptr<LocalServicesFixture> m_services;
     QHash<QString, QString> m_tokens;
 
+    /// A query's value naming the document at `path`.
+    QJsonObject ref(const QString &path) const {
+        return QJsonObject{{u"referenceValue"_s, m_services->documentName(path)}};
+    }
+
     /// Stores the member `id` with one entry, of `gym` with `code`, exactly as a query names it.
     bool writeMemberOf(const QString &id, const QString &name, const QString &gym, int code) {
         return m_services->writeDocument(
@@ -695,9 +700,6 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("unheld");
         QTest::addColumn<int>("rivalStatus");
 
-        const auto ref = [this](const QString &path) {
-            return QJsonObject{{u"referenceValue"_s, m_services->documentName(path)}};
-        };
         const auto byValue = [](const QString &collection, bool group, const QString &field,
                                 const QString &op, const QJsonObject &held,
                                 const QJsonObject &unheld) {
@@ -812,9 +814,6 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("query");
         QTest::addColumn<QStringList>("documents");
 
-        const auto ref = [this](const QString &path) {
-            return QJsonObject{{u"referenceValue"_s, m_services->documentName(path)}};
-        };
         const auto byName = [&](const QString &collection, const QString &path) {
             return queryOver(collection, false, fieldFilter(u"__name__"_s, u"EQUAL"_s, ref(path)));
         };

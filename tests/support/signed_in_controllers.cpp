@@ -78,8 +78,11 @@ bool SignedInControllers::signInFromScreen(const QString &email, const QString &
 
 bool SignedInControllers::waitForLoadedData() {
     auto &loading = controllerRegistry().find<LoadApplicationController>();
-    return QTest::qWaitFor([&loading] { return loading.isDataLoaded(); },
-                           tavrix::test::scaledMs(15000));
+    if (!QTest::qWaitFor([&loading] { return loading.isDataLoaded(); },
+                         tavrix::test::scaledMs(15000)))
+        return false;
+    m_admin = users().admin();
+    return true;
 }
 
 std::optional<AdminModel> SignedInControllers::storedAdmin(const QString &uid) {
@@ -96,8 +99,20 @@ bool SignedInControllers::useStoredAdmin(const QString &uid) {
     const auto admin = storedAdmin(uid);
     if (!admin)
         return false;
-    controllerRegistry().find<UserController>().setAdmin(*admin);
+    users().setAdmin(*admin);
+    m_admin = *admin;
     return true;
+}
+
+UserController &SignedInControllers::users() {
+    return controllerRegistry().find<UserController>();
+}
+
+void SignedInControllers::useAdmin(const std::function<void(AdminModel &)> &change) {
+    AdminModel admin = m_admin;
+    if (change)
+        change(admin);
+    users().setAdmin(admin);
 }
 
 void SignedInControllers::stop() {

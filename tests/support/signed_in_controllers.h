@@ -2,12 +2,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/common_models/admin_model.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
+
+class UserController;
 
 /// The application's registration without its views, over local services started for the test,
 /// as the controller tests set it up: the backend client pointed at the services, the host's
@@ -59,6 +62,14 @@ public:
     /// sequence; false when there is no such administrator.
     [[nodiscard]] bool useStoredAdmin(const QString &uid = LocalServicesFixture::demoAdminUid());
 
+    /// The signed-in administrator's controller.
+    [[nodiscard]] UserController &users();
+    /// The administrator as `waitForLoadedData` or `useStoredAdmin` last found them signed in.
+    [[nodiscard]] const AdminModel &admin() const { return m_admin; }
+    /// Makes that administrator, changed by `change` (another current gym, other rights), the
+    /// signed-in one by hand, as a new read of the administrator would; unchanged without one.
+    void useAdmin(const std::function<void(AdminModel &)> &change = {});
+
     /// Ends the registration and the plug-ins and forgets the services' address; the services
     /// keep running. Called by the destructor when the test did not.
     void stop();
@@ -68,5 +79,6 @@ private:
 
     LocalServicesFixture m_services;
     std::unique_ptr<PluginsFixture> m_plugins;
+    AdminModel m_admin;
     bool m_started = false;
 };

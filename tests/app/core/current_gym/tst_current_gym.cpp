@@ -40,15 +40,10 @@ class TestCurrentGym : public QObject {
 private:
     TemporaryHome m_home;
     SignedInControllers m_app;
-    AdminModel m_owner;
-
-    UserController &users() { return controllerRegistry().find<UserController>(); }
     CurrentGym &current() { return injector().get<CurrentGym>(); }
 
     void setCurrentGym(const std::optional<QString> &gym) {
-        AdminModel admin = m_owner;
-        admin.current_gym = gym;
-        users().setAdmin(admin);
+        m_app.useAdmin([&gym](AdminModel &admin) { admin.current_gym = gym; });
     }
     bool isLoaded(const QString &gym) {
         return QTest::qWaitFor(
@@ -64,7 +59,6 @@ private Q_SLOTS:
         // and put the stored gym back.
         QVERIFY(m_app.waitForLoadedData());
         QVERIFY(m_app.useStoredAdmin());
-        m_owner = users().admin();
     }
 
     void cleanupTestCase() { m_app.stop(); }
@@ -105,14 +99,14 @@ private Q_SLOTS:
     void theSameGymAgainAnnouncesNothing() {
         QSignalSpy changed(&current(), &CurrentGym::changed);
         setCurrentGym(demoGym);
-        users().setAdmin(users().admin());
+        m_app.users().setAdmin(m_app.users().admin());
         QCOMPARE(changed.size(), 0);
         QVERIFY(current().isGymLoaded());
     }
 
     // Signed out: no gym, no document, nothing followed; the next sign-in follows again.
     void signOutEmptiesBoth() {
-        users().setAdmin(AdminModel{});
+        m_app.users().setAdmin(AdminModel{});
         QCOMPARE(current().name(), QString());
         QCOMPARE(current().gym(), GymFullModel{});
         QVERIFY(!current().isGymLoaded());

@@ -44,9 +44,6 @@ class TestNewsAndPlanControllers : public QObject {
 private:
     TemporaryHome m_home;
     SignedInControllers m_app;
-    AdminModel m_owner;
-
-    UserController &users() { return controllerRegistry().find<UserController>(); }
     HomeController &home() { return controllerRegistry().find<HomeController>(); }
     NewsFeedController &news() { return controllerRegistry().find<NewsFeedController>(); }
     SubscriptionsController &plans() {
@@ -100,14 +97,14 @@ private:
     /// The shared administrator restricted in the demo gym: by `flags`, or without an entry
     /// when there are none.
     void restrictOwner(const QStringList &flags) {
-        AdminModel admin = m_owner;
-        QList<QJsonObject> entries = admin.gym_subscriptions.value();
-        if (flags.isEmpty())
-            entries.removeFirst();
-        for (const QString &flag : flags)
-            entries.first().insert(flag, true);
-        admin.gym_subscriptions = entries;
-        users().setAdmin(admin);
+        m_app.useAdmin([&flags](AdminModel &admin) {
+            QList<QJsonObject> entries = admin.gym_subscriptions.value();
+            if (flags.isEmpty())
+                entries.removeFirst();
+            for (const QString &flag : flags)
+                entries.first().insert(flag, true);
+            admin.gym_subscriptions = entries;
+        });
     }
 
     static int requestsOf(const LogCapture &log, const QString &methodAndPath) {
@@ -124,7 +121,6 @@ private Q_SLOTS:
         QVERIFY(injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue());
         CustomSnackBar::instance().init();
         QVERIFY(m_app.waitForLoadedData());
-        m_owner = users().admin();
         QTRY_VERIFY_WITH_TIMEOUT(home().followedGym() == demoGym, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().gym().name == demoGym, 15000);
     }
@@ -132,8 +128,8 @@ private Q_SLOTS:
     void cleanupTestCase() { m_app.stop(); }
 
     void init() {
-        if (users().admin() != m_owner)
-            users().setAdmin(m_owner);
+        if (m_app.users().admin() != m_app.admin())
+            m_app.useAdmin();
     }
 
     void feedFollowsTheGymDocumentNewestFirst() {

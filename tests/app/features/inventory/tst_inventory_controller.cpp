@@ -1,10 +1,10 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "approval_taken_back.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -143,14 +143,8 @@ private Q_SLOTS:
     // A store that refuses (the administrator's approval taken back meanwhile): the list, the
     // quantity and the group stay as entered.
     void failedAddKeepsTheForm() {
-        const QString adminPath = u"admins/"_s + LocalServicesFixture::demoAdminUid();
-        const std::optional<QJsonObject> admin = m_app.services().plainDocument(adminPath);
-        QVERIFY(admin);
-        QJsonObject unapproved = *admin;
-        unapproved.insert(u"is_approved"_s, false);
-        QVERIFY(m_app.services().writeDocument(adminPath, unapproved));
-        const auto restore =
-            qScopeGuard([&] { QVERIFY(m_app.services().writeDocument(adminPath, *admin)); });
+        const ApprovalTakenBack unapproved(m_app.services());
+        QVERIFY(unapproved.isTaken());
         const QList<InventoryProduct> before = state().products();
         inventory().onAddProductQuantityIncrement();
         inventory().onSetAddProductVatGroup(1);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "../inventory/inventory_test_data.h"
+#include "approval_taken_back.h"
 #include "core/async/pending_writes.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
@@ -268,14 +269,8 @@ private Q_SLOTS:
     // A commit the store refuses (the administrator's approval taken back meanwhile): no
     // counters, no sale, the cart kept, no receipt.
     void failedCommitKeepsTheCart() {
-        const QString adminPath = u"admins/"_s + LocalServicesFixture::demoAdminUid();
-        const std::optional<QJsonObject> admin = m_app.services().plainDocument(adminPath);
-        QVERIFY(admin);
-        QJsonObject unapproved = *admin;
-        unapproved.insert(u"is_approved"_s, false);
-        QVERIFY(m_app.services().writeDocument(adminPath, unapproved));
-        const auto restore =
-            qScopeGuard([&] { QVERIFY(m_app.services().writeDocument(adminPath, *admin)); });
+        const ApprovalTakenBack unapproved(m_app.services());
+        QVERIFY(unapproved.isTaken());
         const std::optional<DocumentData> monthBefore = stored(monthPath());
         select(u"Day pass"_s);
         const QStringList before = receipts();
