@@ -103,6 +103,17 @@ class TestLocalServer : public QObject {
 
     std::unique_ptr<LocalServicesFixture> m_demo; // the demo seed, for the tests that share it
 
+private:
+    /// The status of an application's write of a product of Gym A, as `idToken` makes it.
+    static int writeProduct(LocalServicesFixture &services, const QString &idToken) {
+        const QJsonObject product{
+            {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}}}};
+        return services
+            .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s), product,
+                     idToken)
+            .status;
+    }
+
 private Q_SLOTS:
     void cleanupTestCase() { m_demo.reset(); }
 
@@ -380,13 +391,7 @@ private Q_SLOTS:
                 .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
                 .status,
             200);
-        const QJsonObject product{
-            {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}}}};
-        QCOMPARE(services
-                     .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s),
-                              product, admin.idToken)
-                     .status,
-                 200);
+        QCOMPARE(writeProduct(services, admin.idToken), 200);
         QTRY_VERIFY_WITH_TIMEOUT(slow.answered(408) > 0, tavrix::test::scaledMs(10000));
     }
 
@@ -413,13 +418,7 @@ private Q_SLOTS:
                               head.size());
         QTRY_VERIFY(uploads.leastSent() >= head.size() + 3);
 
-        const QJsonObject product{
-            {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}}}};
-        QCOMPARE(services
-                     .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s),
-                              product, admin.idToken)
-                     .status,
-                 200);
+        QCOMPARE(writeProduct(services, admin.idToken), 200);
         QTRY_COMPARE_WITH_TIMEOUT(uploads.answered(408), 2, tavrix::test::scaledMs(10000));
         // Their room is back: a body of the whole bound fits.
         QCOMPARE(services
