@@ -3,10 +3,7 @@
 #include "core/async/start_task.h"
 #include "core/current_gym/current_gym.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
-
-#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +32,10 @@ void FiscalReceiptRecovery::onGymNameChanged() {
 
 QCoro::Task<> FiscalReceiptRecovery::recover() {
     QPointer<FiscalReceiptRecovery> self(this);
+    // The running one goes round once more. No waiting for it here: a wait for a signal of an
+    // object destroyed meanwhile would never end, and its coroutine would never be freed.
     if (m_isRunning) {
         m_isWanted = true;
-        // Bounded: the store's own requests are, and the time-out leaves the wait at worst.
-        (void)co_await qCoro(this, &FiscalReceiptRecovery::recovered, std::chrono::minutes(2));
         co_return;
     }
     m_isRunning = true;

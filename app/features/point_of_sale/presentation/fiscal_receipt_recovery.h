@@ -23,7 +23,7 @@ public:
     FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales,
                           const CurrentGym &currentGym, QObject *parent = nullptr);
 
-    /// One recovery; a call while one runs waits for it and runs once more after it.
+    /// One recovery; a call while one runs has it go round once more when it ends.
     QCoro::Task<> recover();
 
 Q_SIGNALS:
