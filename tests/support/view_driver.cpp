@@ -178,6 +178,17 @@ void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position,
     QCoreApplication::sendEvent(window, &event);
 }
 
+bool pressCheckBox(QQuickWindow *window, QQuickItem *check) {
+    if (!check || !isShown(window, check))
+        return false;
+    const QPointF centre =
+        check->mapToScene(QPointF(std::min(check->width() / 2, 13.0), check->height() / 2));
+    sendMouse(window, QEvent::MouseMove, centre, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    return true;
+}
+
 bool waitForIdlePages(QQuickWindow *window) {
     return QTest::qWaitFor(
         [window] {

@@ -41,6 +41,9 @@ QStringList presentTexts(QQuickWindow *window, const QStringList &unexpected);
 /// Mouse events with the time of the keyboard's events: QTest's own mouse clock of Qt 6.4 runs
 /// apart from it, and Qt Quick then drops some presses as stale.
 void sendMouse(QQuickWindow *window, QEvent::Type type, QPointF position, Qt::MouseButtons buttons);
+/// Presses a kit check box with the mouse on its box, which lies at the left of its label (a
+/// selection check on a card must not run the card's own tap); false while it is not shown.
+bool pressCheckBox(QQuickWindow *window, QQuickItem *check);
 /// A page stack in the middle of a transition takes no input; its animations run with the
 /// frames, which an offscreen window draws only when asked.
 bool waitForIdlePages(QQuickWindow *window);

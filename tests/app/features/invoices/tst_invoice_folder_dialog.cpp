@@ -184,13 +184,8 @@ private:
                 qWarning() << "no selection check on the card of" << id;
                 return false;
             }
-            // On the box, which lies at the left of its label.
-            const QPointF centre =
-                check->mapToScene(QPointF(std::min(check->width() / 2, 13.0), check->height() / 2));
-            sendMouse(window(), QEvent::MouseMove, centre, Qt::NoButton);
-            sendMouse(window(), QEvent::MouseButtonPress, centre, Qt::LeftButton);
-            sendMouse(window(), QEvent::MouseButtonRelease, centre, Qt::NoButton);
-            if (!QTest::qWaitFor([&] { return state().selectedInvoiceCount() == before + 1; },
+            if (!pressCheckBox(window(), check) ||
+                !QTest::qWaitFor([&] { return state().selectedInvoiceCount() == before + 1; },
                                  5000))
                 return false;
         }

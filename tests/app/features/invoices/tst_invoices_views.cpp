@@ -106,20 +106,6 @@ private:
         return wheelIntoView(window(), item) && isShown(window(), item) ? item : nullptr;
     }
 
-    /// Presses a kit check box with the mouse (a selection check lies on a card, whose own tap
-    /// must not run).
-    bool pressCheck(QQuickItem *check) {
-        if (!check || !isShown(window(), check))
-            return false;
-        // On the box, which lies at the left of its label.
-        const QPointF centre =
-            check->mapToScene(QPointF(std::min(check->width() / 2, 13.0), check->height() / 2));
-        sendMouse(window(), QEvent::MouseMove, centre, Qt::NoButton);
-        sendMouse(window(), QEvent::MouseButtonPress, centre, Qt::LeftButton);
-        sendMouse(window(), QEvent::MouseButtonRelease, centre, Qt::NoButton);
-        return true;
-    }
-
     /// Opens the list of a kit drop-down, as a tap on its box does.
     static bool openDropDown(QQuickItem *dropDown) {
         if (!dropDown)
@@ -238,7 +224,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state().displayedInvoices()->count(), 10);
 
         // A day: the filter, then a day of the drop-down.
-        QVERIFY(pressCheck(shownItem(window(), u"dayFilterCheckBox"_s)));
+        QVERIFY(pressCheckBox(window(), shownItem(window(), u"dayFilterCheckBox"_s)));
         QTRY_VERIFY(state().isFilterByDays());
         QTRY_VERIFY(shownItem(window(), u"dayDropDown"_s));
         const QStringList days = state().daysOfMonth();
@@ -251,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(state().displayedInvoices()->count() < 10);
         QVERIFY(rowOf(u"inv-0002"_s) >= 0);
         QCOMPARE(rowOf(u"inv-0003"_s), -1);
-        QVERIFY(pressCheck(shownItem(window(), u"dayFilterCheckBox"_s)));
+        QVERIFY(pressCheckBox(window(), shownItem(window(), u"dayFilterCheckBox"_s)));
         QTRY_COMPARE(state().displayedInvoices()->count(), 10);
     }
 
@@ -307,7 +293,7 @@ private Q_SLOTS:
                 if (child->objectName() == "invoiceSelectCheck"_L1 && child->parentItem() == item)
                     check = child;
             }
-            QVERIFY(pressCheck(check));
+            QVERIFY(pressCheckBox(window(), check));
             QTRY_COMPARE(state().selectedInvoiceCount(), before + 1);
         }
         QVERIFY(scrollListToTop());
