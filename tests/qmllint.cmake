@@ -1,6 +1,7 @@
-# Runs the module's qmllint target. qmllint 6.4 now and then dies with SIGSEGV on a tree it
-# passes a moment later (about one run in three on the full tree), so a crash is tried again (up
-# to eight runs); a lint finding is not.
+# Runs the module's qmllint target. qmllint 6.4 dies with SIGSEGV on a method called on a typed
+# function parameter (`function f(r: real) { return r.toFixed(2) }`), always or only for some hash
+# seeds: call it on a copy (`Number(r)`, `new Date(day)`). Should a crash of its own come back, it
+# is tried again (up to eight runs); a lint finding is not.
 # Usage: cmake -DBUILD_DIR=<build folder> -P qmllint.cmake
 foreach(attempt RANGE 1 8)
     execute_process(

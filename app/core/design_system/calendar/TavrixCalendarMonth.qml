@@ -49,7 +49,9 @@ Column {
         root.view = root.view === TavrixCalendarMonth.Days ? TavrixCalendarMonth.Months : TavrixCalendarMonth.Years;
     }
 
-    function dayNumber(day: date): real {
+    // Methods are called on a copy: qmllint 6.4 crashes on a method call on a typed parameter.
+    function dayNumber(value: date): real {
+        const day = new Date(value);
         return isNaN(day.getTime()) ? NaN : new Date(day.getFullYear(), day.getMonth(), day.getDate()).getTime();
     }
     function isMarked(day: date): bool {

@@ -90,8 +90,10 @@ Item {
         return p.x.toFixed(3) + " " + p.y.toFixed(3);
     }
 
+    // Number(...) around a typed parameter before a method call: qmllint 6.4 crashes on a method
+    // called on a typed parameter itself.
     function circlePath(radius: real): string {
-        const r = radius.toFixed(3);
+        const r = Number(radius).toFixed(3);
         return "M " + root.svgPoint(radius, 0) + " A " + r + " " + r + " 0 1 1 " + root.svgPoint(radius, 180) + " A " + r + " " + r + " 0 1 1 " + root.svgPoint(radius, 0) + " Z ";
     }
 
@@ -108,11 +110,11 @@ Item {
         const outerInset = half > 0 ? Math.asin(Math.min(1, half / outer)) * toDegrees : 0;
         if (2 * outerInset >= sweep)
             return "";
-        const r = outer.toFixed(3);
+        const r = Number(outer).toFixed(3);
         let path = "M " + root.svgPoint(outer, start + outerInset) + " A " + r + " " + r + " 0 " + (sweep - 2 * outerInset > 180 ? 1 : 0) + " 1 " + root.svgPoint(outer, start + sweep - outerInset);
         const innerInset = inner > half ? (half > 0 ? Math.asin(half / inner) * toDegrees : 0) : sweep;
         if (2 * innerInset < sweep) {
-            const ri = inner.toFixed(3);
+            const ri = Number(inner).toFixed(3);
             path += " L " + root.svgPoint(inner, start + sweep - innerInset) + " A " + ri + " " + ri + " 0 " + (sweep - 2 * innerInset > 180 ? 1 : 0) + " 0 " + root.svgPoint(inner, start + innerInset);
         } else {
             // The sides meet before the hole: at the point where both lie `half` from the edges.
