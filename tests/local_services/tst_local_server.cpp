@@ -503,12 +503,14 @@ private Q_SLOTS:
             held.back()->connectToHost(base.host(), quint16(base.port()));
         }
         // More than the limit allows: the services close connections to take in newer ones.
+        // Generous: on a loaded machine a connection the backlog could not hold waits for the
+        // kernel's next SYN retry (1, 3, 7, 15, 31 s), and 29 s were once seen in a full run.
         const auto closed = [&held] {
             return std::count_if(held.begin(), held.end(), [](const auto &socket) {
                 return socket->state() == QAbstractSocket::UnconnectedState;
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 200 - 128, tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 200 - 128, tavrix::test::scaledMs(60000));
 
         const QString documents = u"/v1/projects/tavrix-local/databases/(default)/documents"_s;
         QCOMPARE(send("GET", documents + u"/gyms/Gym%20A"_s, {}, token).first, 200);
