@@ -15,7 +15,9 @@ Item {
         id: arc
 
         anchors.fill: parent
-        layer.enabled: true
+        // Multisampled for smooth edges; not with the software renderer, which does not
+        // multisample and whose copy of a layer may keep an old size of the arc (see the pie).
+        layer.enabled: arc.GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 
         ShapePath {

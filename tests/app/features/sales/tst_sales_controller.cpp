@@ -17,6 +17,7 @@
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -125,11 +126,15 @@ private:
             [this] {
                 return state().hasSubscriptionsResponse() && !state().isLoadingSubscriptions();
             },
-            10000);
+            tavrix::test::scaledMs(10000));
     }
+    /// The month chosen in the segment shown, and every load settled: a gym change just before
+    /// may still be reading the other segment's first month, which finishes on its own.
     bool changeMonth(const QString &month) {
         QCoro::waitFor(sales().changeMonth(month));
-        return !state().isLoadingSubscriptions() && !state().isLoadingPointOfSales();
+        return QTest::qWaitFor(
+            [this] { return !state().isLoadingSubscriptions() && !state().isLoadingPointOfSales(); },
+            tavrix::test::scaledMs(10000));
     }
 
 private Q_SLOTS:
