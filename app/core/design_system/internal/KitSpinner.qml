@@ -15,9 +15,7 @@ Item {
         id: arc
 
         anchors.fill: parent
-        // Multisampled for smooth edges; not with the software renderer, which does not
-        // multisample and whose copy of a layer may keep an old size of the arc (see the pie).
-        layer.enabled: arc.GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: true
         layer.samples: 4
 
         ShapePath {
