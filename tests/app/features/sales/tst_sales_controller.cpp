@@ -133,7 +133,9 @@ private:
     bool changeMonth(const QString &month) {
         QCoro::waitFor(sales().changeMonth(month));
         return QTest::qWaitFor(
-            [this] { return !state().isLoadingSubscriptions() && !state().isLoadingPointOfSales(); },
+            [this] {
+                return !state().isLoadingSubscriptions() && !state().isLoadingPointOfSales();
+            },
             tavrix::test::scaledMs(10000));
     }
 
