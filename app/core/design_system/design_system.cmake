@@ -105,6 +105,7 @@ list(APPEND APP_QML_FILES
     ${dir}/calendar/TavrixRangeCalendar.qml
     ${dir}/charts/TavrixPieChart.qml
     ${dir}/internal/KitSpinner.qml
+    ${dir}/internal/KitModalPopup.qml
     ${dir}/internal/KitIcon.qml
     ${dir}/internal/KitBox.qml
     ${dir}/internal/KitButton.qml

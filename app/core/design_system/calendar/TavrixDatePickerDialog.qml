@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tavrix
 
 // The theme's date picker: a dialog in which one day between `firstDate` and `lastDate` is picked.
 // "OK" reports the picked day through `dateChosen` and closes; "Cancel" closes. Without an
 // `initialDate` no day is chosen at the opening (the month of today is shown), and "OK" waits for
 // a day.
-Popup {
+KitModalPopup {
     id: root
 
     property date firstDate
@@ -23,9 +22,6 @@ Popup {
 
     signal dateChosen(date day)
 
-    parent: T.Overlay.overlay
-    modal: true
-    anchors.centerIn: parent
     width: 360
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -35,15 +31,6 @@ Popup {
         const shown = root.hasPickedDate ? root.initialDate : new Date();
         month.month = shown.getMonth();
         month.year = shown.getFullYear();
-    }
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.page
     }
 
     Column {

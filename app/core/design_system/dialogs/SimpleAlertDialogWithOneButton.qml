@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tavrix
 
 // An alert with a title, a text and one action. An empty `buttonText` shows no action. The button
 // closes the alert unless the caller handles it itself (`closesOnButton: false`).
-Popup {
+KitModalPopup {
     id: root
 
     property string title
@@ -15,26 +14,14 @@ Popup {
 
     signal buttonTapped
 
-    parent: T.Overlay.overlay
-    modal: true
     // Takes the keyboard focus, so that Escape reaches the close policy.
     focus: true
-    anchors.centerIn: parent
     width: Math.min(560, (root.parent ? root.parent.width : 600) - 80)
     leftPadding: 22
     rightPadding: 22
     topPadding: 24
     bottomPadding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.page
-    }
 
     Column {
         width: parent.width

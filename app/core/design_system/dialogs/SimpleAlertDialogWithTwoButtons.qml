@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tavrix
 
 // An alert with the icon of its kind before the title, a text, a cancel and a confirm action.
 // Cancel closes the alert unless the caller handles it (`cancelCloses: false`); confirm never
 // closes it by itself: its handler decides.
-Popup {
+KitModalPopup {
     id: root
 
     property string title
@@ -21,26 +20,14 @@ Popup {
     signal cancelTapped
     signal confirmTapped
 
-    parent: T.Overlay.overlay
-    modal: true
     // Takes the keyboard focus, so that Escape reaches the close policy.
     focus: true
-    anchors.centerIn: parent
     width: Math.min(560, (root.parent ? root.parent.width : 600) - 80)
     leftPadding: 22
     rightPadding: 22
     topPadding: 24
     bottomPadding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.page
-    }
 
     Column {
         width: parent.width

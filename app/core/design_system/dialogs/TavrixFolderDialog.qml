@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Qt.labs.folderlistmodel
 import Tavrix
 
@@ -14,7 +13,7 @@ import Tavrix
 // and chooses nothing. A double-click on a sub-folder, or Enter on the one picked, goes into it;
 // the arrow button goes to the folder above. The answer is one of `chosen`, `cancelled` (Cancel
 // or Escape) and `closedUnanswered` (closed any other way).
-Popup {
+KitModalPopup {
     id: root
 
     property string title
@@ -73,6 +72,11 @@ Popup {
         }
         return -1;
     }
+    // Enter goes into the sub-folder picked, if any.
+    function enterPicked(): void {
+        if (root.clickedRow() >= 0)
+            root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
+    }
     // The arrow keys pick the sub-folder `step` rows away from the one picked (the first or the
     // last when none is).
     function pickNext(step: int): void {
@@ -84,15 +88,15 @@ Popup {
         folderList.positionViewAtIndex(next, ListView.Contain);
     }
 
-    parent: T.Overlay.overlay
-    modal: true
     focus: true
-    anchors.centerIn: parent
     width: Math.min(640, (root.parent ? root.parent.width : 640) - 2 * Theme.spacingXxl)
     height: Math.min(480, (root.parent ? root.parent.height : 480) - 2 * Theme.spacingXxl)
     padding: Theme.spacingXl
     // Escape is a cancel of its own (below): every way out gives an answer.
     closePolicy: Popup.NoAutoClose
+    surfaceColor: Theme.card
+    surfaceRadius: Theme.largeRadius
+    surfaceName: "folderDialogFrame"
 
     onAboutToShow: {
         root.hasAnswered = false;
@@ -109,16 +113,6 @@ Popup {
         enabled: root.opened
         sequence: "Esc"
         onActivated: root.cancel()
-    }
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        objectName: "folderDialogFrame"
-        color: Theme.card
-        radius: Theme.largeRadius
     }
 
     ColumnLayout {
@@ -182,14 +176,8 @@ Popup {
             keyNavigationEnabled: false
             Keys.onUpPressed: root.pickNext(-1)
             Keys.onDownPressed: root.pickNext(1)
-            Keys.onReturnPressed: {
-                if (root.clickedRow() >= 0)
-                    root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
-            }
-            Keys.onEnterPressed: {
-                if (root.clickedRow() >= 0)
-                    root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
-            }
+            Keys.onReturnPressed: root.enterPicked()
+            Keys.onEnterPressed: root.enterPicked()
 
             ScrollBar.vertical: TavrixScrollBar {}
 

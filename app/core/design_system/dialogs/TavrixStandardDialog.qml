@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tavrix
 
 // The kit's dialog frame: a box of the given fractions of the window's width and height, which
@@ -10,18 +9,15 @@ import Tavrix
 // A view that gives its `implicitHeight` gets at least that height, as far as the window allows;
 // what still does not fit scrolls with the wheel and shows a scroll bar. A view without one fills
 // the box.
-Popup {
+KitModalPopup {
     id: root
 
     property Component content
     property real widthFraction: 0.4
     property real heightFraction: 0.8
 
-    parent: T.Overlay.overlay
-    modal: true
     // Takes the keyboard focus, so that Escape reaches the close policy.
     focus: true
-    anchors.centerIn: parent
     padding: 0
     readonly property real windowHeight: root.parent ? root.parent.height : 0
     // The caller's view, made once the frame is complete.
@@ -31,15 +27,8 @@ Popup {
     width: (root.parent ? root.parent.width : 0) * root.widthFraction
     height: Math.min(Math.max(root.windowHeight * root.heightFraction, root.wantedHeight), root.windowHeight - 2 * Theme.spacingXxl)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        radius: Theme.largeRadius
-        color: Theme.card
-    }
+    surfaceColor: Theme.card
+    surfaceRadius: Theme.largeRadius
 
     Flickable {
         id: frame

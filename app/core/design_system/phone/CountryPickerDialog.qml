@@ -1,34 +1,21 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tavrix
 
 // The phone field's country list: a search box over every country, in a dialog 70 % of the
 // window's height.
-Popup {
+KitModalPopup {
     id: root
 
     signal countryChosen(string regionCode)
 
-    parent: T.Overlay.overlay
-    modal: true
-    anchors.centerIn: parent
     width: Math.min(480, (root.parent ? root.parent.width : 480) - 40)
     height: (root.parent ? root.parent.height : 600) * 0.7
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onAboutToShow: countries.filterText = ""
-
-    T.Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
-
-    background: Rectangle {
-        radius: 12
-        color: Theme.page
-    }
 
     CountryListModel {
         id: countries
