@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+// The texts share their block through QString's data pointer (`QString::DataPointer`, its block's
+// reference count), which is public but not documented, and may change in any Qt release. Checked
+// with Qt 6.4. On another Qt, before widening this range: run tst_members_cache, whose
+// theRegistersTextsAreTheirStoredBytes reads the texts back byte for byte, changes them and
+// outlives their rows, once as it is and once under AddressSanitizer and
+// UndefinedBehaviorSanitizer (scripts/test-sanitizers -R tst_members_cache).
+#if QT_VERSION < QT_VERSION_CHECK(6, 4, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#error "SharedTextBlocks relies on QString internals checked with Qt 6.4 only: see above"
+#endif
+
 namespace {
 
 // In UTF-16 code units. A hundred thousand members' texts fill some forty of the largest.

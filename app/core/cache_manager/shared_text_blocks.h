@@ -16,6 +16,10 @@
 ///
 /// Each text is what QString::fromUtf8 makes of the same bytes. One thread at a time; the texts
 /// made go anywhere.
+///
+/// Qt documents no way to make texts that share one allocation; this builds on QString's public
+/// but undocumented data pointer, so it compiles with the Qt versions it was checked with only
+/// (the source names the checks to redo before another).
 class SharedTextBlocks {
 public:
     [[nodiscard]] QString fromUtf8(QByteArrayView utf8);
