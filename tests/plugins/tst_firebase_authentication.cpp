@@ -41,7 +41,10 @@ private:
 
     void startServices(qint64 tokenLifetime = 3600, bool enumerationProtection = false,
                        std::function<qint64()> tokenClock = {}) {
+        // One home at a time: the old one goes first, so that the new one, once it ends, puts the
+        // real home back rather than the old one's removed folder.
         m_services.reset();
+        m_home.reset();
         m_home = std::make_unique<TemporaryHome>();
         LocalServicesFixture::Options options;
         options.useDemoSeed = false;

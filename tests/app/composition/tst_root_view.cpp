@@ -8,11 +8,15 @@
 #include "core/router/tavrix_navigator.h"
 #include "qml_test_engine.h"
 #include "tavrix/platform/plugin_registry.h"
+#include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
 
 class TestRootView : public QObject {
     Q_OBJECT
+
+    // The entry point opens the member cache in the documents folder.
+    TemporaryHome m_home;
 
 private Q_SLOTS:
     void entryPointGivesAViewThatLoadsWithoutWarnings() {

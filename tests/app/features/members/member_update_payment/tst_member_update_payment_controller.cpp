@@ -36,6 +36,7 @@
 #include "local_services_fixture.h"
 #include "payment_test_member_page.h"
 #include "tavrix/platform/service_settings.h"
+#include "temporary_home.h"
 #include "tiny_http_server.h"
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,9 @@ class TestMemberUpdatePaymentController : public QObject {
     Q_OBJECT
 
 private:
+    // Made first and ended last: the session and the member cache go to the application's data
+    // folder.
+    TemporaryHome m_home;
     SignedInControllers m_app;
     MemberPage *m_page = nullptr;
     std::unique_ptr<MemberUpdatePaymentController> m_controller;

@@ -33,6 +33,7 @@
 #include "payment_test_member_page.h"
 #include "qml_test_engine.h"
 #include "tavrix/platform/service_settings.h"
+#include "temporary_home.h"
 #include "tiny_http_server.h"
 #include "view_driver.h"
 
@@ -48,6 +49,9 @@ class TestMemberUpdatePaymentViews : public QObject {
     Q_OBJECT
 
 private:
+    // Made first and ended last: the session and the member cache go to the application's data
+    // folder.
+    TemporaryHome m_home;
     SignedInControllers m_app;
     std::unique_ptr<QmlTestEngine> m_qml;
     MemberPage *m_page = nullptr;
