@@ -106,6 +106,9 @@ struct Run {
     QByteArray errors;
 };
 
+QList<std::pair<pid_t, QByteArray>> groupMembers(pid_t group);
+bool hasEnded(pid_t pid);
+
 /// The program as a process, its standard output and error read as they come. It runs in a
 /// process group of its own, with whatever it starts (xvfb-run starts the X server and the
 /// program under test): a run that times out, or a test that stops early, ends them all.
@@ -166,11 +169,36 @@ public:
     [[nodiscard]] QByteArray output() const { return m_output; }
 
 private:
-    /// Kills every process of the group, then collects the first one.
+    /// Ends every process of the group as it expects to be ended, then collects the first one.
+    /// The processes the first one started get SIGTERM: the X server then removes its lock file
+    /// and socket, and xvfb-run, once they ended, removes its own temporary folder and ends. The
+    /// first one gets SIGTERM itself when it started nothing or still runs after that. Only what
+    /// outlasts all this is killed.
     void endGroup() {
-        if (m_group > 0)
-            ::kill(-m_group, SIGKILL);
-        m_group = 0;
+        if (m_group > 0) {
+            const auto running = [this] {
+                QList<pid_t> pids;
+                for (const auto &member : groupMembers(m_group)) {
+                    if (!hasEnded(member.first))
+                        pids.append(member.first);
+                }
+                return pids;
+            };
+            const QList<pid_t> started = running();
+            for (const pid_t pid : started) {
+                if (pid != m_group)
+                    ::kill(pid, SIGTERM);
+            }
+            const int bound = tavrix::test::scaledMs(10000);
+            if (m_process.state() != QProcess::NotRunning &&
+                (started.size() <= 1 || !m_process.waitForFinished(bound))) {
+                ::kill(m_group, SIGTERM);
+                m_process.waitForFinished(bound);
+            }
+            if (!QTest::qWaitFor([&running] { return running().isEmpty(); }, bound))
+                ::kill(-m_group, SIGKILL);
+            m_group = 0;
+        }
         if (m_process.state() != QProcess::NotRunning)
             m_process.waitForFinished();
     }
@@ -349,6 +377,19 @@ private Q_SLOTS:
         QVERIFY(!result.finished);
         for (const auto &member : started)
             QTRY_VERIFY2(hasEnded(member.first), member.second.constData());
+        // The X server was ended as it expects: no lock file of a display is left naming it (the
+        // home's check of the test runner finds xvfb-run's temporary folder, were it left).
+        for (const auto &member : started) {
+            if (member.second != "Xvfb")
+                continue;
+            for (const QFileInfo &lock :
+                 QDir(u"/tmp"_s).entryInfoList({u".X*-lock"_s}, QDir::Files | QDir::Hidden)) {
+                QFile file(lock.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    QVERIFY2(file.readAll().trimmed().toInt() != member.first,
+                             qPrintable(lock.filePath()));
+            }
+        }
     }
 
     void startsTheLocalServicesWithoutAHostedProject_data() {
