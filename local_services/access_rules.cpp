@@ -237,7 +237,13 @@ bool AccessRules::isReadableByPath(const Caller &caller, const QString &path) co
 }
 
 AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller,
-                                                            const QueryScope &scope) const {
+                                                            const QueryScope &scope,
+                                                            Confinement *confinement) const {
+    const auto confined = [&](Confinement by) {
+        if (confinement)
+            *confinement = std::move(by);
+        return CollectionAccess::Confined;
+    };
     if (caller.uid.isEmpty())
         return CollectionAccess::Denied;
     if (!scope.parent.isEmpty()) {
@@ -253,18 +259,18 @@ AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller
     for (const QStringList &names : scope.nameSets) {
         if (std::all_of(names.begin(), names.end(),
                         [&](const QString &path) { return isReadableByPath(caller, path); }))
-            return CollectionAccess::Confined;
+            return confined({.kind = Confinement::Kind::Names, .names = names});
     }
     for (const QStringList &prefix : scope.namePrefixes) {
         if (prefix.size() < 2)
             continue;
         // A group's documents with this prefix lie anywhere below it: only below a gym is every
         // one readable. A root collection's document is the prefix's first two segments.
-        const bool confined = scope.allDescendants
-                                  ? prefix[0] == "gyms"_L1 && caller.managesGym(prefix[1])
-                                  : isReadableByPath(caller, prefix[0] + u'/' + prefix[1]);
-        if (confined)
-            return CollectionAccess::Confined;
+        const bool isConfined = scope.allDescendants
+                                    ? prefix[0] == "gyms"_L1 && caller.managesGym(prefix[1])
+                                    : isReadableByPath(caller, prefix[0] + u'/' + prefix[1]);
+        if (isConfined)
+            return confined({.kind = Confinement::Kind::NamePrefix, .prefix = prefix});
     }
     if (!scope.allDescendants && scope.collectionId == "users"_L1 && caller.admin &&
         caller.isApproved) {
@@ -284,7 +290,8 @@ AccessRules::CollectionAccess AccessRules::collectionAccess(const Caller &caller
         for (const auto &[field, values] : scope.containedValues) {
             if (field == "gym_subscriptions"_L1 && !values.isEmpty() &&
                 std::all_of(values.begin(), values.end(), isOwnEntry))
-                return CollectionAccess::Confined;
+                return confined(
+                    {.kind = Confinement::Kind::ArrayElements, .field = field, .values = values});
         }
     }
     return CollectionAccess::Denied;

@@ -49,6 +49,28 @@ struct QueryScope {
     QList<std::pair<QString, QList<QJsonObject>>> containedValues;
 };
 
+/// What keeps a query over other callers' documents to ones its caller may read: one of its
+/// constraints (a conjunct of its filter) that every document it returns meets. A confined query
+/// reads only the stored documents that meet it, so that neither its answer nor its work depends
+/// on documents the caller cannot read.
+struct Confinement {
+    enum class Kind {
+        /// An equality or `IN` filter on `__name__`: the documents `names` (paths).
+        Names,
+        /// A name range closed at both ends: the documents whose paths begin with the segments
+        /// `prefix`.
+        NamePrefix,
+        /// `ARRAY_CONTAINS` or `ARRAY_CONTAINS_ANY`: the documents whose array `field` (a joined
+        /// field path) holds one of `values`.
+        ArrayElements
+    };
+    Kind kind = Kind::Names;
+    QStringList names;
+    QStringList prefix;
+    QString field;
+    QList<QJsonObject> values;
+};
+
 /// The document access rules of the hosted project, applied to every document request:
 /// - `admins/{uid}`: its own administrator reads it and updates it, except the fields that grant
 ///   rights (approval, gym entries, ids), which only the backend changes;
@@ -92,9 +114,10 @@ public:
         All
     };
     /// Whether a query or a listing may run, judged from `scope` alone: the answer never depends
-    /// on documents the caller cannot read.
-    [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller,
-                                                    const QueryScope &scope) const;
+    /// on documents the caller cannot read. When it is `Confined`, `confinement` (if given)
+    /// receives the constraint that confines it.
+    [[nodiscard]] CollectionAccess collectionAccess(const Caller &caller, const QueryScope &scope,
+                                                    Confinement *confinement = nullptr) const;
 
     /// The gym names of a `gym_subscriptions` array (administrator or member document).
     [[nodiscard]] static QSet<QString> gymNames(const QJsonObject &fields);

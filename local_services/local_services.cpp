@@ -309,6 +309,14 @@ int LocalServices::backendCallCount(const QString &path) {
     return onServer([&] { return m_server ? m_server->backend().callCount(path) : 0; });
 }
 
+QueryWork LocalServices::queryWork() {
+    return onServer([&] {
+        return m_server ? QueryWork{m_server->firestore().documentsReadByQueries(),
+                                    m_server->firestore().filterEvaluationsOfQueries()}
+                        : QueryWork{};
+    });
+}
+
 QList<QJsonObject> LocalServices::emailOutbox() {
     return outboxRows(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
                       " content_type, created_at FROM email_outbox ORDER BY id"_s,

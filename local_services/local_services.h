@@ -19,6 +19,13 @@ namespace tavrix::local_services {
 class LocalServer;
 struct DocumentWrite;
 
+/// The work the document queries have done since the services started: the stored documents
+/// they read and the tests of a field their filters made on them.
+struct QueryWork {
+    qint64 documentsRead = 0;
+    qint64 filterEvaluations = 0;
+};
+
 struct LocalServicesOptions {
     /// 0 picks a free port.
     quint16 port = 0;
@@ -128,6 +135,8 @@ public:
     QList<QJsonObject> emailOutbox();
     /// How many requests the backend endpoint at `path` has been asked ("/gym/v1/tavrix/members").
     int backendCallCount(const QString &path);
+    /// What the document queries (runQuery, listings) have read and tested so far.
+    QueryWork queryWork();
     /// Applies writes as the backend does (no access rules); false with `error` set on failure.
     bool applyWrites(const QList<DocumentWrite> &writes, QString *error = nullptr);
 

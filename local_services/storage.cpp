@@ -43,6 +43,17 @@ const char *const schema[] = {
     " PRIMARY KEY (path, field)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS field_keys_in_order"
     " ON field_keys (collection_id, parent, field, key, name_key)",
+    // One row per distinct element of each array of a document: the documents whose array holds
+    // a value are found without reading the others.
+    "CREATE TABLE IF NOT EXISTS array_keys ("
+    " path TEXT NOT NULL,"
+    " field TEXT NOT NULL,"
+    " collection_id TEXT NOT NULL,"
+    " parent TEXT NOT NULL,"
+    " key BLOB NOT NULL,"
+    " PRIMARY KEY (path, field, key)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS array_keys_by_element"
+    " ON array_keys (collection_id, field, key, parent)",
     "CREATE TABLE IF NOT EXISTS accounts ("
     " uid TEXT PRIMARY KEY NOT NULL,"
     " email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
@@ -96,13 +107,16 @@ const char *const schema[] = {
 constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 /// PRAGMA user_version: 1 once every document has its field keys.
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 const QString selectDocument =
     u"SELECT path, fields, create_time, update_time FROM documents WHERE path = ?"_s;
 const QString deleteKeys = u"DELETE FROM field_keys WHERE path = ?"_s;
+const QString deleteElementKeys = u"DELETE FROM array_keys WHERE path = ?"_s;
 const QString insertKey = u"INSERT INTO field_keys (path, field, collection_id, parent, key,"
                           " name_key) VALUES (?, ?, ?, ?, ?, ?)"_s;
+const QString insertElementKey = u"INSERT INTO array_keys (path, field, collection_id, parent,"
+                                 " key) VALUES (?, ?, ?, ?, ?)"_s;
 
 StoredDocument readDocument(const QSqlQuery &query) {
     StoredDocument document;
@@ -189,6 +203,7 @@ bool Storage::indexExistingDocuments(QString &error) {
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!change.isOpen() || !query.exec(u"DELETE FROM field_keys"_s) ||
+        !query.exec(u"DELETE FROM array_keys"_s) ||
         !query.exec(u"SELECT path, fields, create_time, update_time FROM documents"_s)) {
         error = u"cannot index the stored documents: %1"_s.arg(query.lastError().text());
         return false;
@@ -441,9 +456,26 @@ bool Storage::writeKeys(const StoredDocument &document, const QString &parent,
             break;
         ok = add(field, key);
     }
-    if (!ok)
-        m_lastError =
-            remove->lastError().isValid() ? remove->lastError().text() : insert->lastError().text();
+    const Statement removeElements = prepared(deleteElementKeys);
+    removeElements->bindValue(0, document.path);
+    ok = ok && removeElements->exec();
+    const Statement insertElement = prepared(insertElementKey);
+    for (const auto &[field, key] : firestore_index::arrayElementKeys(document.fields)) {
+        if (!ok)
+            break;
+        insertElement->bindValue(0, document.path);
+        insertElement->bindValue(1, field);
+        insertElement->bindValue(2, collectionId);
+        insertElement->bindValue(3, parent);
+        insertElement->bindValue(4, key);
+        ok = insertElement->exec();
+    }
+    if (!ok) {
+        for (const Statement *statement : {&remove, &insert, &removeElements, &insertElement}) {
+            if ((*statement)->lastError().isValid())
+                m_lastError = (*statement)->lastError().text();
+        }
+    }
     return ok;
 }
 
@@ -486,7 +518,8 @@ bool Storage::write(const StoredDocument &document) {
 
 bool Storage::remove(const QString &path) {
     noteChange(path);
-    for (const QString &sql : {u"DELETE FROM documents WHERE path = ?"_s, deleteKeys}) {
+    for (const QString &sql :
+         {u"DELETE FROM documents WHERE path = ?"_s, deleteKeys, deleteElementKeys}) {
         const Statement query = prepared(sql);
         query->bindValue(0, path);
         if (!query->exec()) {

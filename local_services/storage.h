@@ -33,7 +33,9 @@ struct StoredDocument {
 /// at a time and a change that reads before it writes sees no other change in between.
 ///
 /// Beside each document, `field_keys` holds the sort key (firestore_index.h) of every field path
-/// and of the document's name, so that queries filter and order in SQL.
+/// and of the document's name, so that queries filter and order in SQL; `array_keys` holds the
+/// key of each distinct element of every array, so that a query finds the documents whose array
+/// holds a value without reading the others.
 class Storage {
 public:
     Storage();

@@ -4,6 +4,7 @@
 #include "firestore_rest_value.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 #include <algorithm>
 #include <bit>
@@ -161,6 +162,27 @@ void collectKeys(const QJsonObject &fields, QStringList &path, QList<FieldKey> &
     }
 }
 
+void collectElementKeys(const QJsonObject &fields, QStringList &path, QList<FieldKey> &out) {
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QJsonObject value = it.value().toObject();
+        path.append(it.key());
+        if (const auto array = value.constFind("arrayValue"_L1); array != value.constEnd()) {
+            const QString field = rest::joinFieldPath(path);
+            QSet<QByteArray> seen;
+            for (const auto &element : array->toObject().value("values"_L1).toArray()) {
+                QByteArray key = sortKey(element.toObject());
+                if (!seen.contains(key)) {
+                    seen.insert(key);
+                    out.append({field, std::move(key)});
+                }
+            }
+        } else if (const auto map = value.constFind("mapValue"_L1); map != value.constEnd()) {
+            collectElementKeys(map->toObject().value("fields"_L1).toObject(), path, out);
+        }
+        path.removeLast();
+    }
+}
+
 } // namespace
 
 QByteArray sortKey(const QJsonObject &value) {
@@ -191,6 +213,13 @@ QList<FieldKey> fieldKeys(const QJsonObject &fields) {
     QList<FieldKey> keys;
     QStringList path;
     collectKeys(fields, path, keys);
+    return keys;
+}
+
+QList<FieldKey> arrayElementKeys(const QJsonObject &fields) {
+    QList<FieldKey> keys;
+    QStringList path;
+    collectElementKeys(fields, path, keys);
     return keys;
 }
 

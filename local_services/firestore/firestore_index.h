@@ -33,4 +33,8 @@ struct FieldKey {
 /// key.
 QList<FieldKey> fieldKeys(const QJsonObject &fields);
 
+/// Every element of every array a field path of `fieldKeys` reaches, with the element's key, each
+/// distinct element once: what finds the documents whose array holds a value.
+QList<FieldKey> arrayElementKeys(const QJsonObject &fields);
+
 } // namespace tavrix::local_services::firestore_index

@@ -93,8 +93,11 @@ std::optional<Filter> parseFilter(const QJsonValue &json, QString &error, int de
                 error = u"A non-empty array is required for '%1' filters."_s.arg(filter.op);
                 return std::nullopt;
             }
-            if (filter.op == "NOT_IN"_L1 && values.size() > 10) {
-                error = u"'NOT_IN' supports up to 10 comparison values."_s;
+            const qsizetype maxValues =
+                filter.op == "NOT_IN"_L1 ? maxNotInValues : maxComparisonValues;
+            if (values.size() > maxValues) {
+                error =
+                    u"'%1' supports up to %2 comparison values."_s.arg(filter.op).arg(maxValues);
                 return std::nullopt;
             }
         }
@@ -136,6 +139,41 @@ void inequalityPaths(const Filter &filter, QList<QStringList> &paths) {
          (filter.op == "IS_NOT_NULL"_L1 || filter.op == "IS_NOT_NAN"_L1));
     if (inequality && !paths.contains(filter.path))
         paths.append(filter.path);
+}
+
+/// The number of disjunctions of `filter` in disjunctive normal form: an `IN` or
+/// `ARRAY_CONTAINS_ANY` is one per value, an OR the sum of its parts, an AND their product
+/// (held at the largest qint64 rather than overflowing).
+qint64 disjunctionCount(const Filter &filter) {
+    switch (filter.kind) {
+    case Filter::Kind::Or: {
+        qint64 sum = 0;
+        for (const auto &child : filter.children) {
+            const qint64 count = disjunctionCount(child);
+            sum = count > std::numeric_limits<qint64>::max() - sum
+                      ? std::numeric_limits<qint64>::max()
+                      : sum + count;
+        }
+        return sum;
+    }
+    case Filter::Kind::And: {
+        qint64 product = 1;
+        for (const auto &child : filter.children) {
+            const qint64 count = disjunctionCount(child);
+            product = count != 0 && product > std::numeric_limits<qint64>::max() / count
+                          ? std::numeric_limits<qint64>::max()
+                          : product * count;
+        }
+        return product;
+    }
+    case Filter::Kind::Unary:
+        return 1;
+    case Filter::Kind::Field:
+        break;
+    }
+    if (filter.op == "IN"_L1 || filter.op == "ARRAY_CONTAINS_ANY"_L1)
+        return filter.value.value("arrayValue"_L1).toObject().value("values"_L1).toArray().size();
+    return 1;
 }
 
 bool arrayContains(const QJsonObject &array, const QJsonObject &element) {
@@ -181,14 +219,14 @@ std::optional<QJsonObject> Evaluated::value(const QStringList &path) const {
     return fv::valueAt(m_document.fields, path);
 }
 
-bool matches(const Filter &filter, const Evaluated &document) {
+namespace {
+
+/// A field or unary filter's test of one document.
+bool matchesField(const Filter &filter, const Evaluated &document) {
     switch (filter.kind) {
     case Filter::Kind::And:
-        return std::all_of(filter.children.begin(), filter.children.end(),
-                           [&](const Filter &child) { return matches(child, document); });
     case Filter::Kind::Or:
-        return std::any_of(filter.children.begin(), filter.children.end(),
-                           [&](const Filter &child) { return matches(child, document); });
+        return false;
     case Filter::Kind::Unary: {
         const auto value = document.value(filter.path);
         if (!value)
@@ -240,6 +278,25 @@ bool matches(const Filter &filter, const Evaluated &document) {
     if (op == "GREATER_THAN"_L1)
         return c > 0;
     return c >= 0;
+}
+
+} // namespace
+
+bool matches(const Filter &filter, const Evaluated &document, qint64 *evaluations) {
+    switch (filter.kind) {
+    case Filter::Kind::And:
+        return std::all_of(filter.children.begin(), filter.children.end(),
+                           [&](const Filter &c) { return matches(c, document, evaluations); });
+    case Filter::Kind::Or:
+        return std::any_of(filter.children.begin(), filter.children.end(),
+                           [&](const Filter &c) { return matches(c, document, evaluations); });
+    case Filter::Kind::Field:
+    case Filter::Kind::Unary:
+        break;
+    }
+    if (evaluations)
+        ++*evaluations;
+    return matchesField(filter, document);
 }
 
 QList<Evaluated> orderAndCut(QList<Evaluated> documents, const QList<Order> &orders,
@@ -334,6 +391,13 @@ std::optional<StructuredQuery> parseStructuredQuery(const QJsonObject &query, QS
         parsed.filter = parseFilter(query.value("where"_L1), error);
         if (!parsed.filter)
             return std::nullopt;
+        const qint64 disjunctions = disjunctionCount(*parsed.filter);
+        if (disjunctions > maxDisjunctions) {
+            error = u"Too many disjunctions after normalization. Result had %1 disjunctions which "
+                    "is more than the maximum of %2"_s.arg(disjunctions)
+                        .arg(maxDisjunctions);
+            return std::nullopt;
+        }
     }
     for (const auto &entry : query.value("orderBy"_L1).toArray()) {
         auto path = fieldReference(entry.toObject().value("field"_L1), error);
@@ -414,11 +478,32 @@ void conjuncts(const Filter &filter, QList<const Filter *> &out) {
     }
 }
 
+/// Whether the document at `path` is one of the collection (or collection group) a query over
+/// `parent` reads.
+bool isInQueriedCollection(const QString &path, const QString &parent,
+                           const StructuredQuery &query) {
+    // A document's path has an even number of segments.
+    if (path.isEmpty() || path.count(u'/') % 2 != 1)
+        return false;
+    QString documentParent;
+    QString collectionId;
+    splitPath(path, documentParent, collectionId);
+    if (collectionId != query.collectionId)
+        return false;
+    if (!query.allDescendants)
+        return documentParent == (parent.isNull() ? u""_s : parent);
+    return parent.isEmpty() || path.startsWith(parent + u'/');
+}
+
 /// A query as SQL over `field_keys`: one row per field the query filters or orders on, joined
 /// by document path. The first row ("t0") drives the scan, so that its index gives the order.
+/// A confined query instead starts from the paths of the documents that meet its confinement,
+/// and every join after them is fixed in that order (CROSS JOIN) and reaches its row by its
+/// primary key (the `+` keeps the other indexes out), so that SQLite reads no other document.
 class SqlPlan {
 public:
-    SqlPlan(const QString &parent, const StructuredQuery &query) {
+    SqlPlan(const QString &parent, const StructuredQuery &query,
+            const Confinement *confinement = nullptr) {
         QList<const Filter *> parts;
         if (query.filter)
             conjuncts(*query.filter, parts);
@@ -449,21 +534,38 @@ public:
             order.append(column + (entry.descending ? u" DESC"_s : u""_s));
         }
 
-        m_sql = u"SELECT d.path, d.fields, d.create_time, d.update_time FROM field_keys t0"
-                " JOIN documents d ON d.path = t0.path"_s;
+        const QString select = u"SELECT d.path, d.fields, d.create_time, d.update_time"_s;
+        QString join = u" JOIN "_s;
+        QString indexed;
+        if (confinement) {
+            if (!confine(parent, query, *confinement))
+                return;
+            join = u" CROSS JOIN "_s;
+            indexed = u"+"_s;
+            m_sql += select + u" FROM confined c CROSS JOIN field_keys t0 ON t0.path = c.path AND"
+                              " t0.field = ? CROSS JOIN documents d ON d.path = t0.path"_s;
+            m_binds << m_fields[0];
+        } else {
+            m_sql = select + u" FROM field_keys t0 JOIN documents d ON d.path = t0.path"_s;
+        }
         for (qsizetype i = 1; i < m_fields.size(); ++i) {
-            m_sql += u" JOIN field_keys t%1 ON t%1.path = t0.path AND t%1.field = ?"_s.arg(i);
+            m_sql += join + u"field_keys t%1 ON t%1.path = t0.path AND t%1.field = ?"_s.arg(i);
             m_binds.append(m_fields[i]);
         }
-        m_sql += u" WHERE t0.field = ? AND t0.collection_id = ?"_s;
-        m_binds << m_fields[0] << query.collectionId;
+        m_sql += u" WHERE "_s;
+        if (!confinement) {
+            m_sql += u"t0.field = ? AND "_s;
+            m_binds << m_fields[0];
+        }
+        m_sql += indexed + u"t0.collection_id = ?"_s;
+        m_binds << query.collectionId;
         if (!query.allDescendants) {
-            m_sql += u" AND t0.parent = ?"_s;
+            m_sql += u" AND "_s + indexed + u"t0.parent = ?"_s;
             // Never NULL for the root: it would match nothing.
             m_binds << (parent.isNull() ? u""_s : parent);
         } else if (!parent.isEmpty()) {
             // '0' follows '/' in byte order: the range holds exactly the paths below parent.
-            m_sql += u" AND t0.path > ? AND t0.path < ?"_s;
+            m_sql += u" AND %1t0.path > ? AND %1t0.path < ?"_s.arg(indexed);
             m_binds << QString(parent + u'/') << QString(parent + u'0');
         }
         for (const auto &condition : std::as_const(m_conditions))
@@ -471,6 +573,10 @@ public:
         m_binds += m_conditionBinds;
         m_sql += u" ORDER BY "_s + order.join(u", "_s);
     }
+
+    /// A confined query whose confinement holds no document of the queried collection: nothing
+    /// to run.
+    [[nodiscard]] bool isEmpty() const { return m_isEmpty; }
 
     void setLimit(qint64 limit) {
         m_sql += u" LIMIT ?"_s;
@@ -565,6 +671,81 @@ private:
         return false;
     }
 
+    /// Starts the SQL with the paths of the documents that meet `confinement` ("confined");
+    /// false, and empty, when it holds none of the queried collection.
+    bool confine(const QString &parent, const StructuredQuery &query,
+                 const Confinement &confinement) {
+        QString source;
+        QVariantList binds;
+        QStringList names;
+        const QString prefix = confinement.prefix.join(u'/');
+        const qsizetype collectionSegments = (parent.isEmpty() ? 0 : parent.count(u'/') + 1) + 2;
+        switch (confinement.kind) {
+        case Confinement::Kind::Names:
+            names = confinement.names;
+            break;
+        case Confinement::Kind::NamePrefix:
+            if (!query.allDescendants && confinement.prefix.size() >= collectionSegments) {
+                // A collection's documents sit at one depth: the prefix names one of them.
+                names = {confinement.prefix.mid(0, collectionSegments).join(u'/')};
+                break;
+            }
+            if (prefix.isEmpty()) {
+                m_isEmpty = true;
+                return false;
+            }
+            // The document named by the prefix and those below it ('0' follows '/').
+            source = u"SELECT path FROM documents WHERE path = ? AND +collection_id = ?"
+                     " UNION ALL SELECT path FROM documents WHERE path > ? AND path < ?"
+                     " AND +collection_id = ?"_s;
+            binds << prefix << query.collectionId << QString(prefix + u'/')
+                  << QString(prefix + u'0') << query.collectionId;
+            break;
+        case Confinement::Kind::ArrayElements: {
+            QStringList marks;
+            for (const auto &value : confinement.values) {
+                const QByteArray key = fi::sortKey(value);
+                if (!binds.contains(key)) {
+                    marks.append(u"?"_s);
+                    binds.append(key);
+                }
+            }
+            if (marks.isEmpty()) {
+                m_isEmpty = true;
+                return false;
+            }
+            binds.prepend(confinement.field);
+            binds.prepend(query.collectionId);
+            source = u"SELECT DISTINCT path FROM array_keys WHERE collection_id = ? AND field = ?"
+                     " AND key IN ("_s +
+                     marks.join(u", "_s) + u')';
+            if (!query.allDescendants) {
+                source += u" AND parent = ?"_s;
+                binds << (parent.isNull() ? u""_s : parent);
+            }
+            break;
+        }
+        }
+        if (source.isEmpty()) {
+            QStringList kept;
+            for (const QString &name : std::as_const(names)) {
+                if (isInQueriedCollection(name, parent, query) && !kept.contains(name))
+                    kept.append(name);
+            }
+            if (kept.isEmpty()) {
+                m_isEmpty = true;
+                return false;
+            }
+            source = u"VALUES "_s + QStringList(kept.size(), u"(?)"_s).join(u", "_s);
+            for (const QString &name : std::as_const(kept))
+                binds.append(name);
+        }
+        m_sql = u"WITH confined(path) AS MATERIALIZED ("_s + source + u") "_s;
+        m_binds = binds;
+        return true;
+    }
+
+    bool m_isEmpty = false;
     QStringList m_fields; // t0, t1, ...
     QStringList m_conditions;
     QVariantList m_conditionBinds;
@@ -650,8 +831,12 @@ QueryScope queryScope(const QString &parent, const StructuredQuery &query,
 
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
+                         const Confinement *confinement,
                          const std::function<bool(const StoredDocument &)> &mayRead) {
-    SqlPlan plan(parent, query);
+    SqlPlan plan(parent, query, confinement);
+    QueryResult result;
+    if (plan.isEmpty())
+        return result;
     const bool hasCursors = !query.startAt.values.isEmpty() || !query.endAt.values.isEmpty();
     const bool isExact = plan.residual().isEmpty() && !hasCursors && !mayRead;
     if (isExact && query.limit)
@@ -659,13 +844,21 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                           ? std::numeric_limits<qint64>::max()
                           : query.offset + *query.limit);
 
-    QueryResult result;
     qint64 skipped = 0;
     const bool ok = storage.scan(plan.sql(), plan.binds(), [&](StoredDocument &&document) {
+        if (++result.documentsRead > maxQueryDocumentsRead) {
+            result.isOverBudget = true;
+            return false;
+        }
         if (!isExact) {
             const Evaluated evaluated(document, rootName + u'/' + document.path);
             for (const auto &filter : plan.residual()) {
-                if (!matches(filter, evaluated))
+                const bool isMatch = matches(filter, evaluated, &result.filterEvaluations);
+                if (result.filterEvaluations > maxQueryFilterEvaluations) {
+                    result.isOverBudget = true;
+                    return false;
+                }
+                if (!isMatch)
                     return true;
             }
             // The rules are no filter: a query that could return a document the caller may not

@@ -72,7 +72,8 @@ private:
     QString m_name;
 };
 
-bool matches(const Filter &filter, const Evaluated &document);
+/// Whether `document` meets `filter`; each test of a field adds one to `evaluations` when given.
+bool matches(const Filter &filter, const Evaluated &document, qint64 *evaluations = nullptr);
 
 /// Sorts and trims candidates as a query does; `orders` is already completed with `__name__`.
 /// Documents lacking a field the query orders by are left out. What `runQuery` answers in SQL,
@@ -81,11 +82,29 @@ QList<Evaluated> orderAndCut(QList<Evaluated> documents, const QList<Order> &ord
                              const Cursor &startAt, const Cursor &endAt, qint64 offset,
                              std::optional<qint64> limit);
 
+/// The hosted service's bounds on a filter: the values of one `IN` or `ARRAY_CONTAINS_ANY`, of
+/// one `NOT_IN`, and the disjunctions of the whole filter in disjunctive normal form.
+inline constexpr qsizetype maxComparisonValues = 30;
+inline constexpr qsizetype maxNotInValues = 10;
+inline constexpr qint64 maxDisjunctions = 30;
+
+/// The work one query may take: the stored documents it reads (those skipped by an offset too)
+/// and the tests of a field its filters make on them in memory. Far above what the application
+/// asks (all of a gym's products, one day's check-ins, one month's invoices), they stop a query
+/// that would hold a worker for seconds.
+inline constexpr qint64 maxQueryDocumentsRead = 20000;
+inline constexpr qint64 maxQueryFilterEvaluations = 200000;
+
 struct QueryResult {
     QList<StoredDocument> documents;
     /// A match the caller may not read: the query is refused as a whole.
     bool isRefused = false;
     bool hasFailed = false;
+    /// Stopped past `maxQueryDocumentsRead` or `maxQueryFilterEvaluations`.
+    bool isOverBudget = false;
+    /// The stored documents read, and the tests of a field made on them.
+    qint64 documentsRead = 0;
+    qint64 filterEvaluations = 0;
 };
 
 /// The most fields a query's filters and ordering may need: each is one more table in the
@@ -103,8 +122,13 @@ QueryScope queryScope(const QString &parent, const StructuredQuery &query, const
 /// other filters and cursors are checked here as rows arrive in order, and reading stops once
 /// the page is full. `mayRead`, when given, is asked for every match, and reading then goes on
 /// to the last match.
+///
+/// With a `confinement`, SQLite starts from the documents that meet it and looks at no other:
+/// every other filter is tested on those alone, and a confinement that holds no document of the
+/// queried collection answers nothing without reading.
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
+                         const Confinement *confinement = nullptr,
                          const std::function<bool(const StoredDocument &)> &mayRead = {});
 
 } // namespace tavrix::local_services::firestore

@@ -368,13 +368,11 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     query.offset = offset;
     // One more than the page tells whether another page follows.
     query.limit = pageSize + 1;
-    const auto result =
-        executeQuery(m_storage, parent, query, m_rootName, readCheck(caller, access));
-    if (result.isRefused)
-        return permissionDenied();
-    if (result.hasFailed)
-        return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
-    const QList<StoredDocument> page = result.documents.mid(0, pageSize);
+    auto found = runAllowedQuery(parent, query, caller, access, {});
+    if (const auto *reply = std::get_if<HttpReply>(&found))
+        return *reply;
+    const auto &matches = std::get<QList<StoredDocument>>(found);
+    const QList<StoredDocument> page = matches.mid(0, pageSize);
     QJsonArray documents;
     for (const auto &document : page) {
         recordRead(std::get<QString>(transaction), document.path, document);
@@ -383,7 +381,7 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     QJsonObject answer;
     if (!documents.isEmpty())
         answer.insert(u"documents"_s, documents);
-    if (result.documents.size() > page.size())
+    if (matches.size() > page.size())
         answer.insert(u"nextPageToken"_s,
                       QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
     return HttpReply::json(answer);
@@ -405,6 +403,30 @@ FirestoreService::readCheck(const Caller &caller, AccessRules::CollectionAccess 
     };
 }
 
+std::variant<QList<StoredDocument>, HttpReply>
+FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &query,
+                                  const Caller &caller, AccessRules::CollectionAccess access,
+                                  const Confinement &confinement) {
+    // A confined query reads only what confines it: neither its answer nor the time it takes
+    // depends on documents the caller cannot read.
+    const bool isConfined = access == AccessRules::CollectionAccess::Confined;
+    auto result = executeQuery(m_storage, parent, query, m_rootName,
+                               isConfined ? &confinement : nullptr, readCheck(caller, access));
+    m_documentsRead += result.documentsRead;
+    m_filterEvaluations += result.filterEvaluations;
+    if (result.isRefused)
+        return permissionDenied();
+    if (result.hasFailed)
+        return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
+    if (result.isOverBudget)
+        return invalidArgument(
+            u"The query takes more work than one query may: it reads more than %1 documents or "
+            "tests their fields more than %2 times. Narrow it with equality, IN or range "
+            "filters, or with a limit."_s.arg(maxQueryDocumentsRead)
+                .arg(maxQueryFilterEvaluations));
+    return std::move(result.documents);
+}
+
 HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &caller,
                                      const QString &parent) {
     QString error;
@@ -419,25 +441,25 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
         return *reply;
     const QString transactionId = std::get<QString>(transaction);
 
-    const auto access = m_rules.collectionAccess(caller, queryScope(parent, *query, m_rootName));
+    Confinement confinement;
+    const auto access =
+        m_rules.collectionAccess(caller, queryScope(parent, *query, m_rootName), &confinement);
     if (access == AccessRules::CollectionAccess::Denied)
         return permissionDenied();
-    const auto result =
-        executeQuery(m_storage, parent, *query, m_rootName, readCheck(caller, access));
-    if (result.isRefused)
-        return permissionDenied();
-    if (result.hasFailed)
-        return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
+    auto found = runAllowedQuery(parent, *query, caller, access, confinement);
+    if (const auto *reply = std::get_if<HttpReply>(&found))
+        return *reply;
+    const auto &documents = std::get<QList<StoredDocument>>(found);
     const QString time = readTime();
     QJsonArray answer;
     if (body.contains("newTransaction"_L1))
         answer.append(QJsonObject{{u"transaction"_s, transactionId}});
-    for (const auto &document : result.documents) {
+    for (const auto &document : documents) {
         recordRead(transactionId, document.path, document);
         answer.append(QJsonObject{{u"document"_s, documentJson(document, query->select)},
                                   {u"readTime"_s, time}});
     }
-    if (result.documents.isEmpty())
+    if (documents.isEmpty())
         answer.append(QJsonObject{{u"readTime"_s, time}});
     return HttpReply::json(answer);
 }

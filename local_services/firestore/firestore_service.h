@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access_rules.h"
+#include "firestore/firestore_query.h"
 #include "firestore/firestore_write.h"
 #include "service_exchange.h"
 #include "storage.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,10 @@ public:
     std::optional<HttpReply> applyTrusted(const QList<DocumentWrite> &writes);
 
     [[nodiscard]] QString rootName() const { return m_rootName; }
+    /// The stored documents every query and listing so far has read, and the tests of a field
+    /// their filters made on them.
+    [[nodiscard]] qint64 documentsReadByQueries() const { return m_documentsRead; }
+    [[nodiscard]] qint64 filterEvaluationsOfQueries() const { return m_filterEvaluations; }
     [[nodiscard]] QJsonObject
     documentJson(const StoredDocument &document,
                  const std::optional<QList<QStringList>> &mask = {}) const;
@@ -59,6 +65,12 @@ private:
     [[nodiscard]] std::function<bool(const StoredDocument &)>
     readCheck(const Caller &caller, AccessRules::CollectionAccess access) const;
     HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
+    /// Runs a query the rules let run (`access` is not Denied) and counts its work; an error
+    /// reply when it is refused, failed or went past the work one query may take.
+    std::variant<QList<StoredDocument>, HttpReply>
+    runAllowedQuery(const QString &parent, const firestore::StructuredQuery &query,
+                    const Caller &caller, AccessRules::CollectionAccess access,
+                    const Confinement &confinement);
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);
     HttpReply commit(const QJsonObject &body, const Caller &caller);
     HttpReply beginTransaction(const QJsonObject &body);
@@ -82,6 +94,8 @@ private:
     const AccessRules &m_rules;
     QString m_projectId;
     QString m_rootName;
+    std::atomic<qint64> m_documentsRead = 0;
+    std::atomic<qint64> m_filterEvaluations = 0;
     std::mutex m_transactionsMutex;
     QMap<QString, Transaction> m_transactions;
 };

@@ -2,6 +2,7 @@
 // applied to the same documents in memory, and the facts they rest on stay current.
 
 #include "firestore/firestore_query.h"
+#include "firestore/firestore_write.h"
 #include "local_services_fixture.h"
 
 #include <QRandomGenerator>
@@ -11,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 namespace fq = tavrix::local_services::firestore;
+using tavrix::local_services::DocumentWrite;
 using tavrix::local_services::StoredDocument;
 
 namespace {
@@ -24,6 +26,10 @@ QJsonObject fieldRef(const QString &path) {
 QJsonObject fieldFilter(const QString &field, const QString &op, const QJsonObject &value) {
     return {{u"fieldFilter"_s,
              QJsonObject{{u"field"_s, fieldRef(field)}, {u"op"_s, op}, {u"value"_s, value}}}};
+}
+
+QJsonObject allOf(const QJsonArray &filters) {
+    return {{u"compositeFilter"_s, QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, filters}}}};
 }
 
 /// Values of every type, with ties across integers and doubles and a NaN.
@@ -63,6 +69,11 @@ class TestFirestoreQueries : public QObject {
 private:
     std::unique_ptr<LocalServicesFixture> m_services;
     LocalServicesFixture::User m_admin;
+
+    /// A query's value naming the document at `path`.
+    QJsonObject reference(const QString &path) const {
+        return {{u"referenceValue"_s, m_services->documentName(path)}};
+    }
 
     LocalServicesFixture::Response query(const QJsonObject &structured) {
         return m_services->request("POST", m_services->documentUrl(u"gyms/"_s + gym, u"runQuery"_s),
@@ -135,6 +146,16 @@ private Q_SLOTS:
             m_services->request("POST", m_services->documentUrl({}, u"commit"_s),
                                 QJsonObject{{u"writes"_s, writes}}, m_admin.idToken);
         QCOMPARE(written.status, 200);
+        // Another gym's products, which the queries confined to this gym's names must never see.
+        QList<DocumentWrite> foreign;
+        for (int i = 0; i < 30; ++i) {
+            DocumentWrite write;
+            write.path = u"gyms/Gym B/inventory/d%1"_s.arg(i);
+            write.fields = {{u"v"_s, pool[random.bounded(int(pool.size()))]},
+                            {u"n"_s, QJsonObject{{u"integerValue"_s, QString::number(i % 5)}}}};
+            foreign.append(write);
+        }
+        QVERIFY(m_services->services().applyWrites(foreign));
         // The stored, normalized fields are what the rules see.
         for (auto &document : documents) {
             const auto read = m_services->request("GET", m_services->documentUrl(document.path),
@@ -229,14 +250,194 @@ private Q_SLOTS:
                      QByteArray(shown + "\n got " + reply.queryIds().join(u',').toUtf8() +
                                 "\n want " + expected.join(u',').toUtf8())
                          .constData());
+
+            // The same query over every `inventory` collection, confined by the names of some
+            // of this gym's products and, without an inequality or an order of its own, by the
+            // range of this gym's names: SQLite then starts from what confines it.
+            QJsonArray names;
+            for (int k = 0; k < 7; ++k)
+                names.append(reference(documents[random.bounded(int(documents.size()))].path));
+            QList<QJsonObject> confinements{fieldFilter(
+                u"__name__"_s, u"IN"_s, {{u"arrayValue"_s, QJsonObject{{u"values"_s, names}}}})};
+            if (inequalityField.isEmpty() && orders.isEmpty()) {
+                confinements.append(allOf(
+                    {fieldFilter(u"__name__"_s, u"GREATER_THAN"_s, reference(u"gyms/"_s + gym)),
+                     fieldFilter(u"__name__"_s, u"LESS_THAN"_s,
+                                 reference(u"gyms/%1/~/~"_s.arg(gym)))}));
+            }
+            for (const QJsonObject &confinement : std::as_const(confinements)) {
+                QJsonObject confined = structured;
+                confined.insert(u"from"_s,
+                                QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s},
+                                                       {u"allDescendants"_s, true}}});
+                confined.insert(u"where"_s, structured.contains("where"_L1)
+                                                ? allOf({confinement, structured[u"where"_s]})
+                                                : confinement);
+                QString confinedError;
+                const QStringList confinedExpected =
+                    expectedIds(documents, confined, confinedError);
+                const auto confinedReply = m_services->request(
+                    "POST", m_services->documentUrl({}, u"runQuery"_s),
+                    QJsonObject{{u"structuredQuery"_s, confined}}, m_admin.idToken);
+                const QByteArray confinedShown =
+                    QJsonDocument(confined).toJson(QJsonDocument::Compact);
+                if (!confinedError.isEmpty()) {
+                    QVERIFY2(confinedReply.status == 400, confinedShown.constData());
+                    continue;
+                }
+                QVERIFY2(confinedReply.status == 200,
+                         QByteArray(confinedShown + ' ' + confinedReply.body).constData());
+                QVERIFY2(confinedReply.queryIds() == confinedExpected,
+                         QByteArray(confinedShown + "\n got " +
+                                    confinedReply.queryIds().join(u',').toUtf8() + "\n want " +
+                                    confinedExpected.join(u',').toUtf8())
+                             .constData());
+            }
         }
     }
 
-    // A database written before the field keys existed gets them when opened.
+    // The hosted service's bounds on a filter, with its own messages: 30 values in an `IN` or an
+    // `ARRAY_CONTAINS_ANY`, 10 in a `NOT_IN`, 30 disjunctions in disjunctive normal form.
+    void filtersWithinTheHostedLimits_data() {
+        QTest::addColumn<QJsonObject>("where");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+
+        const auto values = [](int count) {
+            QJsonArray list;
+            for (int i = 0; i < count; ++i)
+                list.append(QJsonObject{{u"integerValue"_s, QString::number(i)}});
+            return QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, list}}}};
+        };
+        const auto anyOf = [](const QJsonArray &filters) {
+            return QJsonObject{
+                {u"compositeFilter"_s, QJsonObject{{u"op"_s, u"OR"_s}, {u"filters"_s, filters}}}};
+        };
+        const auto equalities = [](int count) {
+            QJsonArray filters;
+            for (int i = 0; i < count; ++i)
+                filters.append(
+                    fieldFilter(u"n"_s, u"EQUAL"_s, {{u"integerValue"_s, QString::number(i)}}));
+            return filters;
+        };
+        const auto tooMany = [](int count) {
+            return u"Too many disjunctions after normalization. Result had %1 disjunctions which "
+                   "is more than the maximum of 30"_s.arg(count);
+        };
+        QTest::newRow("IN of 30") << fieldFilter(u"n"_s, u"IN"_s, values(30)) << 200 << QString();
+        QTest::newRow("IN of 31") << fieldFilter(u"n"_s, u"IN"_s, values(31)) << 400
+                                  << u"'IN' supports up to 30 comparison values."_s;
+        QTest::newRow("ARRAY_CONTAINS_ANY of 30")
+            << fieldFilter(u"tags"_s, u"ARRAY_CONTAINS_ANY"_s, values(30)) << 200 << QString();
+        QTest::newRow("ARRAY_CONTAINS_ANY of 31")
+            << fieldFilter(u"tags"_s, u"ARRAY_CONTAINS_ANY"_s, values(31)) << 400
+            << u"'ARRAY_CONTAINS_ANY' supports up to 30 comparison values."_s;
+        QTest::newRow("NOT_IN of 10")
+            << fieldFilter(u"n"_s, u"NOT_IN"_s, values(10)) << 200 << QString();
+        QTest::newRow("NOT_IN of 11") << fieldFilter(u"n"_s, u"NOT_IN"_s, values(11)) << 400
+                                      << u"'NOT_IN' supports up to 10 comparison values."_s;
+        QTest::newRow("OR of 30") << anyOf(equalities(30)) << 200 << QString();
+        QTest::newRow("OR of 31") << anyOf(equalities(31)) << 400 << tooMany(31);
+        QTest::newRow("IN of 6 and IN of 6") << allOf({fieldFilter(u"n"_s, u"IN"_s, values(6)),
+                                                       fieldFilter(u"kind"_s, u"IN"_s, values(6))})
+                                             << 400 << tooMany(36);
+        QTest::newRow("IN of 5 or IN of 5, and IN of 3")
+            << allOf({anyOf({fieldFilter(u"n"_s, u"IN"_s, values(5)),
+                             fieldFilter(u"v"_s, u"IN"_s, values(5))}),
+                      fieldFilter(u"kind"_s, u"IN"_s, values(3))})
+            << 200 << QString();
+        QTest::newRow("IN of 5 or IN of 6, and IN of 3")
+            << allOf({anyOf({fieldFilter(u"n"_s, u"IN"_s, values(5)),
+                             fieldFilter(u"v"_s, u"IN"_s, values(6))}),
+                      fieldFilter(u"kind"_s, u"IN"_s, values(3))})
+            << 400 << tooMany(33);
+        // Forty branches of 500 values each: refused before any document is read.
+        QJsonArray heavy;
+        for (int i = 0; i < 40; ++i)
+            heavy.append(fieldFilter(u"v"_s, u"IN"_s, values(500)));
+        QTest::newRow("forty IN of 500")
+            << anyOf(heavy) << 400 << u"'IN' supports up to 30 comparison values."_s;
+    }
+
+    void filtersWithinTheHostedLimits() {
+        QFETCH(QJsonObject, where);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/p"_s.arg(gym),
+                                          {{u"n"_s, 3}, {u"tags"_s, QJsonArray{3}}}));
+        const auto before = m_services->services().queryWork();
+        const auto reply = query(
+            QJsonObject{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
+                        {u"where"_s, where}});
+        QCOMPARE(reply.status, status);
+        if (status == 400) {
+            QCOMPARE(reply.errorStatus(), u"INVALID_ARGUMENT"_s);
+            QCOMPARE(reply.errorMessage(), message);
+            QCOMPARE(m_services->services().queryWork().documentsRead, before.documentsRead);
+        }
+    }
+
+    // A query past the work one query may take (documents read, tests of their fields) is
+    // refused; the same collection still answers queries within it.
+    void queriesWithinTheirWorkBudget() {
+        const qint64 documentCount = fq::maxQueryDocumentsRead + 1;
+        QList<DocumentWrite> writes;
+        for (qint64 i = 0; i < documentCount; ++i) {
+            DocumentWrite write;
+            write.path = u"gyms/%1/inventory/p%2"_s.arg(gym).arg(i, 6, 10, QChar(u'0'));
+            write.fields = {{u"n"_s, QJsonObject{{u"integerValue"_s, QString::number(i % 1000)}}}};
+            writes.append(write);
+        }
+        QVERIFY(m_services->services().applyWrites(writes));
+        const QJsonArray inventory{QJsonObject{{u"collectionId"_s, u"inventory"_s}}};
+        const auto refused = [](const LocalServicesFixture::Response &reply) {
+            return reply.status == 400 && reply.errorStatus() == "INVALID_ARGUMENT"_L1 &&
+                   reply.errorMessage().contains(u"more work than one query may"_s);
+        };
+
+        // A filter SQL cannot answer reads every document: one more than a query may read.
+        const QJsonObject everyName = fieldFilter(u"__name__"_s, u"NOT_EQUAL"_s,
+                                                  reference(u"gyms/%1/inventory/none"_s.arg(gym)));
+        const auto tooMany = query({{u"from"_s, inventory}, {u"where"_s, everyName}});
+        QVERIFY2(refused(tooMany), tooMany.body.left(300).constData());
+        // Within it: a page of them, and those the index finds.
+        const auto page = query({{u"from"_s, inventory}, {u"where"_s, everyName}, {u"limit"_s, 3}});
+        QCOMPARE(page.status, 200);
+        QCOMPARE(page.queryIds(), (QStringList{u"p000000"_s, u"p000001"_s, u"p000002"_s}));
+        const auto found =
+            query({{u"from"_s, inventory},
+                   {u"where"_s, fieldFilter(u"n"_s, u"EQUAL"_s, {{u"integerValue"_s, u"7"_s}})}});
+        QCOMPARE(found.status, 200);
+        QCOMPARE(found.queryIds().size(), qsizetype(documentCount / 1000));
+
+        // Tests of fields: 1,000 of them (each a name range SQL leaves to the check in memory)
+        // on each document; past the bound before the page of 1,000 is full, within it for 150.
+        const qint64 testsEach = 1000;
+        QJsonArray tests;
+        for (qint64 i = 0; i < testsEach; ++i)
+            tests.append(fieldFilter(u"__name__"_s, u"GREATER_THAN_OR_EQUAL"_s,
+                                     reference(u"gyms/%1/inventory/p000000"_s.arg(gym))));
+        const QJsonObject manyTests = allOf(tests);
+        const qint64 pageWithin = fq::maxQueryFilterEvaluations / testsEach * 3 / 4;
+        const auto costly =
+            query({{u"from"_s, inventory}, {u"where"_s, manyTests}, {u"limit"_s, pageWithin * 2}});
+        QVERIFY2(refused(costly), costly.body.left(300).constData());
+        const auto cheaper =
+            query({{u"from"_s, inventory}, {u"where"_s, manyTests}, {u"limit"_s, pageWithin}});
+        QCOMPARE(cheaper.status, 200);
+        QCOMPARE(cheaper.queryIds().size(), pageWithin);
+    }
+
+    // A database written before the field keys and the array elements' keys existed gets them
+    // when opened.
     void olderDatabasesAreIndexedOnOpen() {
         for (int i = 0; i < 5; ++i)
             QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/i%2"_s.arg(gym).arg(i),
                                               {{u"rank"_s, 10 - i}}));
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}, {u"code"_s, 7}}));
+        const QJsonObject entry{{u"name"_s, gym}, {u"code"_s, 7}};
+        QVERIFY(m_services->writeDocument(u"users/member"_s,
+                                          {{u"gym_subscriptions"_s, QJsonArray{entry}}}));
         m_services->services().stop();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
@@ -257,6 +458,41 @@ private Q_SLOTS:
                         {u"limit"_s, 3}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.queryIds(), (QStringList{u"i4"_s, u"i3"_s, u"i2"_s}));
+
+        // A database of the version before the keys of array elements.
+        m_services->services().stop();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+            db.setDatabaseName(m_services->services().databasePath());
+            QVERIFY(db.open());
+            QSqlQuery sql(db);
+            QVERIFY(sql.exec(u"DROP TABLE array_keys"_s));
+            QVERIFY(sql.exec(u"PRAGMA user_version = 1"_s));
+            sql.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"older"_s);
+        QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+        m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+        // The gym's members by its entry, which only the elements' keys find.
+        const auto members = m_services->request(
+            "POST", m_services->documentUrl({}, u"runQuery"_s),
+            QJsonObject{
+                {u"structuredQuery"_s,
+                 QJsonObject{
+                     {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"users"_s}}}},
+                     {u"where"_s,
+                      fieldFilter(
+                          u"gym_subscriptions"_s, u"ARRAY_CONTAINS"_s,
+                          {{u"mapValue"_s,
+                            QJsonObject{
+                                {u"fields"_s,
+                                 QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, gym}}},
+                                             {u"code"_s,
+                                              QJsonObject{{u"integerValue"_s, u"7"_s}}}}}}}})}}}},
+            m_admin.idToken);
+        QCOMPARE(members.status, 200);
+        QCOMPARE(members.queryIds(), QStringList{u"member"_s});
     }
 
     // The caller's rights are kept between requests, never past a change of their document.

@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -805,6 +806,178 @@ private Q_SLOTS:
             };
             QCOMPARE(documents(first), documents(second));
         }
+    }
+
+    // A query whose constraints confine it to what its caller may read reads nothing else: the
+    // stored documents it reads and the tests its filters make are the same whether or not other
+    // gyms hold documents that meet all its other filters, so that neither its answer nor the
+    // time it takes tells anything of them. One row per confinement the rules accept (names,
+    // name ranges, the caller's gym entries), for each caller it confines.
+    void confinedQueriesReadNothingElse_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<QStringList>("documents");
+
+        // Every text is at least the empty one: these filters meet every document with the field.
+        const auto anyText = [](const QString &field) {
+            return fieldFilter(field, u"GREATER_THAN_OR_EQUAL"_s, text(QString()));
+        };
+        for (const auto &[caller, uid] :
+             {std::pair{u"rival"_s, u"rival-owner"_s},
+              std::pair{u"rival pending"_s, u"rival-pending"_s},
+              std::pair{u"demo pending"_s, LocalServicesFixture::demoPendingAdminUid()}}) {
+            const QString own = u"admins/"_s + uid;
+            const QJsonObject byOwnName = fieldFilter(u"__name__"_s, u"IN"_s, entries({ref(own)}));
+            QTest::addRow("%s: its administrator document's name, invoices by address",
+                          qPrintable(caller))
+                << caller
+                << queryOver(u"invoices"_s, true, allOf({byOwnName, anyText(u"documentUrl"_s)}))
+                << QStringList();
+            QTest::addRow("%s: its administrator document's name, members by e-mail",
+                          qPrintable(caller))
+                << caller
+                << queryOver(u"users"_s, false,
+                             allOf({fieldFilter(u"__name__"_s, u"EQUAL"_s, ref(own)),
+                                    anyText(u"email"_s)}))
+                << QStringList();
+            QTest::addRow("%s: its administrator document's name, administrators by e-mail",
+                          qPrintable(caller))
+                << caller << queryOver(u"admins"_s, false, allOf({byOwnName, anyText(u"email"_s)}))
+                << QStringList{own};
+        }
+        const QString rivalRoot = u"gyms/"_s + rivalGym;
+        const QJsonArray rivalNames{
+            fieldFilter(u"__name__"_s, u"GREATER_THAN_OR_EQUAL"_s, ref(rivalRoot)),
+            fieldFilter(u"__name__"_s, u"LESS_THAN_OR_EQUAL"_s, ref(rivalRoot + u"/~/~"_s))};
+        const auto inRivalGym = [&](const QJsonObject &filter) {
+            QJsonArray filters = rivalNames;
+            filters.append(filter);
+            return allOf(filters);
+        };
+        QTest::newRow("rival: its gym's name, gyms by name")
+            << u"rival"_s
+            << queryOver(u"gyms"_s, false,
+                         allOf({fieldFilter(u"__name__"_s, u"EQUAL"_s, ref(rivalRoot)),
+                                anyText(u"name"_s)}))
+            << QStringList{rivalRoot};
+        // A name range leaves no other inequality: an equality, and an OR tested in memory.
+        const auto pdfOrNone = [](const QString &field) {
+            return QJsonObject{
+                {u"compositeFilter"_s,
+                 QJsonObject{
+                     {u"op"_s, u"OR"_s},
+                     {u"filters"_s, QJsonArray{fieldFilter(u"format"_s, u"EQUAL"_s, text(u"pdf"_s)),
+                                               fieldFilter(field, u"EQUAL"_s, text(u"none"_s))}}}}};
+        };
+        QTest::newRow("rival: names inside its gym, invoices by format")
+            << u"rival"_s << queryOver(u"invoices"_s, true, inRivalGym(pdfOrNone(u"documentUrl"_s)))
+            << QStringList{u"%1/invoices/%2/invoices/rival-invoice"_s.arg(rivalRoot, thisMonth())};
+        QTest::newRow("rival: names inside its gym, payments by format")
+            << u"rival"_s << queryOver(u"payments"_s, true, inRivalGym(pdfOrNone(u"userEmail"_s)))
+            << QStringList{u"%1/subscriptions_sales/%2/payments/rival-payment"_s.arg(rivalRoot,
+                                                                                     thisMonth())};
+        const QJsonObject rivalEntry = entry(rivalGym, 2001);
+        QTest::newRow("rival: its gym's entry, members by e-mail")
+            << u"rival"_s
+            << queryOver(
+                   u"users"_s, false,
+                   allOf({fieldFilter(u"gym_subscriptions"_s, u"ARRAY_CONTAINS"_s, rivalEntry),
+                          anyText(u"email"_s)}))
+            << QStringList{u"users/rival-entry-member"_s};
+        QTest::newRow("rival: any of its gym's entries, members by e-mail")
+            << u"rival"_s
+            << queryOver(u"users"_s, false,
+                         allOf({fieldFilter(u"gym_subscriptions"_s, u"ARRAY_CONTAINS_ANY"_s,
+                                            entries({rivalEntry})),
+                                anyText(u"email"_s)}))
+            << QStringList{u"users/rival-entry-member"_s};
+    }
+
+    void confinedQueriesReadNothingElse() {
+        QFETCH(QString, caller);
+        QFETCH(QJsonObject, query);
+        QFETCH(QStringList, documents);
+        // The rival gym's own documents, which its confinements hold.
+        const QString rivalRoot = u"gyms/"_s + rivalGym;
+        const QList<std::pair<QString, QJsonObject>> owned{
+            {u"%1/invoices/%2/invoices/rival-invoice"_s.arg(rivalRoot, thisMonth()),
+             {{u"documentUrl"_s, u"https://files.rival.local/rival-invoice.pdf"_s},
+              {u"format"_s, u"pdf"_s}}},
+            {u"%1/subscriptions_sales/%2/payments/rival-payment"_s.arg(rivalRoot, thisMonth()),
+             {{u"userEmail"_s, u"rival.member@example.com"_s}, {u"format"_s, u"pdf"_s}}},
+            {u"users/rival-entry-member"_s,
+             {{u"email"_s, u"entry.member@example.com"_s},
+              {u"gym_subscriptions"_s,
+               QJsonArray{QJsonObject{{u"name"_s, rivalGym},
+                                      {u"code"_s, 2001},
+                                      {u"subscriptionTypeName"_s, u"Standard"_s}}}}}}};
+        for (const auto &[path, fields] : owned)
+            QVERIFY(m_services->writeDocument(path, fields));
+        const auto removeOwned = qScopeGuard([&] {
+            for (const auto &[path, fields] : owned)
+                m_services->deleteDocument(path);
+        });
+
+        const QUrl url = m_services->documentUrl({}, u"runQuery"_s);
+        struct Run {
+            int status = 0;
+            QStringList documents;
+            tavrix::local_services::QueryWork work;
+        };
+        const auto run = [&] {
+            const auto before = m_services->services().queryWork();
+            const auto reply = m_services->request("POST", url, query, m_tokens.value(caller));
+            const auto after = m_services->services().queryWork();
+            Run result{reply.status, {}, {}};
+            for (const QJsonValue &element : reply.array()) {
+                const QString name = element["document"_L1]["name"_L1].toString();
+                if (!name.isEmpty())
+                    result.documents.append(name.mid(m_services->documentName(QString()).size()));
+            }
+            result.work = {after.documentsRead - before.documentsRead,
+                           after.filterEvaluations - before.filterEvaluations};
+            return result;
+        };
+        const Run alone = run();
+        QCOMPARE(alone.status, 200);
+        QCOMPARE(alone.documents, documents);
+
+        // Documents of the demo gym, of members, administrators and other gyms that meet every
+        // filter of the query but its confinement.
+        const QString demoRoot = u"gyms/"_s + demoGym;
+        QStringList foreign;
+        for (int i = 0; i < 8; ++i) {
+            const QString id = u"foreign-probe-%1"_s.arg(i);
+            const QString email = id + u"@example.com"_s;
+            const QList<std::pair<QString, QJsonObject>> writes{
+                {u"%1/invoices/%2/invoices/%3"_s.arg(demoRoot, thisMonth(), id),
+                 {{u"documentUrl"_s, u"https://files.tavrix.local/%1.pdf"_s.arg(id)},
+                  {u"format"_s, u"pdf"_s}}},
+                {u"%1/subscriptions_sales/%2/payments/%3"_s.arg(demoRoot, thisMonth(), id),
+                 {{u"userEmail"_s, email}, {u"format"_s, u"pdf"_s}}},
+                {u"users/"_s + id,
+                 {{u"email"_s, email},
+                  {u"gym_subscriptions"_s,
+                   QJsonArray{QJsonObject{{u"name"_s, demoGym},
+                                          {u"code"_s, 1001},
+                                          {u"subscriptionTypeName"_s, u"Standard"_s}}}}}},
+                {u"admins/"_s + id, {{u"email"_s, email}}},
+                {u"gyms/Foreign Probe %1"_s.arg(i), {{u"name"_s, id}}}};
+            for (const auto &[path, fields] : writes) {
+                QVERIFY(m_services->writeDocument(path, fields));
+                foreign.append(path);
+            }
+        }
+        const Run amongOthers = run();
+        for (const QString &path : std::as_const(foreign))
+            QVERIFY(m_services->deleteDocument(path));
+
+        QCOMPARE(amongOthers.status, alone.status);
+        QCOMPARE(amongOthers.documents, alone.documents);
+        QCOMPARE(amongOthers.work.documentsRead, alone.work.documentsRead);
+        QCOMPARE(amongOthers.work.filterEvaluations, alone.work.filterEvaluations);
+        // It reads no more than the documents it answers with: nothing outside what confines it.
+        QCOMPARE(alone.work.documentsRead, qint64(documents.size()));
     }
 
     // Queries whose constraints keep them to what the caller may read answer with it; listing a
