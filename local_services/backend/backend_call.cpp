@@ -184,10 +184,22 @@ QJsonObject mapValue(const QJsonObject &fields) {
     return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
 }
 
+qsizetype characterCount(QStringView text) {
+    // Each surrogate pair is one code point; a lone surrogate counts as one of its own.
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --count;
+            ++i;
+        }
+    }
+    return count;
+}
+
 std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
                                          const QString &prefix) {
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (it->isString() && it->toString().size() > maxLength)
+        if (it->isString() && characterCount(it->toString()) > maxLength)
             return refuse(
                 400,
                 u"\"%1%2\" is longer than %3 characters."_s.arg(prefix, it.key()).arg(maxLength));

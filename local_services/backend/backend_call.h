@@ -60,7 +60,10 @@ inline constexpr qsizetype maxShortTextLength = 1000;
 /// and a whole number every client reads exactly.
 inline constexpr qint64 maxSessions = 1'000'000;
 
-/// 400 naming the first text of `object` (under `prefix`) longer than `maxLength`.
+/// The characters of `text` as a person counts them: its code points, not its UTF-16 units
+/// (an emoji is one character, not two).
+qsizetype characterCount(QStringView text);
+/// 400 naming the first text of `object` (under `prefix`) longer than `maxLength` characters.
 std::optional<HttpReply> refuseLongTexts(const QJsonObject &object, qsizetype maxLength,
                                          const QString &prefix = {});
 /// 400 naming `name` unless `value` (null or a whole number) lies from 0 to `maxSessions`.

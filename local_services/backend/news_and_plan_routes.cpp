@@ -95,11 +95,6 @@ std::optional<HttpReply> refuseUnlessPlanValues(const QJsonObject &plan, const Q
     return std::nullopt;
 }
 
-/// The characters of `text`: its code points, not its UTF-16 units.
-qsizetype characterCount(const QString &text) {
-    return text.toUcs4().size();
-}
-
 QJsonObject booleanValue(bool value) {
     return {{u"booleanValue"_s, value}};
 }
@@ -241,7 +236,7 @@ HttpReply createPost(BackendCall &call) {
                                            u"newPost."_s);
     if (!post)
         return post.refusal();
-    if (characterCount(post->value("content"_L1).toString()) > maxPostLength ||
+    if (backend::characterCount(post->value("content"_L1).toString()) > maxPostLength ||
         post->value("adminName"_L1).toString().size() > maxShortTextLength ||
         post->value("imageUrl"_L1).toString().size() > maxShortTextLength)
         return backend::refuse(400, u"A post holds at most %1 characters, its author and picture "
@@ -286,7 +281,7 @@ HttpReply editPost(BackendCall &call) {
         elementBody(call, "postId"_L1, "blockPostNews"_L1, {{"newContent"_L1, JsonType::Text}});
     if (!body)
         return body.refusal();
-    if (characterCount(body->value("newContent"_L1).toString()) > maxPostLength)
+    if (backend::characterCount(body->value("newContent"_L1).toString()) > maxPostLength)
         return backend::refuse(400, u"A post holds at most %1 characters."_s.arg(maxPostLength));
     const auto failed = changeElement(
         call, body->value("gymName"_L1).toString(), "news"_L1, "postId"_L1,

@@ -162,6 +162,9 @@ private Q_SLOTS:
             QTest::addRow("%s of 1001 characters", qPrintable(key))
                 << with(good, key, long1001) << u"owner"_s << 400;
         }
+        QTest::newRow("subscriptionCode of 1001 emoji")
+            << with(good, u"subscriptionCode"_s, u"\U0001F4AA"_s.repeated(1001)) << u"owner"_s
+            << 400;
         QTest::newRow("2^53 sessions")
             << with(good, u"subscriptionSessions"_s, 9007199254740992.0) << u"owner"_s << 400;
         QTest::newRow("a million and one sessions")
@@ -170,10 +173,18 @@ private Q_SLOTS:
             << with(good, u"subscriptionSessions"_s, -1) << u"owner"_s << 400;
     }
 
-    // The longest texts and the most sessions a plan holds are taken.
+    // The longest texts and the most sessions a plan holds are taken. Texts are counted in
+    // characters, as a person counts them: an emoji outside the basic plane (two UTF-16 units)
+    // is one.
+    void boundsTaken_data() {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("letters") << u"x"_s;
+        QTest::newRow("emoji") << u"\U0001F4AA"_s;
+    }
     void boundsTaken() {
+        QFETCH(QString, character);
         QJsonObject body = paymentBody(u"member-06"_s, 30);
-        const QString long1000(1000, u'x');
+        const QString long1000 = character.repeated(1000);
         body.insert(u"subscriptionCode"_s, long1000);
         body.insert(u"subscriptionTitle"_s, long1000);
         body.insert(u"userName"_s, long1000);
