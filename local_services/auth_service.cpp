@@ -514,7 +514,7 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
 
     touchLastLogin(account->uid, QDateTime::currentMSecsSinceEpoch());
     // A password reset revokes its whole second (see resetPassword): a sign-in with the new
-    // password in that second counts from the next one.
+    // password in that second counts from the revocation time, which the next reset passes.
     const qint64 authTime = std::max(now, account->validSinceSeconds);
     return HttpReply::json(QJsonObject{
         {u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s},
@@ -646,11 +646,14 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
     QSqlQuery update(m_storage.database());
     update.prepare(u"UPDATE accounts SET password_hash = ?, password_updated_at = ?,"
-                   " valid_since = ? WHERE uid = ?"_s);
+                   " valid_since = MAX(?, valid_since + 1) WHERE uid = ?"_s);
     update.addBindValue(passwordHash);
     update.addBindValue(nowMs);
     // Tokens carry their sign-in time in whole seconds: every one of this second is revoked
     // too, so that a sign-in with the old password just before the reset stops with the rest.
+    // A sign-in after an earlier reset of this same second counts from that reset's revocation
+    // time (see signInWithPassword), which lies past this second: so each reset moves the
+    // revocation time on by a second at least, and no token issued before it stays valid.
     update.addBindValue(nowSeconds() + 1);
     update.addBindValue(account->uid);
     QSqlQuery used(m_storage.database());

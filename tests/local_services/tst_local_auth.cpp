@@ -37,7 +37,8 @@ private:
 
     /// The newest reset code in the outbox.
     static QString lastResetCode(LocalServicesFixture &services) {
-        return services.passwordResetOutbox().value(0).value("oobCode"_L1).toString();
+        const auto outbox = services.passwordResetOutbox(); // oldest first
+        return outbox.isEmpty() ? QString() : outbox.last().value("oobCode"_L1).toString();
     }
 
     static QJsonObject claims(const QString &token) {
@@ -394,6 +395,53 @@ private Q_SLOTS:
                         {u"refreshToken"_s, after.object().value("refreshToken"_L1)}});
         QCOMPARE(refreshed.status, 200);
         QCOMPARE(lookup(refreshed.object().value("id_token"_L1).toString()).status, 200);
+    }
+
+    // Resets one after the other within one second, each after a sign-in with the password the
+    // one before set: every reset revokes the tokens of that sign-in, and the sign-in after the
+    // last one still works.
+    void resetsWithinOneSecondEachRevokeTheSignInBefore() {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        LocalServicesFixture services(
+            {.useDemoSeed = false, .tokenClock = [second] { return second; }});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        const auto lookup = [&](const QString &idToken) {
+            return services.request("POST", services.identityToolkitUrl(u"lookup"_s),
+                                    QJsonObject{{u"idToken"_s, idToken}});
+        };
+        const auto refresh = [&](const QString &refreshToken) {
+            return services.request("POST", services.secureTokenUrl(),
+                                    QJsonObject{{u"grantType"_s, u"refresh_token"_s},
+                                                {u"refreshToken"_s, refreshToken}});
+        };
+        QString password = user.password;
+        for (int round = 0; round < 6; ++round) {
+            const auto signedIn =
+                signIn(services, {{u"email"_s, user.email}, {u"password"_s, password}});
+            QCOMPARE(signedIn.status, 200);
+            const QString idToken = signedIn.object().value("idToken"_L1).toString();
+            const QString refreshToken = signedIn.object().value("refreshToken"_L1).toString();
+            QCOMPARE(lookup(idToken).status, 200);
+            const auto refreshed = refresh(refreshToken);
+            QCOMPARE(refreshed.status, 200);
+            const QString refreshedToken = refreshed.object().value("id_token"_L1).toString();
+
+            QCOMPARE(requestReset(services, user.email).status, 200);
+            password = u"new-password-%1"_s.arg(round);
+            QCOMPARE(resetPassword(services, lastResetCode(services), password).status, 200);
+            QCOMPARE(lookup(idToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+            QCOMPARE(lookup(refreshedToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+            QCOMPARE(refresh(refreshToken).errorMessage(), u"INVALID_REFRESH_TOKEN"_s);
+            QCOMPARE(services
+                         .request("GET", services.documentUrl(u"admins/"_s + user.uid),
+                                  QByteArray(), idToken)
+                         .status,
+                     401);
+        }
+        const auto last = signIn(services, {{u"email"_s, user.email}, {u"password"_s, password}});
+        QCOMPARE(last.status, 200);
+        QCOMPARE(lookup(last.object().value("idToken"_L1).toString()).status, 200);
     }
 
     // Failed sign-ins of addresses without an account are counted in a table of bounded size,
