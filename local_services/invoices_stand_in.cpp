@@ -62,7 +62,39 @@ bool ensureCodesTable(Storage &storage) {
     QSqlQuery query(storage.database());
     return query.exec(u"CREATE TABLE IF NOT EXISTS anaf_codes (code TEXT PRIMARY KEY,"
                       " state TEXT NOT NULL, issued_at INTEGER NOT NULL,"
-                      " used INTEGER NOT NULL DEFAULT 0)"_s);
+                      " used INTEGER NOT NULL DEFAULT 0)"_s) &&
+           query.exec(u"CREATE INDEX IF NOT EXISTS anaf_codes_by_state"
+                      " ON anaf_codes (state, issued_at)"_s);
+}
+
+/// One segment of a document path: no separators, no dot segments, not empty.
+bool isDocumentId(const QString &id) {
+    return !id.isEmpty() && !id.contains(u'/') && id != "."_L1 && id != ".."_L1;
+}
+
+/// Stores a new code for `state` (the write lock held): the codes that can no longer be taken
+/// go, and so do this state's oldest beyond the bound.
+bool storeCode(Storage &storage, const QString &code, const QString &state) {
+    Storage::Transaction change(storage);
+    if (!change.isOpen() || !ensureCodesTable(storage))
+        return false;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSqlQuery query(storage.database());
+    query.prepare(u"DELETE FROM anaf_codes WHERE used = 1 OR issued_at < ?"_s);
+    query.addBindValue(now - requestLifetimeSeconds);
+    if (!query.exec())
+        return false;
+    query.prepare(u"DELETE FROM anaf_codes WHERE code IN (SELECT code FROM anaf_codes"
+                  " WHERE state = ? ORDER BY issued_at DESC, rowid DESC LIMIT -1 OFFSET ?)"_s);
+    query.addBindValue(state);
+    query.addBindValue(maxCodesPerRequest - 1);
+    if (!query.exec())
+        return false;
+    query.prepare(u"INSERT INTO anaf_codes (code, state, issued_at) VALUES (?, ?, ?)"_s);
+    query.addBindValue(code);
+    query.addBindValue(state);
+    query.addBindValue(now);
+    return query.exec() && change.commit();
 }
 
 /// An address of one of the services' files, on any loopback port, or relative to them.
@@ -74,8 +106,8 @@ QString rebased(const QString &address, const QString &origin) {
     return match.hasMatch() ? origin + match.captured(1) : address;
 }
 
-/// A new download token: 256 random bits in hexadecimal.
-QString newDownloadToken() {
+/// 256 random bits in hexadecimal: a download token, a code of the authorisation page.
+QString randomHex() {
     QByteArray random(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()),
                                           random.size() / sizeof(quint32));
@@ -90,8 +122,7 @@ QString withDownloadToken(const QString &address, const QString &origin) {
     const QUrl url(address);
     if (!url.path().endsWith(".pdf"_L1) || QUrlQuery(url).hasQueryItem(u"token"_s))
         return address;
-    return address + (url.hasQuery() ? u"&"_s : u"?"_s) + u"alt=media&token="_s +
-           newDownloadToken();
+    return address + (url.hasQuery() ? u"&"_s : u"?"_s) + u"alt=media&token="_s + randomHex();
 }
 
 /// Compares two texts in a time that does not depend on where they differ.
@@ -105,6 +136,29 @@ bool sameSecret(const QByteArray &a, const QByteArray &b) {
 }
 
 } // namespace
+
+AuthorisationRequest authorisationRequest(const Storage &storage, const QString &state) {
+    AuthorisationRequest found;
+    if (!isDocumentId(state))
+        return found;
+    found.document = storage.document(u"anaf-requests/"_s + state);
+    if (!found.document)
+        return found;
+    const qint64 ageSeconds =
+        (QDateTime::currentMSecsSinceEpoch() * 1000 - found.document->createTime) / 1000000;
+    if (ageSeconds > requestLifetimeSeconds || found.document->fields.contains(u"completedAt"_s)) {
+        found.status = AuthorisationRequest::Status::Answered;
+        return found;
+    }
+    const QString gym = textField(found.document->fields, u"gymName"_s);
+    if (!isDocumentId(gym) || !storage.document(u"gyms/"_s + gym)) {
+        found.status = AuthorisationRequest::Status::NoGym;
+        return found;
+    }
+    found.status = AuthorisationRequest::Status::Pending;
+    found.gym = gym;
+    return found;
+}
 
 QByteArray makePdf(const QStringList &lines) {
     QByteArray content = "BT /F1 16 Tf 20 TL 56 780 Td\n";
@@ -190,19 +244,20 @@ HttpReply authorize(const HttpRequest &request, Storage &storage, const QString 
         redirect.hasQuery() || redirect.hasFragment() || !redirect.userInfo().isEmpty())
         return htmlPage(400, title, u"The redirect address is not allowed."_s);
 
-    QByteArray random(32, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()),
-                                          random.size() / sizeof(quint32));
-    const QString code = QString::fromLatin1(random.toHex());
-    const Storage::WriteLock lock(storage);
-    if (!ensureCodesTable(storage))
-        return htmlPage(500, title, u"Internal error."_s);
-    QSqlQuery query(storage.database());
-    query.prepare(u"INSERT INTO anaf_codes (code, state, issued_at) VALUES (?, ?, ?)"_s);
-    query.addBindValue(code);
-    query.addBindValue(state);
-    query.addBindValue(QDateTime::currentSecsSinceEpoch());
-    if (!query.exec())
+    switch (authorisationRequest(storage, state).status) {
+    case AuthorisationRequest::Status::Unknown:
+        return htmlPage(400, title, u"Unknown authorisation request."_s);
+    case AuthorisationRequest::Status::Answered:
+        return htmlPage(400, title,
+                        u"The authorisation request is no longer valid. Start it again."_s);
+    case AuthorisationRequest::Status::NoGym:
+        return htmlPage(400, title, u"The authorisation request names no gym."_s);
+    case AuthorisationRequest::Status::Pending:
+        break;
+    }
+
+    const QString code = randomHex();
+    if (!storeCode(storage, code, state))
         return htmlPage(500, title, u"Internal error."_s);
 
     HttpReply reply = htmlPage(302, title, u"Redirecting."_s);

@@ -114,17 +114,20 @@ HttpReply anafOAuth(BackendCall &call) {
     };
     if (code.isEmpty() || !isDocumentId(state))
         return refuse(u"The answer has no code or state."_s);
-    const auto request = call.document(u"anaf-requests/"_s + state);
-    if (!request)
+    using Status = invoices_stand_in::AuthorisationRequest::Status;
+    const auto found = invoices_stand_in::authorisationRequest(call.storage, state);
+    switch (found.status) {
+    case Status::Unknown:
         return refuse(u"Unknown authorisation request."_s);
-    const qint64 ageSeconds =
-        (QDateTime::currentMSecsSinceEpoch() * 1000 - request->createTime) / 1000000;
-    if (ageSeconds > invoices_stand_in::requestLifetimeSeconds ||
-        request->fields.contains(u"completedAt"_s))
+    case Status::Answered:
         return refuse(u"The authorisation request is no longer valid. Start it again."_s);
-    const QString gym = textField(request->fields, u"gymName"_s);
-    if (!isDocumentId(gym) || !call.document(u"gyms/"_s + gym))
+    case Status::NoGym:
         return refuse(u"The authorisation request names no gym."_s);
+    case Status::Pending:
+        break;
+    }
+    const StoredDocument &request = *found.document;
+    const QString &gym = found.gym;
     if (!invoices_stand_in::takeCode(call.storage, code, state))
         return refuse(u"The code is not valid for this request."_s);
 
@@ -134,10 +137,10 @@ HttpReply anafOAuth(BackendCall &call) {
     connected.fields = {{u"connectedAt"_s, firestore_value::timestampValue(now)},
                         {u"requestId"_s, firestore_value::stringValue(state)}};
     DocumentWrite completed;
-    completed.path = request->path;
-    completed.fields = request->fields;
+    completed.path = request.path;
+    completed.fields = request.fields;
     completed.fields.insert(u"completedAt"_s, firestore_value::timestampValue(now));
-    completed.updateTime = request->updateTime;
+    completed.updateTime = request.updateTime;
     if (call.write({connected, completed}))
         return refuse(u"The authorisation request is no longer valid. Start it again."_s);
     return invoices_stand_in::htmlPage(

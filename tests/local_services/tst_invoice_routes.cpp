@@ -104,6 +104,43 @@ private:
         return ok;
     }
 
+    /// Runs `sql` with `values` on the services' database from a connection of the test's own;
+    /// the number of changed rows, or of the first column of the first row of a SELECT.
+    int onDatabase(const QString &sql, const QVariantList &values) {
+        const QString connection = u"codes"_s;
+        int result = -1;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+            database.setDatabaseName(m_services->dataDir() + u"/data/local_services.sqlite"_s);
+            QSqlQuery query(database);
+            if (database.open() && query.prepare(sql)) {
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+                if (query.exec())
+                    result = query.isSelect() ? (query.next() ? query.value(0).toInt() : -1)
+                                              : query.numRowsAffected();
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return result;
+    }
+
+    /// The codes the authorisation page keeps, for `state` or for all.
+    int storedCodes(const QString &state = {}) {
+        // Before the page issued its first code, there is no table of codes.
+        if (onDatabase(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'anaf_codes'"_s, {}) == 0)
+            return 0;
+        return state.isNull()
+                   ? onDatabase(u"SELECT COUNT(*) FROM anaf_codes"_s, {})
+                   : onDatabase(u"SELECT COUNT(*) FROM anaf_codes WHERE state = ?"_s, {state});
+    }
+
+    /// Makes the codes of `state` look `seconds` older than they are.
+    bool ageCodes(const QString &state, qint64 seconds) {
+        return onDatabase(u"UPDATE anaf_codes SET issued_at = issued_at - ? WHERE state = ?"_s,
+                          {seconds, state}) > 0;
+    }
+
 private Q_SLOTS:
     void init() {
         m_services = std::make_unique<LocalServicesFixture>();
@@ -282,39 +319,113 @@ private Q_SLOTS:
         QCOMPARE(rawGet(back).status, 400);
     }
 
+    // The page refuses what ANAF's would, and needs no sign-in: it answers only a pending
+    // authorisation request, which an administrator of its gym recorded.
     void authorizePageRefusals_data() {
         QTest::addColumn<QString>("clientId");
         QTest::addColumn<QString>("responseType");
         QTest::addColumn<QString>("redirect");
-        QTest::addColumn<bool>("withState");
+        QTest::addColumn<QString>("state"); // "recorded", "none", or a problem of the request
 
         const QString path =
             QLatin1StringView(tavrix::local_services::invoices_stand_in::anafOAuthPath);
-        QTest::newRow("unknown client") << u"other-client"_s << u"code"_s << QString() << true;
-        QTest::newRow("empty client") << QString() << u"code"_s << QString() << true;
-        QTest::newRow("token response")
-            << u"local-anaf-client"_s << u"token"_s << QString() << true;
-        QTest::newRow("no state") << u"local-anaf-client"_s << u"code"_s << QString() << false;
+        const QString client = u"local-anaf-client"_s;
+        const QString recorded = u"recorded"_s;
+        QTest::newRow("unknown client") << u"other-client"_s << u"code"_s << QString() << recorded;
+        QTest::newRow("empty client") << QString() << u"code"_s << QString() << recorded;
+        QTest::newRow("token response") << client << u"token"_s << QString() << recorded;
+        QTest::newRow("no state") << client << u"code"_s << QString() << u"none"_s;
         QTest::newRow("another host")
-            << u"local-anaf-client"_s << u"code"_s << u"http://evil.example"_s + path << true;
+            << client << u"code"_s << u"http://evil.example"_s + path << recorded;
         QTest::newRow("another port")
-            << u"local-anaf-client"_s << u"code"_s << u"http://127.0.0.1:1"_s + path << true;
-        QTest::newRow("another path")
-            << u"local-anaf-client"_s << u"code"_s << u"<own>/elsewhere"_s << true;
-        QTest::newRow("extra query") << u"local-anaf-client"_s << u"code"_s
-                                     << u"<own>"_s + path + u"?next=http://evil.example"_s << true;
+            << client << u"code"_s << u"http://127.0.0.1:1"_s + path << recorded;
+        QTest::newRow("another path") << client << u"code"_s << u"<own>/elsewhere"_s << recorded;
+        QTest::newRow("extra query")
+            << client << u"code"_s << u"<own>"_s + path + u"?next=http://evil.example"_s
+            << recorded;
+        QTest::newRow("a state no request has") << client << u"code"_s << QString() << u"unknown"_s;
+        QTest::newRow("a state of 200 characters") << client << u"code"_s << QString() << u"long"_s;
+        QTest::newRow("a request of a gym that does not exist")
+            << client << u"code"_s << QString() << u"no gym"_s;
+        QTest::newRow("a stale request") << client << u"code"_s << QString() << u"stale"_s;
+        QTest::newRow("an answered request") << client << u"code"_s << QString() << u"answered"_s;
     }
 
     void authorizePageRefusals() {
         QFETCH(QString, clientId);
         QFETCH(QString, responseType);
         QFETCH(QString, redirect);
-        QFETCH(bool, withState);
+        QFETCH(QString, state);
+        const QString kind = state;
         redirect.replace(u"<own>"_s, m_services->baseUrl().toString());
-        const RawReply page = rawGet(authorizeUrl(withState ? recordRequest(demoGym) : QString(),
-                                                  clientId, responseType, redirect));
+        if (state == "recorded"_L1) {
+            state = recordRequest(demoGym);
+        } else if (state == "none"_L1) {
+            state.clear();
+        } else if (state == "unknown"_L1) {
+            state = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        } else if (state == "long"_L1) {
+            state = QString(200, u'a');
+        } else if (state == "no gym"_L1) {
+            state = recordRequest(u"Nowhere Gym"_s);
+        } else if (state == "stale"_L1) {
+            state = recordRequest(demoGym);
+            QVERIFY(age(u"anaf-requests/"_s + state,
+                        tavrix::local_services::invoices_stand_in::requestLifetimeSeconds + 60));
+        } else if (state == "answered"_L1) {
+            state = recordRequest(demoGym);
+            const RawReply page = rawGet(authorizeUrl(state));
+            QCOMPARE(page.status, 302);
+            QCOMPARE(rawGet(QUrl(QString::fromLatin1(page.location))).status, 200);
+        }
+        const RawReply page = rawGet(authorizeUrl(state, clientId, responseType, redirect));
         QCOMPARE(page.status, 400);
         QVERIFY(page.location.isEmpty());
+        // Nothing that could be taken is kept for a refused request.
+        if (kind != "answered"_L1)
+            QCOMPARE(storedCodes(state), 0);
+    }
+
+    // The page needs no sign-in, so clients that open it over and over keep few codes: none for
+    // a state without a pending request, a handful for one with, none that can no longer be
+    // taken; and the newest code still connects the gym.
+    void authorizePageKeepsFewCodes() {
+        const QString pending = recordRequest(demoGym);
+        const QString other = recordRequest(demoGym);
+        QUrl newest;
+        QUrl oldest;
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(
+                rawGet(authorizeUrl(QUuid::createUuid().toString(QUuid::WithoutBraces))).status,
+                400);
+            QCOMPARE(rawGet(authorizeUrl(QString(200, QChar(u'a' + i % 26)))).status, 400);
+            const RawReply page = rawGet(authorizeUrl(pending));
+            QCOMPARE(page.status, 302);
+            newest = QUrl(QString::fromLatin1(page.location));
+            if (oldest.isEmpty())
+                oldest = newest;
+        }
+        constexpr int bound = tavrix::local_services::invoices_stand_in::maxCodesPerRequest;
+        QCOMPARE(storedCodes(), bound);
+        QCOMPARE(storedCodes(pending), bound);
+
+        // A code past its time goes when the next one is issued.
+        QCOMPARE(rawGet(authorizeUrl(other)).status, 302);
+        QCOMPARE(storedCodes(), bound + 1);
+        QVERIFY(ageCodes(other,
+                         tavrix::local_services::invoices_stand_in::requestLifetimeSeconds + 60));
+        QCOMPARE(rawGet(authorizeUrl(pending)).status, 302);
+        QCOMPARE(storedCodes(other), 0);
+        QCOMPARE(storedCodes(), bound);
+
+        // The first code gave way to newer ones; the newest connects the gym.
+        QCOMPARE(rawGet(oldest).status, 400);
+        QVERIFY(!m_services->plainDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym)));
+        const RawReply page = rawGet(authorizeUrl(pending));
+        QCOMPARE(rawGet(QUrl(QString::fromLatin1(page.location))).status, 200);
+        QVERIFY(m_services->plainDocument(u"gyms/%1/anaf/authorization"_s.arg(demoGym)));
+        // Answered: no more codes for it.
+        QCOMPARE(rawGet(authorizeUrl(pending)).status, 400);
     }
 
     void anafOAuthRefusals_data() {
@@ -323,12 +434,11 @@ private Q_SLOTS:
         QTest::newRow("code not issued") << u"code not issued"_s;
         QTest::newRow("code of another request") << u"code of another request"_s;
         QTest::newRow("stale request") << u"stale request"_s;
-        QTest::newRow("gym that does not exist") << u"gym that does not exist"_s;
     }
 
     void anafOAuthRefusals() {
         QFETCH(QString, problem);
-        const QString gym = problem == "gym that does not exist"_L1 ? u"Nowhere Gym"_s : demoGym;
+        const QString gym = demoGym;
         const QString state = recordRequest(gym);
         const QUrl back(QString::fromLatin1(rawGet(authorizeUrl(state)).location));
         QUrlQuery answer(back);
