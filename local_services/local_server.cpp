@@ -58,7 +58,11 @@ HttpReply badRequest(Area area, int status, const QString &message) {
         return HttpReply::json(QJsonObject{{u"message"_s, u"%1 %2"_s.arg(status).arg(message)}},
                                status);
     default:
-        return googleError(status, status == 404 ? u"NOT_FOUND"_s : u"INVALID_ARGUMENT"_s, message);
+        return googleError(status,
+                           status == 404   ? u"NOT_FOUND"_s
+                           : status == 403 ? u"PERMISSION_DENIED"_s
+                                           : u"INVALID_ARGUMENT"_s,
+                           message);
     }
 }
 
@@ -136,6 +140,7 @@ std::optional<quint16> LocalServer::open(QString &error) {
     limits.minBodyBytesPerSecond = m_options.minBodyBytesPerSecond;
     limits.maxBodyBytesInFlight =
         std::max<qint64>(m_options.maxBodyBytesInFlight, limits.maxBodyBytes);
+    limits.maxUnsentReplyBytesInAll = m_options.maxUnsentReplyBytesInAll;
     m_http = std::make_unique<LoopbackHttpServer>(
         limits,
         [this](WireRequest request, LoopbackHttpServer::Respond respond) {
@@ -280,6 +285,13 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
         break;
     }
     return googleError(404, u"NOT_FOUND"_s, u"Not found."_s);
+}
+
+HttpHeldBytes LocalServer::httpHeldBytes() const {
+    if (!m_http)
+        return {};
+    return {m_http->bodyBytesInFlight(), m_http->largeBodyBytesInFlight(), m_http->largeBodyRoom(),
+            m_http->unsentReplyBytes()};
 }
 
 WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {

@@ -40,6 +40,8 @@ public:
     BackendService &backend() { return m_backend; }
     /// Test settings that hold or fail chosen replies.
     ReplyRules &replyRules() { return m_replyRules; }
+    /// What the HTTP server holds for its clients now.
+    [[nodiscard]] HttpHeldBytes httpHeldBytes() const;
 
     /// The lane a request runs on: reads side by side, changes one at a time, password
     /// hashing apart.

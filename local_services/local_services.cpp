@@ -242,6 +242,10 @@ void LocalServices::failBackendReplies(const QString &endpoint,
             {u"/"_s + QLatin1StringView(BackendService::basePath) + endpoint, query}, status);
 }
 
+HttpHeldBytes LocalServices::httpHeldBytes() {
+    return onServer([&] { return m_server ? m_server->httpHeldBytes() : HttpHeldBytes{}; });
+}
+
 int LocalServices::releaseHeldReplies() {
     return m_server ? m_server->replyRules().releaseHeld() : 0;
 }

@@ -67,6 +67,21 @@ struct LocalServicesOptions {
     qint64 minBodyBytesPerSecond = 256 * 1024;
     /// Request bodies held at once, as they arrive and until their reply (503 past it).
     qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
+    /// Reply bytes that wait for their clients, over all connections: past it large replies
+    /// are refused (503) and connections that leave replies untaken are not read.
+    qint64 maxUnsentReplyBytesInAll = 64 * 1024 * 1024;
+};
+
+/// What the HTTP server holds for its clients at one moment.
+struct HttpHeldBytes {
+    /// Request bodies between their first byte and their reply.
+    qint64 bodies = 0;
+    /// Of those, bodies larger than the small ones the application sends.
+    qint64 largeBodies = 0;
+    /// The room large bodies may take together.
+    qint64 largeBodyRoom = 0;
+    /// Reply bytes their clients have not taken yet.
+    qint64 unsentReplies = 0;
 };
 
 /// The embedded stand-in for the hosted services: one loopback HTTP server answering the
@@ -133,6 +148,8 @@ public:
     /// Rows of the e-mail outbox, one per recipient: senderUid, bulkEmailId, chunkIndex,
     /// recipient, subject, content, contentType, createdAt.
     QList<QJsonObject> emailOutbox();
+    /// What the HTTP server holds for its clients now.
+    HttpHeldBytes httpHeldBytes();
     /// How many requests the backend endpoint at `path` has been asked ("/gym/v1/tavrix/members").
     int backendCallCount(const QString &path);
     /// What the document queries (runQuery, listings) have read and tested so far.

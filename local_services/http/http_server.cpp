@@ -34,8 +34,9 @@ Q_LOGGING_CATEGORY(lcHttp, "tavrix.local_services.http_server")
 constexpr int lingerMs = 2000;
 /// What the socket itself may hold while a request is being answered.
 constexpr qint64 socketBufferBytes = 64 * 1024;
-/// Once this many body bytes were given back and none are held, the freed memory goes back to
-/// the system, after a pause that lets the workers drop their copies.
+/// Once this many bytes of bodies and replies were given back and no more than this is held,
+/// the freed memory goes back to the system, after a pause that lets the workers drop their
+/// copies.
 constexpr qint64 trimAfterBytes = 8 * 1024 * 1024;
 constexpr int trimDelayMs = 250;
 
@@ -149,10 +150,12 @@ public:
             onReadable();
     }
 
-    ~Connection() override { releaseBody(); }
+    ~Connection() override {
+        releaseBody();
+        m_server.countUnsent(-std::exchange(m_countedUnsent, 0));
+    }
 
     [[nodiscard]] quint64 id() const { return m_id; }
-    [[nodiscard]] qint64 unsentBytes() const { return m_socket->bytesToWrite(); }
 
     /// How readily this connection gives way to a new one at the limit, lower first; none
     /// while its request is being answered or it is closing anyway.
@@ -170,6 +173,7 @@ public:
         m_timer.stop();
         releaseBody();
         m_socket->abort();
+        countUnsent();
         m_server.forget(this);
     }
 
@@ -178,7 +182,14 @@ public:
         if (m_state != State::InFlight || requestId != m_requestId)
             return;
         releaseBody();
-        write(reply, m_keepAlive);
+        if (reply.body.size() > m_limits.smallReplyBytes &&
+            !m_server.hasReplyRoom(reply.body.size())) {
+            qCWarning(lcHttp) << "too many reply bytes wait for their clients: refusing a reply of"
+                              << reply.body.size() << "bytes";
+            write(m_server.m_refusal(m_target, 503, busyMessage()), m_keepAlive);
+        } else {
+            write(reply, m_keepAlive);
+        }
         if (!m_keepAlive) {
             m_state = State::Closing;
             m_lingers = false;
@@ -197,9 +208,20 @@ private:
                m_reader.heldBytes() > 0;
     }
 
-    /// Whether the replies waiting for the client hold back the reading of its next request.
+    /// Whether the replies waiting for the client hold back the reading of its next request:
+    /// more of them than a connection may leave untaken, or any while those of all connections
+    /// together pass their bound.
     [[nodiscard]] bool waitsForTheClient() const {
-        return m_socket->bytesToWrite() > m_limits.maxUnsentReplyBytes;
+        const qint64 unsent = m_socket->bytesToWrite();
+        return unsent > m_limits.maxUnsentReplyBytes || (unsent > 0 && m_server.isOverReplyBound());
+    }
+
+    static QString busyMessage() { return u"The services are busy: try again shortly."_s; }
+
+    /// Brings the server's count of unsent reply bytes up to date with this connection's.
+    void countUnsent() {
+        const qint64 unsent = m_socket->bytesToWrite();
+        m_server.countUnsent(unsent - std::exchange(m_countedUnsent, unsent));
     }
 
     void onReadable() {
@@ -213,6 +235,7 @@ private:
     }
 
     void onWritten() {
+        countUnsent();
         if (m_state == State::Closing) {
             if (m_socket->bytesToWrite() == 0 && !m_lingers)
                 m_socket->disconnectFromHost();
@@ -316,19 +339,22 @@ private:
     /// False when it refused the request.
     bool startBody() {
         const qint64 length = m_reader.contentLength();
+        m_largeBody = length > m_limits.smallBodyBytes;
         if (length > 0) {
-            if (!m_server.hasBodyRoom(length)) {
+            if (!m_server.hasBodyRoom(length, m_largeBody)) {
                 qCWarning(lcHttp) << "too many request bodies in flight: refusing one of" << length
                                   << "bytes";
-                refuse(503, u"The services are busy: try again shortly."_s);
+                refuse(503, busyMessage());
                 return false;
             }
             m_deadline.setRemainingTime(m_limits.headTimeoutMs +
                                         length * 1000 /
                                             std::max<qint64>(1, m_limits.minBodyBytesPerSecond));
         }
-        if (m_reader.expectsContinue())
+        if (m_reader.expectsContinue()) {
             m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            countUnsent();
+        }
         return true;
     }
 
@@ -340,10 +366,10 @@ private:
         const qint64 arriving = std::min<qint64>(missing, m_pending.size());
         if (arriving <= 0)
             return true;
-        if (!m_server.reserveBody(arriving)) {
+        if (!m_server.reserveBody(arriving, m_largeBody)) {
             qCWarning(lcHttp) << "too many request bodies in flight: refusing one of"
                               << m_reader.contentLength() << "bytes";
-            refuse(503, u"The services are busy: try again shortly."_s);
+            refuse(503, busyMessage());
             return false;
         }
         m_reservedBody += arriving;
@@ -352,7 +378,7 @@ private:
 
     void releaseBody() {
         if (m_reservedBody > 0)
-            m_server.releaseBody(std::exchange(m_reservedBody, 0));
+            m_server.releaseBody(std::exchange(m_reservedBody, 0), m_largeBody);
     }
 
     void dispatch() {
@@ -362,6 +388,7 @@ private:
         m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
         armTimer();
         const quint64 requestId = ++m_requestId;
+        m_target = m_reader.request().target;
         LoopbackHttpServer *target = &m_server;
         const quint64 connectionId = m_id;
         // The reply comes back through the server, which outlives every worker; the connection
@@ -394,6 +421,7 @@ private:
 
     void write(const HttpReply &reply, bool keepAlive) {
         m_socket->write(serialize(reply, keepAlive));
+        countUnsent();
     }
 
     LoopbackHttpServer &m_server;
@@ -408,6 +436,9 @@ private:
     HttpRequestReader m_reader;
     QByteArray m_pending; // bytes read from the socket that the reader has not taken yet
     qint64 m_reservedBody = 0;
+    bool m_largeBody = false;   // the body under way is larger than `smallBodyBytes`
+    qint64 m_countedUnsent = 0; // this connection's part of the server's unsent reply bytes
+    QByteArray m_target;        // of the request being answered
     bool m_keepAlive = true;
     bool m_lingers = false;
     quint64 m_requestId = 0;
@@ -419,6 +450,10 @@ LoopbackHttpServer::LoopbackHttpServer(HttpServerLimits limits, Handler handler,
     , m_limits(limits)
     , m_handler(std::move(handler))
     , m_refusal(std::move(refusal)) {
+    // The largest body always fits beside the room kept for small ones.
+    m_limits.smallBodyRoomBytes = std::clamp<qint64>(
+        m_limits.smallBodyRoomBytes, 0,
+        std::max<qint64>(0, m_limits.maxBodyBytesInFlight - m_limits.maxBodyBytes));
     m_acceptPause.setSingleShot(true);
     connect(&m_acceptPause, &QTimer::timeout, this, [this] { resumeAccepting(); });
 }
@@ -463,13 +498,6 @@ void LoopbackHttpServer::close() {
 
 int LoopbackHttpServer::connectionCount() const {
     return int(m_connections.size());
-}
-
-qint64 LoopbackHttpServer::unsentReplyBytes() const {
-    qint64 unsent = 0;
-    for (const Connection *connection : m_connections)
-        unsent += connection->unsentBytes();
-    return unsent;
 }
 
 void LoopbackHttpServer::accept() {
@@ -535,26 +563,52 @@ void LoopbackHttpServer::deliver(quint64 connectionId, quint64 requestId, const 
         connection->deliver(requestId, reply);
 }
 
-bool LoopbackHttpServer::hasBodyRoom(qint64 bytes) const {
-    return bytes <= m_limits.maxBodyBytesInFlight - m_bodyBytesInFlight;
+qint64 LoopbackHttpServer::largeBodyRoom() const {
+    return m_limits.maxBodyBytesInFlight - m_limits.smallBodyRoomBytes;
 }
 
-bool LoopbackHttpServer::reserveBody(qint64 bytes) {
-    if (!hasBodyRoom(bytes))
+bool LoopbackHttpServer::hasBodyRoom(qint64 bytes, bool large) const {
+    return bytes <= m_limits.maxBodyBytesInFlight - m_bodyBytesInFlight &&
+           (!large || bytes <= largeBodyRoom() - m_largeBodyBytesInFlight);
+}
+
+bool LoopbackHttpServer::reserveBody(qint64 bytes, bool large) {
+    if (!hasBodyRoom(bytes, large))
         return false;
     m_bodyBytesInFlight += bytes;
+    if (large)
+        m_largeBodyBytesInFlight += bytes;
     return true;
 }
 
-void LoopbackHttpServer::releaseBody(qint64 bytes) {
+void LoopbackHttpServer::releaseBody(qint64 bytes, bool large) {
     m_bodyBytesInFlight -= bytes;
+    if (large)
+        m_largeBodyBytesInFlight -= bytes;
+    noteReleased(bytes);
+}
+
+bool LoopbackHttpServer::hasReplyRoom(qint64 bytes) const {
+    return bytes <= m_limits.maxUnsentReplyBytesInAll - m_unsentReplyBytes;
+}
+
+void LoopbackHttpServer::countUnsent(qint64 change) {
+    m_unsentReplyBytes += change;
+    if (change < 0)
+        noteReleased(-change);
+}
+
+void LoopbackHttpServer::noteReleased(qint64 bytes) {
     m_releasedSinceTrim += bytes;
-    if (m_bodyBytesInFlight > 0 || m_releasedSinceTrim < trimAfterBytes)
+    if (m_releasedSinceTrim < trimAfterBytes || m_trimPending)
         return;
-    // Large bodies were held and are all given back: return the freed memory to the system
+    // Large bodies or replies were held and given back: return the freed memory to the system
     // once the workers have let go of their copies, instead of keeping the peak for good.
+    m_trimPending = true;
     QTimer::singleShot(trimDelayMs, this, [this] {
-        if (m_bodyBytesInFlight > 0 || m_releasedSinceTrim < trimAfterBytes)
+        m_trimPending = false;
+        // Still much held: the next release tries again.
+        if (m_bodyBytesInFlight + m_unsentReplyBytes > trimAfterBytes)
             return;
         m_releasedSinceTrim = 0;
 #ifdef __GLIBC__

@@ -22,8 +22,16 @@ struct HttpServerLimits {
     /// The bytes of request bodies held at once, over all connections, counted as they arrive
     /// and until the reply: a request whose body does not fit is refused with 503 (at its head
     /// when its announced length does not fit now). At least `maxBodyBytes`, so that one
-    /// request of the largest size always has room.
+    /// request of the largest size always has room. A connection holds one body at a time, so
+    /// at most `maxBodyBytes` of it: a tenth of the default bound.
     qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
+    /// A body of at most this many bytes is small: the application's own writes are.
+    qint64 smallBodyBytes = 64 * 1024;
+    /// Room among the bodies in flight that only small bodies take: large bodies sent fast and
+    /// then held back by their clients cannot crowd the small ones out. With the default
+    /// `maxConnections` of small bodies this room is never short. Lowered where the largest
+    /// body would not fit beside it.
+    qint64 smallBodyRoomBytes = 16 * 1024 * 1024;
     /// Past this many open connections one is closed for a new one: the longest idle, else the
     /// one whose request has been under way longest. The process's limit of open files lowers
     /// it (LoopbackHttpServer::connectionCap).
@@ -41,6 +49,13 @@ struct HttpServerLimits {
     /// request is not read: a client that sends requests and never reads their replies cannot
     /// make the server hold them all.
     qint64 maxUnsentReplyBytes = 1024 * 1024;
+    /// The reply bytes that wait for their clients over all connections: while they are more
+    /// than this, a connection that still holds unsent bytes of its own reads no next request,
+    /// and a reply larger than `smallReplyBytes` that would pass the bound is refused with 503.
+    /// Many connections that each ask for one large reply and never take it cannot make the
+    /// server hold them all; small replies (the application's own, mostly) always go out.
+    qint64 maxUnsentReplyBytesInAll = 64 * 1024 * 1024;
+    qint64 smallReplyBytes = 64 * 1024;
     /// After the process ran out of descriptors, accepting waits this long, or until a
     /// connection closes, before it tries again.
     int acceptPauseMs = 200;
@@ -75,8 +90,13 @@ public:
     [[nodiscard]] int connectionCap() const { return m_connectionCap; }
     /// The body bytes now held for requests between their first body byte and their reply.
     [[nodiscard]] qint64 bodyBytesInFlight() const { return m_bodyBytesInFlight; }
+    /// Of those, the bytes of bodies larger than `smallBodyBytes`.
+    [[nodiscard]] qint64 largeBodyBytesInFlight() const { return m_largeBodyBytesInFlight; }
+    /// The room large bodies may take together: `maxBodyBytesInFlight` less the room kept for
+    /// small ones.
+    [[nodiscard]] qint64 largeBodyRoom() const;
     /// The reply bytes that wait for their clients to take them, over all connections.
-    [[nodiscard]] qint64 unsentReplyBytes() const;
+    [[nodiscard]] qint64 unsentReplyBytes() const { return m_unsentReplyBytes; }
     /// Whether accepting waits for descriptors to be free again.
     [[nodiscard]] bool isAcceptingPaused() const { return m_acceptPaused; }
 
@@ -91,11 +111,22 @@ private:
     bool evictOne();
     void deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply);
     void forget(Connection *connection);
-    /// Whether a body of `bytes` would fit among the bodies in flight now.
-    [[nodiscard]] bool hasBodyRoom(qint64 bytes) const;
+    /// Whether `bytes` more of a body (large or small) would fit among the bodies in flight now.
+    [[nodiscard]] bool hasBodyRoom(qint64 bytes, bool large) const;
     /// Takes room for `bytes` of body; false when the bodies in flight would pass the bound.
-    bool reserveBody(qint64 bytes);
-    void releaseBody(qint64 bytes);
+    bool reserveBody(qint64 bytes, bool large);
+    void releaseBody(qint64 bytes, bool large);
+    /// Whether a reply of `bytes` may join those that wait for their clients.
+    [[nodiscard]] bool hasReplyRoom(qint64 bytes) const;
+    /// Whether the replies that wait for their clients, over all connections, pass their bound.
+    [[nodiscard]] bool isOverReplyBound() const {
+        return m_unsentReplyBytes > m_limits.maxUnsentReplyBytesInAll;
+    }
+    /// Counts a change of a connection's unsent reply bytes.
+    void countUnsent(qint64 change);
+    /// Memory of bodies and replies was given back: once much of it was and little is held,
+    /// the freed memory goes back to the system instead of staying at the peak for good.
+    void noteReleased(qint64 bytes);
 
     HttpServerLimits m_limits;
     Handler m_handler;
@@ -106,7 +137,10 @@ private:
     int m_connectionCap = 0;
     bool m_acceptPaused = false;
     qint64 m_bodyBytesInFlight = 0;
+    qint64 m_largeBodyBytesInFlight = 0;
+    qint64 m_unsentReplyBytes = 0;
     qint64 m_releasedSinceTrim = 0;
+    bool m_trimPending = false;
     QTimer m_acceptPause;
 };
 

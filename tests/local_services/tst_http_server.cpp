@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using tavrix::local_services::HttpReply;
@@ -50,13 +51,19 @@ private:
 
     static int statusOf(const QByteArray &answer) { return answer.mid(9, 3).toInt(); }
 
-private Q_SLOTS:
-    void init() {
+    /// The limits of most cases: small enough that a few requests reach them.
+    static HttpServerLimits smallLimits() {
         HttpServerLimits limits;
         limits.maxBodyBytes = 800;
         limits.maxBodyBytesInFlight = 1000;
         limits.maxUnsentReplyBytes = maxUnsent;
+        return limits;
+    }
+
+    /// A server with `limits` in place of the one running.
+    bool startServer(const HttpServerLimits &limits) {
         m_held.clear();
+        m_server.reset();
         m_server = std::make_unique<LoopbackHttpServer>(
             limits,
             [this](WireRequest request, LoopbackHttpServer::Respond respond) {
@@ -70,8 +77,17 @@ private Q_SLOTS:
                 return reply;
             });
         m_port = m_server->listen(0);
-        QVERIFY(m_port != 0);
+        return m_port != 0;
     }
+
+    /// Answers the held request `index` with `size` bytes.
+    void answer(qsizetype index, qsizetype size) {
+        m_held[index].respond(
+            HttpReply{200, QByteArray(size, char('a' + index % 26)), "text/plain", {}});
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(startServer(smallLimits())); }
 
     void cleanup() {
         m_held.clear();
@@ -151,16 +167,12 @@ private Q_SLOTS:
         // The client takes nothing from its connection: the replies stay in the system's
         // buffers and then with the server.
         client->setReadBufferSize(64 * 1024);
-        const auto answer = [this](qsizetype index) {
-            m_held[index].respond(
-                HttpReply{200, QByteArray(replySize, char('a' + index % 26)), "text/plain", {}});
-        };
         // Answer each request as it comes, until one answer is not followed by the next
         // request because the client has not taken enough of the replies.
         QTRY_COMPARE(m_held.size(), 1);
         while (m_held.size() < requests) {
             const qsizetype answered = m_held.size();
-            answer(answered - 1);
+            answer(answered - 1, replySize);
             // The answer reaches the connection now; the next request is read right away
             // unless the replies waiting for the client hold it back.
             QCoreApplication::sendPostedEvents(m_server.get(), QEvent::MetaCall);
@@ -179,14 +191,112 @@ private Q_SLOTS:
         replies += client->readAll();
         while (m_held.size() < requests) {
             const qsizetype answered = m_held.size();
-            answer(answered - 1);
+            answer(answered - 1, replySize);
             QTRY_VERIFY(m_held.size() > answered);
         }
-        answer(requests - 1);
+        answer(requests - 1, replySize);
         QTRY_COMPARE(replies.count("HTTP/1.1 200 OK"), requests);
         for (int i = 0; i < requests; ++i)
             QCOMPARE(m_held[i].request.target, "/r" + QByteArray::number(i));
         QVERIFY(replies.endsWith(QByteArray(1024, char('a' + (requests - 1) % 26))));
+    }
+
+    // Large bodies sent fast and then held back a byte short take no more than their room:
+    // one that would pass it is refused, and small bodies still find room beside them.
+    void largeBodiesLeaveRoomForSmallOnes() {
+        HttpServerLimits limits = smallLimits();
+        limits.maxBodyBytes = 400;
+        limits.smallBodyBytes = 100;
+        limits.smallBodyRoomBytes = 300;
+        QVERIFY(startServer(limits));
+        QCOMPARE(m_server->largeBodyRoom(), 700);
+
+        std::vector<std::unique_ptr<QTcpSocket>> large;
+        for (int i = 0; i < 2; ++i) {
+            large.push_back(connectAndSend(post("/large", 300).chopped(1)));
+            QVERIFY(large.back());
+            QTRY_COMPARE(m_server->largeBodyBytesInFlight(), 299 * (i + 1));
+        }
+        // A third would pass the room of large bodies, though the bound of all has room.
+        const auto refused = connectAndSend(post("/large", 300).chopped(1));
+        QVERIFY(refused);
+        QTRY_VERIFY(refused->bytesAvailable() >= 12);
+        QCOMPARE(statusOf(refused->readAll()), 503);
+        QCOMPARE(m_server->largeBodyBytesInFlight(), 598);
+
+        // Four small bodies while the large ones hold their bytes: all are taken.
+        std::vector<std::unique_ptr<QTcpSocket>> small;
+        for (int i = 0; i < 4; ++i) {
+            small.push_back(connectAndSend(post("/small", 100)));
+            QVERIFY(small.back());
+            QTRY_COMPARE(m_held.size(), i + 1);
+        }
+        QCOMPARE(m_server->bodyBytesInFlight(), 998);
+        QCOMPARE(m_server->largeBodyBytesInFlight(), 598);
+        for (qsizetype i = 0; i < m_held.size(); ++i)
+            answer(i, 2);
+        QTRY_COMPARE(m_server->bodyBytesInFlight(), 598);
+        for (const auto &client : small) {
+            QTRY_VERIFY(client->bytesAvailable() >= 12);
+            QCOMPARE(statusOf(client->readAll()), 200);
+        }
+        for (const auto &client : large)
+            client->abort();
+        QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
+        QCOMPARE(m_server->largeBodyBytesInFlight(), 0);
+    }
+
+    // Many connections that each ask for one large reply and never take it: the reply bytes
+    // the server holds for them stay within the bound of all connections (the replies past it
+    // are refused), while a small reply to another client goes out. When they go, so does
+    // what was held for them.
+    void repliesLeftUntakenOverManyConnectionsAreBounded() {
+        constexpr qint64 bound = 8 * 1024 * 1024;
+        constexpr qsizetype replySize = 4 * 1024 * 1024;
+        constexpr int clients = 12;
+        HttpServerLimits limits = smallLimits();
+        limits.maxUnsentReplyBytesInAll = bound;
+        QVERIFY(startServer(limits));
+
+        std::vector<std::unique_ptr<QTcpSocket>> unread;
+        for (int i = 0; i < clients; ++i) {
+            auto &client = unread.emplace_back(std::make_unique<QTcpSocket>());
+            // The client takes the first bytes of its reply, and then nothing.
+            client->setReadBufferSize(16 * 1024);
+            client->connectToHost(u"127.0.0.1"_s, m_port);
+            QVERIFY(client->waitForConnected(5000));
+            client->write(post("/large", 0));
+            QTRY_COMPARE(m_held.size(), i + 1);
+        }
+        for (int i = 0; i < clients; ++i) {
+            answer(i, replySize);
+            QCoreApplication::sendPostedEvents(m_server.get(), QEvent::MetaCall);
+            QVERIFY2(m_server->unsentReplyBytes() <= bound,
+                     qPrintable(QString::number(m_server->unsentReplyBytes())));
+        }
+        for (const auto &client : unread)
+            QTRY_VERIFY(client->bytesAvailable() >= 12);
+        int refused = 0;
+        for (const auto &client : unread) {
+            const int status = statusOf(client->peek(12));
+            QVERIFY(status == 200 || status == 503);
+            refused += status == 503 ? 1 : 0;
+        }
+        QVERIFY(refused > 0);
+        QVERIFY(m_server->unsentReplyBytes() <= bound);
+
+        // Another client's small reply goes out meanwhile.
+        const auto reader = connectAndSend(post("/small", 0));
+        QVERIFY(reader);
+        QTRY_COMPARE(m_held.size(), clients + 1);
+        answer(clients, 1024);
+        QTRY_VERIFY(reader->bytesAvailable() >= 1024);
+        QCOMPARE(statusOf(reader->readAll()), 200);
+        QVERIFY(m_server->unsentReplyBytes() <= bound);
+
+        for (const auto &client : unread)
+            client->abort();
+        QTRY_COMPARE(m_server->unsentReplyBytes(), 0);
     }
 
     // Pipelined requests are read one after the other, each to its own length.

@@ -96,6 +96,59 @@ private:
     QTimer m_tick;
 };
 
+/// Clients that each send their request at once, whole or not, and then wait. Those that take
+/// their replies keep what comes back; the others take the first bytes of their reply only
+/// (enough for its status) and never the rest.
+class Senders : public QObject {
+public:
+    Senders(const QUrl &server, const QList<QByteArray> &requests, bool takeReplies = true)
+        : m_takeReplies(takeReplies) {
+        for (const QByteArray &bytes : requests) {
+            auto *socket = new QTcpSocket(this);
+            const qsizetype index = m_clients.size();
+            m_clients.append(Client{socket, {}});
+            if (!takeReplies)
+                socket->setReadBufferSize(16 * 1024);
+            connect(socket, &QTcpSocket::connected, this,
+                    [socket, bytes] { socket->write(bytes); });
+            if (takeReplies) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, index] {
+                    m_clients[index].answer += m_clients[index].socket->readAll();
+                });
+            }
+            socket->connectToHost(server.host(), quint16(server.port()));
+        }
+    }
+
+    /// The status client `index` was answered with; 0 while no answer began.
+    [[nodiscard]] int status(qsizetype index) const {
+        const Client &client = m_clients.at(index);
+        return statusOf(m_takeReplies ? client.answer : client.socket->peek(12));
+    }
+    /// How many clients were answered with `status`; with 0, how many were answered at all.
+    [[nodiscard]] int answered(int status = 0) const {
+        int count = 0;
+        for (qsizetype i = 0; i < m_clients.size(); ++i) {
+            const int answer = this->status(i);
+            count += (status == 0 ? answer != 0 : answer == status) ? 1 : 0;
+        }
+        return count;
+    }
+    void abort() {
+        for (const Client &client : std::as_const(m_clients))
+            client.socket->abort();
+    }
+
+private:
+    struct Client {
+        QTcpSocket *socket = nullptr;
+        QByteArray answer;
+    };
+
+    bool m_takeReplies;
+    QList<Client> m_clients;
+};
+
 } // namespace
 
 class TestLocalServer : public QObject {
@@ -274,8 +327,13 @@ private Q_SLOTS:
         const qsizetype resets = services.passwordResetOutbox().size();
         const auto reply = services.request(verb, url, body, token, headers);
         QVERIFY2(reply.status == status, reply.body.left(300).constData());
-        if (status == 403)
+        if (status == 403) {
             QCOMPARE(services.passwordResetOutbox().size(), resets);
+            // A refusal of the caller, not of what it sent: as every other 403 says. (The
+            // backend's refusals have a form of their own, without a status name.)
+            if (!route.startsWith("backend:"_L1))
+                QCOMPARE(reply.errorStatus(), u"PERMISSION_DENIED"_s);
+        }
     }
 
     // Each request runs on the lane of its kind, whether or not its target has a query.
@@ -426,6 +484,95 @@ private Q_SLOTS:
                               "{\"fields\": {}}" + QByteArray(bound - 20, ' '), admin.idToken)
                      .status,
                  200);
+    }
+
+    // Clients that send large bodies at full speed but for their last byte, and wait (the whole
+    // bound of bodies in flight between them): together they hold no more than the room of
+    // large bodies, the ones past it are refused, and the application's write and read are
+    // answered while they hold it.
+    void bodiesHeldOneByteShortLeaveRoomForTheApplication() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        const QByteArray head = "PATCH " +
+                                services.documentUrl(u"gyms/Gym A/inventory/upload"_s)
+                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                admin.idToken.toUtf8() +
+                                "\r\nContent-Type: application/json\r\nContent-Length: ";
+        constexpr qint64 mib = 1024 * 1024;
+        QList<qint64> lengths(6, 10 * mib);
+        lengths.append(4 * mib);
+        QList<QByteArray> requests;
+        for (const qint64 length : std::as_const(lengths))
+            requests.append(head + QByteArray::number(length) + "\r\n\r\n" +
+                            QByteArray(length - 1, ' '));
+        const Senders senders(services.baseUrl(), requests);
+        // Each body is held but for its last byte, or was refused.
+        const auto unrefusedBytes = [&] {
+            qint64 bytes = 0;
+            for (qsizetype i = 0; i < lengths.size(); ++i)
+                bytes += senders.status(i) == 0 ? lengths[i] - 1 : 0;
+            return bytes;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(services.services().httpHeldBytes().bodies == unrefusedBytes(),
+                                 tavrix::test::scaledMs(30000));
+        const auto held = services.services().httpHeldBytes();
+        QVERIFY2(senders.answered(503) > 0, "every large body was held");
+        QCOMPARE(senders.answered(), senders.answered(503));
+        QVERIFY(held.largeBodies <= held.largeBodyRoom);
+        // No one connection holds more than half of that room: a body is at most the largest
+        // a request may have.
+        QVERIFY(held.largeBodyRoom >= 2 * tavrix::local_services::maxRequestBytes);
+
+        QCOMPARE(writeProduct(services, admin.idToken), 200);
+        QCOMPARE(
+            services
+                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
+                .status,
+            200);
+        // The large bodies were held all along.
+        QCOMPARE(services.services().httpHeldBytes().largeBodies, held.largeBodies);
+        QCOMPARE(senders.answered(), senders.answered(503));
+    }
+
+    // Many connections that each ask for one large reply and never take it: the reply bytes held
+    // for them all stay within the bound (the replies past it are refused), the application's
+    // read and write are answered meanwhile, and what was held goes when they go.
+    void unreadRepliesOverManyConnectionsAreBounded() {
+        constexpr qint64 bound = 8 * 1024 * 1024;
+        LocalServicesFixture services({.useDemoSeed = false, .maxUnsentReplyBytesInAll = bound});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        // A list of about 2 MB.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(services.writeDocument(u"gyms/Gym A/inventory/large-%1"_s.arg(i),
+                                           {{u"name"_s, QString(700 * 1024, u'x')}}));
+        const QByteArray list = "GET " +
+                                services.documentUrl(u"gyms/Gym A/inventory"_s)
+                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                admin.idToken.toUtf8() + "\r\n\r\n";
+        constexpr int clients = 20;
+        Senders unread(services.baseUrl(), QList<QByteArray>(clients, list), false);
+        QTRY_COMPARE_WITH_TIMEOUT(unread.answered(), clients, tavrix::test::scaledMs(30000));
+        QCOMPARE(unread.answered(200) + unread.answered(503), clients);
+        QVERIFY2(unread.answered(503) > 0, "every large reply was held");
+        const qint64 held = services.services().httpHeldBytes().unsentReplies;
+        QVERIFY2(held <= bound, qPrintable(QString::number(held)));
+
+        QCOMPARE(writeProduct(services, admin.idToken), 200);
+        QCOMPARE(
+            services
+                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
+                .status,
+            200);
+        QVERIFY(services.services().httpHeldBytes().unsentReplies <= bound);
+
+        unread.abort();
+        QTRY_COMPARE(services.services().httpHeldBytes().unsentReplies, 0);
     }
 
     // The services' program under a limit of 128 open files, with 200 connections held: it

@@ -71,6 +71,7 @@ bool LocalServicesFixture::start(quint16 port) {
     options.headTimeoutMs = m_options.headTimeoutMs;
     options.minBodyBytesPerSecond = m_options.minBodyBytesPerSecond;
     options.maxBodyBytesInFlight = m_options.maxBodyBytesInFlight;
+    options.maxUnsentReplyBytesInAll = m_options.maxUnsentReplyBytesInAll;
     options.emailEnumerationProtection = m_options.emailEnumerationProtection;
     options.maxTrackedUnknownAddresses = m_options.maxTrackedUnknownAddresses;
     options.seedFragments = m_options.seedFragments;

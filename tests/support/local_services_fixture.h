@@ -45,6 +45,7 @@ public:
         int headTimeoutMs = 10000;
         qint64 minBodyBytesPerSecond = 256 * 1024;
         qint64 maxBodyBytesInFlight = 64 * 1024 * 1024;
+        qint64 maxUnsentReplyBytesInAll = 64 * 1024 * 1024;
         /// Seed files applied after the demo seed (the fragment format of the built-in seed).
         QStringList seedFragments = {};
     };
