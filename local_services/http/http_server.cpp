@@ -34,9 +34,9 @@ Q_LOGGING_CATEGORY(lcHttp, "tavrix.local_services.http_server")
 constexpr int lingerMs = 2000;
 /// What the socket itself may hold while a request is being answered.
 constexpr qint64 socketBufferBytes = 64 * 1024;
-/// Once this many bytes of bodies and replies were given back and no more than this is held,
-/// the freed memory goes back to the system, after a pause that lets the workers drop their
-/// copies.
+/// Once this many bytes of bodies and replies were given back, the freed memory goes back to
+/// the system (the C library keeps it otherwise), after a pause that lets the workers drop
+/// their copies; at most once a pause.
 constexpr qint64 trimAfterBytes = 8 * 1024 * 1024;
 constexpr int trimDelayMs = 250;
 
@@ -182,8 +182,7 @@ public:
         if (m_state != State::InFlight || requestId != m_requestId)
             return;
         releaseBody();
-        if (reply.body.size() > m_limits.smallReplyBytes &&
-            !m_server.hasReplyRoom(reply.body.size())) {
+        if (!m_server.admitsReply(reply.body.size())) {
             qCWarning(lcHttp) << "too many reply bytes wait for their clients: refusing a reply of"
                               << reply.body.size() << "bytes";
             write(m_server.m_refusal(m_target, 503, busyMessage()), m_keepAlive);
@@ -393,7 +392,13 @@ private:
         const quint64 connectionId = m_id;
         // The reply comes back through the server, which outlives every worker; the connection
         // may be gone by then.
-        auto respond = [target, connectionId, requestId](HttpReply reply) {
+        auto respond = [target, connectionId, requestId,
+                        requestTarget = m_target](HttpReply reply) {
+            // A large reply with no room among those that wait for their clients is refused
+            // here already, instead of waiting in the queue to the server's thread as well
+            // (delivery asks again).
+            if (!target->admitsReply(reply.body.size()))
+                reply = target->m_refusal(requestTarget, 503, busyMessage());
             QMetaObject::invokeMethod(
                 target,
                 [target, connectionId, requestId, reply = std::move(reply)] {
@@ -588,12 +593,13 @@ void LoopbackHttpServer::releaseBody(qint64 bytes, bool large) {
     noteReleased(bytes);
 }
 
-bool LoopbackHttpServer::hasReplyRoom(qint64 bytes) const {
-    return bytes <= m_limits.maxUnsentReplyBytesInAll - m_unsentReplyBytes;
+bool LoopbackHttpServer::admitsReply(qint64 bytes) const {
+    return bytes <= m_limits.smallReplyBytes ||
+           bytes <= m_limits.maxUnsentReplyBytesInAll - unsentReplyBytes();
 }
 
 void LoopbackHttpServer::countUnsent(qint64 change) {
-    m_unsentReplyBytes += change;
+    m_unsentReplyBytes.fetch_add(change, std::memory_order_relaxed);
     if (change < 0)
         noteReleased(-change);
 }
@@ -602,14 +608,11 @@ void LoopbackHttpServer::noteReleased(qint64 bytes) {
     m_releasedSinceTrim += bytes;
     if (m_releasedSinceTrim < trimAfterBytes || m_trimPending)
         return;
-    // Large bodies or replies were held and given back: return the freed memory to the system
-    // once the workers have let go of their copies, instead of keeping the peak for good.
+    // Bodies or replies were held and given back: return the freed memory to the system once
+    // the workers have let go of their copies, instead of keeping the peak for good.
     m_trimPending = true;
     QTimer::singleShot(trimDelayMs, this, [this] {
         m_trimPending = false;
-        // Still much held: the next release tries again.
-        if (m_bodyBytesInFlight + m_unsentReplyBytes > trimAfterBytes)
-            return;
         m_releasedSinceTrim = 0;
 #ifdef __GLIBC__
         malloc_trim(0);

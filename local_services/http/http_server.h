@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -64,7 +65,8 @@ struct HttpServerLimits {
 /// The services' HTTP/1.1 server, on 127.0.0.1 only. It reads each request whole within the
 /// limits (HttpRequestReader), answers the requests it refuses itself (those the reader refuses,
 /// and 503 while the bodies in flight would pass their bound), and hands the others to the
-/// handler, which may answer later and from any thread. A reply
+/// handler, which may answer later and from any thread. A large reply that would pass the
+/// bound of the replies waiting for their clients goes out as a 503 instead. A reply
 /// leaves in one write on a socket without Nagle's delay. Lives on one thread.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
@@ -96,7 +98,9 @@ public:
     /// small ones.
     [[nodiscard]] qint64 largeBodyRoom() const;
     /// The reply bytes that wait for their clients to take them, over all connections.
-    [[nodiscard]] qint64 unsentReplyBytes() const { return m_unsentReplyBytes; }
+    [[nodiscard]] qint64 unsentReplyBytes() const {
+        return m_unsentReplyBytes.load(std::memory_order_relaxed);
+    }
     /// Whether accepting waits for descriptors to be free again.
     [[nodiscard]] bool isAcceptingPaused() const { return m_acceptPaused; }
 
@@ -116,11 +120,13 @@ private:
     /// Takes room for `bytes` of body; false when the bodies in flight would pass the bound.
     bool reserveBody(qint64 bytes, bool large);
     void releaseBody(qint64 bytes, bool large);
-    /// Whether a reply of `bytes` may join those that wait for their clients.
-    [[nodiscard]] bool hasReplyRoom(qint64 bytes) const;
+    /// Whether a reply of `bytes` may join those that wait for their clients: a small one
+    /// always, a large one while it fits within the bound. Also asked on the workers' threads,
+    /// before a refused reply is queued to this one.
+    [[nodiscard]] bool admitsReply(qint64 bytes) const;
     /// Whether the replies that wait for their clients, over all connections, pass their bound.
     [[nodiscard]] bool isOverReplyBound() const {
-        return m_unsentReplyBytes > m_limits.maxUnsentReplyBytesInAll;
+        return unsentReplyBytes() > m_limits.maxUnsentReplyBytesInAll;
     }
     /// Counts a change of a connection's unsent reply bytes.
     void countUnsent(qint64 change);
@@ -138,7 +144,8 @@ private:
     bool m_acceptPaused = false;
     qint64 m_bodyBytesInFlight = 0;
     qint64 m_largeBodyBytesInFlight = 0;
-    qint64 m_unsentReplyBytes = 0;
+    /// Written on this thread only; read by the workers too.
+    std::atomic<qint64> m_unsentReplyBytes = 0;
     qint64 m_releasedSinceTrim = 0;
     bool m_trimPending = false;
     QTimer m_acceptPause;
