@@ -252,7 +252,9 @@ private Q_SLOTS:
     // what was held for them.
     void repliesLeftUntakenOverManyConnectionsAreBounded() {
         constexpr qint64 bound = 8 * 1024 * 1024;
-        constexpr qsizetype replySize = 4 * 1024 * 1024;
+        // More than the system's buffers of a connection take (4 MiB by Linux's default), so
+        // that most of it waits in the server, and less than the bound, so that one reply fits.
+        constexpr qsizetype replySize = 7 * 1024 * 1024;
         constexpr int clients = 12;
         HttpServerLimits limits = smallLimits();
         limits.maxUnsentReplyBytesInAll = bound;

@@ -546,16 +546,18 @@ private Q_SLOTS:
         QVERIFY(services.isValid());
         const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
         QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
-        // A list of about 2 MB.
-        for (int i = 0; i < 3; ++i)
+        // A list of about 7.2 MB: more than the system's buffers of a connection take (4 MiB
+        // by Linux's default), so that most of it waits in the services, and less than the
+        // bound, so that one such reply always fits.
+        for (int i = 0; i < 10; ++i)
             QVERIFY(services.writeDocument(u"gyms/Gym A/inventory/large-%1"_s.arg(i),
-                                           {{u"name"_s, QString(700 * 1024, u'x')}}));
+                                           {{u"name"_s, QString(720 * 1000, u'x')}}));
         const QByteArray list = "GET " +
                                 services.documentUrl(u"gyms/Gym A/inventory"_s)
                                     .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
                                 admin.idToken.toUtf8() + "\r\n\r\n";
-        constexpr int clients = 20;
+        constexpr int clients = 12;
         Senders unread(services.baseUrl(), QList<QByteArray>(clients, list), false);
         QTRY_COMPARE_WITH_TIMEOUT(unread.answered(), clients, tavrix::test::scaledMs(30000));
         QCOMPARE(unread.answered(200) + unread.answered(503), clients);
