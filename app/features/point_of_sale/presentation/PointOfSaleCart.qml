@@ -194,7 +194,7 @@ Rectangle {
                 //% "Other"
                 label: qsTrId("other")
                 loading: root.sale !== null && root.sale.isOtherSellLoading
-                picture: TavrixIcons.cashIcon(28, 28)
+                picture: TavrixIcons.paymentsIcon(28, 28)
                 implicitHeight: Theme.tileHeight
                 onTapRequested: root.controller.onSellOtherEvent()
             }

@@ -9,5 +9,5 @@ TavrixIcon {
     required property string paymentType
 
     objectName: "paymentIcon:" + root.paymentType
-    picture: root.paymentType === "card" ? TavrixIcons.cardFilled(28, 28) : root.paymentType === "cash" ? TavrixIcons.cashFilled(28, 28) : TavrixIcons.cashIcon(20, 20)
+    picture: root.paymentType === "card" ? TavrixIcons.cardFilled(28, 28) : root.paymentType === "cash" ? TavrixIcons.cashFilled(28, 28) : TavrixIcons.paymentsIcon(20, 20)
 }

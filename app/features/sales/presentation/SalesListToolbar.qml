@@ -92,6 +92,7 @@ Item {
 
                         leading: Component {
                             TavrixIcon {
+                                objectName: "cashFilterIcon"
                                 picture: TavrixIcons.cashIcon(18, 18)
                             }
                         }
@@ -108,7 +109,7 @@ Item {
                         leading: Component {
                             TavrixIcon {
                                 objectName: "otherIcon"
-                                picture: TavrixIcons.cashIcon(18, 18)
+                                picture: TavrixIcons.paymentsIcon(18, 18)
                             }
                         }
                     }

@@ -101,40 +101,22 @@ Rectangle {
             width: parent.width
         }
 
-        // "<name> is leading with <count> sales this month", name and count in the accent colour.
-        Flow {
+        // "<name> is leading with <count> sales this month", name and count in the accent colour;
+        // one text, so that a wrapped line never starts with the blank between the pieces.
+        Text {
+            //% " is leading with "
+            readonly property string isLeadingWith: qsTrId("is_leading_with")
+            //% " sales this month"
+            readonly property string salesThisMonth: qsTrId("sales_this_month")
+
             objectName: "topSellingLeader"
+            color: Theme.muted
+            font: Theme.bodyMedium
+            text: root.entries.length > 0 ? SalesPageRules.leadingSentence(root.entries[0].name, root.entries[0].count, isLeadingWith, salesThisMonth) : ""
+            textFormat: Text.StyledText
             visible: root.entries.length > 0
             width: parent.width
-
-            Text {
-                color: SalesPageRules.amountColor
-                font: Theme.bodyMediumStrong
-                text: root.entries.length > 0 ? root.entries[0].name : ""
-                textFormat: Text.PlainText
-            }
-
-            Text {
-                color: Theme.muted
-                font: Theme.bodyMedium
-                //% " is leading with "
-                text: qsTrId("is_leading_with")
-                textFormat: Text.PlainText
-            }
-
-            Text {
-                color: SalesPageRules.amountColor
-                font: Theme.bodyMediumStrong
-                text: root.entries.length > 0 ? root.entries[0].count : ""
-            }
-
-            Text {
-                color: Theme.muted
-                font: Theme.bodyMedium
-                //% " sales this month"
-                text: qsTrId("sales_this_month")
-                textFormat: Text.PlainText
-            }
+            wrapMode: Text.WordWrap
         }
     }
 }

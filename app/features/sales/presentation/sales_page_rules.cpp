@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double panelMargins = 40;
@@ -12,6 +14,17 @@ constexpr double sideBySideFrom = 900;
 
 SalesPageRules::SalesPageRules(QObject *parent)
     : QObject(parent) {
+}
+
+QString SalesPageRules::leadingSentence(const QString &name, int count,
+                                        const QString &isLeadingWith,
+                                        const QString &salesThisMonth) {
+    const auto accent = [](const QString &text) {
+        return u"<font color=\"%1\"><b>%2</b></font>"_s.arg(amountColor().name(),
+                                                            text.toHtmlEscaped());
+    };
+    return accent(name) + isLeadingWith.toHtmlEscaped() + accent(QString::number(count)) +
+           salesThisMonth.toHtmlEscaped();
 }
 
 double SalesPageRules::insightWidth(double available) {

@@ -32,6 +32,14 @@ public:
     /// Two columns of entry cards from 616 logical pixels, else one.
     Q_INVOKABLE [[nodiscard]] static int listColumns(double available);
 
+    /// The sentence on the best seller as one styled text: `name` and `count` bold in the amount
+    /// colour, the two texts between and after them in the text's own colour. One text, so that
+    /// where it wraps the blank stays at the end of a line instead of opening the next one. The
+    /// name comes from the data and is escaped.
+    Q_INVOKABLE [[nodiscard]] static QString leadingSentence(const QString &name, int count,
+                                                             const QString &isLeadingWith,
+                                                             const QString &salesThisMonth);
+
     [[nodiscard]] static QColor amountColor() { return {0x14, 0xB8, 0xA6}; }
     [[nodiscard]] static QColor sectionTitleColor() { return {0x27, 0x34, 0x33}; }
     [[nodiscard]] static QColor pointOfSaleSegmentStart() { return {0xFF, 0x69, 0x00}; }

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "core/common_algorithms/number_formats.h"
 #include "features/sales/domain/sales_insights.h"
@@ -250,6 +252,49 @@ private Q_SLOTS:
     void listColumns() {
         QCOMPARE(SalesPageRules::listColumns(615), 1);
         QCOMPARE(SalesPageRules::listColumns(616), 2);
+    }
+
+    void leadingSentence_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("isLeadingWith");
+        QTest::addColumn<QString>("salesThisMonth");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("en") << u"Monthly Unlimited"_s << u" is leading with "_s
+                            << u" sales this month"_s
+                            << u"Monthly Unlimited is leading with 4 sales this month"_s;
+        QTest::newRow("hu") << u"Havi bérlet"_s << u" vezet ezzel: "_s
+                            << u" értékesítés ebben a hónapban"_s
+                            << u"Havi bérlet vezet ezzel: 4 értékesítés ebben a hónapban"_s;
+        // A name from the data is shown as written, never read as markup.
+        QTest::newRow("markup in the name")
+            << u"<b>Bar</b> & \"Co\""_s << u" is leading with "_s << u" sales this month"_s
+            << u"<b>Bar</b> & \"Co\" is leading with 4 sales this month"_s;
+    }
+
+    // One styled text whose words read as the sentence, with the name and the count bold in
+    // the amount colour.
+    void leadingSentence() {
+        QFETCH(QString, name);
+        QFETCH(QString, isLeadingWith);
+        QFETCH(QString, salesThisMonth);
+        QFETCH(QString, plain);
+        const QString styled =
+            SalesPageRules::leadingSentence(name, 4, isLeadingWith, salesThisMonth);
+        QTextDocument document;
+        document.setHtml(styled);
+        QCOMPARE(document.toPlainText(), plain);
+        const auto formatAt = [&document](int position) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(position + 1);
+            return cursor.charFormat();
+        };
+        const int count = int(plain.indexOf(u" 4 "_s)) + 1;
+        for (const int position : {0, int(name.size()) - 1, count}) {
+            QCOMPARE(formatAt(position).fontWeight(), int(QFont::Bold));
+            QCOMPARE(formatAt(position).foreground().color(), SalesPageRules::amountColor());
+        }
+        QVERIFY(formatAt(int(name.size()) + 1).fontWeight() != int(QFont::Bold));
+        QVERIFY(!formatAt(int(name.size()) + 1).foreground().style());
     }
 };
 

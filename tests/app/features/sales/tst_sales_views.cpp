@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -293,11 +294,11 @@ private Q_SLOTS:
 
         QQuickItem *top = inSight(u"topSelling"_s);
         QVERIFY(top);
-        const QStringList leader =
-            shownTextsIn(window(), shownItemIn(window(), top, u"topSellingLeader"_s));
-        QVERIFY2(leader.size() >= 3, qPrintable(leader.join(u" | "_s)));
-        QCOMPARE(leader.at(0), u"Monthly Unlimited"_s);
-        QCOMPARE(leader.at(2), u"4"_s);
+        QQuickItem *leader = shownItemIn(window(), top, u"topSellingLeader"_s);
+        QVERIFY(leader);
+        QTextDocument sentence;
+        sentence.setHtml(leader->property("text").toString());
+        QCOMPARE(sentence.toPlainText(), u"Monthly Unlimited is leading with 4 sales this month"_s);
         QVERIFY(screenshot(window(), u"sales-insights"_s));
     }
 
@@ -407,7 +408,8 @@ private Q_SLOTS:
     }
 
     // "Other" has one icon wherever it shows: the cart's Other button, the "Other (n)" filter and
-    // the card of a sale paid another way show the same outlined payments icon, not the bill.
+    // the card of a sale paid another way show the same outlined payments icon, neither the bill
+    // nor the cash icon of the "Cash" beside it.
     void otherHasOneIcon() {
         QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posCard:Student"_s), 10000);
@@ -417,6 +419,8 @@ private Q_SLOTS:
             return item ? item->property("picture").value<TavrixIconPicture>().asset : QString();
         };
         const QString button = assetOf(shownItem(window(), u"payOther"_s));
+        const QString cash = assetOf(shownItem(window(), u"payCash"_s));
+        QVERIFY(!cash.isEmpty());
         for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
             QVERIFY(injector().get<InterfaceLanguage>().switchTo(language));
             QVERIFY(screenshot(window(), u"other-icon-cart-"_s + language));
@@ -441,6 +445,8 @@ private Q_SLOTS:
         QCOMPARE(button, card);
         QCOMPARE(filter, card);
         QVERIFY(card != TavrixIcons::instance().billIcon().asset);
+        QVERIFY(card != cash);
+        QCOMPARE(assetOf(shownItem(window(), u"cashFilterIcon"_s)), cash);
         for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
             QVERIFY(injector().get<InterfaceLanguage>().switchTo(language));
             QVERIFY(screenshot(window(), u"other-icon-sales-"_s + language));

@@ -52,6 +52,7 @@ TavrixIconPicture TavrixIcons::searchIcon(double iconHeight, double iconWidth, c
 }
 TavrixIconPicture TavrixIcons::cardIcon(double height, double width) const { return picture(u"card.svg"_s, height, width); }
 TavrixIconPicture TavrixIcons::cashIcon(double height, double width) const { return picture(u"cash.svg"_s, height, width); }
+TavrixIconPicture TavrixIcons::paymentsIcon(double height, double width) const { return picture(u"payments.svg"_s, height, width); }
 TavrixIconPicture TavrixIcons::cardFilled(double height, double width) const { return picture(u"card_filled.svg"_s, height, width); }
 TavrixIconPicture TavrixIcons::cashFilled(double height, double width) const { return picture(u"cash_filled.svg"_s, height, width); }
 TavrixIconPicture TavrixIcons::cartIcon() const { return picture(u"cart.svg"_s, 72, 72); }

@@ -27,7 +27,7 @@ public:
     bool operator==(const TavrixIconPicture &) const = default;
 };
 
-/// The application's 36 icons. Each operation gives a new picture of its SVG asset at the size
+/// The application's icons. Each operation gives a new picture of its SVG asset at the size
 /// its role asks for; a tinted picture paints every drawn pixel in the tint, keeping its
 /// transparency. Pictures are drawn by the "tavrixicons" image provider of the QML engine.
 class TavrixIcons : public QObject {
@@ -58,6 +58,9 @@ public:
                                              const QColor &iconColor = {}) const;
     Q_INVOKABLE TavrixIconPicture cardIcon(double height, double width) const;
     Q_INVOKABLE TavrixIconPicture cashIcon(double height, double width) const;
+    /// The outlined payments icon, white: a sale paid neither in cash nor by card. Its own
+    /// picture, so that "Other" never looks like "Cash" beside it.
+    Q_INVOKABLE TavrixIconPicture paymentsIcon(double height, double width) const;
     Q_INVOKABLE TavrixIconPicture cardFilled(double height, double width) const;
     Q_INVOKABLE TavrixIconPicture cashFilled(double height, double width) const;
     Q_INVOKABLE TavrixIconPicture cartIcon() const;
