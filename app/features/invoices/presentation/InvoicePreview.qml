@@ -35,7 +35,9 @@ Item {
                 Layout.preferredHeight: root.pdfHeight
                 Layout.preferredWidth: root.pdfWidth
                 clip: true
-                color: Theme.text
+                // White paper only under a drawn page: the placeholder and the failure message
+                // stand on the panel, where the kit's light text reads.
+                color: root.invoices.previewPdfStatus === InvoicesState.Ready ? Theme.text : "transparent"
                 radius: Theme.cardRadius
                 visible: root.preview.hasDocument
 
@@ -53,7 +55,9 @@ Item {
                 }
 
                 TavrixGenericErrorMessage {
+                    objectName: "pdfError"
                     anchors.centerIn: parent
+                    width: parent.width
                     visible: root.invoices.previewPdfStatus === InvoicesState.Failed
                 }
             }
@@ -95,11 +99,12 @@ Item {
                 objectName: "sendToSpvButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: Theme.buttonHeight
-                Layout.preferredWidth: Theme.buttonWidth
                 kind: PrimaryButtonType.Focus
                 //% "Send to SPV"
                 label: qsTrId("send_to_spv")
                 loading: root.invoices.isSendingToSpv
+                // At least 180 wide, wider where the language's words need it.
+                showsWholeLabel: true
                 visible: root.preview.canSendToSpv
                 onTapRequested: root.controller.sendInvoiceToSpv()
             }

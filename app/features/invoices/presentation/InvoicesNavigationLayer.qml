@@ -16,6 +16,8 @@ Rectangle {
     readonly property real bodyHeight: root.windowHeight - 220
     readonly property real listWidth: 400
     readonly property real previewWidth: 560
+    // The preview gives way to keep the page inside a narrow window (1024 is the narrowest).
+    readonly property real previewShownWidth: Math.max(0, Math.min(root.previewWidth, scroller.availableWidth - 2 * Theme.pagePadding - root.listWidth - Theme.spacingXxl))
     readonly property real certificateButtonWidth: 256
     readonly property real noInvoicesFontSize: 26
 
@@ -95,19 +97,15 @@ Rectangle {
                 SubFeaturePresentationContainer {
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredHeight: root.bodyHeight
-                    Layout.preferredWidth: root.previewWidth
+                    Layout.preferredWidth: root.previewShownWidth
                     panelHeight: root.bodyHeight
-                    panelWidth: root.previewWidth
+                    panelWidth: root.previewShownWidth
 
                     // Made by the panel, outside this file's context: the controller comes
                     // from the registry, not from this page.
                     content: InvoicePreview {
                         controller: Controllers.invoices
                     }
-                }
-
-                Item {
-                    Layout.fillWidth: true
                 }
             }
 

@@ -4,6 +4,7 @@
 // page, and the sending of an invoice to SPV.
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,6 +16,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/dates/transform_date_controller.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -72,6 +74,41 @@ double darkShare(const QImage &image, const QRect &area) {
         }
     }
     return all == 0 ? 0 : double(dark) / all;
+}
+
+/// The relative luminance of a colour, as the contrast of text on its ground is measured.
+double luminance(QRgb pixel) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+           0.0722 * channel(qBlue(pixel));
+}
+
+/// The contrast of what is drawn in `area` against its ground: the ground is the colour most of
+/// its pixels have, the text the pixel that stands out most from it. 1 when nothing stands out.
+double contrastIn(const QImage &image, const QRect &area) {
+    QHash<QRgb, int> counts;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000];
+    }
+    if (counts.isEmpty())
+        return 1;
+    QRgb ground = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    }
+    const double base = luminance(ground);
+    double most = 1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const double other = luminance(it.key());
+        most = std::max(most, (std::max(base, other) + 0.05) / (std::min(base, other) + 0.05));
+    }
+    return most;
 }
 
 } // namespace
@@ -268,10 +305,24 @@ private Q_SLOTS:
         QVERIFY(screenshot(window(), u"invoices-preview"_s, false));
         QVERIFY(inPreview(u"sendToSpvButton"_s));
 
-        // A file: address is never fetched: the pane says it could not show it.
+        // A file: address is never fetched: the pane says it could not show it, in the kit's
+        // light text on the dark panel, not on a white page where it cannot be read.
         QVERIFY(click(window(), card(u"inv-0009"_s)));
         QTRY_COMPARE(state().previewPdfStatus(), InvoicesState::PdfStatus::Failed);
         QVERIFY(!shownItem(window(), u"pdfView"_s));
+        QQuickItem *failure = inPreview(u"pdfError"_s);
+        QVERIFY(failure);
+        const auto message = shownInside(
+            window(), failure, [](QQuickItem *item) { return item->inherits("QQuickText"); });
+        QCOMPARE(message.size(), 1);
+        QCOMPARE(message.first()->property("text").toString(),
+                 u"Something went wrong. Try again in a moment"_s);
+        QVERIFY(isWhollyShown(window(), message.first()));
+        const QRect words = sceneRectOf(message.first()).toAlignedRect().adjusted(-4, -4, 4, 4);
+        const double contrast = contrastIn(window()->grabWindow(), words);
+        QVERIFY2(contrast >= 4.5, qPrintable(u"the message stands out %1:1 from its ground"_s.arg(
+                                      contrast, 0, 'f', 2)));
+        QVERIFY(screenshot(window(), u"invoices-preview-failed"_s, false));
     }
 
     void severalSelectedAndDownloaded() {
