@@ -89,6 +89,7 @@ list(APPEND APP_QML_FILES
     ${dir}/cards/StatusIndicator.qml
     ${dir}/cards/ProfileHeader.qml
     ${dir}/cards/SubFeaturePresentationContainer.qml
+    ${dir}/cards/TavrixScrollingPane.qml
     ${dir}/cards/TavrixAccordionHeader.qml
     ${dir}/cards/AccordionMenuItem.qml
     ${dir}/cards/TavrixMonthSwapper.qml

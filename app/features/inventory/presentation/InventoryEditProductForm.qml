@@ -24,6 +24,7 @@ Rectangle {
         root.quantity = root.inventory.selectedProductQuantity;
         stepper.text = String(root.quantity);
         form.resetErrors();
+        pane.scroller.contentY = pane.scroller.originY;
     }
 
     // The same product with the stock as stored now (a count was refused): the other entries
@@ -35,7 +36,7 @@ Rectangle {
 
     objectName: "editProductForm"
     color: Theme.card
-    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
+    implicitHeight: pane.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     Component.onCompleted: root.fill()
@@ -57,14 +58,56 @@ Rectangle {
         id: form
     }
 
-    ColumnLayout {
-        id: column
+    // "Update" and what answers it stay in view under the fields, however far they are
+    // scrolled: a refused count is told beside the button that was pressed.
+    TavrixScrollingPane {
+        id: pane
 
-        anchors.left: parent.left
+        anchors.fill: parent
         anchors.margins: Theme.cardPadding
-        anchors.right: parent.right
-        anchors.top: parent.top
-        spacing: Theme.spacingM
+        bodySpacing: Theme.spacingM
+        footerSpacing: Theme.spacingM
+        footer: [
+            Text {
+                objectName: "stockChangedMessage"
+                Layout.fillWidth: true
+                color: Theme.error
+                font: Theme.errorFont
+                //% "The stock changed at another desk: it is now %1. Check the count and save again."
+                text: qsTrId("stock_changed_at_another_desk").arg(root.inventory ? root.inventory.changedStock : 0)
+                visible: root.inventory !== null && root.inventory.changedStock >= 0
+                wrapMode: Text.Wrap
+            },
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.spacingS
+                spacing: Theme.spacingM
+                TavrixPrimaryButton {
+                    objectName: "cancelEditButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 52
+                    kind: PrimaryButtonType.Unfocus
+                    //% "Cancel"
+                    label: qsTrId("cancel")
+                    onTapRequested: root.controller.onClearSelectedProduct()
+                }
+
+                TavrixPrimaryButton {
+                    objectName: "updateProductButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 52
+                    kind: PrimaryButtonType.Focus
+                    //% "Update"
+                    label: qsTrId("update_text")
+                    loading: root.inventory !== null && root.inventory.isUpdating
+                    onTapRequested: {
+                        if (form.saveAndValidate())
+                            root.controller.onEditProductEvent(nameField.text, priceField.text, root.quantity);
+                    }
+                }
+            }
+        ]
+
         RowLayout {
             Layout.fillWidth: true
 
@@ -158,46 +201,6 @@ Rectangle {
             onIncrementRequested: {
                 root.quantity = root.quantity + 1;
                 stepper.text = String(root.quantity);
-            }
-        }
-
-        Text {
-            objectName: "stockChangedMessage"
-            Layout.fillWidth: true
-            color: Theme.error
-            font: Theme.errorFont
-            //% "The stock changed at another desk: it is now %1. Check the count and save again."
-            text: qsTrId("stock_changed_at_another_desk").arg(root.inventory ? root.inventory.changedStock : 0)
-            visible: root.inventory !== null && root.inventory.changedStock >= 0
-            wrapMode: Text.Wrap
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: Theme.spacingS
-            spacing: Theme.spacingM
-            TavrixPrimaryButton {
-                objectName: "cancelEditButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                kind: PrimaryButtonType.Unfocus
-                //% "Cancel"
-                label: qsTrId("cancel")
-                onTapRequested: root.controller.onClearSelectedProduct()
-            }
-
-            TavrixPrimaryButton {
-                objectName: "updateProductButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                kind: PrimaryButtonType.Focus
-                //% "Update"
-                label: qsTrId("update_text")
-                loading: root.inventory !== null && root.inventory.isUpdating
-                onTapRequested: {
-                    if (form.saveAndValidate())
-                        root.controller.onEditProductEvent(nameField.text, priceField.text, root.quantity);
-                }
             }
         }
     }

@@ -21,6 +21,7 @@ Rectangle {
     function showTop(): void {
         scroller.contentY = scroller.originY;
         formArea.contentY = formArea.originY;
+        selection.formProductId = "";
     }
 
     objectName: "InventoryPage"
@@ -39,9 +40,18 @@ Rectangle {
     }
 
     // Another product chosen, or the choice let go: its form starts at the top, "Edit Product"
-    // and the bin (or the add form's title) in view.
+    // and the bin (or the add form's title) in view. The same product told again (its stock as
+    // another desk left it) keeps the form where it is.
     Connections {
+        id: selection
+
+        // The product whose form shows; empty for the add form.
+        property string formProductId: ""
+
         function onSelectedProductChanged(): void {
+            if (root.inventory.selectedProductId === selection.formProductId)
+                return;
+            selection.formProductId = root.inventory.selectedProductId;
             formArea.contentY = formArea.originY;
         }
 
@@ -146,7 +156,10 @@ Rectangle {
                             id: form
 
                             objectName: "inventoryForm"
-                            height: Math.max(formArea.height, form.implicitHeight)
+                            // Wide, the edit form keeps to the column and scrolls its fields
+                            // above its buttons itself; the add form, and any form below the
+                            // grid, is as tall as it needs.
+                            height: root.isWide && root.inventory !== null && root.inventory.hasSelectedProduct ? formArea.height : Math.max(formArea.height, form.implicitHeight)
                             width: formArea.width
                             // A new add form each time it is shown: blank, quantity 0, no VAT.
                             sourceComponent: root.inventory && root.inventory.hasSelectedProduct ? editForm : addForm

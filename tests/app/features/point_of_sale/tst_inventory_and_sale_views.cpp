@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cmath>
+
 #include "../inventory/inventory_test_data.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/inventory/presentation/inventory_controller.h"
@@ -173,6 +175,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
         QCOMPARE(shownProperty(window(), u"editProductPrice"_s, "text").toString(), u"12.5"_s);
         QVERIFY(typeInto(window(), shownItem(window(), u"editProductPrice"_s), u"14"_s));
+        QVERIFY(wheelIntoView(window(), anyItem(window(), u"editProductQuantity"_s)));
         QVERIFY(typeIntoStepper(shownItem(window(), u"editProductQuantity"_s), u"20"_s));
         QVERIFY(screenshot(window(), u"inventory-edit-form"_s));
         QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
@@ -222,18 +225,26 @@ private Q_SLOTS:
         QVERIFY(!shownItem(window(), u"editProductForm"_s));
     }
 
+    void inventoryCountRefusedAfterAnotherDesksSale_data() {
+        addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
+    }
+
     // A typed stock is a count: the edit form shows 26; another desk sells 3; staff type the 23
     // they counted and a new name, and press "Update": nothing is stored, the form keeps the
-    // name typed, shows 23 and says why. "Update" again stores the count and the name.
+    // name typed, shows 23 and says why, whole and in view beside "Update", the stock they typed
+    // still in view. "Update" again, where it stood, stores the count and the name.
     void inventoryCountRefusedAfterAnotherDesksSale() {
-        const QString id = u"counted-at-desk"_s;
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        auto restoreSize = qScopeGuard([this] { resizeWindow(window(), 1280, 720); });
+        const QString id = u"counted-at-desk-%1"_s.arg(size.width());
         const QString path = productPath(id);
+        const QString cardName = u"Counted bar %1"_s.arg(size.width());
         const auto stored = [this, &path](const QString &field) {
             return m_app->services().plainDocument(path).value_or(QJsonObject{}).value(field);
         };
-        const QJsonObject product{
-            {u"id"_s, id},   {u"name"_s, u"Counted bar"_s}, {u"currency"_s, u"RON"_s},
-            {u"price"_s, 5}, {u"quantity"_s, 26},           {u"vatGroup"_s, 5}};
+        const QJsonObject product{{u"id"_s, id},   {u"name"_s, cardName}, {u"currency"_s, u"RON"_s},
+                                  {u"price"_s, 5}, {u"quantity"_s, 26},   {u"vatGroup"_s, 5}};
         QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QVERIFY(m_app->services().writeDocument(path, product));
         auto removeProduct = qScopeGuard([this, &path] { m_app->services().deleteDocument(path); });
@@ -242,9 +253,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!shownItem(window(), u"InventoryPage"_s));
         QVERIFY(openDashboardPage(window(), 4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(scrollUntilShown(shownItem(window(), u"inventoryGrid"_s),
-                                                  u"inventoryCard:Counted bar"_s),
+                                                  u"inventoryCard:"_s + cardName),
                                  10000);
-        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:Counted bar"_s)));
+        QVERIFY(click(window(), shownItem(window(), u"inventoryCard:"_s + cardName)));
         QTRY_VERIFY(shownItem(window(), u"editProductForm"_s));
         auto *stepper = shownItem(window(), u"editProductQuantity"_s);
         QTRY_COMPARE(stepper->property("text").toString(), u"26"_s);
@@ -253,29 +264,48 @@ private Q_SLOTS:
         sold.insert(u"quantity"_s, 23);
         QVERIFY(m_app->services().writeDocument(path, sold));
 
-        QVERIFY(typeInto(window(), shownItem(window(), u"editProductName"_s), u"Counted bar XL"_s));
+        QVERIFY(wheelIntoView(window(), anyItem(window(), u"editProductName"_s)));
+        QVERIFY(typeInto(window(), shownItem(window(), u"editProductName"_s), cardName + u" XL"_s));
+        QVERIFY(wheelIntoView(window(), stepper));
         QVERIFY(typeIntoStepper(stepper, u"23"_s));
         QVERIFY(wheelToItemNamed(window(), u"updateProductButton"_s));
-        QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
+        QVERIFY(isWhollyShown(window(), stepper));
+        QQuickItem *update = shownItem(window(), u"updateProductButton"_s);
+        const QRectF updateBefore = sceneRectOf(update);
+        QVERIFY(click(window(), update));
         const QString message =
             u"The stock changed at another desk: it is now 23. Check the count and save again."_s;
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), message), 10000);
+        QVERIFY(waitForIdlePages(window()));
         QVERIFY(shownItem(window(), u"editProductForm"_s));
         QCOMPARE(stepper->property("text").toString(), u"23"_s);
         QCOMPARE(shownProperty(window(), u"editProductName"_s, "text").toString(),
-                 u"Counted bar XL"_s);
+                 cardName + u" XL"_s);
         QCOMPARE(stored(u"quantity"_s).toInteger(), 23);
-        QCOMPARE(stored(u"name"_s).toString(), u"Counted bar"_s);
-        QVERIFY(screenshot(window(), u"inventory-stock-changed"_s));
+        QCOMPARE(stored(u"name"_s).toString(), cardName);
+        QVERIFY(screenshot(
+            window(), u"inventory-stock-changed-%1x%2"_s.arg(size.width()).arg(size.height())));
 
-        // The message has pushed the button down: the wheel brings it back.
-        QVERIFY(wheelToItemNamed(window(), u"updateProductButton"_s));
-        QVERIFY(screenshot(window(), u"inventory-stock-changed-scrolled"_s));
-        QVERIFY(click(window(), shownItem(window(), u"updateProductButton"_s)));
+        // What a person sees without touching the wheel: the message whole, next to "Update",
+        // which is in view, and the stock they typed, where it was.
+        QQuickItem *said = shownText(window(), message);
+        QVERIFY2(isWhollyShown(window(), said),
+                 qPrintable(u"the message shows %1 of its %2 px"_s
+                                .arg(visibleRect(window(), said).height())
+                                .arg(said->height())));
+        update = shownItem(window(), u"updateProductButton"_s);
+        QVERIFY(isWhollyShown(window(), update));
+        const QRectF nextTo = sceneRectOf(update).adjusted(0, -80, 0, 80);
+        QVERIFY2(nextTo.intersects(sceneRectOf(said)), "the message stands away from Update");
+        QVERIFY(isWhollyShown(window(), stepper));
+        QVERIFY2(std::abs(sceneRectOf(update).top() - updateBefore.top()) < 80,
+                 "Update has moved away from under the pointer");
+
+        QVERIFY(click(window(), update));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"addProductForm"_s), 10000);
         QVERIFY(!shownText(window(), message));
         QCOMPARE(stored(u"quantity"_s).toInteger(), 23);
-        QCOMPARE(stored(u"name"_s).toString(), u"Counted bar XL"_s);
+        QCOMPARE(stored(u"name"_s).toString(), cardName + u" XL"_s);
     }
 
     void pointOfSaleCashAndOther() {
