@@ -18,6 +18,11 @@ Item {
     readonly property string levelTwoTitle: root.textOf("access_level_two_title")
     readonly property string levelTwoIn: root.textOf("time_in_access_level_two")
     readonly property string levelTwoOut: root.textOf("time_out_access_level_two")
+    // A narrow card (today's check-ins in a small window) gives the photo and the margins less,
+    // so that the times show whole: the time is what the desk reads.
+    readonly property bool isCompact: card.width < 280
+    readonly property real photoSize: root.isCompact ? 48 : 76
+    readonly property real gap: root.isCompact ? 10 : 16
     readonly property string dateText: {
         const updated = root.entry ? root.entry.dateUpdated : undefined;
         const date = updated ? new Date(updated) : new Date();
@@ -53,22 +58,22 @@ Item {
             id: photo
 
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: root.gap
             anchors.verticalCenter: parent.verticalCenter
-            width: 76
-            height: 76
+            width: root.photoSize
+            height: root.photoSize
             address: root.textOf("image_path")
             fillMode: Image.PreserveAspectCrop
-            clipRadius: 38
+            clipRadius: root.photoSize / 2
         }
 
         Column {
             id: lines
 
             anchors.left: photo.right
-            anchors.leftMargin: 16
+            anchors.leftMargin: root.gap
             anchors.right: check.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: root.isCompact ? root.gap : 12
             anchors.top: parent.top
             anchors.topMargin: 12
             spacing: 4
@@ -170,7 +175,7 @@ Item {
 
             objectName: "checkInMark"
             anchors.right: parent.right
-            anchors.rightMargin: 20
+            anchors.rightMargin: root.isCompact ? root.gap : 20
             anchors.verticalCenter: parent.verticalCenter
             picture: TavrixIcons.checkFilled()
         }

@@ -137,12 +137,13 @@ Rectangle {
         TavrixPrimaryButton {
             objectName: "addProductButton"
             Layout.preferredHeight: 52
-            Layout.preferredWidth: 180
             Layout.topMargin: Theme.spacingS
             kind: PrimaryButtonType.Focus
             //% "Add product"
             label: qsTrId("add_product")
             loading: root.inventory !== null && root.inventory.isAdding
+            // At least 180 wide, wider where the language's words need it.
+            showsWholeLabel: true
             onTapRequested: {
                 if (form.saveAndValidate())
                     root.controller.onAddProductEvent(nameField.text, priceField.text);

@@ -39,6 +39,14 @@ Flickable {
         width: root.columnWidth
         x: root.leadingSpace
 
+        // In the space between the columns: the cards below the window's edge are there.
+        ScrollBar.vertical: TavrixScrollBar {
+            parent: leftColumn.parent
+            height: leftColumn.height
+            x: leftColumn.x + leftColumn.width + (Theme.sectionSpacing - width) / 2
+            y: leftColumn.y
+        }
+
         ColumnLayout {
             id: left
 
@@ -73,6 +81,13 @@ Flickable {
         width: root.columnWidth
         x: leftColumn.x + leftColumn.width + Theme.sectionSpacing
 
+        ScrollBar.vertical: TavrixScrollBar {
+            parent: rightColumn.parent
+            height: rightColumn.height
+            x: rightColumn.x + rightColumn.width + (Theme.sectionSpacing - width) / 2
+            y: rightColumn.y
+        }
+
         ColumnLayout {
             id: right
 
@@ -86,12 +101,14 @@ Flickable {
                 controller: root.controller
             }
 
-            // Shorter while there is no other gym to choose.
+            // As tall as its gyms, up to the section height; more gyms scroll inside it.
             ProfileGymSection {
+                id: gyms
+
                 Layout.fillWidth: true
                 Layout.maximumWidth: root.columnMaximumWidth
                 Layout.minimumWidth: root.cardMinimumWidth
-                Layout.preferredHeight: root.controller.state.otherGymCount < 2 ? root.sectionHeight * 0.7 : root.sectionHeight
+                Layout.preferredHeight: Math.min(root.sectionHeight, gyms.implicitHeight)
                 controller: root.controller
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrix
 
@@ -43,11 +44,23 @@ Rectangle {
         id: form
     }
 
+    // A card shorter than its fields scrolls them, and its scroll bar, in the card's margin
+    // beside them, says so.
     Flickable {
+        id: scroller
+
         anchors.fill: parent
         anchors.margins: Theme.cardPadding
+        boundsBehavior: Flickable.StopAtBounds
         clip: true
         contentHeight: details.implicitHeight
+
+        ScrollBar.vertical: TavrixScrollBar {
+            parent: root
+            height: scroller.height
+            x: scroller.x + scroller.width + (Theme.cardPadding - width) / 2
+            y: scroller.y
+        }
 
         ColumnLayout {
             id: details

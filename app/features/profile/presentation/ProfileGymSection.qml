@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrix
 
@@ -11,6 +12,7 @@ Rectangle {
 
     objectName: "gymSection"
     color: Theme.card
+    implicitHeight: column.implicitHeight + 2 * Theme.cardPadding
     radius: Theme.cardRadius
 
     Component.onCompleted: root.controller.loadGymsEvent()
@@ -23,6 +25,15 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         contentHeight: column.implicitHeight
+
+        // A card shorter than its gyms scrolls them, and its scroll bar, in the card's margin
+        // beside them, says so.
+        ScrollBar.vertical: TavrixScrollBar {
+            parent: root
+            height: list.height
+            x: list.x + list.width + (Theme.cardPadding - width) / 2
+            y: list.y
+        }
 
         ColumnLayout {
             id: column

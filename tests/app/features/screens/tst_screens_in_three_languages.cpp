@@ -1,18 +1,22 @@
 // The screens whose texts run longest, in English, Hungarian and Romanian, through the real root
 // view against the local services, driven with the mouse: the point-of-sale entry of six lines,
 // the sales month swapper and day filter, the card payments' pie with a section pointed at, the
-// point-of-sale cart of five lines, the plan dialog's buttons and the members' statistics cards.
-// Each is checked for what a person would see cut or covered, and saved as a screenshot in the
-// folder TAVRIX_SCREENSHOTS names.
+// point-of-sale cart of five lines, the plan dialog's buttons, the members' statistics cards, the
+// best seller's sentence, the inventory's and the post dialog's buttons and the invoices page in
+// small windows. Each is checked for what a person would see cut or covered, and saved as a
+// screenshot in the folder TAVRIX_SCREENSHOTS names.
 
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QTest>
+#include <QTextDocument>
 
+#include "../invoices/invoices_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
+#include "features/invoices/presentation/invoices_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "shown_application.h"
@@ -82,12 +86,30 @@ private:
         return cut;
     }
 
+    /// How many texts are shown inside `ancestor`: a button's label, not its progress.
+    qsizetype labelsIn(QQuickItem *ancestor) {
+        return shownInside(window(), ancestor,
+                           [](QQuickItem *item) { return item->inherits("QQuickText"); })
+            .size();
+    }
+
     /// Whether no text shown inside `ancestor` is cut short; the cut ones are logged.
     bool isWhole(QQuickItem *ancestor, const QString &language) {
         const QStringList cut = cutTextsIn(ancestor);
         if (!cut.isEmpty())
             qInfo().noquote() << "Cut short in" << language << ":" << cut.join(u", "_s);
         return cut.isEmpty();
+    }
+
+    /// The words a text item shows: its text as it stands when plain, read out of its markup
+    /// otherwise.
+    static QString readOf(QQuickItem *text) {
+        const QString written = text->property("text").toString();
+        if (text->property("textFormat").toInt() == 0 /* PlainText */)
+            return written;
+        QTextDocument document;
+        document.setHtml(written);
+        return document.toPlainText();
     }
 
     /// Whether all of `item` is in sight and inside `frame`.
@@ -173,6 +195,18 @@ private Q_SLOTS:
                         {u"soldByAdminId"_s, u"demo-owner"_s},
                         {u"soldByAdminName"_s, u"Andrei Popescu"_s},
                         {u"items"_s, lines}}) &&
+                   // The best seller of the month, whose name fills a line of its own.
+                   services.writeDocument(
+                       u"gyms/%1/product_sales_statistics/%2/statistics/sale-long"_s.arg(
+                           demoGym, thisMonth()),
+                       {{u"saleId"_s, u"sale-long"_s},
+                        {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-2d"_s}}},
+                        {u"paymentType"_s, u"card"_s},
+                        {u"total"_s, QJsonObject{{u"$double"_s, 112.5}}},
+                        {u"currency"_s, u"RON"_s},
+                        {u"soldByAdminId"_s, u"demo-owner"_s},
+                        {u"soldByAdminName"_s, u"Andrei Popescu"_s},
+                        {u"items"_s, QJsonArray{soldLine(longProductName, 9, 112.5)}}}) &&
                    // A product whose name takes two lines on its card.
                    services.writeDocument(u"gyms/%1/inventory/prod-long"_s.arg(demoGym),
                                           {{u"id"_s, u"prod-long"_s},
@@ -210,6 +244,54 @@ private Q_SLOTS:
             QCOMPARE(total->property("text").toString(), u"60.0 RON"_s);
             QCOMPARE(cutTextsIn(card), QStringList());
             QVERIFY(screenshotIn(window(), u"pos-entry-six-lines"_s, language));
+        }
+    }
+
+    // The sentence on the point of sale's best seller wraps as one sentence: no line of it opens
+    // with the blank between its pieces, and it reads whole, in every language.
+    void topSellingSentence() {
+        QVERIFY(openPage(2, u"salesSegments"_s));
+        QVERIFY(click(window(), shownWith(shownItem(window(), u"salesSegments"_s), "text",
+                                          u"Point of sale"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(anyItem(window(), u"saleCard:sale-long"_s), 15000);
+        const QStringList sentences{longProductName + u" is leading with 9 sales this month"_s,
+                                    longProductName +
+                                        u" vezet ezzel: 9 értékesítés ebben a hónapban"_s,
+                                    longProductName + u" conduce cu 9 vânzări luna aceasta"_s};
+        for (qsizetype i = 0; i < languages.size(); ++i) {
+            const QString &language = languages.at(i);
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *card = anyItem(window(), u"topSelling"_s);
+            QVERIFY(card && wheelIntoView(window(), card));
+            QQuickItem *leader = shownItemIn(window(), card, u"topSellingLeader"_s);
+            QVERIFY(leader);
+            // What reads as text, from the top down, and where each piece starts.
+            QList<QQuickItem *> pieces = shownInside(
+                window(), leader, [](QQuickItem *item) { return item->inherits("QQuickText"); });
+            if (leader->inherits("QQuickText"))
+                pieces.prepend(leader);
+            QString read;
+            QStringList opensWithABlank;
+            const QRectF area = sceneRectOf(leader);
+            qreal lines = 0;
+            for (QQuickItem *piece : std::as_const(pieces)) {
+                const QString words = readOf(piece);
+                read += words;
+                const QRectF box = sceneRectOf(piece);
+                lines = std::max(lines, piece->property("lineCount").toReal());
+                if (box.top() > area.top() && qFuzzyCompare(box.left() + 1, area.left() + 1)) {
+                    lines = std::max(lines, 2.0);
+                    if (words.startsWith(u' '))
+                        opensWithABlank.append(words);
+                }
+            }
+            QCOMPARE(read, sentences.at(i));
+            QVERIFY2(lines >= 2, qPrintable(language + u": the sentence fits one line"_s));
+            QVERIFY2(opensWithABlank.isEmpty(),
+                     qPrintable(language + u": a line opens with \""_s +
+                                opensWithABlank.join(u"\", \""_s) + u'"'));
+            QVERIFY(screenshotIn(window(), u"top-selling-sentence"_s, language));
         }
     }
 
@@ -360,6 +442,86 @@ private Q_SLOTS:
                 QCOMPARE(cutTextsIn(card), QStringList());
             }
             QVERIFY(screenshotIn(window(), u"members-statistics"_s, language));
+        }
+    }
+
+    // The buttons whose words run longest in one language show them whole in all three: "Add
+    // product" of the inventory ("Termék hozzáadása") and the post dialog's "Create post"
+    // ("Creează o postare").
+    void buttonsShowTheirWholeLabel() {
+        QVERIFY(openPage(4, u"InventoryPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"inventoryCard:Shaker"_s), 15000);
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *button = anyItem(window(), u"addProductButton"_s);
+            QVERIFY(wheelIntoView(window(), button));
+            QVERIFY(isWhollyShown(window(), button));
+            QCOMPARE(labelsIn(button), 1);
+            QVERIFY2(isWhole(button, language), qPrintable(language));
+            QVERIFY(screenshotIn(window(), u"inventory-add-button"_s, language));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+
+        QVERIFY(openPage(0, u"homeMenuButton0"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton0"_s)));
+        QTRY_VERIFY(shownItem(window(), u"addPostButton"_s));
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postSubmitButton"_s));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *button = shownItem(window(), u"postSubmitButton"_s);
+            QCOMPARE(labelsIn(button), 1);
+            QVERIFY2(isWhole(button, language), qPrintable(language));
+            QVERIFY(isWhollyInside(button, shownItem(window(), u"postForm"_s)));
+            QVERIFY(screenshotIn(window(), u"post-dialog-button"_s, language));
+        }
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window(), u"postForm"_s));
+    }
+
+    void invoicesInASmallWindow_data() { addWindowSizeRows({{1100, 650}, {1024, 650}}); }
+
+    // In a small window the invoices page keeps the "Digital Certificate" card inside the window,
+    // its texts whole, and "Send to SPV" ("Kibocsátás az SPV-be") shows its whole label, under
+    // the message of a PDF that could not be loaded.
+    void invoicesInASmallWindow() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        // Shown anew: no invoice previewed yet.
+        QVERIFY(openPage(0, u"homeContent"_s));
+        QVERIFY(openPage(3, u"InvoicesNavigationLayer"_s));
+        const auto &invoices = *controllerRegistry().find<InvoicesController>().state();
+        QTRY_VERIFY_WITH_TIMEOUT(!invoices.isLoading() && invoices.displayedInvoices()->count() > 0,
+                                 15000);
+        QVERIFY(click(window(), invoices_page::card(window(), invoices, u"inv-0009"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(anyItem(window(), u"sendToSpvButton"_s) &&
+                                     anyItem(window(), u"sendToSpvButton"_s)->isVisible(),
+                                 10000);
+        const QRectF inWindow(0, 0, size.width(), size.height());
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QQuickItem *certificate = anyItem(window(), u"certificateButton"_s);
+            QVERIFY(certificate && wheelIntoView(window(), certificate));
+            QVERIFY2(isWhollyShown(window(), certificate) &&
+                         inWindow.contains(sceneRectOf(certificate)),
+                     qPrintable(u"%1: the card spans %2 to %3 of a window %4 wide"_s.arg(language)
+                                    .arg(sceneRectOf(certificate).left())
+                                    .arg(sceneRectOf(certificate).right())
+                                    .arg(size.width())));
+            QVERIFY(isWhole(certificate, language));
+            QVERIFY(screenshotIn(window(),
+                                 u"invoices-header-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            QQuickItem *send = anyItem(window(), u"sendToSpvButton"_s);
+            QVERIFY(wheelIntoView(window(), send));
+            QVERIFY(isWhollyShown(window(), send));
+            QCOMPARE(labelsIn(send), 1);
+            QVERIFY2(isWhole(send, language), qPrintable(language));
+            QVERIFY(screenshotIn(
+                window(), u"invoices-send-%1x%2"_s.arg(size.width()).arg(size.height()), language));
         }
     }
 

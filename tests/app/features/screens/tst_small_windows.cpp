@@ -1,15 +1,19 @@
 // The screens that suffered most in small windows, through the real root view against the local
 // services, driven with the mouse, the wheel and the keyboard, in English, Hungarian and Romanian:
-// today's check-ins at 1100 × 650 (whole words, the check mark beside the times, three columns
-// inside the window), the members' statistics lists at 1280 × 720 (the wheel scrolls the list it
-// is over), the sign-in page at 1280 × 300 (it scrolls to "Sign in") and the profile narrower
-// than its cards (a scroll bar and Shift with the wheel) and at 1280 (the right card whole).
+// today's check-ins at 1024 × 650 and 1100 × 650 (whole names and times, the check mark beside
+// the times, three columns inside the window), the members' statistics lists at 1280 × 720 (the
+// wheel scrolls the list it is over), the sign-in page at 1280 × 300 (it scrolls to "Sign in")
+// and the profile narrower than its cards (a scroll bar and Shift with the wheel), at 1280 (the
+// right card whole) and 650 high (a scroll bar on each card that hides a field or a gym).
 // Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -74,6 +78,8 @@ private:
         const QRectF mark = sceneRectOf(icons.first());
         for (QQuickItem *text : texts) {
             const QString shown = text->property("text").toString();
+            if (shown == name && text->property("truncated").toBool())
+                faults.append(u"the name \"%1\" cut short"_s.arg(name));
             if (shown == name) {
                 // Every word fits the line: a line break falls between words only.
                 const QFontMetricsF metrics(text->property("font").value<QFont>());
@@ -117,6 +123,45 @@ private:
         return faults;
     }
 
+    /// Where `item` is cut off by an area it scrolls in without a sign that the area scrolls:
+    /// each such area needs a vertical scroll bar in sight along its right edge. Empty when
+    /// nothing is.
+    QStringList hiddenWithoutASign(QQuickItem *item) {
+        QStringList faults;
+        const auto bars = shownInside(window(), window()->contentItem(), [this](QQuickItem *bar) {
+            return bar->inherits("QQuickScrollBar") &&
+                   bar->property("orientation").toInt() == Qt::Vertical &&
+                   !visibleRect(window(), bar).isEmpty();
+        });
+        for (QQuickItem *area = scrollingArea(item); area; area = scrollingArea(area)) {
+            const QRectF box = sceneRectOf(area);
+            if (box.contains(sceneRectOf(item)))
+                continue;
+            const bool hasSign = std::ranges::any_of(bars, [&box](QQuickItem *bar) {
+                const QRectF along = sceneRectOf(bar);
+                return along.top() >= box.top() - 1 && along.bottom() <= box.bottom() + 1 &&
+                       std::abs(along.center().x() - box.right()) <= 24;
+            });
+            if (!hasSign)
+                faults.append(u"%1 is cut off at %2 of its %3 px by an area with no scroll bar"_s
+                                  .arg(item->objectName())
+                                  .arg(visibleRect(window(), item).height())
+                                  .arg(item->height()));
+        }
+        return faults;
+    }
+
+    /// The profile's gyms, the current one first, as the list shows them (in sight or not).
+    QList<QQuickItem *> gymEntries() {
+        QList<QQuickItem *> gyms;
+        for (QQuickItem *item : allItems(window())) {
+            if (item->objectName().startsWith(u"gym:"_s) && item->isVisible())
+                gyms.append(item);
+        }
+        std::ranges::stable_sort(gyms, {}, [](QQuickItem *item) { return sceneRectOf(item).y(); });
+        return gyms;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure())); }
 
@@ -124,7 +169,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() { m_shown.stop(); }
 
-    void todaysCheckIns_data() { addWindowSizeRows({{1100, 650}, {1280, 720}}); }
+    void todaysCheckIns_data() { addWindowSizeRows({{1024, 650}, {1100, 650}, {1280, 720}}); }
 
     // Today's check-ins: names wrap between words, the check mark stays beside the times, and
     // the three columns of the home page stand side by side inside the window.
@@ -308,6 +353,41 @@ private Q_SLOTS:
         QTest::keyClick(window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"dashboardMenu"_s), 15000);
         QVERIFY(waitForDashboardOf(window(), demoGym));
+    }
+
+    void profileAtSixHundredFiftyHigh_data() {
+        addWindowSizeRows({{1280, 650}, {1100, 650}, {1024, 650}});
+    }
+
+    // 650 high, the profile's cards are shorter than what they hold: the phone field and the
+    // second gym are either whole in sight or their card shows a scroll bar, and the wheel over
+    // the card brings them whole into sight.
+    void profileAtSixHundredFiftyHigh() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openProfile(window()));
+        QVERIFY(waitForIdlePages(window()));
+        QTRY_VERIFY(gymEntries().size() >= 2);
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(window(), u"profile-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            QStringList faults = hiddenWithoutASign(anyItem(window(), u"phoneField"_s));
+            faults.append(hiddenWithoutASign(gymEntries().last()));
+            QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QQuickItem *phone = anyItem(window(), u"phoneField"_s);
+        QVERIFY(wheelIntoView(window(), phone));
+        QVERIFY(isWhollyShown(window(), phone));
+        QQuickItem *lastGym = gymEntries().last();
+        QVERIFY(wheelIntoView(window(), lastGym));
+        QVERIFY(isWhollyShown(window(), lastGym));
+        QVERIFY(screenshotIn(
+            window(), u"profile-%1x%2-scrolled"_s.arg(size.width()).arg(size.height()), u"en"_s));
+        QVERIFY(click(window(), shownItem(window(), u"profileBackButton"_s)));
+        QTRY_VERIFY(!shownItem(window(), u"profilePage"_s));
     }
 
     // At 1280 the profile's right-hand cards keep their margin to the window's edge; narrower

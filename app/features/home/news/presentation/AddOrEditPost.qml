@@ -74,11 +74,12 @@ Item {
             objectName: "postSubmitButton"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredHeight: Theme.buttonHeight
-            Layout.preferredWidth: Theme.buttonWidth
             kind: PrimaryButtonType.Unfocus
             //% "Edit"
             label: root.isEdit ? qsTrId("edit") : qsTrId("create_post")
             loading: root.controller.state.isLoading
+            // At least 180 wide, wider where the language's words need it.
+            showsWholeLabel: true
             onTapRequested: root.submit()
         }
     }
