@@ -39,12 +39,13 @@ Item {
         contentHeight: column.implicitHeight + root.topInset
         contentWidth: area.width
 
-        // A strip grown by a message takes its room from the body's top, not from the field
-        // that was just typed in at its bottom.
+        // A strip grown by a message takes its room from the top of a body scrolled down, not
+        // from the field that was just typed in at its bottom. A body at its top (as it is laid
+        // out) keeps its top.
         onHeightChanged: {
             const lost = area.lastHeight - area.height;
             area.lastHeight = area.height;
-            if (lost > 0)
+            if (lost > 0 && area.contentY > area.originY)
                 area.contentY = Math.max(area.originY, Math.min(area.contentY + lost, area.originY + area.contentHeight - area.height));
             else
                 area.returnToBounds();

@@ -51,7 +51,6 @@ Rectangle {
 
         anchors.fill: parent
         anchors.margins: Theme.cardPadding
-        boundsBehavior: Flickable.StopAtBounds
         clip: true
         contentHeight: details.implicitHeight
 
