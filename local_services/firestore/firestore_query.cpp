@@ -829,6 +829,14 @@ QueryScope queryScope(const QString &parent, const StructuredQuery &query,
     return scope;
 }
 
+std::optional<std::pair<QString, QVariantList>>
+querySql(const QString &parent, const StructuredQuery &query, const Confinement *confinement) {
+    const SqlPlan plan(parent, query, confinement);
+    if (plan.isEmpty())
+        return std::nullopt;
+    return std::pair{plan.sql(), plan.binds()};
+}
+
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement,

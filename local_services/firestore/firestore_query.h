@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 /// Structured queries: reading them from a request, matching documents against their filters,
 /// and ordering and trimming the matches with Firestore's ordering rules.
@@ -126,6 +127,11 @@ QueryScope queryScope(const QString &parent, const StructuredQuery &query, const
 /// With a `confinement`, SQLite starts from the documents that meet it and looks at no other:
 /// every other filter is tested on those alone, and a confinement that holds no document of the
 /// queried collection answers nothing without reading.
+/// The statement `executeQuery` runs for `query` (without its limit) and the values it binds;
+/// nothing when it runs none. For checks of how SQLite runs it.
+std::optional<std::pair<QString, QVariantList>>
+querySql(const QString &parent, const StructuredQuery &query, const Confinement *confinement);
+
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement = nullptr,

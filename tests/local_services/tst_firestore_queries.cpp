@@ -6,12 +6,16 @@
 #include "local_services_fixture.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 namespace fq = tavrix::local_services::firestore;
+using tavrix::local_services::Confinement;
 using tavrix::local_services::DocumentWrite;
 using tavrix::local_services::StoredDocument;
 
@@ -426,6 +430,103 @@ private Q_SLOTS:
             query({{u"from"_s, inventory}, {u"where"_s, manyTests}, {u"limit"_s, pageWithin}});
         QCOMPARE(cheaper.status, 200);
         QCOMPARE(cheaper.queryIds().size(), pageWithin);
+    }
+
+    // A confined query's statement starts from what confines it and reaches every other row by
+    // its key: no scan of a stored table, no index that would walk other gyms' rows. The same
+    // query unconfined walks the field keys' index, which shows the check sees a plan's reads.
+    void confinedStatementsReadOnlyWhatConfinesThem_data() {
+        QTest::addColumn<bool>("allDescendants");
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QJsonObject>("where");
+        QTest::addColumn<QJsonArray>("orderBy");
+        QTest::addColumn<int>("kind");
+
+        const QJsonObject text{{u"stringValue"_s, u"h"_s}};
+        const QJsonObject ranged = fieldFilter(u"documentUrl"_s, u"GREATER_THAN_OR_EQUAL"_s, text);
+        const QJsonObject several = allOf(
+            {fieldFilter(u"format"_s, u"EQUAL"_s, {{u"stringValue"_s, u"pdf"_s}}),
+             fieldFilter(u"total"_s, u"IN"_s,
+                         {{u"arrayValue"_s,
+                           QJsonObject{{u"values"_s,
+                                        QJsonArray{QJsonObject{{u"integerValue"_s, u"1"_s}}}}}}}),
+             fieldFilter(u"email"_s, u"GREATER_THAN"_s, text)});
+        const QJsonArray byTotal{QJsonObject{{u"field"_s, fieldRef(u"email"_s)}},
+                                 QJsonObject{{u"field"_s, fieldRef(u"total"_s)}}};
+        using Kind = Confinement::Kind;
+        for (const auto &[kind, name] :
+             {std::pair{Kind::Names, "names"}, std::pair{Kind::NamePrefix, "a name range"},
+              std::pair{Kind::ArrayElements, "array elements"}}) {
+            QTest::addRow("%s, a group ranged on a field", name)
+                << true << u"invoices"_s << ranged << QJsonArray() << int(kind);
+            QTest::addRow("%s, a collection ranged on a field", name)
+                << false << u"users"_s << ranged << QJsonArray() << int(kind);
+            QTest::addRow("%s, a group on three fields, ordered", name)
+                << true << u"invoices"_s << several << byTotal << int(kind);
+            QTest::addRow("%s, a collection on three fields, ordered", name)
+                << false << u"users"_s << several << byTotal << int(kind);
+        }
+    }
+
+    void confinedStatementsReadOnlyWhatConfinesThem() {
+        QFETCH(bool, allDescendants);
+        QFETCH(QString, collection);
+        QFETCH(QJsonObject, where);
+        QFETCH(QJsonArray, orderBy);
+        QFETCH(int, kind);
+        QString error;
+        const auto parsed = fq::parseStructuredQuery(
+            {{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, collection},
+                                                {u"allDescendants"_s, allDescendants}}}},
+             {u"where"_s, where},
+             {u"orderBy"_s, orderBy}},
+            error);
+        QVERIFY2(parsed, qPrintable(error));
+        Confinement confinement;
+        confinement.kind = Confinement::Kind(kind);
+        confinement.names = {u"gyms/%1/invoices/m/invoices/a"_s.arg(gym),
+                             u"gyms/%1/invoices/m/invoices/b"_s.arg(gym), u"users/a"_s,
+                             u"users/b"_s};
+        confinement.prefix = collection == "users"_L1 ? QStringList{u"users"_s, u"a"_s}
+                                                      : QStringList{u"gyms"_s, gym};
+        confinement.field = u"gym_subscriptions"_s;
+        confinement.values = {{{u"stringValue"_s, gym}}};
+
+        QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plans"_s);
+        const auto removeConnection = qScopeGuard([] { QSqlDatabase::removeDatabase(u"plans"_s); });
+        // The plan of a statement, one step a line.
+        const auto plan = [&](const Confinement *by) {
+            const auto statement = fq::querySql(QString(), *parsed, by);
+            if (!statement)
+                return QStringList{u"no statement"_s};
+            QSqlDatabase db = QSqlDatabase::database(u"plans"_s, false);
+            db.setDatabaseName(m_services->services().databasePath());
+            db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+            if (!db.open())
+                return QStringList{u"cannot open: "_s + db.lastError().text()};
+            QStringList steps;
+            {
+                QSqlQuery sql(db);
+                sql.prepare(u"EXPLAIN QUERY PLAN "_s + statement->first);
+                for (qsizetype i = 0; i < statement->second.size(); ++i)
+                    sql.bindValue(int(i), statement->second[i]);
+                if (!sql.exec())
+                    return QStringList{u"cannot explain: "_s + sql.lastError().text()};
+                while (sql.next())
+                    steps.append(sql.value(3).toString());
+            }
+            db.close();
+            return steps;
+        };
+        // A full scan of a stored table, or an index that walks a whole collection.
+        const QRegularExpression readsOthers(
+            uR"(\bSCAN (TABLE )?(t\d+|d|documents|field_keys|array_keys)\b|)"
+            uR"(field_keys_in_order|documents_by_group|documents_by_collection|no statement)"_s);
+        const QStringList confined = plan(&confinement);
+        QVERIFY2(!confined.isEmpty() && confined.filter(readsOthers).isEmpty(),
+                 qPrintable(confined.join(u" | "_s)));
+        const QStringList unconfined = plan(nullptr);
+        QVERIFY2(!unconfined.filter(readsOthers).isEmpty(), qPrintable(unconfined.join(u" | "_s)));
     }
 
     // A database written before the field keys and the array elements' keys existed gets them
