@@ -321,6 +321,10 @@ QueryWork LocalServices::queryWork() {
     });
 }
 
+QByteArray LocalServices::lastBackendBody(const QString &path) {
+    return onServer([&] { return m_server ? m_server->backend().lastBody(path) : QByteArray(); });
+}
+
 QList<QJsonObject> LocalServices::emailOutbox() {
     return outboxRows(u"SELECT sender_uid, bulk_email_id, chunk_index, recipient, subject, content,"
                       " content_type, created_at FROM email_outbox ORDER BY id"_s,

@@ -66,6 +66,11 @@ int BackendService::callCount(const QString &path) const {
     return m_callCounts.value(path);
 }
 
+QByteArray BackendService::lastBody(const QString &path) const {
+    const std::lock_guard lock(m_callCountsMutex);
+    return m_lastBodies.value(path);
+}
+
 HttpReply BackendService::handle(const HttpRequest &request) {
     QHash<QString, QString> values;
     const Route *route = find(request.segments.mid(1), values);
@@ -75,6 +80,7 @@ HttpReply BackendService::handle(const HttpRequest &request) {
         const QString path = u'/' + request.segments.mid(1).join(u'/');
         const std::lock_guard lock(m_callCountsMutex);
         ++m_callCounts[path];
+        m_lastBodies.insert(path, request.body);
     }
     const auto endpoint = route->methods.constFind(request.method);
     if (endpoint == route->methods.constEnd())

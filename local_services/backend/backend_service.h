@@ -43,6 +43,9 @@ public:
     /// How many requests an endpoint has been asked ("/gym/v1/tavrix/members"), refused ones
     /// included; for tests that check whether the application called it.
     [[nodiscard]] int callCount(const QString &path) const;
+    /// The body of the last request the endpoint was asked, refused ones included; for tests
+    /// that check what the application sent.
+    [[nodiscard]] QByteArray lastBody(const QString &path) const;
 
 private:
     struct Endpoint {
@@ -63,6 +66,7 @@ private:
     // Counted from every worker thread at once (reads run side by side).
     mutable std::mutex m_callCountsMutex;
     QHash<QString, int> m_callCounts;
+    QHash<QString, QByteArray> m_lastBodies;
 };
 
 } // namespace tavrix::local_services

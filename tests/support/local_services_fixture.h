@@ -127,6 +127,10 @@ public:
     QList<QJsonObject> pushOutbox();
     QList<QJsonObject> emailOutbox();
     int backendCallCount(const QString &path) { return m_services->backendCallCount(path); }
+    /// The JSON object of the last request to a backend endpoint (empty when none or not JSON).
+    QJsonObject lastBackendBody(const QString &path) {
+        return QJsonDocument::fromJson(m_services->lastBackendBody(path)).object();
+    }
 
     /// Stops the server and starts it again on the same data folder, on `port` (0: a free one).
     /// With the port it had, the application's clients reach it again where they left it.

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,6 +211,15 @@ private:
         return services().writeDocument(gymPath, *gym);
     }
 
+    /// Writes the gym back as `before` when the case ends, however it ends: a gym left full
+    /// would have every later case wait for writes it refuses.
+    auto gymRestoredAtEnd(const QJsonObject &before) {
+        return qScopeGuard([this, before] {
+            if (!services().writeDocument(gymPath, before))
+                qWarning("The gym could not be written back as it was");
+        });
+    }
+
     /// The error a field of the form shows under it, brought into view with the wheel.
     QString fieldError(const QString &objectName) {
         QQuickItem *field = wheelToItemNamed(window(), objectName);
@@ -363,6 +373,7 @@ private Q_SLOTS:
     // no room) keeps its text, and the toast gives the backend's reason.
     void postLimitAndRefusal() {
         const QJsonObject before = *services().plainDocument(gymPath);
+        auto restore = gymRestoredAtEnd(before);
         QVERIFY(openNews());
         QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
         QTRY_VERIFY(shownItem(window(), u"postForm"_s));
@@ -412,6 +423,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"postForm"_s), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(stored(u"Open on Sunday"_s), 10000);
         // The gym as it was, so that the other cases see the seed's posts.
+        restore.dismiss();
         QVERIFY(services().writeDocument(gymPath, before));
         QTRY_VERIFY_WITH_TIMEOUT(!postListed(u"Open on Sunday"_s), 10000);
     }
@@ -421,6 +433,7 @@ private Q_SLOTS:
     // was typed and shows the error toast. The same for an edit.
     void planTheBackendWouldRefuse() {
         const QJsonObject before = *services().plainDocument(gymPath);
+        auto restore = gymRestoredAtEnd(before);
         LogCapture http("tavrix.network.http");
         const QString addPath = u"/gym/v1/tavrix/add-subscription"_s;
         const QString editPath = u"/gym/v1/tavrix/edit-subscription"_s;
@@ -496,6 +509,7 @@ private Q_SLOTS:
                                   10000);
 
         // The gym as it was, so that the other cases see the seed's plans.
+        restore.dismiss();
         QVERIFY(services().writeDocument(gymPath, before));
         QTRY_VERIFY_WITH_TIMEOUT(!planListed(longer), 10000);
     }

@@ -528,9 +528,9 @@ private Q_SLOTS:
         QCOMPARE(state().monthsWithInvoices().size(), 5);
     }
 
-    // A change of gym, then a sending to SPV before the new gym's document has come: the
-    // request carries the new gym's name with that gym's own registration code (the services
-    // refuse any other), never with the code of the gym before.
+    // A change of gym, then a sending to SPV before the new gym's document has come: the one
+    // request sent carries the new gym's name with that gym's own registration code, never the
+    // code of the gym before.
     void aSendingAfterAChangeOfGymCarriesTheNewGymsCode() {
         const QString nord = u"Tavrix Studio Nord"_s;
         const QString gymPath = u"gyms/"_s + nord;
@@ -564,12 +564,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!state().isLoading());
         controller().onSelectInvoice(0);
         QVERIFY(state().preview().canSendToSpv);
+        const QString sendPath = u"/gym/v1/tavrix/send-invoice-to-spv"_s;
+        const int sentBefore = m_app.services().backendCallCount(sendPath);
         controller().sendInvoiceToSpv();
         QVERIFY(state().isSendingToSpv());
         QJsonObject withCode = *nordGym;
         withCode.insert(u"gymCompanyUniqueRegistrationCode"_s, u"RO87654321"_s);
         QVERIFY(m_app.services().writeDocument(gymPath, withCode));
         QTRY_VERIFY(!state().isSendingToSpv());
+        QCOMPARE(m_app.services().backendCallCount(sendPath), sentBefore + 1);
+        const QJsonObject received = m_app.services().lastBackendBody(sendPath);
+        QCOMPARE(received.value("gymName"_L1).toString(), nord);
+        QCOMPARE(received.value("gymCompanyUniqueRegistrationCode"_L1).toString(), u"RO87654321"_s);
+        QCOMPARE(received.value("invoiceId"_L1).toString(), u"nord-0001"_s);
         const InvoiceModel &sent = state().displayedInvoices()->at(0).invoice;
         QVERIFY(sent.spvUploadIndex && !sent.spvUploadIndex->isEmpty());
         QVERIFY(state().preview().isSentToSpv);
