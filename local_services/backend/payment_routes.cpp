@@ -80,6 +80,9 @@ struct Payment {
     QJsonValue sessions; // a whole number or null
     QString subscriptionCode;
     bool applyDiscount = false;
+    /// The amount the plan costs (its price less the plan's own discount): the most of the
+    /// member's discount that the payment can spend.
+    double price = 0;
     qint64 nowMicros = 0;
     qint64 nextPaymentMicros = 0;
     qint64 startMicros = 0;
@@ -111,9 +114,14 @@ std::pair<QJsonObject, QJsonObject> withPayment(QJsonObject fields, const Paymen
                        {u"payment_date"_s, fv::timestampValue(payment.nowMicros)},
                        {u"subscriptionCode"_s, fv::stringValue(payment.subscriptionCode)}};
     if (payment.applyDiscount) {
-        // The member's accumulated share is spent on this payment.
-        record.insert(u"discountApplied"_s, doubleValue(numberOf(entry, "discountTotal"_L1)));
-        entry.insert(u"discountTotal"_s, doubleValue(0));
+        // The member's accumulated share is spent on this payment, as far as its price takes
+        // it; what the price does not take stays the member's for a later payment.
+        const double available = numberOf(entry, "discountTotal"_L1);
+        const bool isLeftOver = available > payment.price;
+        const double spent = isLeftOver ? payment.price : available;
+        const double left = isLeftOver ? std::round((available - payment.price) * 100) / 100 : 0;
+        record.insert(u"discountApplied"_s, doubleValue(spent));
+        entry.insert(u"discountTotal"_s, doubleValue(left));
     }
     QJsonArray history = arrayOf(entry, "payment"_L1);
     history.append(mapValue(record));
@@ -198,6 +206,9 @@ HttpReply updatePayment(BackendCall &call) {
     payment.sessions = body->value("subscriptionSessions"_L1);
     payment.subscriptionCode = body->value("subscriptionCode"_L1).toString();
     payment.applyDiscount = body->value("applyDiscount"_L1).toBool();
+    // Refused above unless it is an amount.
+    payment.price =
+        backend::paymentAmountOf(body->value("subscriptionPrice"_L1).toString()).value_or(0);
     payment.nowMicros = now.toMSecsSinceEpoch() * 1000;
     payment.nextPaymentMicros =
         QDateTime(now.date().addDays(period), QTime(0, 0)).toMSecsSinceEpoch() * 1000;

@@ -291,36 +291,60 @@ private Q_SLOTS:
         QCOMPARE(last.value("discountApplied"_L1), QJsonValue(12.5));
     }
 
+    /// A stored real as plain JSON shows it: a number, or {"$double": n} for a whole one; -1
+    /// for anything else.
+    static double plainNumber(const QJsonValue &value) {
+        const QJsonValue number = value.isObject() ? value["$double"_L1] : value;
+        return number.isDouble() ? number.toDouble() : -1;
+    }
+
     // The month's report records what the member paid: the price less the discount spent on
     // it, never below 0; a payment without the choice, or a member without a discount, pays
-    // the price as sent.
+    // the price as sent. The payment spends of the member's discount only what its price
+    // takes, records that, and the rest stays the member's.
     void discountSpentInTheReport_data() {
         QTest::addColumn<QString>("price");
         QTest::addColumn<double>("discount");
         QTest::addColumn<bool>("applyDiscount");
         QTest::addColumn<QString>("recorded"); // empty: the payment is refused, nothing recorded
+        QTest::addColumn<std::optional<double>>("applied"); // none: no discount spent
+        QTest::addColumn<double>("left");
 
+        const std::optional<double> none;
         QTest::newRow("plan's own discount, then the member's")
-            << u"84.5 RON"_s << 30.0 << true << u"54.5 RON"_s;
-        QTest::newRow("whole amount") << u"95 RON"_s << 30.0 << true << u"65.0 RON"_s;
-        QTest::newRow("to the cent") << u"10.1 RON"_s << 0.2 << true << u"9.9 RON"_s;
+            << u"84.5 RON"_s << 30.0 << true << u"54.5 RON"_s << std::optional(30.0) << 0.0;
+        QTest::newRow("whole amount")
+            << u"95 RON"_s << 30.0 << true << u"65.0 RON"_s << std::optional(30.0) << 0.0;
+        QTest::newRow("to the cent")
+            << u"10.1 RON"_s << 0.2 << true << u"9.9 RON"_s << std::optional(0.2) << 0.0;
         QTest::newRow("comma as the decimal mark")
-            << u"150,50 RON"_s << 30.0 << true << u"120.5 RON"_s;
-        QTest::newRow("discount above the price") << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s;
-        QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s;
+            << u"150,50 RON"_s << 30.0 << true << u"120.5 RON"_s << std::optional(30.0) << 0.0;
+        QTest::newRow("discount above the price")
+            << u"20 RON"_s << 30.0 << true << u"0.0 RON"_s << std::optional(20.0) << 10.0;
+        QTest::newRow("discount above a price with cents")
+            << u"12,7 RON"_s << 30.0 << true << u"0.0 RON"_s << std::optional(12.7) << 17.3;
+        QTest::newRow("discount equal to the price")
+            << u"20 RON"_s << 20.0 << true << u"0.0 RON"_s << std::optional(20.0) << 0.0;
+        QTest::newRow("discount above a free plan")
+            << u"0 RON"_s << 30.0 << true << u"0 RON"_s << std::optional(0.0) << 30.0;
+        QTest::newRow("not chosen") << u"95 RON"_s << 30.0 << false << u"95 RON"_s << none << 30.0;
         // Any finite amount of at least 0 is taken, and recorded to the cent.
         QTest::newRow("a double's remainder")
-            << u"99.99000000000001 RON"_s << 0.0 << false << u"99.99 RON"_s;
+            << u"99.99000000000001 RON"_s << 0.0 << false << u"99.99 RON"_s << none << 0.0;
         QTest::newRow("a double's remainder with a comma")
-            << u"0,19999999999999998 RON"_s << 0.0 << false << u"0.2 RON"_s;
+            << u"0,19999999999999998 RON"_s << 0.0 << false << u"0.2 RON"_s << none << 0.0;
         QTest::newRow("a double's remainder less the discount")
-            << u"99.99000000000001 RON"_s << 30.0 << true << u"69.99 RON"_s;
-        QTest::newRow("exponent form") << u"5e-7 RON"_s << 0.0 << false << u"0.0 RON"_s;
-        QTest::newRow("without currency") << u"120"_s << 0.0 << false << u"120"_s;
+            << u"99.99000000000001 RON"_s << 30.0 << true << u"69.99 RON"_s << std::optional(30.0)
+            << 0.0;
+        QTest::newRow("exponent form")
+            << u"5e-7 RON"_s << 0.0 << false << u"0.0 RON"_s << none << 0.0;
+        QTest::newRow("without currency") << u"120"_s << 0.0 << false << u"120"_s << none << 0.0;
         QTest::newRow("without currency, many decimals")
-            << u"89.999999"_s << 0.0 << false << u"90.0"_s;
-        QTest::newRow("nothing to spend") << u"95 RON"_s << 0.0 << true << u"95 RON"_s;
-        QTest::newRow("price without an amount") << u"free"_s << 30.0 << true << QString();
+            << u"89.999999"_s << 0.0 << false << u"90.0"_s << none << 0.0;
+        QTest::newRow("nothing to spend")
+            << u"95 RON"_s << 0.0 << true << u"95 RON"_s << std::optional(0.0) << 0.0;
+        QTest::newRow("price without an amount")
+            << u"free"_s << 30.0 << true << QString() << none << 30.0;
     }
 
     void discountSpentInTheReport() {
@@ -328,6 +352,8 @@ private Q_SLOTS:
         QFETCH(double, discount);
         QFETCH(bool, applyDiscount);
         QFETCH(QString, recorded);
+        QFETCH(std::optional<double>, applied);
+        QFETCH(double, left);
         const QString id = u"member-06"_s;
         QJsonObject stored = user(id);
         QJsonArray entries = stored.value("gym_subscriptions"_L1).toArray();
@@ -346,14 +372,25 @@ private Q_SLOTS:
         body.insert(u"subscriptionPrice"_s, price);
         body.insert(u"applyDiscount"_s, applyDiscount);
         body.insert(u"userEmail"_s, email);
+        const auto discountLeft = [this, &id] {
+            return plainNumber(demoEntryOf(user(id)).value("discountTotal"_L1));
+        };
         if (recorded.isEmpty()) {
             QCOMPARE(pay(body, m_owner).status, 400);
             QVERIFY(saleOf(cashSalesThisMonth(), email).isEmpty());
+            QCOMPARE(discountLeft(), left);
             return;
         }
         QCOMPARE(pay(body, m_owner).status, 200);
         QCOMPARE(saleOf(cashSalesThisMonth(), email).value("subscriptionPrice"_L1),
                  QJsonValue(recorded));
+        QCOMPARE(discountLeft(), left);
+        const QJsonObject last =
+            demoEntryOf(user(id)).value("payment"_L1).toArray().last().toObject();
+        if (applied)
+            QCOMPARE(plainNumber(last.value("discountApplied"_L1)), *applied);
+        else
+            QVERIFY(!last.contains("discountApplied"_L1));
     }
 
     // A user without an entry of the gym gets one, with the gym's code.

@@ -384,6 +384,86 @@ private Q_SLOTS:
         QCOMPARE(std::llround(totalAfter * 100) - std::llround(totalBefore * 100), cents);
     }
 
+    // A member's discount spent on a plan: the payment spends only what the price takes and
+    // records that; the rest stays the member's, offered on the page opened again.
+    void discountSpentAsFarAsThePriceTakesIt_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<double>("applied");
+        QTest::addColumn<double>("left");
+        QTest::newRow("discount larger than the price")
+            << u"20 RON"_s << 30.0 << u"0.0 RON"_s << 20.0 << 10.0;
+        QTest::newRow("discount smaller than the price")
+            << u"45 RON"_s << 30.0 << u"15.0 RON"_s << 30.0 << 0.0;
+        QTest::newRow("discount as large as the price")
+            << u"30 RON"_s << 30.0 << u"0.0 RON"_s << 30.0 << 0.0;
+    }
+    void discountSpentAsFarAsThePriceTakesIt() {
+        QFETCH(QString, price);
+        QFETCH(double, discount);
+        QFETCH(QString, recorded);
+        QFETCH(double, applied);
+        QFETCH(double, left);
+        const QString member = u"member-07"_s;
+        const QString title = u"Spent "_s + QString::fromLatin1(QTest::currentDataTag());
+        QJsonObject gym =
+            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
+        QJsonArray plans = gym.value("subscriptionTypes"_L1).toArray();
+        plans.append(QJsonObject{{u"title"_s, title},
+                                 {u"price"_s, price},
+                                 {u"subscriptionCode"_s, QUuid::createUuid().toString()}});
+        gym.insert(u"subscriptionTypes"_s, plans);
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
+        QJsonObject user =
+            m_app.services().plainDocument(u"users/"_s + member).value_or(QJsonObject());
+        QJsonArray entries = user.value("gym_subscriptions"_L1).toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject entry = entries.at(i).toObject();
+            if (entry.value("name"_L1).toString() == demoGym)
+                entry.insert(u"discountTotal"_s, QJsonObject{{u"$double"_s, discount}});
+            entries.replace(i, entry);
+        }
+        user.insert(u"gym_subscriptions"_s, entries);
+        QVERIFY(m_app.services().writeDocument(u"users/"_s + member, user));
+        QTRY_VERIFY_WITH_TIMEOUT(injector()
+                                         .get<CurrentGym>()
+                                         .gym()
+                                         .subscriptionTypes.value_or(QList<SubscriptionModel>())
+                                         .size() == plans.size(),
+                                 10000);
+
+        open(member);
+        QVERIFY(state().isDiscountTileShown());
+        m_controller->onSelectSubscriptionEvent(planIndex(title));
+        m_controller->onApplyDiscountCheckedEvent(true);
+        QVERIFY(state().applyDiscount());
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(30));
+        QSignalSpy recordedSpy(m_controller.get(), &MemberUpdatePaymentController::paymentRecorded);
+        QSignalSpy failed(m_controller.get(), &MemberUpdatePaymentController::paymentFailed);
+        m_controller->onUpdatePressedEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(!recordedSpy.isEmpty() || !failed.isEmpty(), 10000);
+        QCOMPARE(failed.size(), 0);
+
+        const QList<QJsonObject> records = cashReport(title).second;
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value("subscriptionPrice"_L1).toString(), recorded);
+        // A stored real as plain JSON shows it: a number, or {"$double": n} for a whole one.
+        const auto number = [](const QJsonValue &value) {
+            return (value.isObject() ? value["$double"_L1] : value).toDouble(-1);
+        };
+        const QJsonObject entry = demoEntry(member);
+        QCOMPARE(number(entry.value("discountTotal"_L1)), left);
+        QCOMPARE(number(entry.value("payment"_L1).toArray().last()["discountApplied"_L1]), applied);
+        // The member read again holds the rest, and the page offers it next time.
+        QCOMPARE(m_page->current.gymEntry.discountTotal.value_or(-1), left);
+        open(member);
+        QCOMPARE(state().isDiscountTileShown(), left > 0);
+        if (left > 0)
+            QCOMPARE(state().selectedApplyDiscountLabel(),
+                     QString::number(left, 'f', 1) + u" RON"_s);
+    }
+
     // The server refuses: the page stays, every flag is cleared, the error toast shows and
     // nothing of the member follows.
     void paymentRefused() {
