@@ -26,6 +26,7 @@ public:
         "months_text",
         "out_of_signal_message",
         "profile_updated_successfully_text",
+        "receipt_not_prepared_message",
         "receipt_not_written_message",
         "remove_more_sessions",
         "sale_not_stored_message",
@@ -92,6 +93,9 @@ public:
     [[nodiscard]] QString outOfSignalMessage() const { return text("out_of_signal_message"); }
     [[nodiscard]] QString profileUpdatedSuccessfullyText() const {
         return text("profile_updated_successfully_text");
+    }
+    [[nodiscard]] QString receiptNotPreparedMessage() const {
+        return text("receipt_not_prepared_message");
     }
     [[nodiscard]] QString receiptNotWrittenMessage() const {
         return text("receipt_not_written_message");

@@ -953,6 +953,10 @@ Please come back later.</translation>
         <source>Add products to get started</source>
         <translation>Add products to get started</translation>
     </message>
+    <message id="receipt_not_prepared_message">
+        <source>The receipt could not be written, so the sale was not stored. Check the receipt folder and press the payment button again.</source>
+        <translation>The receipt could not be written, so the sale was not stored. Check the receipt folder and press the payment button again.</translation>
+    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>The sale is stored, but its receipt could not be handed to the cash register.</translation>

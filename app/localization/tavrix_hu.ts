@@ -949,6 +949,10 @@ Kérjük, térj vissza később.</translation>
         <source>Add products to get started</source>
         <translation>Adj hozzá termékeket a kezdéshez</translation>
     </message>
+    <message id="receipt_not_prepared_message">
+        <source>The receipt could not be written, so the sale was not stored. Check the receipt folder and press the payment button again.</source>
+        <translation>A nyugtát nem sikerült megírni, ezért az eladás nem lett elmentve. Ellenőrizd a nyugták mappáját, és nyomd meg újra a fizetés gombját.</translation>
+    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Az eladás el van mentve, de a nyugtáját nem sikerült átadni a pénztárgépnek.</translation>

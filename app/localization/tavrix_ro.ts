@@ -949,6 +949,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>Add products to get started</source>
         <translation>Adaugă produse pentru a începe</translation>
     </message>
+    <message id="receipt_not_prepared_message">
+        <source>The receipt could not be written, so the sale was not stored. Check the receipt folder and press the payment button again.</source>
+        <translation>Bonul nu a putut fi scris, așa că vânzarea nu a fost salvată. Verifică folderul bonurilor și apasă din nou butonul de plată.</translation>
+    </message>
     <message id="receipt_not_written_message">
         <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
         <translation>Vânzarea a fost salvată, dar bonul ei nu a putut fi trimis casei de marcat.</translation>

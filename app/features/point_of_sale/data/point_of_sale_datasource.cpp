@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QtConcurrent>
 
 #include <memory>
@@ -14,18 +13,12 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "core/dates/transform_date_controller.h"
 #include "core/environment_manager/environment_manager.h"
 #include "core/errors/app_error.h"
 #include "core/json/json_codecs.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
+#include "features/point_of_sale/data/fiscal_receipt_journal.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -33,214 +26,6 @@ using namespace tavrix::platform;
 TAVRIX_LOGGING_CATEGORY(lcPointOfSaleDatasource, "tavrix.point_of_sale.PointOfSaleDatasource")
 
 namespace {
-
-/// The written bytes on the disk, not only in the system's cache: the bridge may read the file
-/// the moment it appears, and a power cut must not leave an empty receipt behind.
-bool syncToDisk(QFile &file) {
-#ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-/// A rename into `folder` kept across a power cut: the folder's entry on the disk too.
-void syncFolder([[maybe_unused]] const QString &folder) {
-#ifndef Q_OS_WIN
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (handle >= 0) {
-        (void)::fsync(handle);
-        ::close(handle);
-    }
-#endif
-}
-
-/// The folder beside the receipt folder, on the same volume, where a receipt is written before
-/// it is moved in: the bridge's own folder never holds a temporary file, not even after a crash.
-/// Its own files are temporary files; its sub-folders hold the receipts of sales being stored.
-QString stagingFolderOf(const QString &folder) {
-    const QFileInfo info(QDir::cleanPath(folder));
-    return info.dir().filePath(info.fileName() + u".partial"_s);
-}
-
-/// Where a receipt waits while its sale is being stored: "<side folder>/<gym name as hex
-/// UTF-8>/<month key>", so that the start-up finds the sale's document again (hex, as a gym
-/// name may hold what a file name cannot, and folders may ignore case).
-QString pendingFolderOf(const QString &staging, const QString &gymName, const QString &monthKey) {
-    return QDir(staging).filePath(QString::fromLatin1(gymName.toUtf8().toHex()) + u'/' + monthKey);
-}
-
-QString receiptPattern(const QString &saleId) {
-    return u"bon_"_s + saleId + u"_*.txt"_s;
-}
-
-/// A receipt waiting in the side folder.
-struct PendingReceipt {
-    QString path;
-    QString gymName;
-    QString monthKey;
-    QString saleId;
-};
-
-/// The receipts waiting in the side folder (of one sale, or all); a file there that is no
-/// receipt of a sale, or a folder that names no gym, is left out.
-QList<PendingReceipt> pendingReceipts(const QString &staging, const QString &saleId = {}) {
-    static const QRegularExpression receiptName(u"^bon_([A-Za-z0-9_-]+)_\\d+\\.txt$"_s);
-    static const QRegularExpression hexName(u"^(?:[0-9a-f]{2})+$"_s);
-    QList<PendingReceipt> found;
-    const QDir side(staging);
-    for (const QString &gymFolder : side.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!hexName.match(gymFolder).hasMatch())
-            continue;
-        const QString gymName = QString::fromUtf8(QByteArray::fromHex(gymFolder.toLatin1()));
-        const QDir gym(side.filePath(gymFolder));
-        for (const QString &month : gym.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QDir monthFolder(gym.filePath(month));
-            const QStringList names =
-                monthFolder.entryList({saleId.isEmpty() ? u"bon_*.txt"_s : receiptPattern(saleId)},
-                                      QDir::Files, QDir::Name);
-            for (const QString &name : names) {
-                const auto match = receiptName.match(name);
-                if (match.hasMatch())
-                    found.append({monthFolder.filePath(name), gymName, month, match.captured(1)});
-            }
-        }
-    }
-    return found;
-}
-
-/// Writes `bytes` as the new file `target` through a temporary file of a unique name in
-/// `staging`: flushed to the disk, then renamed, which never replaces a file.
-Result<QString> writeNewFile(const QString &staging, const QString &target,
-                             const QByteArray &bytes) {
-    if (!QDir().mkpath(staging))
-        return AppError::storage(u"cannot create the folder "_s +
-                                 QDir::toNativeSeparators(staging));
-    // A new file of a unique name with the mode the user's umask gives new files (a temporary
-    // file would be private to this account, and the bridge may run under another one).
-    const QString name = QFileInfo(target).fileName();
-    QFile file;
-    for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
-        file.setFileName(QDir(staging).filePath(
-            name + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36)));
-        (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    if (!file.isOpen())
-        return AppError::storage(file.errorString());
-    auto discard = qScopeGuard([&file] {
-        file.close();
-        QFile::remove(file.fileName());
-    });
-    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file))
-        return AppError::storage(file.errorString());
-    file.close();
-    // Renaming never replaces an existing file.
-    if (!file.rename(target))
-        return AppError::storage(file.errorString());
-    discard.dismiss();
-    syncFolder(QFileInfo(target).absolutePath());
-    return target;
-}
-
-/// The receipt of the sale in the receipt folder already, if any.
-std::optional<QString> filedReceipt(const QString &folder, const QString &saleId) {
-    const QDir dir(folder);
-    const QStringList earlier = dir.entryList({receiptPattern(saleId)}, QDir::Files);
-    if (earlier.isEmpty())
-        return std::nullopt;
-    return dir.filePath(earlier.first());
-}
-
-void dropPending(const QString &folder, const QString &saleId) {
-    for (const PendingReceipt &pending : pendingReceipts(stagingFolderOf(folder), saleId))
-        QFile::remove(pending.path);
-}
-
-/// Puts the receipt of a sale about to be stored into the side folder, in place of any earlier
-/// one of that sale; nothing when the receipt folder holds the sale's receipt already.
-Result<QString> prepareReceipt(const QString &folder, const QString &gymName,
-                               const QString &monthKey, const QString &saleId, const QString &name,
-                               const QByteArray &bytes) {
-    if (const auto filed = filedReceipt(folder, saleId))
-        return QString();
-    const QString staging = stagingFolderOf(folder);
-    const QList<PendingReceipt> earlier = pendingReceipts(staging, saleId);
-    const QString pending = pendingFolderOf(staging, gymName, monthKey);
-    if (!QDir().mkpath(pending))
-        return AppError::storage(u"cannot create the folder "_s +
-                                 QDir::toNativeSeparators(pending));
-    const QString target = QDir(pending).filePath(name);
-    Result<QString> written = writeNewFile(staging, target, bytes);
-    if (!written)
-        return written;
-    for (const PendingReceipt &old : earlier) {
-        if (old.path != target)
-            QFile::remove(old.path);
-    }
-    return written;
-}
-
-/// Files the receipt `bytes` of a stored sale: its waiting copy moved in when it says the same,
-/// else written anew; then no copy of it waits any more. A receipt of the sale filed already
-/// stays the only one.
-Result<QString> fileReceipt(const QString &folder, const QString &saleId, const QString &name,
-                            const QByteArray &bytes) {
-    if (!QDir().mkpath(folder))
-        return AppError::storage(u"cannot create the folder "_s + QDir::toNativeSeparators(folder));
-    // An earlier attempt filed it: the cash register must not print it twice.
-    if (const auto filed = filedReceipt(folder, saleId)) {
-        dropPending(folder, saleId);
-        return *filed;
-    }
-    const QDir dir(folder);
-    for (const PendingReceipt &pending : pendingReceipts(stagingFolderOf(folder), saleId)) {
-        QFile file(pending.path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
-            continue;
-        file.close();
-        const QString target = dir.filePath(QFileInfo(pending.path).fileName());
-        if (file.rename(target)) {
-            syncFolder(folder);
-            dropPending(folder, saleId);
-            return target;
-        }
-    }
-    const QString target = dir.filePath(name);
-    if (QFileInfo::exists(target))
-        return AppError::storage(u"a receipt of that name exists already"_s);
-    Result<QString> written = writeNewFile(stagingFolderOf(folder), target, bytes);
-    if (written)
-        dropPending(folder, saleId);
-    return written;
-}
-
-/// What the side folder holds at start: the receipts waiting, after its temporary files (left
-/// by a write that failed or was cut off) are removed.
-QList<PendingReceipt> sideFolderAtStart(const QString &folder, int *removedTemporary) {
-    const QString staging = stagingFolderOf(folder);
-    const QDir side(staging);
-    for (const QString &name : side.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (QFile::remove(side.filePath(name)))
-            ++*removedTemporary;
-    }
-    return pendingReceipts(staging);
-}
-
-/// Removes the side folder's sub-folders that hold nothing any more.
-void pruneSideFolder(const QString &folder) {
-    const QDir side(stagingFolderOf(folder));
-    for (const QString &gym : side.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QDir gymFolder(side.filePath(gym));
-        for (const QString &month : gymFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            (void)gymFolder.rmdir(month);
-        (void)side.rmdir(gym);
-    }
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// One sale's transaction: what it writes, and what its last run read.
 struct SalePlan {
@@ -326,6 +111,9 @@ std::optional<QString> PointOfSaleDatasource::monthDocument(const QString &gymNa
 QCoro::Task<Result<StoredSale>>
 PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<StockDecrement> sold) {
     const auto fail = [&](const AppError &error) {
+        // Its prepared receipt waits: a new attempt or a recovery settles it.
+        if (m_journal)
+            m_journal->end(sale.saleId);
         showLogsError(u"Error while storing product sale for gym "_s + gymName + u"\nError -> "_s +
                       error.message);
         return error;
@@ -399,11 +187,8 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
             u"Sale %1 met other desks' sales; trying again in %2 ms"_s.arg(sale.saleId).arg(pause));
         co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     }
-    if (!committed) {
-        // Its prepared receipt waits: a new attempt or the next start settles it.
-        m_salesBeingStored.remove(sale.saleId);
+    if (!committed)
         co_return fail(AppError::fromPlatform(committed.error()));
-    }
 
     StoredSale stored;
     stored.sale = sale;
@@ -427,11 +212,14 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
     co_return stored;
 }
 
-std::optional<QString> PointOfSaleDatasource::receiptFolder() const {
+std::shared_ptr<FiscalReceiptJournal> PointOfSaleDatasource::journal() {
     const QString folder = m_receiptFolder ? m_receiptFolder() : QString();
     if (folder.isEmpty())
-        return std::nullopt;
-    return folder;
+        return nullptr;
+    // One journal per folder: another folder set meanwhile starts a journal of its own.
+    if (!m_journal || m_journal->folder() != folder)
+        m_journal = std::make_shared<FiscalReceiptJournal>(folder);
+    return m_journal;
 }
 
 bool PointOfSaleDatasource::isPlainSaleId(const QString &saleId) {
@@ -443,9 +231,10 @@ bool PointOfSaleDatasource::isPlainSaleId(const QString &saleId) {
 QCoro::Task<Result<QString>> PointOfSaleDatasource::prepareFiscalReceipt(QString gymName,
                                                                          bool isVatRegistered,
                                                                          ProductSale sale) {
-    const auto folder = receiptFolder();
-    if (!folder) {
-        showLogsInfo(u"No receipt folder is set: no FiscalNet receipt for sale "_s + sale.saleId);
+    const std::shared_ptr<FiscalReceiptJournal> journal = this->journal();
+    if (!journal) {
+        showLogsError(u"Error while preparing FiscalNet receipt for sale "_s + sale.saleId +
+                      u"\nError -> no receipt folder is set"_s);
         co_return AppError::notFound(u"no receipt folder"_s);
     }
     if (!isPlainSaleId(sale.saleId) || gymName.isEmpty()) {
@@ -458,10 +247,12 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::prepareFiscalReceipt(QString
     const QString name =
         FiscalNetReceipt::fileName(sale.saleId, QDateTime::currentMSecsSinceEpoch());
     const QByteArray bytes = FiscalNetReceipt::text(isVatRegistered, sale).toUtf8();
-    m_salesBeingStored.insert(sale.saleId);
     const std::weak_ptr<int> alive = m_lifetime;
+    // The journal is kept by the step itself: it may end after the data source.
     QFuture<Result<QString>> writing =
-        QtConcurrent::run(prepareReceipt, *folder, gymName, monthKey, sale.saleId, name, bytes);
+        QtConcurrent::run([journal, gymName, monthKey, saleId = sale.saleId, name, bytes] {
+            return journal->prepare(gymName, monthKey, saleId, name, bytes);
+        });
     Result<QString> written = co_await writing;
     if (alive.expired())
         co_return written;
@@ -476,8 +267,8 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::prepareFiscalReceipt(QString
 
 QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVatRegistered,
                                                                       ProductSale sale) {
-    const auto folder = receiptFolder();
-    if (!folder) {
+    const std::shared_ptr<FiscalReceiptJournal> journal = this->journal();
+    if (!journal) {
         showLogsInfo(u"No receipt folder is set: no FiscalNet receipt for sale "_s + sale.saleId);
         co_return AppError::notFound(u"no receipt folder"_s);
     }
@@ -486,33 +277,29 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVat
                       u"\nError -> not a plain id"_s);
         co_return AppError::badData(u"not a plain sale id"_s);
     }
-    const std::weak_ptr<int> alive = m_lifetime;
     if (sale.paymentType == ProductSalePaymentType::Other) {
         // The sale stored is one paid otherwise (an earlier attempt of it): no receipt is owed.
-        co_await QtConcurrent::run(dropPending, *folder, sale.saleId);
-        if (!alive.expired())
-            m_salesBeingStored.remove(sale.saleId);
-        co_return QString();
-    }
-    if (m_receiptSales.contains(sale.saleId)) {
-        m_salesBeingStored.remove(sale.saleId);
-        showLogsInfo(u"The FiscalNet receipt for sale "_s + sale.saleId + u" is written already"_s);
+        co_await QtConcurrent::run([journal, saleId = sale.saleId] { journal->drop(saleId); });
         co_return QString();
     }
     const QString name =
         FiscalNetReceipt::fileName(sale.saleId, QDateTime::currentMSecsSinceEpoch());
     const QByteArray bytes = FiscalNetReceipt::text(isVatRegistered, sale).toUtf8();
-    m_receiptSales.insert(sale.saleId);
+    const std::weak_ptr<int> alive = m_lifetime;
     QFuture<Result<QString>> writing =
-        QtConcurrent::run(fileReceipt, *folder, sale.saleId, name, bytes);
+        QtConcurrent::run([journal, saleId = sale.saleId, name, bytes] {
+            return journal->file(saleId, name, bytes);
+        });
     Result<QString> written = co_await writing;
     if (alive.expired())
         co_return written;
-    m_salesBeingStored.remove(sale.saleId);
     if (!written) {
-        m_receiptSales.remove(sale.saleId);
         showLogsError(u"Error while saving FiscalNet receipt for sale "_s + sale.saleId +
                       u"\nError -> "_s + written.error().message);
+        co_return written;
+    }
+    if (written->isEmpty()) {
+        showLogsInfo(u"The FiscalNet receipt for sale "_s + sale.saleId + u" is written already"_s);
         co_return written;
     }
     showLogsInfo(u"Saved FiscalNet receipt for sale "_s + sale.saleId + u" to "_s +
@@ -521,21 +308,21 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVat
 }
 
 QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
-    const auto folder = receiptFolder();
-    if (!folder)
+    const std::shared_ptr<FiscalReceiptJournal> journal = this->journal();
+    if (!journal)
         co_return 0;
     if (m_database == nullptr)
         co_return AppError::noDocumentDatabase();
-    // The data source may go with the application while a step runs on another thread.
+    // The data source may go with the application while a step runs on another thread; the
+    // journal is kept by the recovery itself.
     const std::weak_ptr<int> alive = m_lifetime;
+    const auto gone = [] { return AppError::cancelled(u"the receipts' data source is gone"_s); };
     auto removedTemporary = std::make_shared<int>(0);
-    QFuture<QList<PendingReceipt>> scanning =
-        QtConcurrent::run([folder = *folder, removedTemporary] {
-            return sideFolderAtStart(folder, removedTemporary.get());
-        });
-    const QList<PendingReceipt> pending = co_await scanning;
+    QFuture<QList<FiscalReceiptJournal::Waiting>> scanning = QtConcurrent::run(
+        [journal, removedTemporary] { return journal->orphans(removedTemporary.get()); });
+    const QList<FiscalReceiptJournal::Waiting> orphans = co_await scanning;
     if (alive.expired())
-        co_return AppError::cancelled(u"the receipts' data source is gone"_s);
+        co_return gone();
     if (*removedTemporary > 0) {
         showLogsInfo(u"Removed %1 temporary receipt file(s) of writes that did not finish"_s.arg(
             *removedTemporary));
@@ -543,68 +330,71 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
     int filed = 0;
     int dropped = 0;
     std::optional<AppError> failure;
-    for (const PendingReceipt &receipt : pending) {
-        // A sale of this run is being stored: its own attempt files or keeps its receipt.
-        if (m_salesBeingStored.contains(receipt.saleId))
-            continue;
+    const auto drop = [journal](FiscalReceiptJournal::Waiting waiting) {
+        return QtConcurrent::run([journal, waiting] { return journal->dropOrphan(waiting); });
+    };
+    for (const FiscalReceiptJournal::Waiting &receipt : orphans) {
         const auto month = monthDocument(receipt.gymName, receipt.monthKey);
         const auto path =
             month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
                   : std::nullopt;
         if (!path) {
-            QFile::remove(receipt.path);
-            ++dropped;
+            if (co_await drop(receipt))
+                ++dropped;
+            if (alive.expired())
+                co_return gone();
             continue;
         }
         const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
         if (alive.expired())
-            co_return AppError::cancelled(u"the receipts' data source is gone"_s);
+            co_return gone();
         if (!read) {
-            // Asked again at the next start; the receipt waits meanwhile.
+            // Asked again at the next recovery; the receipt waits meanwhile.
             failure = AppError::fromPlatform(read.error());
             continue;
         }
-        if (!read->exists) {
-            QFile::remove(receipt.path);
-            ++dropped;
+        std::optional<ProductSale> stored;
+        if (read->exists) {
+            Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
+            if (!readSale) {
+                // Kept: what the store holds may be read by a later version of the program.
+                failure = readSale.error();
+                continue;
+            }
+            stored = std::move(readSale).value();
+        }
+        if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
+            if (co_await drop(receipt))
+                ++dropped;
+            if (alive.expired())
+                co_return gone();
             continue;
         }
-        const Result<ProductSale> stored = ProductSale::fromDocument(read->data);
-        if (!stored) {
-            // Kept: what the store holds may be read by a later version of the program.
-            failure = stored.error();
-            continue;
-        }
-        if (stored->paymentType == ProductSalePaymentType::Other) {
-            QFile::remove(receipt.path);
-            ++dropped;
-            continue;
-        }
-        // The sale as stored decides how it was paid (an earlier attempt may have been paid
-        // another way); its lines are those of the receipt, as the sale id is the cart's.
-        QStringList lines = QString::fromUtf8(readAll(receipt.path)).split(u"\r\n"_s);
-        lines.last() = FiscalNetReceipt::paymentLine(*stored);
-        const QByteArray bytes = lines.join(u"\r\n"_s).toUtf8();
-        const QString name = QFileInfo(receipt.path).fileName();
-        QFuture<Result<QString>> writing =
-            QtConcurrent::run(fileReceipt, *folder, receipt.saleId, name, bytes);
-        const Result<QString> written = co_await writing;
+        const QString paymentLine = FiscalNetReceipt::paymentLine(*stored);
+        QFuture<std::optional<Result<QString>>> writing = QtConcurrent::run(
+            [journal, receipt, paymentLine] { return journal->fileOrphan(receipt, paymentLine); });
+        const std::optional<Result<QString>> written = co_await writing;
         if (alive.expired())
-            co_return AppError::cancelled(u"the receipts' data source is gone"_s);
-        if (!written) {
-            failure = written.error();
+            co_return gone();
+        // A sale under way took it over meanwhile: that sale files it.
+        if (!written)
+            continue;
+        if (!*written) {
+            failure = written->error();
             showLogsError(u"Error while saving FiscalNet receipt for sale "_s + receipt.saleId +
-                          u"\nError -> "_s + written.error().message);
+                          u"\nError -> "_s + written->error().message);
             continue;
         }
-        m_receiptSales.insert(receipt.saleId);
+        // Filed earlier in this run: only its copy went.
+        if ((*written)->isEmpty())
+            continue;
         ++filed;
         showLogsInfo(u"Saved FiscalNet receipt for sale "_s + receipt.saleId + u" to "_s +
-                     QDir::toNativeSeparators(*written));
+                     QDir::toNativeSeparators(**written));
     }
-    co_await QtConcurrent::run(pruneSideFolder, *folder);
+    co_await QtConcurrent::run([journal] { journal->prune(); });
     if (alive.expired())
-        co_return AppError::cancelled(u"the receipts' data source is gone"_s);
+        co_return gone();
     if (filed > 0 || dropped > 0) {
         showLogsInfo(
             u"Receipts waiting from an earlier run: %1 filed, %2 dropped (sale not stored)"_s
@@ -612,7 +402,7 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
                 .arg(dropped));
     }
     if (failure) {
-        showLogsError(u"Some receipts waiting from an earlier run are kept for the next start\n"
+        showLogsError(u"Some receipts waiting from an earlier run are kept for the next recovery\n"
                       u"Error -> "_s +
                       failure->message);
         co_return *failure;

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
-#include <QSet>
 #include <QString>
 
 #include "core/common_models/product_sale.h"
@@ -15,6 +14,7 @@
 #include "features/point_of_sale/domain/point_of_sale_repository.h"
 #include "tavrix/platform/document_database.h"
 
+class FiscalReceiptJournal;
 class TransformDateController;
 
 /// Stores the point of sale's sales with their month's counters and the sold stock in the
@@ -45,10 +45,13 @@ public:
     QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
                                                 QList<StockDecrement> sold);
 
-    /// Before the sale's commit: writes the receipt of the sale about to be stored into the side
-    /// folder (a sibling of the receipt folder, on the same volume), flushed to the disk, in place
-    /// of any earlier one of that sale id, so that a stored sale always finds its receipt, even
-    /// after a power cut. Nothing is written when the receipt folder holds the sale's receipt.
+    /// Before the sale's commit: the receipt of the sale about to be stored waits in the
+    /// receipt journal (beside the receipt folder, on the same volume), flushed to the disk, in
+    /// place of any earlier one of that sale id, so that a stored sale always finds its receipt,
+    /// even after a power cut; the sale is under way until its attempt ends (`sellProduct`
+    /// fails, or `saveFiscalReceipt`). Nothing is written when the receipt folder holds the
+    /// sale's receipt. Fails without a receipt folder, or when the receipt cannot be written:
+    /// the sale must not be stored then.
     QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
                                                       ProductSale sale);
 
@@ -60,13 +63,16 @@ public:
     /// path (empty when nothing was filed now).
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered, ProductSale sale);
 
-    /// At start: removes the side folder's temporary files, files every prepared receipt whose
-    /// sale is stored (paid as stored) and drops the others. A receipt whose sale cannot be
-    /// asked about now waits for the next start (the error is given). Gives the number filed.
+    /// At each sign-in and change of gym: settles the receipts that wait for no sale under way
+    /// (a power cut or a failed attempt left them): files those whose sale is stored (paid as
+    /// stored) and drops the others; removes the side folder's temporary files. A receipt whose
+    /// sale cannot be asked about now waits for the next recovery (the error is given). Gives
+    /// the number filed.
     QCoro::Task<Result<int>> recoverFiscalReceipts();
 
 private:
-    [[nodiscard]] std::optional<QString> receiptFolder() const;
+    /// The journal of the receipt folder set now; none when no folder is set.
+    [[nodiscard]] std::shared_ptr<FiscalReceiptJournal> journal();
     [[nodiscard]] static bool isPlainSaleId(const QString &saleId);
 
     tavrix::platform::DocumentDatabase *m_database;
@@ -74,9 +80,7 @@ private:
     ReceiptFolder m_receiptFolder;
     /// Expires with the data source: a receipt step that resumes after it touches nothing.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
-    /// Sale ids whose receipt is written or being written.
-    QSet<QString> m_receiptSales;
-    /// Sale ids of this run whose receipt was prepared and whose attempt has not ended: that
-    /// attempt files its receipt, not the start-up's recovery.
-    QSet<QString> m_salesBeingStored;
+    /// Shared with the receipt steps running on other threads, which may outlast the data
+    /// source.
+    std::shared_ptr<FiscalReceiptJournal> m_journal;
 };

@@ -33,7 +33,8 @@ public:
     virtual QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
                                                         QList<StockDecrement> sold) = 0;
     /// Before the sale is stored: puts its receipt where a power cut cannot lose it, waiting to
-    /// be filed for the cash-register bridge once the sale is stored.
+    /// be filed for the cash-register bridge once the sale is stored. When it fails, the sale
+    /// must not be stored: nothing would protect its receipt.
     virtual QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
                                                               ProductSale sale) = 0;
     /// Once the sale is stored (pass the sale as stored): files its receipt for the
@@ -42,7 +43,9 @@ public:
     /// no receipt folder is known or the file cannot be written.
     virtual QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                            ProductSale sale) = 0;
-    /// At start: files the prepared receipt of every stored sale and drops the others (a power
-    /// cut came between them and their sale). Gives the number filed.
+    /// At each sign-in and change of gym: files the prepared receipt of every stored sale that
+    /// no sale under way owns, and drops the others (a power cut or a failed attempt came
+    /// between them and their sale); a sale under way keeps its receipt. Gives the number
+    /// filed.
     virtual QCoro::Task<Result<int>> recoverFiscalReceipts() = 0;
 };

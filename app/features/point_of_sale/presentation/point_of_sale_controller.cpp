@@ -32,18 +32,27 @@ struct SaleOutcome {
     bool isStored = false;
     /// The new stock by product id.
     QHash<QString, qint64> stock;
+    /// The receipt could not be prepared, so the sale was not stored.
+    bool isReceiptNotPrepared = false;
     bool isReceiptMissing = false;
 };
 
 // For a cash or card sale of a gym with a cash register, prepares the receipt before the sale is
-// stored, so that a power cut between the two cannot lose it (the next start files or drops
-// it). Stores the sale with its month's counters and its stock; then files the receipt (once
-// per sale id, also when an earlier attempt had stored the sale). A receipt that fails is only
-// logged (by the data source): the sale stands.
+// stored, so that a power cut between the two cannot lose it (a recovery files or drops it); a
+// receipt that cannot be prepared stops the sale, which nothing would protect. Stores the sale
+// with its month's counters and its stock; then files the receipt (once per sale id, also when
+// an earlier attempt had stored the sale). A receipt that is not filed then leaves the sale
+// standing, and its prepared copy waits for a recovery.
 QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
     SaleOutcome outcome;
-    if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister)
-        (void)co_await job.sales->prepareFiscalReceipt(job.gymName, job.isVatRegistered, job.sale);
+    if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
+        const Result<QString> prepared =
+            co_await job.sales->prepareFiscalReceipt(job.gymName, job.isVatRegistered, job.sale);
+        if (!prepared) {
+            outcome.isReceiptNotPrepared = true;
+            co_return outcome;
+        }
+    }
     Result<StoredSale> stored =
         co_await job.sales->sellProduct(job.gymName, job.sale, std::move(job.sold));
     if (!stored)
@@ -243,6 +252,11 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
         m_cart.clear();
         m_pendingSale.reset();
         syncCart();
+    } else if (outcome.isReceiptNotPrepared) {
+        showLogsError(u"Sale "_s + saleId +
+                      u" was not stored: its receipt could not be written; the cart is kept"_s);
+        m_parts.toasts.show(SnackbarType::Error, ToastText::ErrorText,
+                            ToastText::ReceiptNotPreparedMessage);
     } else {
         showLogsError(u"Sale "_s + saleId + u" was not stored; the cart is kept"_s);
         // Nothing of the sale was stored; the cart waits for another try of the same sale.

@@ -62,7 +62,8 @@ public:
     /// another sale runs, and without a gym. The sale, its counters and its stock are stored
     /// together; a stored sale finishes its receipt even when the controller goes away
     /// meanwhile. A failed sale keeps the cart and its sale id, so that trying again cannot
-    /// store or count it twice.
+    /// store or count it twice. A cash or card sale at a gym with a cash register is not stored
+    /// when its receipt cannot be written beforehand: staff are told, and the cart stays.
     QCoro::Task<bool> sellProduct(ProductSalePaymentType paymentType);
 
     [[nodiscard]] bool canIncrementSelectedProduct(const ToSellProduct &line) const;

@@ -37,6 +37,8 @@ constexpr auto toastRows = std::to_array<ToastRow>({
     {ToastText::OutOfSignalMessage, "out_of_signal_message", &AppLocalizations::outOfSignalMessage},
     {ToastText::ProfileUpdatedSuccessfully, "profile_updated_successfully_text",
      &AppLocalizations::profileUpdatedSuccessfullyText},
+    {ToastText::ReceiptNotPreparedMessage, "receipt_not_prepared_message",
+     &AppLocalizations::receiptNotPreparedMessage},
     {ToastText::ReceiptNotWrittenMessage, "receipt_not_written_message",
      &AppLocalizations::receiptNotWrittenMessage},
     {ToastText::RemoveMoreSessions, "remove_more_sessions", &AppLocalizations::removeMoreSessions},

@@ -400,11 +400,16 @@ private Q_SLOTS:
     }
 
     // With no receipt folder set, the receipt goes to "Tavrix Admin/Bonuri" in the documents
-    // folder; a folder that cannot be written gives the warning toast, the sale still stored.
+    // folder. A receipt that is written beside a folder it cannot be filed into gives the
+    // warning toast, the sale still stored; a receipt that cannot be written at all stops the
+    // sale before it is stored, with the error toast, and the cart stays.
     void receiptFolderByDefaultAndItsWarning() {
         qunsetenv("TAVRIX_RECEIPT_FOLDER");
-        const auto restore =
-            qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
+        const auto restore = qScopeGuard([this] {
+            qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+            (void)switchLanguage(u"en"_s);
+            (void)resizeWindow(window(), 1280, 720);
+        });
         const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                               .filePath(u"Tavrix Admin/Bonuri"_s));
         if (!shownItem(window(), u"PointOfSalePage"_s))
@@ -419,10 +424,11 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("S^Student^15050^1000^buc^1^1\r\nP^2^15050"));
 
-        QFile blocker(m_home->filePath(u"blocked"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("TAVRIX_RECEIPT_FOLDER", m_home->filePath(u"blocked/Bonuri"_s).toUtf8());
+        // The receipt folder is a file: the receipt waits beside it.
+        QFile blocking(m_home->filePath(u"blocking"_s));
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+        blocking.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", blocking.fileName().toUtf8());
         const QString warning =
             u"The sale is stored, but its receipt could not be handed to the cash register."_s;
         QVERIFY(!shownText(window(), warning));
@@ -435,6 +441,43 @@ private Q_SLOTS:
         QTRY_VERIFY(shownItem(window(), u"toast"_s) &&
                     shownItem(window(), u"toast"_s)->opacity() == 1.0);
         QVERIFY(screenshot(window(), u"pos-receipt-not-written"_s, false));
+
+        // Nothing can be written beside the folder either (its parent is a file): each press is
+        // refused before the sale is stored, in each language and size.
+        QFile blocker(m_home->filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_home->filePath(u"blocked/Bonuri"_s).toUtf8());
+        const QJsonObject monthBefore = stored(monthPath());
+        const QHash<QString, QString> refusals{
+            {u"en"_s, u"The receipt could not be written, so the sale was not stored. Check the "
+                      "receipt folder and press the payment button again."_s},
+            {u"hu"_s, u"A nyugtát nem sikerült megírni, ezért az eladás nem lett elmentve. "
+                      "Ellenőrizd a nyugták mappáját, és nyomd meg újra a fizetés gombját."_s},
+            {u"ro"_s, u"Bonul nu a putut fi scris, așa că vânzarea nu a fost salvată. Verifică "
+                      "folderul bonurilor și apasă din nou butonul de plată."_s},
+        };
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        // One language after another, so that each toast is a new one.
+        const QList<std::pair<QString, QSize>> looks{
+            {u"en"_s, {1280, 720}}, {u"hu"_s, {1100, 650}}, {u"ro"_s, {1280, 720}},
+            {u"en"_s, {1100, 650}}, {u"hu"_s, {1280, 720}}, {u"ro"_s, {1100, 650}}};
+        for (const auto &[language, size] : looks) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(resizeWindow(window(), size));
+            QVERIFY(click(window(), shownItem(window(), u"payCash"_s)));
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), refusals.value(language)), 10000);
+            QTRY_VERIFY(shownItem(window(), u"toast"_s) &&
+                        shownItem(window(), u"toast"_s)->opacity() == 1.0);
+            QVERIFY(shownItem(window(), u"cartLine:Student"_s));
+            QVERIFY(screenshot(window(),
+                               u"pos-receipt-not-prepared-%1-%2"_s.arg(language).arg(size.width()),
+                               false));
+        }
+        QCOMPARE(stored(monthPath()), monthBefore);
+        QVERIFY(click(window(), shownItem(window(), u"removeLine"_s)));
+        QTRY_VERIFY(shownItem(window(), u"emptyCartView"_s));
     }
 
     // Signing out the moment a sale starts: the sign-out waits, and the sale's documents, stock

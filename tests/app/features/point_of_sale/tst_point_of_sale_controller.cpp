@@ -1,11 +1,13 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <qcoro/qcorotimer.h>
 
 #include "../inventory/inventory_test_data.h"
 #include "approval_taken_back.h"
@@ -18,10 +20,12 @@
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/point_of_sale/domain/point_of_sale_repository.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "localization/app_localizations.h"
+#include "log_capture.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
@@ -40,6 +44,28 @@ const QString monthKey = u"3_2025"_s;
 
 QString monthPath() {
     return u"gyms/%1/product_sales_statistics/%2"_s.arg(demoGym, monthKey);
+}
+
+/// A cash sale at `desk` with a recovery of the receipts started `offset` (−1, 0 or 1 ms) from
+/// it, as a sign-in or a change of gym starts one whenever it comes; the recovery is kept in
+/// `recoveries`.
+QCoro::Task<bool> saleWithRecoveryAround(PointOfSaleController *desk, PointOfSaleRepository *sales,
+                                         int offset,
+                                         std::vector<QCoro::Task<Result<int>>> *recoveries) {
+    using namespace std::chrono_literals;
+    // The offset is the case's input, not a wait for anything.
+    if (offset < 0) {
+        recoveries->push_back(sales->recoverFiscalReceipts());
+        co_await QCoro::sleepFor(1ms);
+    }
+    QCoro::Task<bool> sale = desk->sellProduct(ProductSalePaymentType::Cash);
+    if (offset == 0)
+        recoveries->push_back(sales->recoverFiscalReceipts());
+    if (offset > 0) {
+        co_await QCoro::sleepFor(1ms);
+        recoveries->push_back(sales->recoverFiscalReceipts());
+    }
+    co_return co_await std::move(sale);
 }
 
 int rowOf(const QList<ToSellProduct> &items, const QString &id) {
@@ -83,6 +109,16 @@ private:
     }
     QStringList receipts() {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+    /// Whatever the side folder of the receipts holds, files and folders, by path inside it.
+    QStringList besideTheReceipts() const {
+        const QString side = m_receipts + u".partial"_s;
+        QStringList found;
+        QDirIterator it(side, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(side).relativeFilePath(it.next()));
+        return found;
     }
     bool catalogueLoaded() {
         return QTest::qWaitFor(
@@ -240,6 +276,8 @@ private Q_SLOTS:
                                                "S^Lifting gloves^6000^1000^buc^1^1\r\n"
                                                "S^Student^15050^1000^buc^1^1\r\n"
                                                "P^1^22950"));
+        // Its waiting copy was moved in, and the folders it waited in went with it.
+        QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
 
         QCOMPARE(stock(u"prod-0001"_s), 32);
         QCOMPARE(stock(u"prod-0008"_s), 4);
@@ -303,25 +341,115 @@ private Q_SLOTS:
         QCOMPARE(items.at(rowOf(items, u"prod-0002"_s)).quantity, 119);
     }
 
-    // The receipt folder cannot be written: the sale stands, and the page is told.
+    // The receipt cannot be written before the sale (the folder beside the receipt folder
+    // cannot be made): the sale is not stored, nothing is counted, the cart stays and staff are
+    // told. It can be written there but not filed afterwards (the receipt folder is a file): the
+    // sale stands, staff are told, and its receipt waits beside the folder for a recovery.
+    void unwritableReceiptFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("isStored");
+        QTest::newRow("nothing can be written") << u"blocked/Bonuri"_s << u"blocked"_s << false;
+        QTest::newRow("written, but not filed") << u"blocking"_s << u"blocking"_s << true;
+    }
     void unwritableReceiptFolder() {
-        QFile blocker(m_home.filePath(u"blocked"_s));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qputenv("TAVRIX_RECEIPT_FOLDER", m_home.filePath(u"blocked/Bonuri"_s).toUtf8());
-        const auto restore =
-            qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
+        QFETCH(QString, folder);
+        QFETCH(QString, blocker);
+        QFETCH(bool, isStored);
+        QFile blocking(m_home.filePath(blocker));
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+        blocking.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_home.filePath(folder).toUtf8());
+        const auto restore = qScopeGuard([this, &blocking] {
+            qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+            blocking.remove();
+            QDir(m_home.filePath(u"blocking.partial"_s)).removeRecursively();
+        });
         CustomSnackBar::instance().reset();
         CustomSnackBar::instance().init();
+        const std::optional<DocumentData> monthBefore = stored(monthPath());
         select(u"Day pass"_s);
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
-        QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
-        QVERIFY(CustomSnackBar::instance().hasToast());
         const AppLocalizations &texts = injector().get<AppLocalizations>();
-        QCOMPARE(CustomSnackBar::instance().toast().title, texts.warning());
-        QCOMPARE(CustomSnackBar::instance().toast().message, texts.receiptNotWrittenMessage());
-        QVERIFY(state().selectedProducts().isEmpty());
+        if (isStored) {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
+            QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
+            QCOMPARE(CustomSnackBar::instance().toast().title, texts.warning());
+            QCOMPARE(CustomSnackBar::instance().toast().message, texts.receiptNotWrittenMessage());
+            QVERIFY(state().selectedProducts().isEmpty());
+            QCOMPARE(stored(monthPath())->value(u"noOfSales"_s).toInteger(),
+                     monthBefore.value_or(DocumentData{}).value(u"noOfSales"_s).toInteger() + 1);
+            QDirIterator waiting(m_home.filePath(u"blocking.partial"_s), {u"bon_*.txt"_s},
+                                 QDir::Files, QDirIterator::Subdirectories);
+            QVERIFY(waiting.hasNext());
+        } else {
+            QTest::ignoreMessage(QtCriticalMsg,
+                                 QRegularExpression(u"^Error while preparing FiscalNet receipt"_s));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Sale .* was not stored"_s));
+            QVERIFY(!QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Card)));
+            QCOMPARE(CustomSnackBar::instance().toast().title, texts.errorText());
+            QCOMPARE(CustomSnackBar::instance().toast().message, texts.receiptNotPreparedMessage());
+            QCOMPARE(state().selectedProducts().size(), 1);
+            QCOMPARE(stored(monthPath()), monthBefore);
+        }
+        QVERIFY(CustomSnackBar::instance().hasToast());
+        QVERIFY(!state().isAnySellLoading());
+    }
+
+    // Recoveries of the receipts (a sign-in or a change of gym starts one at any moment) begin
+    // 1 ms before, with, or 1 ms after each sale: no sale's receipt is touched, every sale is
+    // stored with exactly one receipt, an orphan an earlier run left is dropped, and nothing is
+    // left beside the receipt folder.
+    void recoveriesAroundSales() {
+        // A receipt whose sale was never stored, as a power cut before a commit leaves it.
+        const QString orphanFolder = m_receipts + u".partial/"_s +
+                                     QString::fromLatin1(demoGym.toUtf8().toHex()) + u'/' +
+                                     monthKey;
+        QVERIFY(QDir().mkpath(orphanFolder));
+        QFile orphan(orphanFolder + u"/bon_never-stored_1741338900000.txt"_s);
+        QVERIFY(orphan.open(QIODevice::WriteOnly));
+        QVERIFY(orphan.write("S^Day pass^3500^1000^buc^1^1\r\nP^1^3500") > 0);
+        orphan.close();
+
+        PointOfSaleRepository &sales = injector().get<PointOfSaleRepository>();
+        const QStringList before = receipts();
+        CustomSnackBar::instance().reset();
+        CustomSnackBar::instance().init();
+        int toasts = 0;
+        QObject listening;
+        connect(&CustomSnackBar::instance(), &CustomSnackBar::toastChanged, &listening, [&toasts] {
+            if (CustomSnackBar::instance().hasToast())
+                ++toasts;
+        });
+        LogCapture log("tavrix.point_of_sale.PointOfSaleDatasource");
+        constexpr int saleCount = 25;
+        std::vector<QCoro::Task<Result<int>>> recoveries;
+        int storedSales = 0;
+        for (int i = 0; i < saleCount; ++i) {
+            select(u"Day pass"_s);
+            if (QCoro::waitFor(saleWithRecoveryAround(&pos(), &sales, i % 3 - 1, &recoveries)))
+                ++storedSales;
+        }
+        for (auto &recovery : recoveries)
+            QVERIFY(taskResult(std::move(recovery)).hasValue());
+        QCOMPARE(recoveries.size(), std::size_t(saleCount));
+
+        QCOMPARE(storedSales, saleCount);
+        QCOMPARE(toasts, 0);
+        const QStringList failures = log.entries().filter(u"Error while"_s);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"\n"_s)));
+        QStringList added = receipts();
+        added.removeIf([&before](const QString &name) { return before.contains(name); });
+        QCOMPARE(added.size(), saleCount);
+        QSet<QString> saleIds;
+        for (const QString &name : std::as_const(added)) {
+            const QString saleId = name.section(u'_', 1, 1);
+            saleIds.insert(saleId);
+            QVERIFY2(stored(monthPath() + u"/statistics/"_s + saleId), qPrintable(name));
+        }
+        QCOMPARE(saleIds.size(), saleCount);
+        QVERIFY(!orphan.exists());
+        QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
     }
 
     // One sale at a time; none without a gym or without a cart.

@@ -23,6 +23,7 @@ enum class ToastText {
     MemberCacheNotSavedMessage,
     OutOfSignalMessage,
     ProfileUpdatedSuccessfully,
+    ReceiptNotPreparedMessage,
     ReceiptNotWrittenMessage,
     RemoveMoreSessions,
     SaleNotStoredMessage,
@@ -76,6 +77,8 @@ public:
             return "out_of_signal_message";
         case ToastText::ProfileUpdatedSuccessfully:
             return "profile_updated_successfully_text";
+        case ToastText::ReceiptNotPreparedMessage:
+            return "receipt_not_prepared_message";
         case ToastText::ReceiptNotWrittenMessage:
             return "receipt_not_written_message";
         case ToastText::RemoveMoreSessions:
