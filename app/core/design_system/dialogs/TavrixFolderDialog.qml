@@ -7,12 +7,14 @@ import Qt.labs.folderlistmodel
 import Tavrix
 
 // The kit's folder dialog: the folder the person is in with its sub-folders, and a path field.
-// "Open" chooses the folder the person is in, or the sub-folder they clicked in the list (or
-// picked with the arrow keys); an empty folder can be chosen too. Enter in the path field goes to
-// the folder typed and the field shows it; a path that names no folder is said under the field
-// and chooses nothing. A double-click on a sub-folder, or Enter on the one picked, goes into it;
-// the arrow button goes to the folder above. The answer is one of `chosen`, `cancelled` (Cancel
-// or Escape) and `closedUnanswered` (closed any other way).
+// The path field always shows what "Open" chooses: the folder the person is in, the sub-folder
+// they clicked in the list (or picked with the arrow keys), or the path they typed; an empty
+// folder can be chosen too. Enter in the path field goes to the folder typed; a path that names no
+// folder is said under the field and chooses nothing. A double-click on a sub-folder, or Enter on
+// the one picked, goes into it; the arrow button goes to the folder above the one listed. As in
+// the desktop's own dialogs, Ctrl+L selects the path field and typing at the list starts a path
+// there. The answer is one of `chosen`, `cancelled` (Cancel or Escape) and `closedUnanswered`
+// (closed any other way).
 KitModalPopup {
     id: root
 
@@ -36,6 +38,28 @@ KitModalPopup {
         root.isPathRefused = false;
         pathField.text = FolderPaths.displayPath(folder);
     }
+    // The sub-folder `name` of the folder listed is picked, and the path field says so.
+    function pick(name: string): void {
+        root.clickedName = name;
+        root.isPathRefused = false;
+        pathField.text = FolderPaths.displayPath(FolderPaths.chosenFolder(root.currentFolder, name));
+    }
+    // What the person types is a path of their own: no sub-folder stays picked.
+    function pathTyped(): void {
+        root.clickedName = "";
+        root.isPathRefused = false;
+    }
+    // The path field with its text selected, ready to be typed over.
+    function selectPathField(): void {
+        pathField.selectAll();
+    }
+    // A character typed at the list starts a path in the path field, where the rest of the
+    // typing goes on.
+    function startPath(typed: string): void {
+        pathField.text = typed;
+        root.pathTyped();
+        pathField.focusAtEnd();
+    }
     function goToTyped(): bool {
         const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
@@ -46,11 +70,9 @@ KitModalPopup {
         return true;
     }
     function choose(): void {
-        // A path typed and not gone to yet is the folder the person sees.
-        if (pathField.text !== FolderPaths.displayPath(root.currentFolder) && !root.goToTyped())
-            return;
-        const folder = FolderPaths.chosenFolder(root.currentFolder, root.clickedName);
-        // Removed meanwhile by someone else: said, and the dialog stays.
+        // The folder the path field shows; when it names none (typed so, or removed meanwhile by
+        // someone else), that is said and the dialog stays.
+        const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
             root.isPathRefused = true;
             return;
@@ -84,7 +106,7 @@ KitModalPopup {
             return;
         const row = root.clickedRow();
         const next = row < 0 ? (step > 0 ? 0 : folders.count - 1) : Math.max(0, Math.min(folders.count - 1, row + step));
-        root.clickedName = folders.get(next, "fileName");
+        root.pick(folders.get(next, "fileName"));
         folderList.positionViewAtIndex(next, ListView.Contain);
     }
 
@@ -113,6 +135,12 @@ KitModalPopup {
         enabled: root.opened
         sequence: "Esc"
         onActivated: root.cancel()
+    }
+
+    Shortcut {
+        enabled: root.opened
+        sequence: "Ctrl+L"
+        onActivated: root.selectPathField()
     }
 
     ColumnLayout {
@@ -146,7 +174,7 @@ KitModalPopup {
                 Layout.fillWidth: true
                 name: "folder_path"
                 surfaceColor: Theme.card
-                onEdited: root.isPathRefused = false
+                onEdited: root.pathTyped()
                 onSubmitted: root.goToTyped()
             }
         }
@@ -178,6 +206,13 @@ KitModalPopup {
             Keys.onDownPressed: root.pickNext(1)
             Keys.onReturnPressed: root.enterPicked()
             Keys.onEnterPressed: root.enterPicked()
+            Keys.onPressed: event => {
+                const isPrintable = event.text.length > 0 && event.text.charCodeAt(0) >= 32 && event.text !== "\u007f";
+                if (!isPrintable || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+                    return;
+                root.startPath(event.text);
+                event.accepted = true;
+            }
 
             ScrollBar.vertical: TavrixScrollBar {}
 
@@ -234,7 +269,7 @@ KitModalPopup {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
-                        root.clickedName = entry.fileName;
+                        root.pick(entry.fileName);
                         folderList.forceActiveFocus();
                     }
                     onDoubleClicked: root.goTo(entry.fileUrl)

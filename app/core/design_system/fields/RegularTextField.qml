@@ -71,6 +71,27 @@ Item {
         root.fitting = false;
     }
 
+    // The keyboard focus in the field with its whole text selected, to be typed over.
+    function selectAll(): void {
+        if (root.multiline) {
+            area.forceActiveFocus();
+            area.selectAll();
+        } else {
+            line.forceActiveFocus();
+            line.selectAll();
+        }
+    }
+    // The keyboard focus in the field with the caret after its text, to type on.
+    function focusAtEnd(): void {
+        if (root.multiline) {
+            area.forceActiveFocus();
+            area.cursorPosition = area.length;
+        } else {
+            line.forceActiveFocus();
+            line.cursorPosition = line.length;
+        }
+    }
+
     function takeText(value: string): void {
         if (root.text === value)
             return;
