@@ -22,32 +22,34 @@ KitModalPopup {
     // Where it opens.
     property url startFolder
     // The folder the person is in.
-    property url currentFolder: root.startFolder
+    readonly property url currentFolder: dialogState.currentFolder
     // The sub-folder clicked since the last change of folder; empty when none.
-    property string clickedName: ""
-    property bool isPathRefused: false
-    property bool hasAnswered: false
+    readonly property string clickedName: dialogState.clickedName
+    // The path field names no folder, which is said under it.
+    readonly property bool isPathRefused: dialogState.isPathRefused
+    // The person has answered since the dialog last opened.
+    readonly property bool hasAnswered: dialogState.hasAnswered
 
     signal chosen(url folder)
     signal cancelled
     signal closedUnanswered
 
     function goTo(folder: url): void {
-        root.currentFolder = folder;
-        root.clickedName = "";
-        root.isPathRefused = false;
+        dialogState.currentFolder = folder;
+        dialogState.clickedName = "";
+        dialogState.isPathRefused = false;
         pathField.text = FolderPaths.displayPath(folder);
     }
     // The sub-folder `name` of the folder listed is picked, and the path field says so.
     function pick(name: string): void {
-        root.clickedName = name;
-        root.isPathRefused = false;
-        pathField.text = FolderPaths.displayPath(FolderPaths.chosenFolder(root.currentFolder, name));
+        dialogState.clickedName = name;
+        dialogState.isPathRefused = false;
+        pathField.text = FolderPaths.displayPath(FolderPaths.chosenFolder(dialogState.currentFolder, name));
     }
     // What the person types is a path of their own: no sub-folder stays picked.
     function pathTyped(): void {
-        root.clickedName = "";
-        root.isPathRefused = false;
+        dialogState.clickedName = "";
+        dialogState.isPathRefused = false;
     }
     // The path field with its text selected, ready to be typed over.
     function selectPathField(): void {
@@ -61,9 +63,9 @@ KitModalPopup {
         pathField.focusAtEnd();
     }
     function goToTyped(): bool {
-        const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
+        const folder = FolderPaths.existingFolder(pathField.text, dialogState.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
-            root.isPathRefused = true;
+            dialogState.isPathRefused = true;
             return false;
         }
         root.goTo(folder);
@@ -72,24 +74,24 @@ KitModalPopup {
     function choose(): void {
         // The folder the path field shows; when it names none (typed so, or removed meanwhile by
         // someone else), that is said and the dialog stays.
-        const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
+        const folder = FolderPaths.existingFolder(pathField.text, dialogState.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
-            root.isPathRefused = true;
+            dialogState.isPathRefused = true;
             return;
         }
-        root.hasAnswered = true;
+        dialogState.hasAnswered = true;
         root.close();
         root.chosen(folder);
     }
     function cancel(): void {
-        root.hasAnswered = true;
+        dialogState.hasAnswered = true;
         root.close();
         root.cancelled();
     }
     // The row of the clicked sub-folder in the list; -1 when none.
     function clickedRow(): int {
         for (let row = 0; row < folders.count; ++row) {
-            if (folders.get(row, "fileName") === root.clickedName)
+            if (folders.get(row, "fileName") === dialogState.clickedName)
                 return row;
         }
         return -1;
@@ -97,7 +99,7 @@ KitModalPopup {
     // Enter goes into the sub-folder picked, if any.
     function enterPicked(): void {
         if (root.clickedRow() >= 0)
-            root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
+            root.goTo(FolderPaths.chosenFolder(dialogState.currentFolder, dialogState.clickedName));
     }
     // The arrow keys pick the sub-folder `step` rows away from the one picked (the first or the
     // last when none is).
@@ -121,13 +123,23 @@ KitModalPopup {
     surfaceName: "folderDialogFrame"
 
     onAboutToShow: {
-        root.hasAnswered = false;
+        dialogState.hasAnswered = false;
         root.goTo(root.startFolder);
         folderList.forceActiveFocus();
     }
     onClosed: {
-        if (!root.hasAnswered)
+        if (!dialogState.hasAnswered)
             root.closedUnanswered();
+    }
+
+    // The dialog's own state: only its functions change it; others read it above.
+    QtObject {
+        id: dialogState
+
+        property url currentFolder: root.startFolder
+        property string clickedName: ""
+        property bool isPathRefused: false
+        property bool hasAnswered: false
     }
 
     // Escape wherever the keyboard focus is in the dialog, also in the path field.
@@ -164,7 +176,7 @@ KitModalPopup {
                 //% "Folder above"
                 accessibleName: qsTrId("folder_above")
                 glyph: "↑"
-                onTapRequested: root.goTo(FolderPaths.parentFolder(root.currentFolder))
+                onTapRequested: root.goTo(FolderPaths.parentFolder(dialogState.currentFolder))
             }
 
             RegularTextField {
@@ -186,7 +198,7 @@ KitModalPopup {
             font: Theme.errorFont
             //% "There is no folder at this path."
             text: qsTrId("no_folder_at_path")
-            visible: root.isPathRefused
+            visible: dialogState.isPathRefused
             wrapMode: Text.Wrap
         }
 
@@ -219,7 +231,7 @@ KitModalPopup {
             model: FolderListModel {
                 id: folders
 
-                folder: root.currentFolder
+                folder: dialogState.currentFolder
                 showDirsFirst: true
                 showFiles: false
                 sortCaseSensitive: false
@@ -244,7 +256,7 @@ KitModalPopup {
 
                 required property string fileName
                 required property url fileUrl
-                readonly property bool isClicked: root.clickedName === entry.fileName
+                readonly property bool isClicked: dialogState.clickedName === entry.fileName
 
                 objectName: "folderEntry:" + entry.fileName
                 width: ListView.view.width

@@ -293,6 +293,32 @@ private Q_SLOTS:
         QVERIFY(!CustomSnackBar::instance().hasToast());
     }
 
+    // The dialog's state is its own: what it lists, what is clicked, a refusal and an answer
+    // cannot be written from outside, nor can its path field's cutting to its limit; the dialog
+    // goes on as before.
+    void theDialogsStateIsItsOwn() {
+        QVERIFY(showInvoicesPage());
+        QVERIFY(downloadOnCard(u"inv-0006"_s));
+        QObject *dialog = folderDialog();
+        QVERIFY(dialog);
+        const QUrl elsewhere = QUrl::fromLocalFile(QDir::tempPath());
+        for (const auto &[name, value] : {std::pair{"currentFolder", QVariant(elsewhere)},
+                                          {"clickedName", u"Archive"_s},
+                                          {"isPathRefused", true},
+                                          {"hasAnswered", true}}) {
+            const QVariant before = dialog->property(name);
+            QVERIFY2(!dialog->setProperty(name, value), name);
+            QCOMPARE(dialog->property(name), before);
+        }
+        QQuickItem *field = inDialog(u"folderPathField"_s);
+        QVERIFY(field);
+        QVERIFY(!field->setProperty("fitting", true));
+        QVERIFY(!inDialog(u"folderPathRefused"_s));
+        QVERIFY(pressWithMouse(inDialog(u"folderCancelButton"_s)));
+        QVERIFY(dialogCloses());
+        QVERIFY(!CustomSnackBar::instance().hasToast());
+    }
+
     // A path typed, with or without Enter, and no folder clicked: "Open" saves in the folder
     // typed, also when it has sub-folders (listed once Enter went there) or none at all. `{root}`
     // stands for the temporary folder; `first` is typed with Enter before `typed`.
