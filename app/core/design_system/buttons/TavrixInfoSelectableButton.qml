@@ -17,7 +17,10 @@ KitButton {
     readonly property color titleColor: root.hasTextColor ? root.textColor : Theme.text
     readonly property color secondaryColor: root.hasTextColor ? root.textColor : Theme.muted
 
-    implicitHeight: Math.max(64, column.implicitHeight + 24)
+    // From the texts themselves, not from the column: a column sets its size only when it is
+    // next laid out, so a row just made in a list would first say 64 and then grow, and a list
+    // scrolled to where such rows come and go kept making and dropping them without end.
+    implicitHeight: Math.max(64, titleText.implicitHeight + (root.subtitle.length > 0 ? column.spacing + subtitleText.implicitHeight : 0) + 24)
     implicitWidth: 320
     hoverEnabled: true
     Accessible.name: root.title
@@ -48,6 +51,8 @@ KitButton {
             spacing: 2
 
             Text {
+                id: titleText
+
                 width: parent.width
                 text: root.title
                 textFormat: Text.PlainText
@@ -57,6 +62,8 @@ KitButton {
                 maximumLineCount: 1
             }
             Text {
+                id: subtitleText
+
                 width: parent.width
                 text: root.subtitle
                 textFormat: Text.PlainText

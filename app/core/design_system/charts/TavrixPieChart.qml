@@ -164,9 +164,9 @@ Item {
 
         anchors.fill: parent
         // Drawn once into a multisampled layer: smooth edges without antialiasing each path.
-        // The software renderer does not multisample and draws paths smooth by itself; there a
-        // layer only keeps a copy, which it at times fails to draw again when a section moves,
-        // leaving the ring at an old size.
+        // The software renderer does not multisample and draws paths smooth by itself; there
+        // Qt 6.4's layer only keeps a copy, which it at times fails to draw again when a section
+        // moves, leaving the ring at an old size.
         layer.enabled: ring.GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
 

@@ -7,12 +7,14 @@ import Qt.labs.folderlistmodel
 import Tavrix
 
 // The kit's folder dialog: the folder the person is in with its sub-folders, and a path field.
-// "Open" chooses the folder the person is in, or the sub-folder they clicked in the list (or
-// picked with the arrow keys); an empty folder can be chosen too. Enter in the path field goes to
-// the folder typed and the field shows it; a path that names no folder is said under the field
-// and chooses nothing. A double-click on a sub-folder, or Enter on the one picked, goes into it;
-// the arrow button goes to the folder above. The answer is one of `chosen`, `cancelled` (Cancel
-// or Escape) and `closedUnanswered` (closed any other way).
+// The path field always shows what "Open" chooses: the folder the person is in, the sub-folder
+// they clicked in the list (or picked with the arrow keys), or the path they typed; an empty
+// folder can be chosen too. Enter in the path field goes to the folder typed; a path that names no
+// folder is said under the field and chooses nothing. A double-click on a sub-folder, or Enter on
+// the one picked, goes into it; the arrow button goes to the folder above the one listed. As in
+// the desktop's own dialogs, Ctrl+L selects the path field and typing at the list starts a path
+// there. The answer is one of `chosen`, `cancelled` (Cancel or Escape) and `closedUnanswered`
+// (closed any other way).
 KitModalPopup {
     id: root
 
@@ -20,54 +22,76 @@ KitModalPopup {
     // Where it opens.
     property url startFolder
     // The folder the person is in.
-    property url currentFolder: root.startFolder
+    readonly property url currentFolder: dialogState.currentFolder
     // The sub-folder clicked since the last change of folder; empty when none.
-    property string clickedName: ""
-    property bool isPathRefused: false
-    property bool hasAnswered: false
+    readonly property string clickedName: dialogState.clickedName
+    // The path field names no folder, which is said under it.
+    readonly property bool isPathRefused: dialogState.isPathRefused
+    // The person has answered since the dialog last opened.
+    readonly property bool hasAnswered: dialogState.hasAnswered
 
     signal chosen(url folder)
     signal cancelled
     signal closedUnanswered
 
     function goTo(folder: url): void {
-        root.currentFolder = folder;
-        root.clickedName = "";
-        root.isPathRefused = false;
+        dialogState.currentFolder = folder;
+        dialogState.clickedName = "";
+        dialogState.isPathRefused = false;
         pathField.text = FolderPaths.displayPath(folder);
     }
+    // The sub-folder `name` of the folder listed is picked, and the path field says so.
+    function pick(name: string): void {
+        dialogState.clickedName = name;
+        dialogState.isPathRefused = false;
+        pathField.text = FolderPaths.displayPath(FolderPaths.chosenFolder(dialogState.currentFolder, name));
+    }
+    // What the person types is a path of their own: no sub-folder stays picked.
+    function pathTyped(): void {
+        dialogState.clickedName = "";
+        dialogState.isPathRefused = false;
+    }
+    // The path field with its text selected, ready to be typed over.
+    function selectPathField(): void {
+        pathField.selectAll();
+    }
+    // A character typed at the list starts a path in the path field, where the rest of the
+    // typing goes on.
+    function startPath(typed: string): void {
+        pathField.text = typed;
+        root.pathTyped();
+        pathField.focusAtEnd();
+    }
     function goToTyped(): bool {
-        const folder = FolderPaths.existingFolder(pathField.text, root.currentFolder);
+        const folder = FolderPaths.existingFolder(pathField.text, dialogState.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
-            root.isPathRefused = true;
+            dialogState.isPathRefused = true;
             return false;
         }
         root.goTo(folder);
         return true;
     }
     function choose(): void {
-        // A path typed and not gone to yet is the folder the person sees.
-        if (pathField.text !== FolderPaths.displayPath(root.currentFolder) && !root.goToTyped())
-            return;
-        const folder = FolderPaths.chosenFolder(root.currentFolder, root.clickedName);
-        // Removed meanwhile by someone else: said, and the dialog stays.
+        // The folder the path field shows; when it names none (typed so, or removed meanwhile by
+        // someone else), that is said and the dialog stays.
+        const folder = FolderPaths.existingFolder(pathField.text, dialogState.currentFolder);
         if (!FolderPaths.isFolder(folder)) {
-            root.isPathRefused = true;
+            dialogState.isPathRefused = true;
             return;
         }
-        root.hasAnswered = true;
+        dialogState.hasAnswered = true;
         root.close();
         root.chosen(folder);
     }
     function cancel(): void {
-        root.hasAnswered = true;
+        dialogState.hasAnswered = true;
         root.close();
         root.cancelled();
     }
     // The row of the clicked sub-folder in the list; -1 when none.
     function clickedRow(): int {
         for (let row = 0; row < folders.count; ++row) {
-            if (folders.get(row, "fileName") === root.clickedName)
+            if (folders.get(row, "fileName") === dialogState.clickedName)
                 return row;
         }
         return -1;
@@ -75,7 +99,7 @@ KitModalPopup {
     // Enter goes into the sub-folder picked, if any.
     function enterPicked(): void {
         if (root.clickedRow() >= 0)
-            root.goTo(FolderPaths.chosenFolder(root.currentFolder, root.clickedName));
+            root.goTo(FolderPaths.chosenFolder(dialogState.currentFolder, dialogState.clickedName));
     }
     // The arrow keys pick the sub-folder `step` rows away from the one picked (the first or the
     // last when none is).
@@ -84,7 +108,7 @@ KitModalPopup {
             return;
         const row = root.clickedRow();
         const next = row < 0 ? (step > 0 ? 0 : folders.count - 1) : Math.max(0, Math.min(folders.count - 1, row + step));
-        root.clickedName = folders.get(next, "fileName");
+        root.pick(folders.get(next, "fileName"));
         folderList.positionViewAtIndex(next, ListView.Contain);
     }
 
@@ -99,13 +123,23 @@ KitModalPopup {
     surfaceName: "folderDialogFrame"
 
     onAboutToShow: {
-        root.hasAnswered = false;
+        dialogState.hasAnswered = false;
         root.goTo(root.startFolder);
         folderList.forceActiveFocus();
     }
     onClosed: {
-        if (!root.hasAnswered)
+        if (!dialogState.hasAnswered)
             root.closedUnanswered();
+    }
+
+    // The dialog's own state: only its functions change it; others read it above.
+    QtObject {
+        id: dialogState
+
+        property url currentFolder: root.startFolder
+        property string clickedName: ""
+        property bool isPathRefused: false
+        property bool hasAnswered: false
     }
 
     // Escape wherever the keyboard focus is in the dialog, also in the path field.
@@ -113,6 +147,12 @@ KitModalPopup {
         enabled: root.opened
         sequence: "Esc"
         onActivated: root.cancel()
+    }
+
+    Shortcut {
+        enabled: root.opened
+        sequence: "Ctrl+L"
+        onActivated: root.selectPathField()
     }
 
     ColumnLayout {
@@ -136,7 +176,7 @@ KitModalPopup {
                 //% "Folder above"
                 accessibleName: qsTrId("folder_above")
                 glyph: "↑"
-                onTapRequested: root.goTo(FolderPaths.parentFolder(root.currentFolder))
+                onTapRequested: root.goTo(FolderPaths.parentFolder(dialogState.currentFolder))
             }
 
             RegularTextField {
@@ -146,7 +186,7 @@ KitModalPopup {
                 Layout.fillWidth: true
                 name: "folder_path"
                 surfaceColor: Theme.card
-                onEdited: root.isPathRefused = false
+                onEdited: root.pathTyped()
                 onSubmitted: root.goToTyped()
             }
         }
@@ -158,7 +198,7 @@ KitModalPopup {
             font: Theme.errorFont
             //% "There is no folder at this path."
             text: qsTrId("no_folder_at_path")
-            visible: root.isPathRefused
+            visible: dialogState.isPathRefused
             wrapMode: Text.Wrap
         }
 
@@ -178,13 +218,20 @@ KitModalPopup {
             Keys.onDownPressed: root.pickNext(1)
             Keys.onReturnPressed: root.enterPicked()
             Keys.onEnterPressed: root.enterPicked()
+            Keys.onPressed: event => {
+                const isPrintable = event.text.length > 0 && event.text.charCodeAt(0) >= 32 && event.text !== "\u007f";
+                if (!isPrintable || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+                    return;
+                root.startPath(event.text);
+                event.accepted = true;
+            }
 
             ScrollBar.vertical: TavrixScrollBar {}
 
             model: FolderListModel {
                 id: folders
 
-                folder: root.currentFolder
+                folder: dialogState.currentFolder
                 showDirsFirst: true
                 showFiles: false
                 sortCaseSensitive: false
@@ -209,7 +256,7 @@ KitModalPopup {
 
                 required property string fileName
                 required property url fileUrl
-                readonly property bool isClicked: root.clickedName === entry.fileName
+                readonly property bool isClicked: dialogState.clickedName === entry.fileName
 
                 objectName: "folderEntry:" + entry.fileName
                 width: ListView.view.width
@@ -234,7 +281,7 @@ KitModalPopup {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
-                        root.clickedName = entry.fileName;
+                        root.pick(entry.fileName);
                         folderList.forceActiveFocus();
                     }
                     onDoubleClicked: root.goTo(entry.fileUrl)

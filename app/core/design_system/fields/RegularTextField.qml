@@ -27,8 +27,6 @@ Item {
     // edit that would go beyond it keeps only what fits, and the count shows under the field
     // once the text is near the limit.
     property int maxCharacters: 0
-    // Set while the field cuts what goes beyond its limit: the text in between is not the user's.
-    property bool fitting: false
 
     readonly property real frameWidth: root.maxWidth >= 0 ? Math.min(root.width, root.maxWidth) : root.width
     // Whether the field takes part in its form (false under an unchecked box).
@@ -60,15 +58,36 @@ Item {
 
     // Removes what an edit put beyond `maxCharacters` from `input`, keeping its bindings.
     function fitToLimit(input: var): void {
-        if (root.maxCharacters <= 0 || root.fitting)
+        if (root.maxCharacters <= 0 || fitState.isFitting)
             return;
         const cuts = KitRules.excessRanges(input.text, input.cursorPosition, root.maxCharacters);
         if (cuts.length === 0)
             return;
-        root.fitting = true;
+        fitState.isFitting = true;
         for (const cut of cuts)
             input.remove(cut.start, cut.end);
-        root.fitting = false;
+        fitState.isFitting = false;
+    }
+
+    // The keyboard focus in the field with its whole text selected, to be typed over.
+    function selectAll(): void {
+        if (root.multiline) {
+            area.forceActiveFocus();
+            area.selectAll();
+        } else {
+            line.forceActiveFocus();
+            line.selectAll();
+        }
+    }
+    // The keyboard focus in the field with the caret after its text, to type on.
+    function focusAtEnd(): void {
+        if (root.multiline) {
+            area.forceActiveFocus();
+            area.cursorPosition = area.length;
+        } else {
+            line.forceActiveFocus();
+            line.cursorPosition = line.length;
+        }
     }
 
     function takeText(value: string): void {
@@ -184,7 +203,7 @@ Item {
                 }
                 Accessible.name: root.label
                 onTextChanged: {
-                    if (!area.activeFocus || root.fitting)
+                    if (!area.activeFocus || fitState.isFitting)
                         return;
                     root.fitToLimit(area);
                     root.takeText(area.text);
@@ -248,6 +267,15 @@ Item {
             enabled: root.readOnly
             onClicked: root.tapped()
         }
+    }
+
+    // The field's own state.
+    QtObject {
+        id: fitState
+
+        // Set while the field cuts what goes beyond its limit: the text in between is not the
+        // user's.
+        property bool isFitting: false
     }
 
     FontMetrics {

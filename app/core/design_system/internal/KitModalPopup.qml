@@ -9,7 +9,7 @@ Popup {
     id: root
 
     property color surfaceColor: Theme.page
-    property real surfaceRadius: 12
+    property real surfaceRadius: Theme.cardRadius
     // The surface's object name, for whoever looks for it.
     property string surfaceName
 
@@ -18,7 +18,7 @@ Popup {
     anchors.centerIn: parent
 
     T.Overlay.modal: Rectangle {
-        color: "#8A000000"
+        color: Theme.scrim
     }
 
     background: Rectangle {

@@ -52,6 +52,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor shimmerFill READ shimmerFill CONSTANT)
     Q_PROPERTY(QColor shimmerBase READ shimmerBase CONSTANT)
     Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -149,6 +150,8 @@ public:
     [[nodiscard]] QColor shimmerFill() const { return QColor::fromRgba(0xFF3A3A3A); }
     [[nodiscard]] QColor shimmerBase() const { return QColor::fromRgba(0xFF2F2F2F); }
     [[nodiscard]] QColor shimmerHighlight() const { return QColor::fromRgba(0xFF4A4A4A); }
+    /// Over the window behind a modal dialog, dimming it.
+    [[nodiscard]] QColor scrim() const { return QColor::fromRgba(0x8A000000); }
 
     [[nodiscard]] QFont displayLarge() const { return role(TextRole::DisplayLarge); }
     [[nodiscard]] QFont displayMedium() const { return role(TextRole::DisplayMedium); }

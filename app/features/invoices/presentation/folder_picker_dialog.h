@@ -11,8 +11,8 @@
 
 class Toasts;
 
-/// The folder picker of the application: it asks the view, which shows the system's folder
-/// dialog (`pickRequested`) and gives the answer back (`onFolderChosenEvent`,
+/// The folder picker of the application: it asks the view, which shows the kit's folder dialog
+/// (`pickRequested`) and gives the answer back (`onFolderChosenEvent`,
 /// `onPickCancelledEvent`, or `onPickFailedEvent` when the dialog cannot open). One question at a
 /// time: asking while one is open is a cancel. A dialog that cannot be shown, or no view to show
 /// it, is told with the kit's error toast.

@@ -16,6 +16,11 @@ Item {
     // Narrower while a member is selected, so that the member's page fits beside them.
     readonly property real sidePanelWidth: root.hasSelection ? MembersLayout.sidePanelWidth(root.width, Theme.sidePanelWidth, Theme.sectionSpacing) : Theme.sidePanelWidth
 
+    // The list shows its first members.
+    function showTop(): void {
+        list.showTop();
+    }
+
     Flickable {
         id: panelsView
 
@@ -45,6 +50,8 @@ Item {
                 height: root.panelHeight
 
                 MembersList {
+                    id: list
+
                     anchors.fill: parent
                     controller: root.controller
                     selectedId: root.hasSelection ? root.memberState.selectedId : ""

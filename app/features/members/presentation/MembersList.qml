@@ -16,6 +16,11 @@ Item {
     // A member's row was chosen; the selected member's panels answer it.
     signal memberTapRequested(string memberId)
 
+    // The first members in view, as a list never scrolled shows them.
+    function showTop(): void {
+        rows.positionViewAtBeginning();
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.spacingM

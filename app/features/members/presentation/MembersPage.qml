@@ -15,11 +15,12 @@ Rectangle {
     objectName: "MembersPage"
     color: Theme.page
 
-    // Each showing starts as a new register would: the list, no search, no selection, the
-    // members read again.
+    // Each showing starts as a new register would: the list at its top, no search, no selection,
+    // the members read again.
     DashboardPageShowing {
         isShown: Controllers.dashboard !== null && Controllers.dashboard.state.pageIndex === DashboardController.Members
         onShown: {
+            content.showTop();
             if (root.controller)
                 root.controller.onPageShownEvent();
             if (Controllers.selectedMember)
@@ -79,6 +80,8 @@ Rectangle {
         }
 
         MembersContent {
+            id: content
+
             Layout.fillHeight: true
             Layout.fillWidth: true
             controller: root.controller

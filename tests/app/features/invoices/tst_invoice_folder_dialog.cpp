@@ -1,7 +1,8 @@
 // The invoices page saving PDFs through the kit's folder dialog, driven as a person would at
 // 1280x720: "Download PDF" on a card and the download icon of the selection open the dialog; a
-// path is typed into its field (with Enter or not), a folder is clicked, double-clicked or picked
-// with the keys, "Open" or "Cancel" is pressed, Escape is typed. After each, the whole tree of
+// path is typed into its field (with Enter or not, or started at the list, or after Ctrl+L), a
+// folder is clicked, double-clicked or picked with the keys, "Open" or "Cancel" is pressed,
+// Escape is typed. The path field shows what "Open" will choose. After each, the whole tree of
 // the folders involved is listed: the PDFs are in exactly the folder the person saw (or picked),
 // under their safe names, and nowhere else; a path that names no folder writes nothing.
 
@@ -292,6 +293,32 @@ private Q_SLOTS:
         QVERIFY(!CustomSnackBar::instance().hasToast());
     }
 
+    // The dialog's state is its own: what it lists, what is clicked, a refusal and an answer
+    // cannot be written from outside, nor can its path field's cutting to its limit; the dialog
+    // goes on as before.
+    void theDialogsStateIsItsOwn() {
+        QVERIFY(showInvoicesPage());
+        QVERIFY(downloadOnCard(u"inv-0006"_s));
+        QObject *dialog = folderDialog();
+        QVERIFY(dialog);
+        const QUrl elsewhere = QUrl::fromLocalFile(QDir::tempPath());
+        for (const auto &[name, value] : {std::pair{"currentFolder", QVariant(elsewhere)},
+                                          {"clickedName", u"Archive"_s},
+                                          {"isPathRefused", true},
+                                          {"hasAnswered", true}}) {
+            const QVariant before = dialog->property(name);
+            QVERIFY2(!dialog->setProperty(name, value), name);
+            QCOMPARE(dialog->property(name), before);
+        }
+        QQuickItem *field = inDialog(u"folderPathField"_s);
+        QVERIFY(field);
+        QVERIFY(!field->setProperty("fitting", true));
+        QVERIFY(!inDialog(u"folderPathRefused"_s));
+        QVERIFY(pressWithMouse(inDialog(u"folderCancelButton"_s)));
+        QVERIFY(dialogCloses());
+        QVERIFY(!CustomSnackBar::instance().hasToast());
+    }
+
     // A path typed, with or without Enter, and no folder clicked: "Open" saves in the folder
     // typed, also when it has sub-folders (listed once Enter went there) or none at all. `{root}`
     // stands for the temporary folder; `first` is typed with Enter before `typed`.
@@ -368,14 +395,17 @@ private Q_SLOTS:
         QVERIFY(!CustomSnackBar::instance().hasToast());
     }
 
-    // A folder picked in the list of the folder shown is the one chosen: clicked once, entered
-    // with a double-click, or picked with the arrow keys and entered with Enter; the arrow
-    // button goes to the folder above. A path typed after a click wins over the click.
+    // A folder picked in the list of the folder shown is the one chosen, and the path field
+    // says so before "Open": clicked once (also after another), entered with a double-click, or
+    // picked with the arrow keys and entered with Enter; the arrow button goes to the folder
+    // above. A path typed after a click wins over the click.
     void aFolderPickedInTheList_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("clicked") << u"click beta"_s << u"beta"_s << QString();
+        QTest::newRow("clicked") << u"click beta"_s << u"beta"_s << u"beta"_s;
+        QTest::newRow("clicked after another")
+            << u"click Alpha, click beta"_s << u"beta"_s << u"beta"_s;
         QTest::newRow("double-clicked") << u"double-click beta"_s << u"beta"_s << u"beta"_s;
         QTest::newRow("arrow keys and Enter") << u"keys"_s << u"beta"_s << u"beta"_s;
         QTest::newRow("the folder above") << u"up from beta/inner"_s << u"beta"_s << u"beta"_s;
@@ -396,9 +426,15 @@ private Q_SLOTS:
         QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.path()));
         QQuickItem *beta = listedFolder(u"beta"_s);
         QVERIFY(beta && listedFolder(u"Alpha"_s));
-        if (how == u"click beta"_s || how == u"click beta, type Alpha"_s) {
+        if (how == u"click beta"_s || how == u"click beta, type Alpha"_s ||
+            how == u"click Alpha, click beta"_s) {
+            if (how == u"click Alpha, click beta"_s) {
+                QVERIFY(pressWithMouse(listedFolder(u"Alpha"_s)));
+                QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.filePath(u"Alpha"_s)));
+            }
             QVERIFY(pressWithMouse(beta));
             QTRY_COMPARE(beta->property("isClicked").toBool(), true);
+            QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.filePath(u"beta"_s)));
             if (how == u"click beta, type Alpha"_s)
                 QVERIFY(typePath(QDir::toNativeSeparators(root.filePath(u"Alpha"_s)), false));
         } else if (how == u"up from beta/inner"_s) {
@@ -417,6 +453,7 @@ private Q_SLOTS:
             QTest::keyClick(window(), Qt::Key_Down);
             QTest::keyClick(window(), Qt::Key_Down);
             QTRY_COMPARE(beta->property("isClicked").toBool(), true);
+            QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.filePath(u"beta"_s)));
             QTest::keyClick(window(), Qt::Key_Return);
         }
         if (!shownAfter.isEmpty()) {
@@ -427,6 +464,83 @@ private Q_SLOTS:
         }
         QVERIFY(
             pressOpen(u"invoices-folder-picked-"_s + QString::fromUtf8(QTest::currentDataTag())));
+        QVERIFY(dialogCloses());
+        const QString name = pdfName(u"Acme_Partners SRL"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(root.filePath(target)).filePath(name)), 10000);
+        QCOMPARE(added(before, tree(root.path())), QStringList{target + u'/' + name});
+        QVERIFY(!CustomSnackBar::instance().hasToast());
+    }
+
+    // The keys of the desktop's own dialogs: typing at the list (as soon as the dialog opens, or
+    // after a click) starts a path in the path field, and Ctrl+L selects the field, so that what
+    // is typed next replaces it. Nothing typed is lost; "Open" saves where the field says, also
+    // when the typing ended with Enter, which goes to the folder typed.
+    void keysStartThePath_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("typed at once, Enter")
+            << u"at once"_s << u"{root}/beta"_s << true << u"beta"_s;
+        QTest::newRow("typed at once") << u"at once"_s << u"{root}/Alpha"_s << false << u"Alpha"_s;
+        QTest::newRow("typed after a click")
+            << u"after a click"_s << u"Alpha"_s << false << u"Alpha"_s;
+        QTest::newRow("typed after a click, Enter")
+            << u"after a click"_s << u"beta/inner"_s << true << u"beta/inner"_s;
+        QTest::newRow("Ctrl+L, typed") << u"Ctrl+L"_s << u"{root}/Alpha"_s << false << u"Alpha"_s;
+        QTest::newRow("Ctrl+L after a click, Enter")
+            << u"Ctrl+L after a click"_s << QString() << true << u"beta"_s;
+    }
+    void keysStartThePath() {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, target);
+        QTemporaryDir root;
+        for (const QString &sub : {u"Alpha"_s, u"beta"_s, u"beta/inner"_s})
+            QVERIFY(QDir(root.path()).mkpath(sub));
+        const QStringList before = tree(root.path());
+        typed.replace(u"{root}"_s, QDir::toNativeSeparators(root.path()));
+
+        QVERIFY(downloadOnCard(u"inv-0006"_s));
+        QQuickItem *field = inDialog(u"folderPathField"_s);
+        QQuickItem *list = inDialog(u"folderList"_s);
+        QVERIFY(field && list);
+        QTRY_VERIFY(list->hasActiveFocus());
+        QString expectedField = typed;
+        if (how != u"at once"_s && how != u"Ctrl+L"_s) {
+            QVERIFY(typePath(QDir::toNativeSeparators(root.path()), true));
+            QQuickItem *beta = listedFolder(u"beta"_s);
+            QVERIFY(beta && pressWithMouse(beta));
+            QTRY_COMPARE(beta->property("isClicked").toBool(), true);
+            QTRY_VERIFY(list->hasActiveFocus());
+            if (how == u"after a click"_s) {
+                QTest::keyClick(window(), typed.at(0).toLatin1());
+                // The click gives way to what is typed.
+                QTRY_COMPARE(beta->property("isClicked").toBool(), false);
+            }
+        }
+        if (how.startsWith(u"Ctrl+L"_s)) {
+            const QString shown = pathShown();
+            QTest::keyClick(window(), Qt::Key_L, Qt::ControlModifier);
+            QTRY_VERIFY(field->property("inputFocused").toBool());
+            auto *input = field->property("input").value<QQuickItem *>();
+            QVERIFY(input);
+            QCOMPARE(input->property("selectedText").toString(), shown);
+            if (typed.isEmpty())
+                expectedField = shown;
+        }
+        const qsizetype start = how == u"after a click"_s ? 1 : 0;
+        for (const QChar character : QStringView(typed).mid(start))
+            QTest::keyClick(window(), character.toLatin1());
+        QVERIFY(field->property("inputFocused").toBool());
+        QCOMPARE(pathShown(), expectedField);
+        if (enter) {
+            QTest::keyClick(window(), Qt::Key_Return);
+            QTRY_COMPARE(pathShown(), QDir::toNativeSeparators(root.filePath(target)));
+        }
+        QVERIFY(!inDialog(u"folderPathRefused"_s));
+        QVERIFY(pressOpen(u"invoices-folder-keys-"_s + QString::fromUtf8(QTest::currentDataTag())));
         QVERIFY(dialogCloses());
         const QString name = pdfName(u"Acme_Partners SRL"_s);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(root.filePath(target)).filePath(name)), 10000);

@@ -1,11 +1,14 @@
 // Screens as staff leave them and find them again, through the real root view against the local
-// services, driven with the mouse, the wheel and the keyboard: the sales page and the inventory's
-// forms come back at their top after they were scrolled; a member picked at 1100 × 650 keeps the
+// services, driven with the mouse, the wheel and the keyboard: the sales page, the inventory's
+// forms and the member list come back at their top after they were scrolled, and the member list
+// scrolls through to its last member; a member picked at 1100 × 650 keeps the
 // list in view; the member's contact edit keeps "Update" in view and nothing moves under the
 // pointer as an error line clears; in Hungarian the summary cards keep their amounts in one line
 // and the cart's steppers stand in one column; the invoices show their placeholders while they read
 // again; the access history's day picker shows its placeholder until a day is picked. Screenshots
 // go to the folder TAVRIX_SCREENSHOTS names.
+
+#include <algorithm>
 
 #include <QQuickItem>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/invoices/presentation/invoices_controller.h"
+#include "features/members/presentation/all_members_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "shown_application.h"
@@ -132,6 +136,65 @@ private Q_SLOTS:
         QVERIFY(leaveAndComeBack(4, u"InventoryPage"_s));
         QTRY_VERIFY_WITH_TIMEOUT(isWhollyShown(window(), shownText(window(), u"Add Product"_s)),
                                  15000);
+    }
+
+    // The whole member list, rows with and without an e-mail among them, scrolled with the
+    // wheel a notch at a time to its last member and back to its first: the list follows every
+    // notch and the window keeps answering.
+    void theMemberListScrollsToItsEndAndBack() {
+        QVERIFY(resizeWindow(window(), 1280, 720));
+        QVERIFY(members_page::openList(window(), demoGym));
+        const AllMembersControllerState &members =
+            *controllerRegistry().find<AllMembersController>().state();
+        QTRY_VERIFY_WITH_TIMEOUT(members.filteredMembers().size() > 10, 15000);
+        const QList<MemberModel> shown = members.filteredMembers();
+        QVERIFY(std::ranges::any_of(shown, [](const MemberModel &member) {
+            return member.email.value_or(QString()).isEmpty();
+        }));
+        QQuickItem *rows = shownItem(window(), u"memberRows"_s);
+        QVERIFY(rows);
+        QVERIFY(wheelDown(rows, 60));
+        QVERIFY(rows->property("atYEnd").toBool());
+        const QString last = shown.last().name.value_or(QString());
+        QTRY_VERIFY(isWhollyShown(window(), members_page::shownRow(window(), last)));
+        QVERIFY(wheelToTop(window(), rows));
+        const QString first = shown.first().name.value_or(QString());
+        QTRY_VERIFY(isWhollyShown(window(), members_page::shownRow(window(), first)));
+    }
+
+    // The member list scrolled down with the wheel and left for another page: it comes back
+    // with its first members in view, as a new list would.
+    void theMembersListComesBackAtItsTop_data() {
+        QTest::addColumn<int>("otherPage");
+        QTest::addColumn<QString>("otherPageName");
+        QTest::newRow("after the home page") << 0 << u"homeContent"_s;
+        QTest::newRow("after the sales page") << 2 << u"SalesNavigationLayer"_s;
+    }
+    void theMembersListComesBackAtItsTop() {
+        QFETCH(int, otherPage);
+        QFETCH(QString, otherPageName);
+        QVERIFY(resizeWindow(window(), 1280, 720));
+        QVERIFY(members_page::openList(window(), demoGym));
+        const AllMembersControllerState &members =
+            *controllerRegistry().find<AllMembersController>().state();
+        QTRY_VERIFY_WITH_TIMEOUT(members.filteredMembers().size() > 10, 15000);
+        QQuickItem *rows = shownItem(window(), u"memberRows"_s);
+        QVERIFY(rows);
+        QVERIFY(wheelDown(rows, 10));
+        const QString first = members.filteredMembers().first().name.value_or(QString());
+        QVERIFY(!isWhollyShown(window(), members_page::shownRow(window(), first)));
+
+        QVERIFY(openDashboardPage(window(), otherPage, otherPageName));
+        QTRY_VERIFY(!shownItem(window(), u"MembersPage"_s));
+        QVERIFY(openDashboardPage(window(), 1, u"MembersPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!members.isLoading() && members.filteredMembers().size() > 10 &&
+                                     shownItem(window(), u"memberRows"_s),
+                                 15000);
+        QVERIFY(waitForIdlePages(window()));
+        rows = shownItem(window(), u"memberRows"_s);
+        QCOMPARE(scrolledDown(rows), 0.0);
+        QVERIFY(isWhollyShown(window(), members_page::shownRow(window(), first)));
+        QVERIFY(screenshotIn(window(), u"members-back-1280x720"_s, u"en"_s));
     }
 
     void pickingAMemberKeepsTheListInView_data() {

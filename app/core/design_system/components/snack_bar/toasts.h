@@ -11,8 +11,8 @@
 class CustomSnackBar;
 class ServiceRegistry;
 
-/// The texts a toast raised from C++ can show: each one is a translated text of the interface
-/// language. Views raise their own toasts with qsTrId.
+/// The texts a toast can show: each one is a translated text of the interface language. Every
+/// toast is raised from C++ through `Toasts`; the views only show them.
 enum class ToastText {
     CheckYourEmail,
     ErrorText,
