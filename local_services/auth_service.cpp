@@ -321,22 +321,27 @@ namespace {
 constexpr qsizetype maxVerifiedTokens = 4096;
 } // namespace
 
-TokenCheck AuthService::verifyIdToken(const QByteArray &token) const {
-    std::optional<VerifiedToken> verified;
+std::optional<AuthService::VerifiedToken>
+AuthService::verifiedClaims(const QByteArray &token) const {
     {
         std::lock_guard lock(m_verifiedMutex);
         if (const auto it = m_verified.constFind(token); it != m_verified.constEnd())
-            verified = *it;
+            return *it;
     }
-    if (!verified) {
-        verified = verifySignedClaims(token);
-        if (!verified)
-            return {u"INVALID_ID_TOKEN"_s, {}, {}};
-        std::lock_guard lock(m_verifiedMutex);
-        if (m_verified.size() >= maxVerifiedTokens)
-            m_verified.clear();
-        m_verified.insert(token, *verified);
-    }
+    auto verified = verifySignedClaims(token);
+    if (!verified)
+        return std::nullopt;
+    std::lock_guard lock(m_verifiedMutex);
+    if (m_verified.size() >= maxVerifiedTokens)
+        m_verified.clear();
+    m_verified.insert(token, *verified);
+    return verified;
+}
+
+TokenCheck AuthService::verifyIdToken(const QByteArray &token) const {
+    const auto verified = verifiedClaims(token);
+    if (!verified)
+        return {u"INVALID_ID_TOKEN"_s, {}, {}};
     const QString &uid = verified->uid;
     if (verified->expires <= nowSeconds())
         return {u"TOKEN_EXPIRED"_s, uid, {}};
@@ -390,6 +395,14 @@ TokenCheck AuthService::verifyBearer(const HttpRequest &request) const {
     if (!authorization.startsWith("Bearer ") && !authorization.startsWith("bearer "))
         return {u"MISSING_ID_TOKEN"_s, {}, {}};
     return verifyIdToken(authorization.mid(7).trimmed());
+}
+
+QString AuthService::bearerAccount(const QByteArray &authorization) const {
+    const QByteArray header = authorization.trimmed();
+    if (!header.startsWith("Bearer ") && !header.startsWith("bearer "))
+        return {};
+    const auto verified = verifiedClaims(header.mid(7).trimmed());
+    return verified ? verified->uid : QString();
 }
 
 QString AuthService::issueRefreshToken(const QString &uid, qint64 authTime) {

@@ -83,6 +83,10 @@ public:
     [[nodiscard]] TokenCheck verifyIdToken(const QByteArray &token) const;
     /// Checks the "Authorization: Bearer ..." header of a request.
     [[nodiscard]] TokenCheck verifyBearer(const HttpRequest &request) const;
+    /// The account an "Authorization: Bearer ..." header speaks for, when its token carries our
+    /// signature (expired or not); empty otherwise. Checks nothing in the database, so that it is
+    /// cheap enough to sort requests by before any work.
+    [[nodiscard]] QString bearerAccount(const QByteArray &authorization) const;
     /// Issues an ID token for the account (tests use it to skip the sign-in round trip).
     [[nodiscard]] QString issueIdToken(const Account &account, qint64 authTime) const;
 
@@ -99,6 +103,8 @@ private:
     struct VerifiedToken;
     /// The claims of a token whose signature and claims check out; nothing otherwise.
     std::optional<VerifiedToken> verifySignedClaims(const QByteArray &token) const;
+    /// The same, remembered per token.
+    std::optional<VerifiedToken> verifiedClaims(const QByteArray &token) const;
     QString hashPassword(const QString &password) const;
     static bool checkPassword(const QString &password, const QString &stored);
     QString issueRefreshToken(const QString &uid, qint64 authTime);

@@ -338,7 +338,10 @@ void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond
         return;
     }
     const auto lane = laneOf(request);
-    m_lanes->run(lane,
+    // Callers take turns on each lane: an account by its token, every request without one as
+    // one caller (on loopback a peer's address tells nothing apart).
+    const QString caller = m_auth.bearerAccount(request.headers.value("authorization"));
+    m_lanes->run(lane, caller,
                  [this, request = std::move(request), respond = std::move(respond)]() mutable {
                      HttpReply reply;
                      try {

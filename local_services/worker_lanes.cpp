@@ -4,6 +4,9 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrix::local_services {
@@ -19,20 +22,52 @@ WorkerLanes::~WorkerLanes() {
     stop();
 }
 
+QHash<QString, WorkerLanes::Caller>::iterator WorkerLanes::next(Queue &queue) {
+    const int share = std::max(1, queue.threads / 2);
+    const auto callersWaiting = std::count_if(queue.callers.cbegin(), queue.callers.cend(),
+                                              [](const Caller &c) { return !c.jobs.empty(); });
+    // First whoever is within its share while others wait, then the earliest turn, then the
+    // caller with fewer jobs running, then the job that came first.
+    const auto rank = [&](const Caller &c) {
+        return std::tuple(callersWaiting > 1 && c.running >= share,
+                          std::max(c.nextTurn, queue.turn), c.running, c.jobs.front().first);
+    };
+    auto best = queue.callers.end();
+    for (auto it = queue.callers.begin(); it != queue.callers.end(); ++it) {
+        if (!it->jobs.empty() && (best == queue.callers.end() || rank(*it) < rank(*best)))
+            best = it;
+    }
+    return best;
+}
+
 void WorkerLanes::startThreads(Queue &queue, int count) {
+    queue.threads = count;
     for (int i = 0; i < count; ++i) {
         auto &thread = m_threads.emplace_back(QThread::create([this, &queue] {
             for (;;) {
                 std::function<void()> job;
+                QString caller;
                 {
                     std::unique_lock lock(queue.mutex);
-                    queue.wake.wait(lock, [&] { return queue.stopping || !queue.jobs.empty(); });
+                    queue.wake.wait(lock, [&] { return queue.stopping || queue.waiting > 0; });
                     if (queue.stopping)
                         break;
-                    job = std::move(queue.jobs.front());
-                    queue.jobs.pop_front();
+                    const auto chosen = next(queue);
+                    caller = chosen.key();
+                    job = std::move(chosen->jobs.front().second);
+                    chosen->jobs.pop_front();
+                    --queue.waiting;
+                    ++chosen->running;
+                    queue.turn = std::max(chosen->nextTurn, queue.turn);
+                    chosen->nextTurn = queue.turn + 1;
                 }
                 job();
+                {
+                    std::lock_guard lock(queue.mutex);
+                    const auto it = queue.callers.find(caller);
+                    if (it != queue.callers.end() && --it->running == 0 && it->jobs.empty())
+                        queue.callers.erase(it);
+                }
             }
             m_storage.releaseThreadConnection();
         }));
@@ -41,13 +76,14 @@ void WorkerLanes::startThreads(Queue &queue, int count) {
     }
 }
 
-void WorkerLanes::run(Lane lane, std::function<void()> job) {
+void WorkerLanes::run(Lane lane, const QString &caller, std::function<void()> job) {
     Queue &queue = lane == Lane::Read ? m_read : lane == Lane::Write ? m_write : m_slow;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.stopping)
             return;
-        queue.jobs.push_back(std::move(job));
+        queue.callers[caller].jobs.emplace_back(queue.arrivals++, std::move(job));
+        ++queue.waiting;
     }
     queue.wake.notify_one();
 }
@@ -57,7 +93,9 @@ void WorkerLanes::stop() {
         {
             std::lock_guard lock(queue->mutex);
             queue->stopping = true;
-            queue->jobs.clear();
+            for (Caller &caller : queue->callers)
+                caller.jobs.clear();
+            queue->waiting = 0;
         }
         queue->wake.notify_all();
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,6 +20,12 @@ class Storage;
 /// reads run side by side (SQLite in WAL mode takes concurrent readers), writes run one at a
 /// time, and slow work (password hashing) has threads of its own. Each thread keeps its own
 /// database connection and gives it back when it ends.
+///
+/// Inside a lane the callers take turns, so that one caller's many requests cannot hold the
+/// others back: a caller's next request goes after one of each other waiting caller's, however
+/// many it has queued, and while others wait a caller that holds half of the lane's threads (at
+/// least one) starts no more unless every waiting caller holds its half too. A lane's threads
+/// never idle while a request waits.
 class WorkerLanes {
 public:
     enum class Lane { Read, Write, Slow };
@@ -26,19 +35,35 @@ public:
     WorkerLanes(const WorkerLanes &) = delete;
     WorkerLanes &operator=(const WorkerLanes &) = delete;
 
-    /// Queues a job; jobs of one lane start in the order given.
-    void run(Lane lane, std::function<void()> job);
+    /// Queues a job of `caller` (an account's uid; the requests that name no account share the
+    /// empty one). One caller's jobs of a lane start in the order given.
+    void run(Lane lane, const QString &caller, std::function<void()> job);
     /// Lets running jobs finish, drops the queued ones and ends the threads.
     void stop();
 
 private:
+    /// One caller's place in a lane: its queued jobs, how many of its jobs run, and its turn.
+    struct Caller {
+        std::deque<std::pair<quint64, std::function<void()>>> jobs; // with their arrival
+        int running = 0;
+        /// The turn after the last one this caller was given; a caller that comes back after
+        /// others had turns starts at the present turn, never ahead of it.
+        quint64 nextTurn = 0;
+    };
     struct Queue {
         std::mutex mutex;
         std::condition_variable wake;
-        std::deque<std::function<void()>> jobs;
+        int threads = 0;
+        QHash<QString, Caller> callers;
+        qsizetype waiting = 0;
+        /// The turn of the job started last.
+        quint64 turn = 0;
+        quint64 arrivals = 0;
         bool stopping = false;
     };
     void startThreads(Queue &queue, int count);
+    /// The caller whose job starts next; `queue` has a job waiting. Called with its mutex held.
+    static QHash<QString, Caller>::iterator next(Queue &queue);
 
     Storage &m_storage;
     Queue m_read;

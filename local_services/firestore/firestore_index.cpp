@@ -183,7 +183,54 @@ void collectElementKeys(const QJsonObject &fields, QStringList &path, QList<Fiel
     }
 }
 
+/// The hosted service indexes the first 1,500 bytes of a value; an entry adds 32 bytes.
+constexpr qint64 maxIndexedValueBytes = 1500;
+constexpr qint64 entryOverheadBytes = 32;
+
+void weighFields(const QJsonObject &fields, QStringList &path, qint64 nameBytes,
+                 IndexWeight &weight) {
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        const QJsonObject value = it.value().toObject();
+        path.append(it.key());
+        const qint64 entryBytes =
+            nameBytes + rest::joinFieldPath(path).toUtf8().size() + 1 + entryOverheadBytes;
+        const auto weigh = [&](qint64 count, qint64 valueBytes) {
+            weight.entries += count;
+            weight.bytes += count * (entryBytes + std::min(valueBytes, maxIndexedValueBytes));
+        };
+        if (const auto map = value.constFind("mapValue"_L1); map != value.constEnd()) {
+            weigh(1, 0);
+            weighFields(map->toObject().value("fields"_L1).toObject(), path, nameBytes, weight);
+        } else if (const auto array = value.constFind("arrayValue"_L1); array != value.constEnd()) {
+            const QJsonArray elements = array->toObject().value("values"_L1).toArray();
+            QSet<QByteArray> distinct;
+            for (const auto &element : elements) {
+                const QJsonObject elementValue = element.toObject();
+                QByteArray key;
+                appendKey(key, elementValue);
+                if (!distinct.contains(key)) {
+                    distinct.insert(std::move(key));
+                    weigh(1, fv::storedValueSize(elementValue));
+                }
+            }
+            if (distinct.isEmpty())
+                weigh(1, 0);
+        } else {
+            weigh(2, fv::storedValueSize(value));
+        }
+        path.removeLast();
+    }
+}
+
 } // namespace
+
+IndexWeight indexWeight(const QString &path, const QJsonObject &fields) {
+    IndexWeight weight;
+    QStringList fieldPath;
+    // A document's name weighs as it does in a document's size.
+    weighFields(fields, fieldPath, path.toUtf8().size() + 16, weight);
+    return weight;
+}
 
 QByteArray sortKey(const QJsonObject &value) {
     QByteArray key;

@@ -37,4 +37,16 @@ QList<FieldKey> fieldKeys(const QJsonObject &fields);
 /// distinct element once: what finds the documents whose array holds a value.
 QList<FieldKey> arrayElementKeys(const QJsonObject &fields);
 
+/// What indexing a document costs, counted as the hosted service counts its single-field index
+/// entries: two (ascending, descending) for each value other than an array or a map, one per
+/// distinct element of an array (array-contains), and a map by its fields. A map or an empty
+/// array still counts one entry of its own, as this store keeps a row for every field path.
+struct IndexWeight {
+    qint64 entries = 0;
+    /// The entries' size as the hosted service reckons it: each the document's name, the field
+    /// path, the value (of which only the first 1,500 bytes are indexed) and 32 bytes.
+    qint64 bytes = 0;
+};
+IndexWeight indexWeight(const QString &path, const QJsonObject &fields);
+
 } // namespace tavrix::local_services::firestore_index

@@ -579,6 +579,7 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
 
     CommitResult result;
     result.commitTime = m_storage.nextTimestamp();
+    CommitWeight weight;
     // Later writes of one commit see the effect of earlier ones.
     QMap<QString, std::optional<StoredDocument>> pending;
     auto current = [&](const QString &path) -> std::optional<StoredDocument> {
@@ -622,6 +623,11 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
                                           .arg(*write.updateTime));
 
         if (write.kind == DocumentWrite::Kind::Delete) {
+            // Removing a document's index entries is work as writing them is.
+            if (existing) {
+                if (auto refused = weight.add(write.path, existing->fields))
+                    return *std::move(refused);
+            }
             pending.insert(write.path, std::nullopt);
             result.writeResults.append(QJsonObject());
             continue;
@@ -657,6 +663,8 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
                 u"Document '%1' cannot be written because its size (%2 bytes) "
                 "exceeds the maximum allowed size of 1,048,576 bytes."_s.arg(name)
                     .arg(size));
+        if (auto refused = weight.add(write.path, fields))
+            return *std::move(refused);
 
         StoredDocument stored;
         stored.path = write.path;

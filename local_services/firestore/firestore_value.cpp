@@ -543,4 +543,8 @@ qint64 storedSize(const QJsonObject &fields) {
     return fieldsSize(fields);
 }
 
+qint64 storedValueSize(const QJsonObject &value) {
+    return valueSize(value);
+}
+
 } // namespace tavrix::local_services::firestore_value

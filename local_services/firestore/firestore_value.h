@@ -76,6 +76,8 @@ QJsonObject integerValue(qint64 number);
 
 /// Approximate stored size of a document's fields (names and values), for the 1 MiB limit.
 qint64 storedSize(const QJsonObject &fields);
+/// The same of one value.
+qint64 storedValueSize(const QJsonObject &value);
 
 } // namespace firestore_value
 } // namespace tavrix::local_services

@@ -1,5 +1,6 @@
 #include "firestore/firestore_write.h"
 
+#include "firestore/firestore_index.h"
 #include "firestore/firestore_request.h"
 #include "firestore/firestore_value.h"
 
@@ -169,6 +170,17 @@ QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransf
     }
     fv::setValueAt(fields, transform.path, result);
     return result;
+}
+
+std::optional<HttpReply> CommitWeight::add(const QString &path, const QJsonObject &fields) {
+    const auto index = firestore_index::indexWeight(path, fields);
+    if (index.entries > maxIndexEntriesPerDocument)
+        return failedPrecondition(u"too many index entries for entity"_s);
+    // A document weighs as for its own size limit.
+    m_bytes += fv::storedSize(fields) + path.toUtf8().size() + 16 + index.bytes;
+    if (m_bytes > maxCommitBytes)
+        return invalidArgument(u"Transaction too big. Decrease transaction size."_s);
+    return std::nullopt;
 }
 
 std::variant<DocumentWrite, QString> parseWrite(const QJsonObject &json,

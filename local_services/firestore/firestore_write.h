@@ -53,5 +53,25 @@ bool parseQueryPrecondition(const HttpRequest &request, DocumentWrite &write, QS
 QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransform &transform,
                            qint64 commitTime);
 
+/// The hosted service's bound on a document's index entries (firestore_index.h counts them).
+inline constexpr qint64 maxIndexEntriesPerDocument = 40000;
+/// The hosted service's bound on what one commit writes: its documents and their index
+/// entries together. Without it one commit of documents just under the other bounds would hold
+/// the write lock, and every other writer, for many seconds.
+inline constexpr qint64 maxCommitBytes = 10 * 1024 * 1024;
+
+/// Adds up what a commit writes as the hosted service weighs it, and refuses as it does a
+/// document with too many index entries or a commit that writes too much.
+class CommitWeight {
+public:
+    /// Adds a document the commit stores with `fields`, or removes (with its stored fields);
+    /// returns the refusal once a bound is passed.
+    std::optional<HttpReply> add(const QString &path, const QJsonObject &fields);
+    [[nodiscard]] qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes = 0;
+};
+
 } // namespace firestore
 } // namespace tavrix::local_services

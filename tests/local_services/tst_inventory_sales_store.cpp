@@ -242,6 +242,63 @@ private Q_SLOTS:
         QCOMPARE(fieldsOf(monthPath()), month);
     }
 
+    // The largest sale a desk stores: a line for each of 498 products, with the month's
+    // counters and the products' stock, one commit of 500 writes. It stays within the bounds of
+    // a commit's index entries and weight (a few percent of them).
+    void largestSaleCommits() {
+        constexpr int lines = 498;
+        QJsonArray products;
+        QJsonArray items;
+        QJsonArray writes = saleWrites(demoGym, u"sale-large"_s, lines * 2.5, u"card"_s);
+        for (int i = 0; i < lines; ++i) {
+            const QString id = u"line-%1"_s.arg(i);
+            products.append(QJsonObject{
+                {u"update"_s,
+                 QJsonObject{
+                     {u"name"_s, m_services->documentName(productPath(id))},
+                     {u"fields"_s, productFields(id, u"Protein bar %1"_s.arg(i), 2.5, 100)}}}});
+            items.append(QJsonObject{
+                {u"mapValue"_s,
+                 QJsonObject{{u"fields"_s, QJsonObject{{u"productId"_s, str(id)},
+                                                       {u"name"_s, str(u"Protein bar %1"_s.arg(i))},
+                                                       {u"type"_s, str(u"product"_s)},
+                                                       {u"quantity"_s, integer(1)},
+                                                       {u"unitPrice"_s, real(2.5)},
+                                                       {u"originalPrice"_s, str(u"2.5"_s)},
+                                                       {u"lineTotal"_s, real(2.5)},
+                                                       {u"vatGroup"_s, integer(5)}}}}}});
+            writes.append(QJsonObject{
+                {u"update"_s,
+                 QJsonObject{{u"name"_s, m_services->documentName(productPath(id))},
+                             {u"fields"_s, QJsonObject{{u"quantity"_s, integer(99)}}}}},
+                {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray{u"quantity"_s}}}},
+                {u"currentDocument"_s, QJsonObject{{u"exists"_s, true}}}});
+        }
+        QCOMPARE(commit(products).status, 200);
+        QJsonObject sale = writes[1].toObject();
+        QJsonObject saleUpdate = sale.value("update"_L1).toObject();
+        QJsonObject saleFields = saleUpdate.value("fields"_L1).toObject();
+        saleFields.insert(u"items"_s,
+                          QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, items}}}});
+        saleUpdate.insert(u"fields"_s, saleFields);
+        sale.insert(u"update"_s, saleUpdate);
+        writes[1] = sale;
+        QCOMPARE(writes.size(), 500);
+
+        const auto stored = commit(writes);
+        QCOMPARE(stored.status, 200);
+        QCOMPARE(fieldsOf(productPath(u"line-497"_s)).value("quantity"_L1).toObject(), integer(99));
+        QCOMPARE(fieldsOf(salePath(u"sale-large"_s))
+                     .value("items"_L1)
+                     .toObject()
+                     .value("arrayValue"_L1)
+                     .toObject()
+                     .value("values"_L1)
+                     .toArray()
+                     .size(),
+                 lines);
+    }
+
     // A stock read in a transaction and changed by another desk before the commit: ABORTED,
     // and the other desk's value stays.
     void transactionAbortsWhenAReadProductChanged() {
