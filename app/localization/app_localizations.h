@@ -19,12 +19,14 @@ public:
         "fewer_sessions_left",
         "generic_error_message",
         "great_text",
+        "gym_has_no_room_message",
         "language_english_text",
         "language_hungarian_text",
         "language_romanian_text",
         "member_cache_not_saved_message",
         "months_text",
         "out_of_signal_message",
+        "post_too_long_message",
         "profile_updated_successfully_text",
         "receipt_not_prepared_message",
         "receipt_not_written_message",
@@ -83,6 +85,7 @@ public:
     [[nodiscard]] QString fewerSessionsLeft() const { return text("fewer_sessions_left"); }
     [[nodiscard]] QString genericErrorMessage() const { return text("generic_error_message"); }
     [[nodiscard]] QString greatText() const { return text("great_text"); }
+    [[nodiscard]] QString gymHasNoRoomMessage() const { return text("gym_has_no_room_message"); }
     [[nodiscard]] QString languageEnglishText() const { return text("language_english_text"); }
     [[nodiscard]] QString languageHungarianText() const { return text("language_hungarian_text"); }
     [[nodiscard]] QString languageRomanianText() const { return text("language_romanian_text"); }
@@ -91,6 +94,7 @@ public:
     }
     [[nodiscard]] QString monthsText() const { return text("months_text"); }
     [[nodiscard]] QString outOfSignalMessage() const { return text("out_of_signal_message"); }
+    [[nodiscard]] QString postTooLongMessage() const { return text("post_too_long_message"); }
     [[nodiscard]] QString profileUpdatedSuccessfullyText() const {
         return text("profile_updated_successfully_text");
     }

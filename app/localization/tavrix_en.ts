@@ -450,6 +450,18 @@ Please come back later.</translation>
         <source>Use at most %1 digits before the decimal point.</source>
         <translation>Use at most %1 digits before the decimal point.</translation>
     </message>
+    <message id="number_not_negative">
+        <source>Use a number of 0 or more.</source>
+        <translation>Use a number of 0 or more.</translation>
+    </message>
+    <message id="post_too_long_message">
+        <source>A post holds at most %1 characters.</source>
+        <translation>A post holds at most %1 characters.</translation>
+    </message>
+    <message id="gym_has_no_room_message">
+        <source>The gym has no room for this: delete old posts or plans first.</source>
+        <translation>The gym has no room for this: delete old posts or plans first.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Remove</translation>

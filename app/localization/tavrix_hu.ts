@@ -447,6 +447,18 @@ Kérjük, térj vissza később.</translation>
         <source>Use at most %1 digits before the decimal point.</source>
         <translation>A tizedesjel előtt legfeljebb %1 számjegyet használj.</translation>
     </message>
+    <message id="number_not_negative">
+        <source>Use a number of 0 or more.</source>
+        <translation>0 vagy annál nagyobb számot adj meg.</translation>
+    </message>
+    <message id="post_too_long_message">
+        <source>A post holds at most %1 characters.</source>
+        <translation>Egy bejegyzés legfeljebb %1 karakterből állhat.</translation>
+    </message>
+    <message id="gym_has_no_room_message">
+        <source>The gym has no room for this: delete old posts or plans first.</source>
+        <translation>A terem adatai között nincs több hely ehhez: előbb törölj régi bejegyzéseket vagy bérlettípusokat.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Eltávolítás</translation>

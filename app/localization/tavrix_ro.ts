@@ -447,6 +447,18 @@ Te rugăm să revii mai târziu.</translation>
         <source>Use at most %1 digits before the decimal point.</source>
         <translation>Folosește cel mult %1 cifre înaintea punctului zecimal.</translation>
     </message>
+    <message id="number_not_negative">
+        <source>Use a number of 0 or more.</source>
+        <translation>Folosește un număr de 0 sau mai mare.</translation>
+    </message>
+    <message id="post_too_long_message">
+        <source>A post holds at most %1 characters.</source>
+        <translation>O postare are cel mult %1 caractere.</translation>
+    </message>
+    <message id="gym_has_no_room_message">
+        <source>The gym has no room for this: delete old posts or plans first.</source>
+        <translation>Sala nu mai are loc pentru aceasta: șterge mai întâi postări sau abonamente vechi.</translation>
+    </message>
     <message id="remove">
         <source>Remove</source>
         <translation>Elimină</translation>

@@ -6,6 +6,10 @@ import Tavrix
 // follows the window when it is resized. Escape and a tap outside close it; so does a view inside
 // calling `closeDialog()` on its frame or emitting a `closeRequested` signal.
 //
+// A view with a form that its checks refused emits `revealFirstErrorRequested(form)`: the field
+// highest in the dialog that shows an error scrolls into sight, its error line with it, and takes
+// the keyboard, so that what is wrong is seen wherever the button that checked it lies.
+//
 // A view that gives its `implicitHeight` gets at least that height, as far as the window allows;
 // what still does not fit scrolls with the wheel and shows a scroll bar. A view without one fills
 // the box.
@@ -37,6 +41,39 @@ KitModalPopup {
             root.close();
         }
 
+        // Scrolls just far enough for all of `item` to be in sight (its top, if it is taller),
+        // with a little room above for a label that floats on a field's border.
+        function bringIntoView(item: Item): void {
+            const box = item.mapToItem(frame.contentItem, 0, 0, item.width, item.height);
+            const top = box.y - Theme.spacingM;
+            const bottom = box.y + box.height + Theme.spacingS;
+            let y = frame.contentY;
+            if (bottom > y + frame.height)
+                y = bottom - frame.height;
+            if (top < y)
+                y = top;
+            frame.contentY = Math.max(0, Math.min(y, frame.contentHeight - frame.height));
+        }
+
+        function revealFirstError(form: TavrixFormKey): void {
+            let first = null;
+            let firstTop = 0;
+            for (const field of form.fieldsWithErrors()) {
+                const item = field as Item;
+                if (!item || !item.visible)
+                    continue;
+                const top = item.mapToItem(frame.contentItem, 0, 0).y;
+                if (first === null || top < firstTop) {
+                    first = item;
+                    firstTop = top;
+                }
+            }
+            if (first === null)
+                return;
+            frame.bringIntoView(first);
+            (first as RegularTextField)?.input.forceActiveFocus();
+        }
+
         anchors.fill: parent
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -51,6 +88,10 @@ KitModalPopup {
 
             function onCloseRequested(): void {
                 root.close();
+            }
+
+            function onRevealFirstErrorRequested(form: TavrixFormKey): void {
+                frame.revealFirstError(form);
             }
         }
     }

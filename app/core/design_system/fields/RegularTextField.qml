@@ -144,7 +144,9 @@ Item {
             anchors.rightMargin: 6
             visible: !root.multiline
             enabled: !root.multiline
-            text: root.text
+            // Only the input in use holds the text: the hidden one laid all of a long post out
+            // as one line again at every keystroke.
+            text: root.multiline ? "" : root.text
             readOnly: root.readOnly
             echoMode: root.obscure ? TextInput.Password : TextInput.Normal
             font: Theme.titleSmall
@@ -184,7 +186,7 @@ Item {
                 id: area
 
                 enabled: root.multiline
-                text: root.text
+                text: root.multiline ? root.text : ""
                 readOnly: root.readOnly
                 wrapMode: TextEdit.Wrap
                 font: Theme.titleSmall

@@ -111,8 +111,14 @@ Item {
         popup: Popup {
             y: combo.height + 4
             width: combo.width
-            implicitHeight: Math.min(contentItem.implicitHeight, 320)
+            // Room for eight entries (the periods of a plan) without scrolling.
+            implicitHeight: Math.min(contentItem.implicitHeight, 400)
             padding: 0
+            // The list stays inside the window: where there is no room below the box it opens
+            // above it, or is moved and shortened to fit (a box near the bottom of a short
+            // window hid its last entries below the window's edge).
+            topMargin: Theme.spacingS
+            bottomMargin: Theme.spacingS
 
             contentItem: ListView {
                 clip: true

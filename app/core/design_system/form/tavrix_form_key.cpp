@@ -116,6 +116,15 @@ bool TavrixFormKey::hasField(const QString &name) const {
     return m_fields.contains(name);
 }
 
+QList<QObject *> TavrixFormKey::fieldsWithErrors() const {
+    QList<QObject *> fields;
+    for (const Field &field : m_fields) {
+        if (!field.error.isEmpty() && field.owner)
+            fields.append(field.owner.data());
+    }
+    return fields;
+}
+
 QVariantMap TavrixFormKey::errors() const {
     QVariantMap map;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {

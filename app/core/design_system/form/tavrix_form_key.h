@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QVariant value(const QString &name) const;
     Q_INVOKABLE [[nodiscard]] QString errorOf(const QString &name) const;
     Q_INVOKABLE [[nodiscard]] bool hasField(const QString &name) const;
+    /// The fields that show an error, as registered (in no particular order).
+    Q_INVOKABLE [[nodiscard]] QList<QObject *> fieldsWithErrors() const;
 
     [[nodiscard]] QVariantMap values() const { return m_values; }
     [[nodiscard]] QVariantMap errors() const;

@@ -1,5 +1,6 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "local_services_fixture.h"
 #include "log_capture.h"
 #include "opened_urls.h"
+#include "shown_toasts.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
@@ -185,6 +187,44 @@ private Q_SLOTS:
         QCOMPARE(requestsOf(http, u"[DELETE]"_s), 1);
     }
 
+    void refusedPostIsToldInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("isEdit");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("postId");
+        QTest::addColumn<QString>("message");
+        const QString tooLong(10'001, u'x');
+        QTest::newRow("too long, en") << u"en"_s << false << tooLong << QString()
+                                      << u"A post holds at most 10000 characters."_s;
+        QTest::newRow("too long, hu") << u"hu"_s << false << tooLong << QString()
+                                      << u"Egy bejegyzés legfeljebb 10000 karakterből állhat."_s;
+        QTest::newRow("edit too long, ro") << u"ro"_s << true << tooLong << u"news-0001"_s
+                                           << u"O postare are cel mult 10000 caractere."_s;
+        // A reason the application has no words for is told in the backend's own.
+        QTest::newRow("unknown reason, hu")
+            << u"hu"_s << true << u"Hello"_s << u"no-such-post"_s << u"No post has this id"_s;
+    }
+    void refusedPostIsToldInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(bool, isEdit);
+        QFETCH(QString, content);
+        QFETCH(QString, postId);
+        QFETCH(QString, message);
+        const auto before = m_app.services().plainDocument(gymPath);
+        QVERIFY(injector().get<InterfaceLanguage>().switchTo(language).hasValue());
+        auto english = qScopeGuard(
+            [] { (void)injector().get<InterfaceLanguage>().switchTo(u"en"_s).hasValue(); });
+        ShownToasts toasts;
+        QSignalSpy failed(&news(), &NewsFeedController::postRequestFailed);
+        if (isEdit)
+            news().onEditPostEvent(content, postId);
+        else
+            news().onAddNewPostEvent(content);
+        QVERIFY(failed.wait(10000));
+        QTRY_COMPARE(toasts.messages, QStringList{message});
+        QCOMPARE(m_app.services().plainDocument(gymPath), before);
+    }
+
     void restrictedAdministratorChangesNoNewsAndNoPlan_data() {
         QTest::addColumn<QString>("newsFlag");
         QTest::addColumn<QString>("plansFlag");
@@ -306,13 +346,23 @@ private Q_SLOTS:
         QCOMPARE(requestsOf(http, u"/gym/v1/tavrix/"_s), 0);
     }
 
+    // The form stays with the error toast: closing it would look as if the edit were saved.
     void editOfAPlanAnotherClientRemovedSendsNothing() {
         plans().onPrepareSubscriptionFormEvent(planIndex(u"Junior"_s));
         plans().onFormTextEditedEvent(Text::Price, u"85"_s);
         QVERIFY(removeStoredPlan(u"Junior"_s));
         QTRY_COMPARE_WITH_TIMEOUT(planIndex(u"Junior"_s), -1, 10000);
         LogCapture http("tavrix.network.http");
-        QVERIFY(submitForm());
+        ShownToasts toasts;
+        QSignalSpy closed(&plans(), &SubscriptionsController::formCloseRequested);
+        QSignalSpy failed(&plans(), &SubscriptionsController::saveFailed);
+        plans().onTapAddEditSubscriptionEvent();
+        // Nothing is sent: it may have failed at once.
+        QVERIFY(!failed.isEmpty() || failed.wait(10000));
+        QCOMPARE(closed.size(), 0);
+        QTRY_COMPARE(toasts.messages, QStringList{u"Something went wrong"_s});
+        QVERIFY(!plans().state()->isSaving());
+        QCOMPARE(plans().state()->form().price, u"85"_s);
         QCOMPARE(requestsOf(http, u"/gym/v1/tavrix/"_s), 0);
         // The plan now at the old place is not touched either.
         QVERIFY(storedPlan(u"Junior"_s).isEmpty());

@@ -177,9 +177,11 @@ private Q_SLOTS:
         const QString price = u"You should follow these examples-> 100 RON or 25.5 RON"_s;
         const QString hour = u"You should follow the pattern -> 15:30"_s;
         const QString numeric = u"Value must be numeric."_s;
-        for (const char *text : {"100", "25.5", "25.55", "0.5", "00", "25.50"})
+        // The decimal comma too, as the backend stores a price and the sales read it.
+        for (const char *text : {"100", "25.5", "25.55", "0.5", "00", "25.50", "25,5", "150,50"})
             QTest::addRow("price %s", text) << u"price"_s << QString::fromLatin1(text) << QString();
-        for (const char *text : {"0", "25.555", "25,5", "1e3", " 25", "25 RON", "-5"})
+        for (const char *text :
+             {"0", "25.555", "25,555", "25,", "1,5.5", "1e3", " 25", "25 RON", "-5"})
             QTest::addRow("price '%s'", text) << u"price"_s << QString::fromLatin1(text) << price;
         QTest::newRow("price empty") << u"price"_s << QString() << required;
         for (const char *text : {"00:00", "09:30", "23:59", "07:30"})
@@ -187,12 +189,21 @@ private Q_SLOTS:
         for (const char *text : {"9:30", "24:00", "12:60", "7:30", "1230"})
             QTest::addRow("hour '%s'", text) << u"hour"_s << QString::fromLatin1(text) << hour;
         QTest::newRow("hour blank") << u"hour"_s << u"  "_s << required;
-        QTest::newRow("age 18") << u"numeric"_s << u"18"_s << QString();
-        QTest::newRow("age 1.5") << u"numeric"_s << u"1.5"_s << QString();
-        QTest::newRow("age x") << u"numeric"_s << u"x"_s << numeric;
+        // Below 0 is told as such, not as no number.
+        const QString negative = u"Use a number of 0 or more."_s;
+        QTest::newRow("age 18") << u"age"_s << u"18"_s << QString();
+        QTest::newRow("age 0") << u"age"_s << u"0"_s << QString();
+        QTest::newRow("age 1.5") << u"age"_s << u"1.5"_s << QString();
+        QTest::newRow("age x") << u"age"_s << u"x"_s << numeric;
+        QTest::newRow("age -3") << u"age"_s << u"-3"_s << negative;
+        QTest::newRow("age -0.5") << u"age"_s << u"-0.5"_s << negative;
+        QTest::newRow("age - 3") << u"age"_s << u"- 3"_s << numeric;
         QTest::newRow("sessions 12") << u"sessions"_s << u"12"_s << QString();
+        QTest::newRow("sessions 0") << u"sessions"_s << u"0"_s << QString();
         QTest::newRow("sessions 2.5") << u"sessions"_s << u"2.5"_s << numeric;
-        QTest::newRow("sessions -1") << u"sessions"_s << u"-1"_s << numeric;
+        QTest::newRow("sessions -1") << u"sessions"_s << u"-1"_s << negative;
+        QTest::newRow("sessions -5") << u"sessions"_s << u"-5"_s << negative;
+        QTest::newRow("sessions -x") << u"sessions"_s << u"-x"_s << numeric;
         QTest::newRow("sessions too big") << u"sessions"_s << u"99999999999999999999"_s << numeric;
         QTest::newRow("sessions empty") << u"sessions"_s << QString() << required;
         // What the backend would refuse is refused here first.
@@ -202,10 +213,12 @@ private Q_SLOTS:
         QTest::newRow("price of 12 digits") << u"price"_s << u"999999999999.99"_s << QString();
         QTest::newRow("price of 13 digits") << u"price"_s << u"1000000000000"_s << digits;
         QTest::newRow("price of 14 digits") << u"price"_s << u"99999999999999"_s << digits;
+        QTest::newRow("price of 13 digits and a comma")
+            << u"price"_s << u"1000000000000,5"_s << digits;
         QTest::newRow("sessions a million") << u"sessions"_s << u"1000000"_s << QString();
         QTest::newRow("sessions a million and one") << u"sessions"_s << u"1000001"_s << sessions;
         QTest::newRow("sessions 2^53") << u"sessions"_s << u"9007199254740992"_s << sessions;
-        QTest::newRow("age of 1001 digits") << u"numeric"_s << QString(1001, u'9') << tooLong;
+        QTest::newRow("age of 1001 digits") << u"age"_s << QString(1001, u'9') << tooLong;
         QTest::newRow("title of 1000 characters") << u"text"_s << QString(1000, u't') << QString();
         QTest::newRow("title of 1001 characters") << u"text"_s << QString(1001, u't') << tooLong;
         QTest::newRow("title blank") << u"text"_s << u" "_s << required;
@@ -218,12 +231,35 @@ private Q_SLOTS:
             QCOMPARE(SubscriptionFormChecks::priceError(text), error);
         else if (check == u"hour"_s)
             QCOMPARE(SubscriptionFormChecks::hourError(text), error);
-        else if (check == u"numeric"_s)
-            QCOMPARE(SubscriptionFormChecks::numericError(text), error);
+        else if (check == u"age"_s)
+            QCOMPARE(SubscriptionFormChecks::ageError(text), error);
         else if (check == u"text"_s)
             QCOMPARE(SubscriptionFormChecks::textError(text), error);
         else
             QCOMPARE(SubscriptionFormChecks::sessionsError(text), error);
+    }
+
+    void postRefusalReasons_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<PostRefusal>("reason");
+        QTest::newRow("post too long")
+            << u"A post holds at most 10000 characters, its author and picture address at most "
+               "1000."_s
+            << PostRefusal::TooLong;
+        QTest::newRow("edit too long")
+            << u"A post holds at most 10000 characters."_s << PostRefusal::TooLong;
+        QTest::newRow("no room") << u"The gym has no room for this: delete old posts or plans "
+                                    "first."_s
+                                 << PostRefusal::NoRoomInGym;
+        QTest::newRow("other") << u"No post has this id"_s << PostRefusal::Other;
+        QTest::newRow("none") << QString() << PostRefusal::Other;
+        QTest::newRow("words inside another reason")
+            << u"Forbidden: The gym has no room for this"_s << PostRefusal::Other;
+    }
+    void postRefusalReasons() {
+        QFETCH(QString, message);
+        QFETCH(PostRefusal, reason);
+        QCOMPARE(postRefusalOf(message), reason);
     }
 
     void discountCheck_data() {
@@ -236,7 +272,10 @@ private Q_SLOTS:
         QTest::newRow("equal") << u"100"_s << u"100"_s << QString();
         QTest::newRow("higher") << u"100.5"_s << u"100"_s << higher;
         QTest::newRow("by a cent") << u"10.01"_s << u"10"_s << higher;
-        QTest::newRow("not a price") << u"10,5"_s << u"100"_s << pattern;
+        QTest::newRow("not a price") << u"10;5"_s << u"100"_s << pattern;
+        QTest::newRow("comma, lower") << u"10,5"_s << u"100"_s << QString();
+        QTest::newRow("comma, above a comma price") << u"150,51"_s << u"150,50"_s << higher;
+        QTest::newRow("comma, equal to a point price") << u"150,5"_s << u"150.50"_s << QString();
         QTest::newRow("of 13 digits")
             << u"1000000000000"_s << u"5"_s << u"Use at most 12 digits before the decimal point."_s;
         QTest::newRow("empty") << QString() << u"100"_s << u"This field cannot be empty."_s;

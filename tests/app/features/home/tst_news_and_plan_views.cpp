@@ -14,6 +14,7 @@
 #include "log_capture.h"
 #include "opened_urls.h"
 #include "shown_application.h"
+#include "shown_toasts.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString gymPath = u"gyms/"_s + LocalServicesFixture::demoGym();
+const QString adminPath = u"admins/"_s + LocalServicesFixture::demoAdminUid();
 
 } // namespace
 
@@ -257,13 +259,62 @@ private:
         return card ? shownTextsIn(window(), card) : QStringList();
     }
 
+    bool openAddPlanForm() {
+        return openPlans() && click(window(), shownItem(window(), u"addPlanButton"_s)) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"planForm"_s) != nullptr; },
+                               5000);
+    }
+
+    bool closeFormWithEscape(const QString &form) {
+        QTest::keyClick(window(), Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return !shownItem(window(), form); }, 5000);
+    }
+
+    /// The top of a form's item in the form, wherever the dialog is scrolled.
+    qreal topInForm(const QString &objectName) {
+        QQuickItem *form = anyItem(window(), u"planForm"_s);
+        QQuickItem *item = anyItem(window(), objectName);
+        return form && item ? item->mapToItem(form, QPointF()).y() : -1;
+    }
+
+    /// The demo gym's administrator blocked from changing plans in the store while
+    /// `blocked`, as the owner would meanwhile at another desk; the application still holds the
+    /// entry it read at sign-in.
+    bool setPlansBlockedInStore(bool blocked) {
+        auto admin = services().plainDocument(adminPath);
+        if (!admin)
+            return false;
+        QJsonArray entries = admin->value("gym_subscriptions"_L1).toArray();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QJsonObject entry = entries.at(i).toObject();
+            if (entry.value("name"_L1).toString() == LocalServicesFixture::demoGym()) {
+                entry.insert(u"blockPostDetailsAndSubscriptions"_s, blocked);
+                entries.replace(i, entry);
+            }
+        }
+        admin->insert(u"gym_subscriptions"_s, entries);
+        return services().writeDocument(adminPath, *admin);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_shown.startSignedIn(), qPrintable(m_shown.failure()));
         QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"newsPane"_s), 15000);
     }
 
-    void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
+    void cleanup() {
+        // A case that failed half way leaves no form open over the next one.
+        for (int i = 0;
+             i < 3 && (anyItem(window(), u"planForm"_s) || anyItem(window(), u"postForm"_s)); ++i) {
+            QTest::keyClick(window(), Qt::Key_Escape);
+            (void)QTest::qWaitFor(
+                [this] {
+                    return !anyItem(window(), u"planForm"_s) && !anyItem(window(), u"postForm"_s);
+                },
+                1000);
+        }
+        QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure()));
+    }
 
     void cleanupTestCase() { m_shown.stop(); }
 
@@ -609,6 +660,325 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(storedPlan(u"Weekly"_s).value("price"_L1),
                                   QJsonValue(u"50 RON"_s), 10000);
         QCOMPARE(storedPlan(u"Weekly"_s).value("days"_L1), QJsonValue(7));
+    }
+
+    // The seeded "Student" plan is priced "150,50 RON", with the decimal comma the backend and
+    // the sales take: its form shows the price as stored and takes it, compares a discount with
+    // it, and an edit keeps the stored price as it is.
+    void planPricedWithADecimalComma() {
+        const QJsonObject before = *services().plainDocument(gymPath);
+        // The gym as it was whatever happens, so that the other cases see the seed's plans.
+        auto restore = qScopeGuard([&] { (void)services().writeDocument(gymPath, before); });
+        LogCapture http("tavrix.network.http");
+        QVERIFY(openPlans());
+        QVERIFY(openPlanCard(u"Student"_s));
+        QCOMPARE(fieldText(u"planPriceField"_s), u"150,50"_s);
+        QVERIFY(tickInForm(u"planClassicDiscountBox"_s));
+        QVERIFY(typeInForm(u"planClassicDiscountField"_s, u"150,51"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE(fieldError(u"planClassicDiscountField"_s),
+                     u"The discount is higher than the full price"_s);
+        QCOMPARE(fieldError(u"planPriceField"_s), QString());
+        QVERIFY(typeInForm(u"planClassicDiscountField"_s, u"20,5"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QVERIFY(formIsClosed());
+        QCOMPARE(requestsTo(http, u"/gym/v1/tavrix/edit-subscription"_s), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(storedPlan(u"Student"_s).value("classicDiscountValue"_L1),
+                                  QJsonValue(u"20,5 RON"_s), 10000);
+        QCOMPARE(storedPlan(u"Student"_s).value("price"_L1), QJsonValue(u"150,50 RON"_s));
+    }
+
+    void negativeNumbersAreRefusedInTheirOwnWords_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << u"en"_s << u"Use a number of 0 or more."_s;
+        QTest::newRow("hu") << u"hu"_s << u"0 vagy annál nagyobb számot adj meg."_s;
+        QTest::newRow("ro") << u"ro"_s << u"Folosește un număr de 0 sau mai mare."_s;
+    }
+    // An age or a number of sessions below 0 is refused with what is wrong with it, and nothing
+    // is sent.
+    void negativeNumbersAreRefusedInTheirOwnWords() {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QVERIFY(switchLanguage(language));
+        LogCapture http("tavrix.network.http");
+        QVERIFY(openAddPlanForm());
+        QVERIFY(typeInForm(u"planTitleField"_s, u"Kids"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"40"_s));
+        QVERIFY(tickInForm(u"planSessionsBox"_s));
+        QVERIFY(typeInForm(u"planSessionsField"_s, u"-5"_s));
+        QVERIFY(tickInForm(u"planMaxAgeBox"_s));
+        QVERIFY(typeInForm(u"planMaxAgeField"_s, u"-3"_s));
+        QVERIFY(tickInForm(u"planMinAgeBox"_s));
+        QVERIFY(typeInForm(u"planMinAgeField"_s, u"3"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE(fieldError(u"planMaxAgeField"_s), message);
+        QVERIFY(shownText(window(), message));
+        QCOMPARE(fieldError(u"planSessionsField"_s), message);
+        QVERIFY(shownText(window(), message));
+        QCOMPARE(fieldError(u"planMinAgeField"_s), QString());
+        QVERIFY(screenshotIn(window(), u"plan-form-negative-numbers"_s, language));
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QCOMPARE(requestsTo(http, u"/gym/v1/tavrix/add-subscription"_s), 0);
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+    }
+
+    // An error that shows, or clears while typing, moves no field: each keeps the room of one
+    // error line. A click aimed at the price field after the title's error has cleared lands in
+    // the price field, not in the title.
+    void errorsMoveNoField() {
+        QVERIFY(openAddPlanForm());
+        // The form laid out and at rest.
+        QVERIFY(wheelToItemNamed(window(), u"planSubmitButton"_s));
+        const QStringList below{u"planPriceField"_s,  u"planStartHourBox"_s,
+                                u"planEndHourBox"_s,  u"planSessionsBox"_s,
+                                u"planPeriodBox"_s,   u"planOnlyThisGymBox"_s,
+                                u"planSubmitButton"_s};
+        QList<qreal> tops;
+        for (const QString &name : below)
+            tops.append(topInForm(name));
+        const auto topsNow = [&] {
+            QList<qreal> now;
+            for (const QString &name : below)
+                now.append(topInForm(name));
+            return now;
+        };
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_COMPARE(fieldError(u"planTitleField"_s), u"This field cannot be empty."_s);
+        QCOMPARE(fieldError(u"planPriceField"_s), u"This field cannot be empty."_s);
+        QCOMPARE(topsNow(), tops);
+
+        // The price field's input, near its lower edge, as the pointer is there before the
+        // title's error clears.
+        QQuickItem *price = wheelToItemNamed(window(), u"planPriceField"_s);
+        QVERIFY(price);
+        QVERIFY(wheelIntoView(window(), anyItem(window(), u"planTitleField"_s)));
+        QVERIFY(isWhollyShown(window(), price));
+        auto *input = price->property("input").value<QQuickItem *>();
+        QVERIFY(input);
+        const QPointF aim = input->mapToScene({input->width() / 2, input->height() - 2});
+        QVERIFY(typeInto(window(), shownItem(window(), u"planTitleField"_s), u"Gold"_s));
+        QTRY_COMPARE(fieldError(u"planTitleField"_s), QString());
+        QCOMPARE(topsNow(), tops);
+        clickAt(aim);
+        QTest::keyClick(window(), Qt::Key_2);
+        QTest::keyClick(window(), Qt::Key_5);
+        QTRY_COMPARE(fieldText(u"planPriceField"_s), u"25"_s);
+        QCOMPARE(fieldText(u"planTitleField"_s), u"Gold"_s);
+        QCOMPARE(topsNow(), tops);
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+    }
+
+    // An edit refused by the form's checks, with the dialog scrolled down to its buttons,
+    // brings the first field in error into sight and gives it the keyboard.
+    void refusedEditShowsTheFirstError() {
+        QVERIFY(openPlans());
+        QVERIFY(openPlanCard(u"Standard"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"15O"_s));
+        QVERIFY(typeInForm(u"planClassicDiscountField"_s, u"x"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QQuickItem *price = anyItem(window(), u"planPriceField"_s);
+        QVERIFY(price);
+        QTRY_COMPARE(price->property("errorText").toString(),
+                     u"You should follow these examples-> 100 RON or 25.5 RON"_s);
+        QTRY_VERIFY(isWhollyShown(window(), price));
+        QVERIFY(price->property("inputFocused").toBool());
+        QVERIFY(screenshot(window(), u"plan-form-first-error"_s));
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        QTest::keyClick(window(), Qt::Key_0);
+        QTRY_COMPARE(price->property("text").toString(), u"150"_s);
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+    }
+
+    void periodListFitsInTheWindow_data() { addWindowSizeRows({{1280, 720}, {1100, 650}}); }
+    // The period drop-down opened low in the dialog shows its whole list in the window, down to
+    // its last entry, which can be chosen.
+    void periodListFitsInTheWindow() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openAddPlanForm());
+        QVERIFY(tickInForm(u"planPeriodBox"_s));
+        QQuickItem *dropDown = wheelToItemNamed(window(), u"planPeriodChoice"_s);
+        QVERIFY(dropDown);
+        QQuickItem *combo = nullptr;
+        for (QQuickItem *child : dropDown->childItems()) {
+            if (child->inherits("QQuickComboBox"))
+                combo = child;
+        }
+        QVERIFY(combo);
+        clickAt(combo->mapToScene({combo->width() / 2, combo->height() / 2}));
+        const auto entry = [this](const QString &label) -> QQuickItem * {
+            for (QQuickItem *item : allItems(window())) {
+                if (item->inherits("QQuickItemDelegate") &&
+                    item->property("text").toString() == label && isShown(window(), item))
+                    return item;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(entry(u"1 day"_s));
+        QVERIFY(screenshot(window(), u"plan-form-period-list"_s));
+        QTRY_VERIFY(isWhollyShown(window(), entry(u"1 day"_s)));
+        QVERIFY(isWhollyShown(window(), entry(u"12 months"_s)));
+        QVERIFY(click(window(), entry(u"12 months"_s)));
+        QTRY_COMPARE(dropDown->property("selected").toString(), u"12 months"_s);
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+    }
+
+    // Another desk removes the plan while its form is open: the edit sends nothing, and the form
+    // stays with what was typed and the error toast.
+    void editOfAPlanRemovedMeanwhileKeepsTheForm() {
+        const QJsonObject before = *services().plainDocument(gymPath);
+        auto restore = qScopeGuard([&] { (void)services().writeDocument(gymPath, before); });
+        LogCapture http("tavrix.network.http");
+        QVERIFY(openPlans());
+        QVERIFY(openPlanCard(u"Junior"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"85"_s));
+        QJsonObject without = before;
+        QJsonArray kept;
+        for (const QJsonValue &plan : before.value("subscriptionTypes"_L1).toArray()) {
+            if (plan["title"_L1].toString() != u"Junior"_s)
+                kept.append(plan);
+        }
+        without.insert(u"subscriptionTypes"_s, kept);
+        QVERIFY(services().writeDocument(gymPath, without));
+        QTRY_VERIFY_WITH_TIMEOUT(!planListed(u"Junior"_s), 10000);
+        ShownToasts toasts;
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.messages.contains(u"Something went wrong"_s), 10000);
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QCOMPARE(fieldText(u"planPriceField"_s), u"85"_s);
+        QCOMPARE(requestsTo(http, u"/gym/v1/tavrix/edit-subscription"_s), 0);
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+        restore.dismiss();
+        QVERIFY(services().writeDocument(gymPath, before));
+        QTRY_VERIFY_WITH_TIMEOUT(planListed(u"Junior"_s), 10000);
+    }
+
+    // The backend refuses a removal (the owner has blocked plans meanwhile): the form stays, with
+    // the error toast, and the plan is still sold; allowed again, the same removal goes through.
+    void refusedRemovalKeepsTheForm() {
+        const QJsonObject before = *services().plainDocument(gymPath);
+        auto restore = qScopeGuard([&] { (void)services().writeDocument(gymPath, before); });
+        QVERIFY(openPlans());
+        QVERIFY(openPlanCard(u"Quarter"_s));
+        QVERIFY(setPlansBlockedInStore(true));
+        auto unblock = qScopeGuard([this] { (void)setPlansBlockedInStore(false); });
+        ShownToasts toasts;
+        QVERIFY(clickInForm(u"planRemoveButton"_s));
+        QTRY_VERIFY(openPopup(window(), u"removePlanConfirmation"_s));
+        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.messages.contains(u"Something went wrong"_s), 10000);
+        QVERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(!storedPlan(u"Quarter"_s).isEmpty());
+        QVERIFY(planListed(u"Quarter"_s));
+        unblock.dismiss();
+        QVERIFY(setPlansBlockedInStore(false));
+
+        QVERIFY(clickInForm(u"planRemoveButton"_s));
+        QTRY_VERIFY(openPopup(window(), u"removePlanConfirmation"_s));
+        QVERIFY(click(window(), shownText(window(), u"Continue"_s)));
+        QVERIFY(formIsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(!planListed(u"Quarter"_s), 10000);
+        restore.dismiss();
+        QVERIFY(services().writeDocument(gymPath, before));
+        QTRY_VERIFY_WITH_TIMEOUT(planListed(u"Quarter"_s), 10000);
+    }
+
+    void refusedPostIsToldInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en") << u"en"_s
+                            << u"The gym has no room for this: delete old posts or plans first."_s;
+        QTest::newRow("hu") << u"hu"_s
+                            << u"A terem adatai között nincs több hely ehhez: előbb törölj régi "
+                               "bejegyzéseket vagy bérlettípusokat."_s;
+        QTest::newRow("ro") << u"ro"_s
+                            << u"Sala nu mai are loc pentru aceasta: șterge mai întâi postări sau "
+                               "abonamente vechi."_s;
+    }
+    // A post the backend refuses because the gym has no room left is told in the interface's
+    // language; the form keeps the text.
+    void refusedPostIsToldInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        const QJsonObject before = *services().plainDocument(gymPath);
+        auto restore = qScopeGuard([&] { (void)services().writeDocument(gymPath, before); });
+        QVERIFY(switchLanguage(language));
+        QVERIFY(openNews());
+        QVERIFY(setGymFull(true));
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s), u"Open on Sunday"_s));
+        ShownToasts toasts;
+        QVERIFY(click(window(), shownItem(window(), u"postSubmitButton"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts.messages.isEmpty(), 10000);
+        QCOMPARE(toasts.messages, QStringList{message});
+        QTRY_VERIFY(shownText(window(), message));
+        QVERIFY(screenshotIn(window(), u"news-post-refused"_s, language));
+        QCOMPARE(shownProperty(window(), u"postField"_s, "text").toString(), u"Open on Sunday"_s);
+        QVERIFY(closeFormWithEscape(u"postForm"_s));
+    }
+
+    // A long post lives in the one input it is typed in: a field's hidden input laid the whole
+    // text out again at every keystroke, and typing fell far behind the keyboard.
+    void longPostIsHeldByTheInputInUseOnly() {
+        QVERIFY(openNews());
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QQuickItem *field = shownItem(window(), u"postField"_s);
+        const QString post = u"Dear members, the gym opens at six from Monday. "_s.repeated(200);
+        QVERIFY(pasteInForm(u"postField"_s, post.left(9'999)));
+        QTest::keyClick(window(), Qt::Key_X);
+        QTRY_COMPARE(field->property("text").toString(), post.left(9'999) + u'x');
+        const auto holders = [&] {
+            int count = 0;
+            for (QQuickItem *item : allItems(window())) {
+                const bool isInput =
+                    item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+                if (isInput && item->property("text").toString().size() > 1000)
+                    ++count;
+            }
+            return count;
+        };
+        QCOMPARE(holders(), 1);
+        QVERIFY(closeFormWithEscape(u"postForm"_s));
+    }
+
+    void formsInThreeLanguages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *language : {"en", "hu", "ro"}) {
+            for (const QSize size : {QSize(1280, 720), QSize(1100, 650)})
+                QTest::addRow("%s %d × %d", language, size.width(), size.height())
+                    << QString::fromLatin1(language) << size;
+        }
+    }
+    // The plan form with its errors and the post form, in each language at the two sizes of a
+    // front desk, for a person to look at.
+    void formsInThreeLanguages() {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        const QString suffix = u"%1-%2x%3"_s.arg(language).arg(size.width()).arg(size.height());
+        QVERIFY(switchLanguage(language));
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openAddPlanForm());
+        QVERIFY(tickInForm(u"planMaxAgeBox"_s));
+        QVERIFY(typeInForm(u"planMaxAgeField"_s, u"-3"_s));
+        QVERIFY(tickInForm(u"planPeriodBox"_s));
+        QVERIFY(clickInForm(u"planSubmitButton"_s));
+        QTRY_VERIFY(!fieldError(u"planMaxAgeField"_s).isEmpty());
+        QVERIFY(wheelToItemNamed(window(), u"planTitleField"_s));
+        QVERIFY(screenshot(window(), u"plan-form-errors-"_s + suffix));
+        QVERIFY(wheelToItemNamed(window(), u"planSubmitButton"_s));
+        QVERIFY(screenshot(window(), u"plan-form-buttons-"_s + suffix));
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+        QVERIFY(openNews());
+        QVERIFY(click(window(), shownItem(window(), u"addPostButton"_s)));
+        QTRY_VERIFY(shownItem(window(), u"postForm"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"postField"_s),
+                         u"Yoga on Sunday, see www.tavrix.example/yoga"_s));
+        QVERIFY(screenshot(window(), u"post-form-"_s + suffix));
+        QVERIFY(closeFormWithEscape(u"postForm"_s));
     }
 
     void restrictedAdministratorSeesNoChanges() {

@@ -20,8 +20,10 @@ enum class ToastText {
     FewerSessionsLeft,
     GenericErrorMessage,
     GreatText,
+    GymHasNoRoomMessage,
     MemberCacheNotSavedMessage,
     OutOfSignalMessage,
+    PostTooLongMessage,
     ProfileUpdatedSuccessfully,
     ReceiptNotPreparedMessage,
     ReceiptNotWrittenMessage,
@@ -71,10 +73,14 @@ public:
             return "generic_error_message";
         case ToastText::GreatText:
             return "great_text";
+        case ToastText::GymHasNoRoomMessage:
+            return "gym_has_no_room_message";
         case ToastText::MemberCacheNotSavedMessage:
             return "member_cache_not_saved_message";
         case ToastText::OutOfSignalMessage:
             return "out_of_signal_message";
+        case ToastText::PostTooLongMessage:
+            return "post_too_long_message";
         case ToastText::ProfileUpdatedSuccessfully:
             return "profile_updated_successfully_text";
         case ToastText::ReceiptNotPreparedMessage:

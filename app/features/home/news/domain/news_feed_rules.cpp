@@ -25,3 +25,13 @@ NewsFeedRead readNewsFeed(const std::optional<QList<QJsonObject>> &news, const Q
         [&](const NewsPostEntity &a, const NewsPostEntity &b) { return dateOf(a) > dateOf(b); });
     return read;
 }
+
+PostRefusal postRefusalOf(const QString &serviceMessage) {
+    // The backend tells its refusals apart only by their words (both are a 400): "A post holds
+    // at most 10000 characters[, its author ...]." and "The gym has no room for this: ...".
+    if (serviceMessage.startsWith(u"A post holds at most "_s))
+        return PostRefusal::TooLong;
+    if (serviceMessage.startsWith(u"The gym has no room for this"_s))
+        return PostRefusal::NoRoomInGym;
+    return PostRefusal::Other;
+}

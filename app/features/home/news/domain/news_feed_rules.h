@@ -25,3 +25,16 @@ struct NewsFeedRead {
 /// left out and the others still show.
 [[nodiscard]] NewsFeedRead readNewsFeed(const std::optional<QList<QJsonObject>> &news,
                                         const QDateTime &now);
+
+/// Why the backend refused to store a post, where the application has its own words for it.
+enum class PostRefusal {
+    /// A reason of the backend's own (or none given).
+    Other,
+    /// The post, or its author's name or picture address, is longer than the backend keeps.
+    TooLong,
+    /// The gym's document has no room left for the post.
+    NoRoomInGym,
+};
+
+/// The reason behind the backend's words (its reply's `message`) for a refused post or edit.
+[[nodiscard]] PostRefusal postRefusalOf(const QString &serviceMessage);

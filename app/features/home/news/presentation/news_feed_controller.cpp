@@ -81,11 +81,24 @@ void NewsFeedController::finishPostRequest(bool isStored, const QString &reason)
         Q_EMIT postRequestFinished();
         return;
     }
-    // A post shown as sent that the gym never got would lose its text without a word.
-    if (reason.isEmpty())
-        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
-    else
-        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, reason);
+    // A post shown as sent that the gym never got would lose its text without a word. The
+    // reasons a person meets are told in the interface language; any other in the backend's
+    // own words, which still say more than a general error.
+    switch (postRefusalOf(reason)) {
+    case PostRefusal::TooLong:
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::PostTooLongMessage,
+                      ::maxPostCharacters);
+        break;
+    case PostRefusal::NoRoomInGym:
+        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::GymHasNoRoomMessage);
+        break;
+    case PostRefusal::Other:
+        if (reason.isEmpty())
+            m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+        else
+            m_toasts.show(SnackbarType::Error, ToastText::ErrorText, reason);
+        break;
+    }
     Q_EMIT postRequestFailed();
 }
 

@@ -23,7 +23,8 @@ class WebLauncher;
 /// the publishing, editing and deleting of posts through the backend. The list never changes
 /// here: it follows the gym document once the backend has written it. An administrator without
 /// an entry for the current gym, or whose entry blocks news, changes nothing. A post the backend
-/// does not store keeps its form open with its text, and a toast gives the backend's reason.
+/// does not store keeps its form open with its text, and a toast gives the reason: in the
+/// interface language for a post too long or a gym with no room left, else in the backend's words.
 class NewsFeedController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -88,7 +89,8 @@ private:
     /// Whether news are blocked for the administrator; says so in the log for `what`.
     [[nodiscard]] bool refusesChange(const QString &what) const;
     /// The end of a publish or an edit: the form closes, or, when the backend did not store the
-    /// post, stays and the toast tells the backend's `reason` (a general error without one).
+    /// post, stays and the toast tells the backend's `reason` (`postRefusalOf`; a general error
+    /// without one).
     void finishPostRequest(bool isStored, const QString &reason);
 
     NewsFeedRepository &m_repository;

@@ -143,12 +143,15 @@ bool &SubscriptionForm::box(SubscriptionFormField::Box which) {
 namespace SubscriptionFormRules {
 
 bool matchesPricePattern(const QString &text) {
-    static const QRegularExpression pattern(u"^(?!0$)\\d+(\\.\\d{1,2})?$"_s);
+    // A decimal comma too: the gyms of Hungary and Romania write "150,50", the backend stores it
+    // so and every amount of the application reads it.
+    static const QRegularExpression pattern(u"^(?!0$)\\d+([.,]\\d{1,2})?$"_s);
     return pattern.match(text).hasMatch();
 }
 
 bool amountFits(const QString &text) {
-    return amountOf(text).section(u'.', 0, 0).size() <= maxAmountDigits;
+    static const QRegularExpression decimalMark(u"[.,]"_s);
+    return amountOf(text).section(decimalMark, 0, 0).size() <= maxAmountDigits;
 }
 
 bool textFits(const QString &text) {
@@ -172,6 +175,10 @@ bool isNumeric(const QString &text) {
     return pattern.match(text.trimmed()).hasMatch();
 }
 
+bool isNegative(const QString &text) {
+    return text.trimmed().startsWith(u'-');
+}
+
 bool isWholeNumber(const QString &text) {
     static const QRegularExpression pattern(u"^\\d+$"_s);
     bool fits = false;
@@ -183,8 +190,10 @@ std::optional<bool> priceLowerThanNormalVerification(const QString &discount,
                                                      const QString &price) {
     bool isDiscountNumber = false;
     bool isPriceNumber = false;
-    const double discountAmount = amountOf(discount).toDouble(&isDiscountNumber);
-    const double priceAmount = amountOf(price).toDouble(&isPriceNumber);
+    // Either decimal mark, as the price pattern takes them.
+    const double discountAmount =
+        amountOf(discount).replace(u',', u'.').toDouble(&isDiscountNumber);
+    const double priceAmount = amountOf(price).replace(u',', u'.').toDouble(&isPriceNumber);
     if (!isDiscountNumber || !isPriceNumber)
         return std::nullopt;
     return discountAmount <= priceAmount;

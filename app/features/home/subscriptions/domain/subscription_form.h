@@ -134,10 +134,10 @@ inline constexpr qsizetype maxTextLength = 1000;
 /// The most digits before the point of an amount the backend keeps in a plan.
 inline constexpr qsizetype maxAmountDigits = 12;
 
-/// Digits, optionally a point and one or two digits; not a lone 0.
+/// Digits, optionally a decimal point or comma and one or two digits; not a lone 0.
 [[nodiscard]] bool matchesPricePattern(const QString &text);
-/// Whether the digits before the point of an amount that matches the price pattern are few
-/// enough for the backend.
+/// Whether the digits before the decimal mark of an amount that matches the price pattern are
+/// few enough for the backend.
 [[nodiscard]] bool amountFits(const QString &text);
 /// Whether a text is short enough for the backend to keep in a plan.
 [[nodiscard]] bool textFits(const QString &text);
@@ -147,6 +147,8 @@ inline constexpr qsizetype maxAmountDigits = 12;
 [[nodiscard]] bool matchesHourPattern(const QString &text);
 /// A whole or a decimal number (12, 1.5), as the form's numeric check takes it.
 [[nodiscard]] bool isNumeric(const QString &text);
+/// Whether a text the numeric check takes is below 0 (a minus sign before it).
+[[nodiscard]] bool isNegative(const QString &text);
 /// Digits only: what a number of sessions takes.
 [[nodiscard]] bool isWholeNumber(const QString &text);
 /// Whether the amount before the first blank of `discount` is not above that of `price`; absent

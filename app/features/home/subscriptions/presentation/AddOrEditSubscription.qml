@@ -6,7 +6,7 @@ import Tavrix
 // The plan form in its dialog: empty to add a plan, filled from the plan at `planIndex` to edit
 // or remove it. Its values live in the plans' controller; a field under a box takes part in the
 // form's checks only while the box is checked. It closes once its request has ended, unless the
-// plan was not stored: then it stays with what was typed, and the error toast shows.
+// plan was not stored or removed: then it stays with what was typed, and the error toast shows.
 Item {
     id: root
 
@@ -18,10 +18,16 @@ Item {
     readonly property string amountHint: qsTrId("discount_amount_hint").arg(root.plans.currency)
 
     signal closeRequested
+    // The dialog brings the first field the checks refused into sight: the button may lie far
+    // below it.
+    signal revealFirstErrorRequested(TavrixFormKey form)
 
     function submit(): void {
-        if (formKey.saveAndValidate())
+        if (formKey.saveAndValidate()) {
             root.controller.onTapAddEditSubscriptionEvent();
+            return;
+        }
+        root.revealFirstErrorRequested(formKey);
     }
 
     function confirmRemove(): void {
@@ -57,6 +63,9 @@ Item {
         Layout.leftMargin: Theme.spacingXxl
         Layout.rightMargin: Theme.spacingXxl
         included: field.shown
+        // An error that shows while typing would push every field below down, under the
+        // pointer that was about to click one of them.
+        keepsErrorSpace: true
         surfaceColor: Theme.card
         visible: field.shown
         onEdited: text => Controllers.subscriptions.onFormTextEditedEvent(field.textField, text)
@@ -185,7 +194,7 @@ Item {
             shown: root.values.hasMaxAge
             text: root.values.maxAge
             textField: SubscriptionFormField.MaxAge
-            validator: text => SubscriptionFormChecks.numericError(text)
+            validator: text => SubscriptionFormChecks.ageError(text)
         }
         FormBox {
             objectName: "planMinAgeBox"
@@ -202,7 +211,7 @@ Item {
             shown: root.values.hasMinAge
             text: root.values.minAge
             textField: SubscriptionFormField.MinAge
-            validator: text => SubscriptionFormChecks.numericError(text)
+            validator: text => SubscriptionFormChecks.ageError(text)
         }
         FormBox {
             objectName: "planPartnerBox"

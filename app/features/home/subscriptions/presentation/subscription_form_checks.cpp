@@ -16,6 +16,11 @@ QString tooLongMessage() {
     return qtTrId("text_too_long").arg(SubscriptionFormRules::maxTextLength);
 }
 
+QString negativeMessage() {
+    //% "Use a number of 0 or more."
+    return qtTrId("number_not_negative");
+}
+
 } // namespace
 
 QString SubscriptionFormChecks::textError(const QString &text) {
@@ -42,17 +47,22 @@ QString SubscriptionFormChecks::hourError(const QString &text) {
                                                            : qtTrId("hour_pattern_hint");
 }
 
-QString SubscriptionFormChecks::numericError(const QString &text) {
+QString SubscriptionFormChecks::ageError(const QString &text) {
     if (text.trimmed().isEmpty())
         return FormValidators::requiredMessage();
     if (!SubscriptionFormRules::isNumeric(text))
         return qtTrId("validator_numeric");
+    if (SubscriptionFormRules::isNegative(text))
+        return negativeMessage();
     return SubscriptionFormRules::textFits(text) ? QString() : tooLongMessage();
 }
 
 QString SubscriptionFormChecks::sessionsError(const QString &text) {
     if (text.trimmed().isEmpty())
         return FormValidators::requiredMessage();
+    // A number, but below 0: saying it is no number would not tell what to change.
+    if (SubscriptionFormRules::isNumeric(text) && SubscriptionFormRules::isNegative(text))
+        return negativeMessage();
     if (!SubscriptionFormRules::isWholeNumber(text))
         return qtTrId("validator_numeric");
     if (!SubscriptionFormRules::sessionsFit(text))

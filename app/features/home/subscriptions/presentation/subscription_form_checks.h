@@ -21,9 +21,11 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString priceError(const QString &text);
     /// Required, then two-digit hours and minutes (15:30).
     Q_INVOKABLE [[nodiscard]] static QString hourError(const QString &text);
-    /// Required, then a whole or a decimal number, not longer than the backend keeps.
-    Q_INVOKABLE [[nodiscard]] static QString numericError(const QString &text);
-    /// Required, then a whole number of sessions, at most as many as the backend keeps.
+    /// Required, then a whole or a decimal number, then not below 0 (an age), then not longer
+    /// than the backend keeps.
+    Q_INVOKABLE [[nodiscard]] static QString ageError(const QString &text);
+    /// Required, then not below 0, then a whole number of sessions, at most as many as the
+    /// backend keeps.
     Q_INVOKABLE [[nodiscard]] static QString sessionsError(const QString &text);
     /// Required, then as a price, then not above the price; the comparison waits until
     /// the price field holds a price.

@@ -139,8 +139,10 @@ QCoro::Task<bool> SubscriptionsController::addSubscription() {
 
 QCoro::Task<bool> SubscriptionsController::editSubscription() {
     if (!isEditedPlanStillListed()) {
+        // Another desk removed it meanwhile: nothing is sent (another plan may now stand at its
+        // place), and the form stays with what was typed, so that nothing looks saved.
         showLogsError(u"The plan being edited is no longer in the gym's list: nothing is sent"_s);
-        co_return true;
+        co_return false;
     }
     if (SubscriptionFormRules::isNotChangedForm(m_state->form(), *m_edited, m_state->currency(),
                                                 m_table)) {
@@ -183,20 +185,30 @@ QCoro::Task<> SubscriptionsController::onTapRemoveSubscription() {
     if (m_state->isSaving() || m_state->isRemoving())
         co_return;
     QPointer<SubscriptionsController> self(this);
+    bool isDone = true;
     {
         LoadToken removing(m_state.get(), &SubscriptionsControllerState::setIsRemoving);
         if (isEditBlocked()) {
             showLogsError(u"Plans are blocked for this administrator: nothing is removed"_s);
         } else if (!isEditedPlanStillListed()) {
+            // Already gone, as the removal wanted.
             showLogsError(u"The plan to remove is no longer in the gym's list"_s);
         } else {
             const QString gymName = currentGymName();
             const QString code = m_edited->subscriptionCode.value_or(QString());
-            (void)co_await m_repository.removeSubscriptionFromGym(gymName, code);
+            const auto reply = co_await m_repository.removeSubscriptionFromGym(gymName, code);
+            isDone = reply.success;
         }
     }
-    if (self != nullptr)
+    if (self == nullptr)
+        co_return;
+    if (isDone) {
         Q_EMIT formCloseRequested();
+        co_return;
+    }
+    // A plan shown as removed that the gym still sells would be sold on without a word.
+    m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+    Q_EMIT saveFailed();
 }
 
 void SubscriptionsController::onPrepareSubscriptionFormEvent(int index) {

@@ -25,10 +25,10 @@ class UserController;
 /// changes here: it follows the gym document once the backend has written it.
 ///
 /// The form keeps the plan it was opened on (with its code): the unchanged test and the edit are
-/// built from it, and when another client has removed that plan meanwhile, nothing is sent. An
-/// administrator whose entry for the current gym blocks plans, or who has no entry for it,
-/// changes nothing. A plan the backend does not store keeps the form open with what was typed,
-/// and the error toast says so.
+/// built from it, and when another client has removed that plan meanwhile, nothing is sent and
+/// the form stays with the error toast. An administrator whose entry for the current gym blocks
+/// plans, or who has no entry for it, changes nothing. A plan the backend does not store, or
+/// does not remove, keeps the form open with what was typed, and the error toast says so.
 class SubscriptionsController : public Controller, public LoggerMixin {
     Q_OBJECT
     QML_ELEMENT
@@ -63,13 +63,15 @@ public:
     /// the plan being edited.
     void prepareSubscriptionForm(std::optional<int> index);
     /// Adds the plan of the form, or edits the kept plan; the form then closes, unless the
-    /// backend did not store it: then the form stays and the error toast shows. An unchanged
-    /// edit only asks for the warning.
+    /// backend did not store it or the plan is no longer listed: then the form stays and the
+    /// error toast shows. An unchanged edit only asks for the warning.
     QCoro::Task<> onTapAddEditSubscription();
-    /// Each gives whether the backend stored the plan.
+    /// Each gives whether the form is done: the backend stored the plan, or an unchanged edit had
+    /// nothing to send.
     QCoro::Task<bool> addSubscription();
     QCoro::Task<bool> editSubscription();
-    /// Removes the kept plan; the form then closes.
+    /// Removes the kept plan; the form then closes, unless the backend refused: then the form
+    /// stays and the error toast shows.
     QCoro::Task<> onTapRemoveSubscription();
 
     /// -1 opens the form for a new plan.
@@ -88,7 +90,7 @@ Q_SIGNALS:
     /// The request of the form has ended and there is nothing more to do in it: the form
     /// closes.
     void formCloseRequested();
-    /// The backend did not store the plan: the form stays open with what was typed.
+    /// The plan was not stored, or not removed: the form stays open with what was typed.
     void saveFailed();
     /// The edit changes nothing: the view warns, and nothing is sent.
     void unchangedEditWarningRequested();
