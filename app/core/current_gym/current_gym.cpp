@@ -28,6 +28,7 @@ void CurrentGym::syncName() {
     if (name == m_name)
         return;
     follow(name);
+    Q_EMIT nameChanged();
     Q_EMIT changed();
 }
 
@@ -44,6 +45,7 @@ void CurrentGym::follow(QString name) {
     m_subscription = m_documents.watchGym(m_name, [this](GymFullModel gym) {
         m_gym = std::move(gym);
         m_isGymLoaded = true;
+        Q_EMIT documentChanged();
         Q_EMIT changed();
     });
 }
@@ -56,7 +58,7 @@ QCoro::Task<bool> CurrentGym::gymLoaded(std::chrono::milliseconds bound) {
             deadline - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds::zero())
             co_return false;
-        const auto announced = co_await qCoro(self.get(), &CurrentGym::changed, left);
+        const auto announced = co_await qCoro(self.get(), &CurrentGym::documentChanged, left);
         if (!announced)
             co_return false;
     }

@@ -22,8 +22,9 @@ class Subscription;
 ///
 /// The two always belong to the same gym. When the administrator picks another gym, or signs in
 /// or out, `name` changes at once and `gym` is emptied until the first snapshot of the new gym's
-/// document comes; a reader that needs both waits for `isGymLoaded`. `changed` announces either.
-/// Everything runs on the UI thread.
+/// document comes; a reader that needs both waits for `isGymLoaded`. `nameChanged` announces the
+/// first, `documentChanged` every snapshot, so that a reader tells "another gym" from "the same gym
+/// again" without keeping its own copy of the last gym it saw. Everything runs on the UI thread.
 class CurrentGym : public QObject, public LoggerMixin {
     Q_OBJECT
 
@@ -37,6 +38,14 @@ public:
     [[nodiscard]] const GymFullModel &gym() const { return m_gym; }
     /// `gym` is `name`'s document: its first snapshot came.
     [[nodiscard]] bool isGymLoaded() const { return m_isGymLoaded; }
+    /// The gym as its live document names it; empty until that document came.
+    ///
+    /// Both names are the same gym's once the document is there; they differ only in when they
+    /// are there. Invoices, access history, home and the receipt recovery use `name`: they act on
+    /// the gym at once and read its document when they need it. The point of sale, inventory,
+    /// sales and the members' pages use this one: what they show comes with the document
+    /// (code, currency, flags, locations), so they switch together with it.
+    [[nodiscard]] QString documentName() const { return m_gym.nameOrEmpty(); }
 
     /// True once `gym` is `name`'s document (at once when it is already); false when it did not
     /// come within `bound`, or this object went meanwhile. `name` may have changed by then: read
@@ -44,8 +53,13 @@ public:
     QCoro::Task<bool> gymLoaded(std::chrono::milliseconds bound);
 
 Q_SIGNALS:
-    /// `name` became another gym's, `gym` emptied with it; or a snapshot of `gym` came, equal to
-    /// the last one or not.
+    /// `name` became another gym's (picked, signed in or out), `gym` emptied with it. Not sent when
+    /// the administrator comes again with the same gym.
+    void nameChanged();
+    /// A snapshot of `name`'s document came, equal to the last one or not; the first after
+    /// `nameChanged` makes `isGymLoaded` true.
+    void documentChanged();
+    /// Either of the two above.
     void changed();
 
 private:

@@ -30,7 +30,8 @@ InventoryController::InventoryController(Parts parts, std::unique_ptr<InventoryS
     m_loadPause.setSingleShot(true);
     m_loadPause.setInterval(kLoadPause);
     connect(&m_loadPause, &QTimer::timeout, this, &InventoryController::showPausedProducts);
-    connect(&m_currentGym, &CurrentGym::changed, this, &InventoryController::onCurrentGymChanged);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
+            &InventoryController::onGymDocumentChanged);
     connect(&parts.language, &InterfaceLanguage::codeChanged, this,
             &InventoryController::vatGroupLabelsChanged);
 }
@@ -41,26 +42,19 @@ QList<QString> InventoryController::vatGroupLabels() const {
     return InventoryPageRules::buildVatGroupOptions();
 }
 
-GymFullModel InventoryController::currentGym() const {
-    return m_currentGym.gym();
-}
-
-QString InventoryController::currentGymName() const {
-    return currentGym().name.value_or(QString());
-}
-
 void InventoryController::onReady() {
     m_isReady = true;
     onLoadInventoryEvent();
 }
 
-void InventoryController::onCurrentGymChanged() {
+void InventoryController::onGymDocumentChanged() {
     // Another gym's document starts the page afresh; later snapshots of the same gym, and the
-    // wait for a new gym's document, leave the list alone.
-    if (!m_currentGym.isGymLoaded() || currentGymName() == m_loadedGym)
+    // wait for a new gym's document, leave the list alone. The list held may be that gym's
+    // already: the administrator went back to it before the other one's document came.
+    if (m_currentGym.documentName() == m_loadedGym)
         return;
     startAfresh();
-    startTask(loadInventory(true), lcInventoryController(), u"onCurrentGymChanged"_s);
+    startTask(loadInventory(true), lcInventoryController(), u"onGymDocumentChanged"_s);
 }
 
 void InventoryController::startAfresh() {
@@ -86,7 +80,7 @@ QCoro::Task<> InventoryController::loadInventory(bool force) {
         syncLowStockCounter();
         co_return;
     }
-    const QString gym = currentGymName();
+    const QString gym = m_currentGym.documentName();
     m_loadedGym = gym;
     InventoryRepository &repository = m_repository;
     LoadToken load = m_loads.start();
@@ -113,7 +107,7 @@ void InventoryController::showPausedProducts() {
 
 QCoro::Task<bool> InventoryController::addProduct(QString name, double price) {
     QPointer<InventoryController> self(this);
-    const GymFullModel gym = currentGym();
+    const GymFullModel gym = m_currentGym.gym();
     InventoryProduct product;
     product.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     product.name = std::move(name);
@@ -158,7 +152,7 @@ QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
     if (changes.isEmpty())
         co_return false;
     QPointer<InventoryController> self(this);
-    const QString gymName = currentGymName();
+    const QString gymName = m_currentGym.documentName();
     InventoryRepository &repository = m_repository;
     const LoadToken updating(m_state.get(), &InventoryState::setIsUpdating);
     m_state->setChangedStock(-1);
@@ -197,7 +191,7 @@ QCoro::Task<bool> InventoryController::editProduct(InventoryProduct product,
 
 QCoro::Task<bool> InventoryController::removeProduct(InventoryProduct product) {
     QPointer<InventoryController> self(this);
-    const QString gymName = currentGymName();
+    const QString gymName = m_currentGym.documentName();
     InventoryRepository &repository = m_repository;
     const Result<> removed = co_await repository.removeProduct(gymName, product.id);
     if (!self || !removed)

@@ -94,11 +94,9 @@ Q_SIGNALS:
     void productRemoved();
 
 private:
-    [[nodiscard]] GymFullModel currentGym() const;
-    [[nodiscard]] QString currentGymName() const;
     void syncLowStockCounter();
     void startAfresh();
-    void onCurrentGymChanged();
+    void onGymDocumentChanged();
     void showPausedProducts();
 
     InventoryRepository &m_repository;

@@ -54,7 +54,7 @@ InvoicesController::InvoicesController(Parts parts, std::unique_ptr<InvoicesStat
     , m_anafRepository(parts.anafRepository)
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &InvoicesController::onCurrentGymChanged);
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &InvoicesController::onGymNameChanged);
     connect(&parts.language, &InterfaceLanguage::codeChanged, this, [this] {
         m_state->displayedInvoices()->refreshDateLabels();
         const int day = int(m_state->daysOfMonth().indexOf(m_state->selectedDay()));
@@ -80,10 +80,6 @@ void InvoicesController::onClose() {
     m_previewFolder.reset();
 }
 
-QString InvoicesController::currentGym() const {
-    return m_currentGym.name();
-}
-
 QString InvoicesController::invoiceSeries() const {
     return m_currentGym.gym().invoicesSeries.value_or(QString());
 }
@@ -96,7 +92,7 @@ QString InvoicesController::companyRegistrationCode() const {
 
 void InvoicesController::onPageShownEvent() {
     m_isShown = true;
-    if (!m_hasLoaded || m_loadedGym != currentGym()) {
+    if (!m_hasLoaded) {
         startTask(adminInvoicesInitState(), lcInvoicesController(), u"adminInvoicesInitState"_s);
         return;
     }
@@ -118,8 +114,10 @@ void InvoicesController::onPageHiddenEvent() {
     m_isShown = false;
 }
 
-void InvoicesController::onCurrentGymChanged() {
-    if (!m_hasLoaded || m_loadedGym == currentGym())
+void InvoicesController::onGymNameChanged() {
+    // What is held is the gym's before this one: a switch always drops it, so that what is held
+    // is always the current gym's.
+    if (!m_hasLoaded)
         return;
     dropHeldData();
     if (m_isShown)
@@ -151,8 +149,7 @@ void InvoicesController::dropHeldData() {
 QCoro::Task<> InvoicesController::adminInvoicesInitState() {
     LoadToken load = m_loads.start();
     m_awaitedLoad.reset();
-    const QString gym = currentGym();
-    m_loadedGym = gym;
+    const QString gym = m_currentGym.name();
     m_hasLoaded = true;
     m_state->setIsSelectionMode(false);
     m_state->setSelectedInvoices({});
@@ -170,7 +167,7 @@ QCoro::Task<> InvoicesController::adminInvoicesInitState() {
 QCoro::Task<> InvoicesController::refresh() {
     // The page shows its placeholders while it reads, as at its first showing.
     const LoadToken load = m_loads.start();
-    const QString gym = m_loadedGym;
+    const QString gym = m_currentGym.name();
     co_await loadMonths(m_loads.follow());
     if (!load.isCurrent())
         co_return;
@@ -181,7 +178,7 @@ QCoro::Task<> InvoicesController::refresh() {
 }
 
 QCoro::Task<> InvoicesController::loadMonths(LoadToken load) {
-    const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_loadedGym);
+    const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_currentGym.name());
     if (!load.isCurrent())
         co_return;
     const QStringList months = invoice_month_rules::monthsNewestFirst(ids);
@@ -198,7 +195,8 @@ QCoro::Task<> InvoicesController::loadMonths(LoadToken load) {
 
 QCoro::Task<bool> InvoicesController::populateMonthInvoiceList(QString monthKey) {
     const LoadToken load = m_monthLoads.start();
-    QList<InvoiceEntry> entries = co_await m_repository.fetchInvoicesByMonth(m_loadedGym, monthKey);
+    QList<InvoiceEntry> entries =
+        co_await m_repository.fetchInvoicesByMonth(m_currentGym.name(), monthKey);
     // A newer month asked for meanwhile wins, whichever reply comes last.
     if (!load.isCurrent())
         co_return false;
@@ -437,7 +435,7 @@ void InvoicesController::onAuthorizeCertificate() {
 QCoro::Task<> InvoicesController::authorizeCertificate() {
     const LoadToken authorizing(m_state.get(), &InvoicesState::setIsAuthorizingCertificate);
     // The state read at the load stays: the page reads it again when next shown.
-    co_await m_anafRepository.authenticateCertificate(currentGym());
+    co_await m_anafRepository.authenticateCertificate(m_currentGym.name());
 }
 
 void InvoicesController::sendInvoiceToSpv() {
@@ -451,13 +449,13 @@ QCoro::Task<> InvoicesController::sendToSpv() {
     if (!preview.invoice)
         co_return;
     LoadToken sending(m_state.get(), &InvoicesState::setIsSendingToSpv);
-    const QString gym = currentGym();
+    const QString gym = m_currentGym.name();
     // Just after a change of gym its document, which holds the registration code, may still be
     // on its way: the request waits for it rather than go without.
     const bool isGymLoaded = co_await m_currentGym.gymLoaded(kGymDocumentWait);
     if (!sending.isCurrent())
         co_return;
-    if (!isGymLoaded || currentGym() != gym) {
+    if (!isGymLoaded || m_currentGym.name() != gym) {
         showLogsError(u"Invoice not sent to SPV: the document of "_s + gym + u" did not come"_s);
         co_return;
     }

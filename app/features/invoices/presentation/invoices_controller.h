@@ -87,7 +87,6 @@ Q_SIGNALS:
     void closeDialogRequested();
 
 private:
-    [[nodiscard]] QString currentGym() const;
     [[nodiscard]] QString invoiceSeries() const;
     [[nodiscard]] QString companyRegistrationCode() const;
 
@@ -101,7 +100,7 @@ private:
     void updateEntry(int monthRow, InvoiceEntry entry);
     void setPreview(PreviewSelection selection);
     void dropHeldData();
-    void onCurrentGymChanged();
+    void onGymNameChanged();
     QCoro::Task<> fetchPreviewPdf(QString address);
     void removePreviewFile(const QString &path);
 
@@ -117,7 +116,7 @@ private:
     QString m_entriesMonth;
     QList<QDate> m_days;
 
-    QString m_loadedGym;
+    // The current gym's months and invoices are held (a change of gym drops them).
     bool m_hasLoaded = false;
     bool m_isShown = false;
     // Holds `isLoading` up while the page waits to be shown with nothing loaded. Declared before

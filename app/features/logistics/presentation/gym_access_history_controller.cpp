@@ -20,9 +20,8 @@ GymAccessHistoryController::GymAccessHistoryController(Parts parts,
     , m_dates(parts.dates)
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym) {
-    m_gym = currentGym();
-    connect(&m_currentGym, &CurrentGym::changed, this,
-            &GymAccessHistoryController::onCurrentGymChanged);
+    connect(&m_currentGym, &CurrentGym::nameChanged, this,
+            &GymAccessHistoryController::onGymNameChanged);
     // A switch installs its catalogue before it says so: the date is written in the new language.
     connect(&parts.language, &InterfaceLanguage::codeChanged, this,
             [this] { m_state->setDateText(m_dates.prettyDate(m_day)); });
@@ -34,15 +33,8 @@ QDate GymAccessHistoryController::lastDay() const {
     return m_dates.clock().today();
 }
 
-QString GymAccessHistoryController::currentGym() const {
-    return m_currentGym.name();
-}
-
-void GymAccessHistoryController::onCurrentGymChanged() {
-    if (currentGym() == m_gym)
-        return;
+void GymAccessHistoryController::onGymNameChanged() {
     // Another gym: the day read belongs to the old one, and so would a read still under way.
-    m_gym = currentGym();
     m_loads.dropRunning();
     m_day = QDate();
     m_state->setSelectedDayKey(QString());
@@ -70,8 +62,8 @@ QCoro::Task<> GymAccessHistoryController::getGymAccessDataForDate() {
     const LoadToken load = m_loads.start();
     m_state->setDayCheckIns({});
     m_state->setShownCheckIns({});
-    QList<CheckedInModel> entries =
-        co_await m_repository.getGymHistoryForGivenDate(m_state->selectedDayKey(), m_gym);
+    QList<CheckedInModel> entries = co_await m_repository.getGymHistoryForGivenDate(
+        m_state->selectedDayKey(), m_currentGym.name());
     // A later day (or another gym) was chosen meanwhile: the list must be that one's.
     if (!load.isCurrent())
         co_return;

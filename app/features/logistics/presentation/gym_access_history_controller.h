@@ -65,15 +65,12 @@ public:
 
 private:
     QCoro::Task<> getGymAccessDataForDate();
-    void onCurrentGymChanged();
-    [[nodiscard]] QString currentGym() const;
+    void onGymNameChanged();
 
     GymHistoryRepository &m_repository;
     const TransformDateController &m_dates;
     std::unique_ptr<GymAccessHistoryState> m_state;
     CurrentGym &m_currentGym;
-    /// The gym whose day the state shows.
-    QString m_gym;
     /// The day chosen, invalid while none is.
     QDate m_day;
     LoadSequence m_loads{m_state.get(), &GymAccessHistoryState::setIsLoading};

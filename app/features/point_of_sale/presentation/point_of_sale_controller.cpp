@@ -80,18 +80,15 @@ PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointO
     , m_state(std::move(state))
     , m_currentGym(parts.currentGym)
     , m_users(parts.users) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &PointOfSaleController::onCurrentGymChanged);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
+            &PointOfSaleController::onGymDocumentChanged);
     m_state->setTotal(0.0, gymCurrency());
 }
 
 PointOfSaleController::~PointOfSaleController() = default;
 
-GymFullModel PointOfSaleController::currentGym() const {
-    return m_currentGym.gym();
-}
-
 QString PointOfSaleController::gymCurrency() const {
-    const QString currency = currentGym().gymCurrency.value_or(QString());
+    const QString currency = m_currentGym.gym().gymCurrency.value_or(QString());
     return currency.isEmpty() ? PointOfSaleCatalogue::defaultCurrency : currency;
 }
 
@@ -100,10 +97,12 @@ void PointOfSaleController::onReady() {
     onLoadProductsEvent();
 }
 
-void PointOfSaleController::onCurrentGymChanged() {
+void PointOfSaleController::onGymDocumentChanged() {
     // Another gym's document starts the page afresh; later snapshots of the same gym, and the
-    // wait for a new gym's document, leave the cart alone (a sale meanwhile finds no gym).
-    if (!m_currentGym.isGymLoaded() || currentGym().name.value_or(QString()) == m_loadedGym)
+    // wait for a new gym's document, leave the cart alone (a sale meanwhile finds no gym). The
+    // products held may be that gym's already: the administrator went back to it before the
+    // other one's document came.
+    if (m_currentGym.documentName() == m_loadedGym)
         return;
     startAfresh();
     onLoadProductsEvent();
@@ -117,7 +116,7 @@ void PointOfSaleController::startAfresh() {
 }
 
 QCoro::Task<> PointOfSaleController::loadProducts() {
-    const GymFullModel gym = currentGym();
+    const GymFullModel gym = m_currentGym.gym();
     const QString gymName = gym.name.value_or(QString());
     m_loadedGym = gymName;
     GetInventoryUseCase &getInventory = m_parts.getInventory;
@@ -204,7 +203,7 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
         showLogsInfo(u"A sale is being stored: another one waits for it"_s);
         co_return false;
     }
-    const GymFullModel gym = currentGym();
+    const GymFullModel gym = m_currentGym.gym();
     const QString gymName = gym.name.value_or(QString());
     if (gymName.isEmpty()) {
         showLogsError(u"No gym to sell for: the sale is refused"_s);

@@ -83,7 +83,6 @@ public:
     Q_INVOKABLE void onSellOtherEvent();
 
 private:
-    [[nodiscard]] GymFullModel currentGym() const;
     [[nodiscard]] QString gymCurrency() const;
     void setSellLoadingState(bool value, ProductSalePaymentType paymentType);
     void syncCart();
@@ -91,7 +90,7 @@ private:
     void syncFiltered();
     void syncLocalInventory(const QHash<QString, qint64> &stock);
     void startAfresh();
-    void onCurrentGymChanged();
+    void onGymDocumentChanged();
     void startSale(ProductSalePaymentType paymentType);
 
     Parts m_parts;

@@ -68,7 +68,10 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
     , m_state(std::move(state))
     , m_currentGym(m_parts.currentGym)
     , m_followedGym(gymName()) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &SalesController::onCurrentGymChanged);
+    // A switch empties the document, and with it the gym's flags, until the new one comes.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &SalesController::syncGym);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
+            &SalesController::onGymDocumentChanged);
     connect(&m_parts.users, &UserController::adminChanged, this, &SalesController::syncGym);
     connect(&m_parts.language, &InterfaceLanguage::codeChanged, this,
             &SalesController::relabelDays);
@@ -79,12 +82,8 @@ SalesController::SalesController(Parts parts, std::unique_ptr<SalesState> state,
 
 SalesController::~SalesController() = default;
 
-GymFullModel SalesController::currentGym() const {
-    return m_currentGym.gym();
-}
-
 bool SalesController::hasPointOfSaleFeature() const {
-    return currentGym().hasInventoryAndSales.value_or(false);
+    return m_currentGym.gym().hasInventoryAndSales.value_or(false);
 }
 
 bool SalesController::isSalesBlockedForThisAdmin() const {
@@ -92,11 +91,11 @@ bool SalesController::isSalesBlockedForThisAdmin() const {
 }
 
 QString SalesController::gymName() const {
-    return currentGym().name.value_or(QString());
+    return m_currentGym.documentName();
 }
 
 QString SalesController::gymCurrency() const {
-    const QString currency = currentGym().gymCurrency.value_or(QString());
+    const QString currency = m_currentGym.gym().gymCurrency.value_or(QString());
     return currency.isEmpty() ? QString::fromLatin1(defaultCurrency) : currency;
 }
 
@@ -112,11 +111,11 @@ void SalesController::syncGym() {
     }
 }
 
-void SalesController::onCurrentGymChanged() {
+void SalesController::onGymDocumentChanged() {
     syncGym();
-    // Another gym's document: what was read for the old one goes. The wait for a new gym's
-    // document changes nothing but the gym's flags.
-    if (!m_currentGym.isGymLoaded() || gymName() == m_followedGym)
+    // Another gym's document: what was read for the old one goes. The sales held may be that
+    // gym's already: the administrator went back to it before the other one's document came.
+    if (gymName() == m_followedGym)
         return;
     m_followedGym = gymName();
     onGymChanged();

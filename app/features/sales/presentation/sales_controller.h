@@ -138,9 +138,8 @@ private:
         [[nodiscard]] const QList<qsizetype> &of(int filter) const;
     };
 
-    [[nodiscard]] GymFullModel currentGym() const;
     void syncGym();
-    void onCurrentGymChanged();
+    void onGymDocumentChanged();
     void onGymChanged();
     void startOver();
     QCoro::Task<> firstLoad(Segment segment);

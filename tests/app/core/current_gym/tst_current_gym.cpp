@@ -68,6 +68,67 @@ private Q_SLOTS:
         QVERIFY(isLoaded(demoGym));
     }
 
+    // Each meaning has its own signal: `nameChanged` for another gym (also none), at once;
+    // `documentChanged` for each snapshot of the gym's document. A step is a gym to switch to,
+    // an empty one to sign out, or `edit` for a new snapshot of the gym followed.
+    void announcements_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("nameChanges");
+        QTest::addColumn<int>("documentChanges");
+        QTest::addColumn<QString>("name");
+
+        QTest::newRow("switch") << QStringList{studioNord} << 1 << 1 << studioNord;
+        QTest::newRow("same gym again") << QStringList{demoGym} << 0 << 0 << demoGym;
+        QTest::newRow("snapshot of the same gym") << QStringList{u"edit"_s} << 0 << 1 << demoGym;
+        // The first gym's stream ended with the switch: only the new one's document comes.
+        QTest::newRow("switch and back before the document")
+            << QStringList{studioNord, demoGym} << 2 << 1 << demoGym;
+        QTest::newRow("sign-out") << QStringList{QString()} << 1 << 0 << QString();
+    }
+
+    void announcements() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, nameChanges);
+        QFETCH(int, documentChanges);
+        QFETCH(QString, name);
+        const QString path = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> stored = m_app.services().plainDocument(path);
+        QVERIFY(stored);
+        // Put back after an edit, and seen back, so that its snapshot comes in no other row.
+        const auto restore = qScopeGuard([&] {
+            if (!steps.contains(u"edit"_s))
+                return;
+            QVERIFY(m_app.services().writeDocument(path, *stored));
+            QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency,
+                                      std::optional(stored->value(u"gymCurrency"_s).toString()),
+                                      tavrix::test::scaledMs(10000));
+        });
+
+        QSignalSpy names(&current(), &CurrentGym::nameChanged);
+        QSignalSpy documents(&current(), &CurrentGym::documentChanged);
+        QSignalSpy either(&current(), &CurrentGym::changed);
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"edit"_s) {
+                QJsonObject edited = *stored;
+                edited.insert(u"gymCurrency"_s, u"HUF"_s);
+                QVERIFY(m_app.services().writeDocument(path, edited));
+            } else if (step.isEmpty()) {
+                m_app.users().setAdmin(AdminModel{});
+            } else {
+                setCurrentGym(step);
+            }
+        }
+        // The name is there at once; the documents when they come.
+        QCOMPARE(names.size(), nameChanges);
+        QCOMPARE(current().name(), name);
+        QTRY_COMPARE_WITH_TIMEOUT(documents.size(), documentChanges, tavrix::test::scaledMs(10000));
+        QCOMPARE(current().isGymLoaded(), documentChanges > 0 || nameChanges == 0);
+        QCOMPARE(current().documentName(), current().isGymLoaded() ? name : QString());
+        QCOMPARE(either.size(), nameChanges + documentChanges);
+        if (steps.contains(u"edit"_s))
+            QCOMPARE(current().gym().gymCurrency, std::optional(u"HUF"_s));
+    }
+
     // A change of gym: the name at once, the old document gone with it, the new one when it
     // comes. No announcement ever pairs one gym's name with another's document.
     void aChangeOfGymEmptiesTheDocumentUntilTheNewOneComes() {
