@@ -6,15 +6,16 @@
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
+#include "core/router/tavrix_navigator.h"
 #include "features/authentication/data/authentication_datasource.h"
 #include "features/authentication/data/authentication_repository_impl.h"
 #include "features/authentication/presentation/authentication_controller.h"
 
 void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<AuthenticationDatasource>([&services] {
-        return std::make_unique<AuthenticationDatasource>(PlatformPlugins::authentication(),
-                                                          services.get<GetUserDataSource>(),
-                                                          services.get<Toasts>());
+        return std::make_unique<AuthenticationDatasource>(
+            PlatformPlugins::authentication(), services.get<GetUserDataSource>(),
+            services.get<Toasts>(), TavrixNavigator::instance());
     });
     services.registerLazySingleton<AuthenticationRepository>([&services] {
         return std::make_unique<AuthenticationRepositoryImpl>(

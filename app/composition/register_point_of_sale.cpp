@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "composition/registrations.h"
+#include "core/async/pending_writes.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
@@ -70,6 +71,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
                 .currentGym = services.get<CurrentGym>(),
                 .users = controllers.find<UserController>(),
                 .toasts = services.get<Toasts>(),
+                .pendingWrites = services.get<PendingWrites>(),
             },
             services.create<PointOfSaleState>());
     });

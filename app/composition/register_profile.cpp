@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "composition/registrations.h"
+#include "core/async/pending_writes.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/common_datasources/get_user_data_source.h"
@@ -14,6 +15,7 @@
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
+#include "core/router/tavrix_navigator.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/profile/data/profile_datasource.h"
@@ -32,9 +34,9 @@ QCoro::Task<> stopHomeStreams(QPointer<HomeController> home) {
 
 void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<ProfileDatasource>([&services] {
-        return std::make_unique<ProfileDatasource>(PlatformPlugins::documentDatabase(),
-                                                   PlatformPlugins::authentication(),
-                                                   services.get<GetUserDataSource>());
+        return std::make_unique<ProfileDatasource>(
+            PlatformPlugins::documentDatabase(), PlatformPlugins::authentication(),
+            services.get<GetUserDataSource>(), TavrixNavigator::instance());
     });
     services.registerLazySingleton<ProfileRepository>([&services] {
         return std::make_unique<ProfileRepositoryImpl>(services.get<ProfileDatasource>());
@@ -51,6 +53,7 @@ void registerProfile(ServiceRegistry &services, ControllerRegistry &controllers)
                 .language = services.get<InterfaceLanguage>(),
                 .dates = services.get<TransformDateController>(),
                 .webLauncher = services.get<WebLauncher>(),
+                .pendingWrites = services.get<PendingWrites>(),
                 .followCurrentGym =
                     [&controllers] { return controllers.find<HomeController>().initStreams(); },
                 .showHomePage =

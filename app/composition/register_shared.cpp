@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include "composition/registrations.h"
+#include "core/async/pending_writes.h"
 #include "core/cache_manager/local_box_store.h"
 #include "core/cache_manager/members_cache_storage_datasource.h"
 #include "core/common_controllers/admin_restriction_controller.h"
@@ -66,6 +67,8 @@ void registerShared(ServiceRegistry &services, ControllerRegistry &controllers) 
         return std::make_unique<NotificationCenter>(services.get<TavrixHttpClient>());
     });
     services.registerLazySingleton<WebLauncher>([] { return std::make_unique<WebLauncher>(); });
+    // Sales register their writes here and sign-out waits for them; it outlives both.
+    services.registerLazySingleton<PendingWrites>([] { return std::make_unique<PendingWrites>(); });
     services.registerLazySingleton<GetUserDataSource>([&services] {
         return std::make_unique<GetUserDataSource>(PlatformPlugins::documentDatabase(),
                                                    services.get<Toasts>());

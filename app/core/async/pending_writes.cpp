@@ -32,11 +32,6 @@ PendingWrites::PendingWrites(QObject *parent)
     : QObject(parent) {
 }
 
-PendingWrites &PendingWrites::instance() {
-    static PendingWrites writes;
-    return writes;
-}
-
 PendingWrites::Guard PendingWrites::begin() {
     return Guard(this);
 }

@@ -8,9 +8,10 @@
 
 /// Writes that must reach the store even when the view that started them goes away, such as a
 /// sale under way. Signing out waits for them first: once nobody is signed in, the store
-/// refuses the writes that are still to come. Everything runs on the UI thread.
+/// refuses the writes that are still to come. One is registered for the run and handed to
+/// whoever writes or signs out. Everything runs on the UI thread.
 ///
-///     PendingWrites::Guard pending = PendingWrites::instance().begin();
+///     PendingWrites::Guard pending = m_parts.pendingWrites.begin();
 ///     co_await ...; // the writes
 class PendingWrites : public QObject {
     Q_OBJECT
@@ -32,8 +33,6 @@ public:
     };
 
     explicit PendingWrites(QObject *parent = nullptr);
-
-    static PendingWrites &instance();
 
     [[nodiscard]] Guard begin();
     [[nodiscard]] int count() const { return m_count; }

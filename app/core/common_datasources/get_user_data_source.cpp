@@ -20,7 +20,7 @@ GetUserDataSource::GetUserDataSource(tavrix::platform::DocumentDatabase *databas
 }
 
 QCoro::Task<AdminModel> GetUserDataSource::getAdmin(QString uid) {
-    const std::optional<QString> path = EnvironmentManager::instance().adminDocument(uid);
+    const std::optional<QString> path = EnvironmentManager::adminDocument(uid);
     if (!path) {
         showLogsError(u"Error while get admin: no user id"_s);
         co_return AdminModel{};
@@ -65,7 +65,7 @@ QCoro::Task<Result<RegularUserModel>> GetUserDataSource::readUser(QString uid) {
         showLogsError(u"Error get user: "_s + error.message);
         return error;
     };
-    const std::optional<QString> path = EnvironmentManager::instance().userDocument(uid);
+    const std::optional<QString> path = EnvironmentManager::userDocument(uid);
     if (!path)
         co_return fail(AppError::badData(u"not a user id"_s));
     if (m_database == nullptr)

@@ -16,7 +16,7 @@ GymDocumentDatasource::GymDocumentDatasource(DocumentDatabase *database)
 
 std::unique_ptr<Subscription> GymDocumentDatasource::watchGym(const QString &gymName,
                                                               GymListener listener) {
-    const auto path = EnvironmentManager::instance().gymDocument(gymName);
+    const auto path = EnvironmentManager::gymDocument(gymName);
     if (m_database == nullptr || !path) {
         showLogsError(u"Cannot follow the gym document of \""_s + gymName + u'"');
         return nullptr;

@@ -2,11 +2,6 @@
 
 using namespace Qt::StringLiterals;
 
-EnvironmentManager &EnvironmentManager::instance() {
-    static EnvironmentManager manager;
-    return manager;
-}
-
 std::optional<QString> EnvironmentManager::documentPath(const QString &collection,
                                                         const QString &id) {
     if (id.isEmpty() || id.contains(u'/'))
@@ -15,7 +10,7 @@ std::optional<QString> EnvironmentManager::documentPath(const QString &collectio
 }
 
 std::optional<QString> EnvironmentManager::checkInsCollection(const QString &gymName,
-                                                              const QString &dayKey) const {
+                                                              const QString &dayKey) {
     const auto gym = gymDocument(gymName);
     const auto day = documentPath(u"check_in"_s, dayKey);
     if (!gym || !day)
@@ -23,7 +18,7 @@ std::optional<QString> EnvironmentManager::checkInsCollection(const QString &gym
     return *gym + u'/' + *day + u"/gym_access_entries"_s;
 }
 
-std::optional<QString> EnvironmentManager::inventoryCollection(const QString &gymName) const {
+std::optional<QString> EnvironmentManager::inventoryCollection(const QString &gymName) {
     const auto gym = gymDocument(gymName);
     if (!gym)
         return std::nullopt;
@@ -31,7 +26,7 @@ std::optional<QString> EnvironmentManager::inventoryCollection(const QString &gy
 }
 
 std::optional<QString> EnvironmentManager::productDocument(const QString &gymName,
-                                                           const QString &productId) const {
+                                                           const QString &productId) {
     const auto collection = inventoryCollection(gymName);
     if (!collection)
         return std::nullopt;

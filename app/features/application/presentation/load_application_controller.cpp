@@ -9,7 +9,6 @@
 #include "core/interface_language/app_local_preferences.h"
 #include "core/interface_language/interface_language.h"
 #include "core/logger/logger_mixin.h"
-#include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
 #include "localization/app_localizations.h"
 
@@ -39,15 +38,6 @@ LoadApplicationController::LoadApplicationController(Parts parts,
     , m_parts(std::move(parts))
     , m_repository(repository)
     , m_state(std::move(state)) {
-    if (!m_parts.navigate)
-        m_parts.navigate = [](const QString &route) { TavrixNavigator::instance().toNamed(route); };
-    if (!m_parts.replaceTop) {
-        m_parts.replaceTop = [](const QString &route) {
-            TavrixNavigator::instance().offNamed(route);
-        };
-    }
-    if (!m_parts.prepare)
-        m_parts.prepare = [](const QString &route) { TavrixNavigator::instance().prepare(route); };
     if (!m_parts.afterNextFrame) {
         m_parts.afterNextFrame = [this](const QString &, std::function<void()> step) {
             QTimer::singleShot(0, this, std::move(step));

@@ -39,11 +39,11 @@ public:
         const AppLocalPreferences &preferences;
         /// Set to the chosen or the system's language once the data is read.
         InterfaceLanguage &interfaceLanguage;
-        /// Opens a route by name; the root navigator by default.
+        /// Opens a route by name.
         Navigate navigate;
-        /// Puts a route in place of the one on top; the root navigator by default.
+        /// Puts a route in place of the one on top.
         Navigate replaceTop;
-        /// Has the page of a route built ahead of its opening; the root navigator by default.
+        /// Has the page of a route built ahead of its opening.
         Navigate prepare;
         /// The running program's version text ("1.9.1+13").
         QString versionText;

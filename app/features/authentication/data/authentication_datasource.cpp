@@ -12,11 +12,13 @@ TAVRIX_LOGGING_CATEGORY(lcAuthenticationDatasource,
                         "tavrix.authentication.AuthenticationDatasource")
 
 AuthenticationDatasource::AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                                                   GetUserDataSource &users, const Toasts &toasts)
+                                                   GetUserDataSource &users, const Toasts &toasts,
+                                                   TavrixNavigator &navigator)
     : LoggerMixin(lcAuthenticationDatasource())
     , m_authentication(authentication)
     , m_users(users)
-    , m_toasts(toasts) {
+    , m_toasts(toasts)
+    , m_navigator(navigator) {
 }
 
 QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString password) {
@@ -42,7 +44,7 @@ QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString p
     }
     showLogsInfo(u"User authenticated with \n email: "_s + signedIn.value().email + u"\n Id: "_s +
                  uid);
-    TavrixNavigator::instance().toNamed(TavrixRoutes::dashboard);
+    m_navigator.toNamed(TavrixRoutes::dashboard);
     co_return false;
 }
 

@@ -9,14 +9,17 @@ namespace tavrix::platform {
 class Authentication;
 }
 class GetUserDataSource;
+class TavrixNavigator;
 class Toasts;
 
 /// Signs administrators in against the authentication service and asks for reset e-mails.
 class AuthenticationDatasource : public LoggerMixin {
 public:
-    /// `authentication` may be null (no plug-in): every attempt then fails.
+    /// `authentication` may be null (no plug-in): every attempt then fails. `navigator` opens
+    /// the dashboard after a sign-in.
     AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                             GetUserDataSource &users, const Toasts &toasts);
+                             GetUserDataSource &users, const Toasts &toasts,
+                             TavrixNavigator &navigator);
 
     /// Signs in, loads the administrator and opens "/dashboard"; true when that FAILED. An
     /// account without a valid administrator document is signed out again.
@@ -27,4 +30,5 @@ private:
     tavrix::platform::Authentication *m_authentication;
     GetUserDataSource &m_users;
     const Toasts &m_toasts;
+    TavrixNavigator &m_navigator;
 };

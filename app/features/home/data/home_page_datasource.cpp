@@ -64,7 +64,7 @@ QString HomePageDatasource::todayKey() const {
 
 std::optional<Query> HomePageDatasource::checkInsQuery(const QString &gymName,
                                                        const QString &dayKey) {
-    const auto entries = EnvironmentManager::instance().checkInsCollection(gymName, dayKey);
+    const auto entries = EnvironmentManager::checkInsCollection(gymName, dayKey);
     if (!entries)
         return std::nullopt;
     Query query;

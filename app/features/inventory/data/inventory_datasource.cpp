@@ -68,7 +68,7 @@ QCoro::Task<Result<QList<InventoryProduct>>> InventoryDatasource::getInventory(Q
         showLogsError(u"Failed to get inventory products\nWith error: "_s + error->message);
         co_return *error;
     }
-    const auto collection = EnvironmentManager::instance().inventoryCollection(gymName);
+    const auto collection = EnvironmentManager::inventoryCollection(gymName);
     if (!collection) {
         showLogsError(u"Failed to get inventory products\nWith error: "_s +
                       notADocument(gymName).message);
@@ -110,7 +110,7 @@ QCoro::Task<Result<>> InventoryDatasource::addToInventory(QString gymName,
     };
     if (auto error = unusable(gymName))
         co_return fail(*error);
-    const auto path = EnvironmentManager::instance().productDocument(gymName, product.id);
+    const auto path = EnvironmentManager::productDocument(gymName, product.id);
     if (!path)
         co_return fail(notADocument(product.id));
     DocumentData data = product.toDocument();
@@ -133,7 +133,7 @@ InventoryDatasource::updateProduct(QString gymName, QString productId,
         co_return fail(*error);
     if (changes.isEmpty())
         co_return fail(AppError::badData(u"nothing to update"_s));
-    const auto path = EnvironmentManager::instance().productDocument(gymName, productId);
+    const auto path = EnvironmentManager::productDocument(gymName, productId);
     if (!path)
         co_return fail(notADocument(productId));
     DocumentData fields;
@@ -185,7 +185,7 @@ QCoro::Task<Result<>> InventoryDatasource::removeProduct(QString gymName, QStrin
     };
     if (auto error = unusable(gymName))
         co_return fail(*error);
-    const auto path = EnvironmentManager::instance().productDocument(gymName, productId);
+    const auto path = EnvironmentManager::productDocument(gymName, productId);
     if (!path)
         co_return fail(notADocument(productId));
     const Outcome<void> removed = co_await m_database->remove(*path);

@@ -73,7 +73,7 @@ QUrl AnafConnectionDatasource::buildAuthorizeUri(const QUrl &endpoint, const QSt
 }
 
 QCoro::Task<bool> AnafConnectionDatasource::isCertificateConnected(QString gymName) {
-    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
+    const auto gym = EnvironmentManager::gymDocument(gymName);
     if (m_database == nullptr || !gym) {
         showLogsError(u"Error trying to get linked certificate to gym "_s + gymName +
                       u": no gym document"_s);

@@ -22,7 +22,7 @@ namespace {
 
 /// gyms/<gym>/invoices, or nothing for a name that is no gym document's id.
 std::optional<QString> monthsCollection(const QString &gymName) {
-    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
+    const auto gym = EnvironmentManager::gymDocument(gymName);
     if (!gym)
         return std::nullopt;
     return *gym + u"/invoices"_s;

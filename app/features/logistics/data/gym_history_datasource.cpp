@@ -13,7 +13,7 @@ GymHistoryDatasource::GymHistoryDatasource(DocumentDatabase *database)
 }
 
 std::optional<Query> GymHistoryDatasource::dayQuery(const QString &dayKey, const QString &gymName) {
-    const auto entries = EnvironmentManager::instance().checkInsCollection(gymName, dayKey);
+    const auto entries = EnvironmentManager::checkInsCollection(gymName, dayKey);
     if (!entries)
         return std::nullopt;
     Query query;

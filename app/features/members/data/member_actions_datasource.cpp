@@ -58,7 +58,7 @@ QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QS
         m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         return error;
     };
-    const std::optional<QString> path = EnvironmentManager::instance().userDocument(userId);
+    const std::optional<QString> path = EnvironmentManager::userDocument(userId);
     if (!path)
         co_return failed(AppError::badData(u"\"%1\" names no member"_s.arg(userId)));
     if (m_database == nullptr)

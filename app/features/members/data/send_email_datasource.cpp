@@ -58,7 +58,7 @@ SendEmailDatasource::sendBulkEmails(QString content, QStringList addresses, QStr
 }
 
 QCoro::Task<Result<void>> SendEmailDatasource::updateCooldown(QString gymName) {
-    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
+    const auto gym = EnvironmentManager::gymDocument(gymName);
     if (!gym || m_database == nullptr) {
         const AppError error =
             m_database == nullptr

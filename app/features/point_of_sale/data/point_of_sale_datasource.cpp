@@ -102,7 +102,7 @@ PointOfSaleDatasource::PointOfSaleDatasource(DocumentDatabase *database,
 
 std::optional<QString> PointOfSaleDatasource::monthDocument(const QString &gymName,
                                                             const QString &monthKey) {
-    const auto gym = EnvironmentManager::instance().gymDocument(gymName);
+    const auto gym = EnvironmentManager::gymDocument(gymName);
     if (!gym)
         return std::nullopt;
     return EnvironmentManager::documentPath(*gym + u"/product_sales_statistics"_s, monthKey);
@@ -154,7 +154,7 @@ PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<Stoc
     for (const StockDecrement &line : sold) {
         if (line.quantity <= 0)
             continue;
-        const auto path = EnvironmentManager::instance().productDocument(gymName, line.productId);
+        const auto path = EnvironmentManager::productDocument(gymName, line.productId);
         if (!path)
             co_return fail(
                 AppError::badData(u"\"%1\" names no inventory document"_s.arg(line.productId)));

@@ -211,7 +211,7 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     }
     QPointer<PointOfSaleController> self(this);
     // Sign-out waits for the sale's writes, which the store refuses once nobody is signed in.
-    const PendingWrites::Guard pending = PendingWrites::instance().begin();
+    const PendingWrites::Guard pending = m_parts.pendingWrites.begin();
 
     // A sale that failed keeps its id and time until the cart changes: pressing again tries the
     // same sale, which the store takes once however many attempts reach it.

@@ -22,6 +22,7 @@
 
 class Clock;
 class CurrentGym;
+class PendingWrites;
 class Toasts;
 class UserController;
 
@@ -46,6 +47,8 @@ public:
         const UserController &users;
         /// Tells staff of a sale not stored and of a receipt the cash register did not get.
         const Toasts &toasts;
+        /// Holds sign-out back while a sale's writes are under way.
+        PendingWrites &pendingWrites;
     };
 
     PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,

@@ -13,11 +13,12 @@ using namespace tavrix::platform;
 TAVRIX_LOGGING_CATEGORY(lcProfileDatasource, "tavrix.profile.ProfileDatasource")
 
 ProfileDatasource::ProfileDatasource(DocumentDatabase *database, Authentication *authentication,
-                                     GetUserDataSource &users)
+                                     GetUserDataSource &users, TavrixNavigator &navigator)
     : LoggerMixin(lcProfileDatasource())
     , m_database(database)
     , m_authentication(authentication)
-    , m_users(users) {
+    , m_users(users)
+    , m_navigator(navigator) {
 }
 
 QCoro::Task<> ProfileDatasource::signOutFirebase() {
@@ -32,7 +33,7 @@ QCoro::Task<> ProfileDatasource::signOutFirebase() {
         co_return;
     }
     // Every page of the session goes, so none stays bound to controllers about to be removed.
-    TavrixNavigator::instance().offAllNamed(TavrixRoutes::authentication);
+    m_navigator.offAllNamed(TavrixRoutes::authentication);
     showLogsInfo(u"Signed out"_s);
 }
 
@@ -49,7 +50,7 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
         fields.insert(u"phone_number"_s, *phoneNumber);
     if (fields.isEmpty())
         co_return false;
-    const auto admin = EnvironmentManager::instance().adminDocument(userId);
+    const auto admin = EnvironmentManager::adminDocument(userId);
     if (!admin || m_database == nullptr) {
         showLogsError(u"Error while updating admin profile details: no user id or database"_s);
         co_return false;
@@ -65,7 +66,7 @@ QCoro::Task<bool> ProfileDatasource::updateAdminProfileDetails(QString userId,
 }
 
 QCoro::Task<bool> ProfileDatasource::changeGymApi(QString gymName, QString userId) {
-    const auto admin = EnvironmentManager::instance().adminDocument(userId);
+    const auto admin = EnvironmentManager::adminDocument(userId);
     if (!admin || m_database == nullptr) {
         showLogsInfo(u"Error while change gym no user id or database"_s);
         co_return false;

@@ -12,12 +12,15 @@ class Authentication;
 class DocumentDatabase;
 } // namespace tavrix::platform
 class GetUserDataSource;
+class TavrixNavigator;
 
 /// The profile's writes to "admins" and the sign-out.
 class ProfileDatasource : public LoggerMixin {
 public:
+    /// `navigator` leaves the session's pages after the sign-out.
     ProfileDatasource(tavrix::platform::DocumentDatabase *database,
-                      tavrix::platform::Authentication *authentication, GetUserDataSource &users);
+                      tavrix::platform::Authentication *authentication, GetUserDataSource &users,
+                      TavrixNavigator &navigator);
 
     QCoro::Task<> signOutFirebase();
     QCoro::Task<bool> updateAdminProfileDetails(QString userId, std::optional<QString> name,
@@ -29,4 +32,5 @@ private:
     tavrix::platform::DocumentDatabase *m_database;
     tavrix::platform::Authentication *m_authentication;
     GetUserDataSource &m_users;
+    TavrixNavigator &m_navigator;
 };

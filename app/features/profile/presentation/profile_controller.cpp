@@ -53,6 +53,7 @@ ProfileController::ProfileController(Parts parts, std::unique_ptr<ProfileState> 
     , m_language(parts.language)
     , m_dates(parts.dates)
     , m_webLauncher(parts.webLauncher)
+    , m_pendingWrites(parts.pendingWrites)
     , m_followCurrentGym(std::move(parts.followCurrentGym))
     , m_showHomePage(std::move(parts.showHomePage))
     , m_stopFollowingCurrentGym(std::move(parts.stopFollowingCurrentGym))
@@ -299,12 +300,13 @@ QCoro::Task<> ProfileController::signOut() {
     const std::function<void()> endSession = m_endSession;
     UserController &users = m_users;
     MembersCacheStorageDatasource &memberCache = m_memberCache;
+    PendingWrites &pendingWrites = m_pendingWrites;
     const QString gym = users.currentGym();
     const Result<> cleared = co_await memberCache.clearGym(gym);
     if (!cleared)
         showLogsError(u"Member cache of "_s + gym + u" not cleared: "_s + cleared.error().message);
     // Writes under way (a sale) finish first: the store refuses them once nobody is signed in.
-    const bool isSettled = co_await PendingWrites::instance().settled(std::chrono::seconds(20));
+    const bool isSettled = co_await pendingWrites.settled(std::chrono::seconds(20));
     if (!isSettled)
         showLogsError(u"Signed out with writes still under way"_s);
     co_await repository.signOutFirebase();

@@ -18,6 +18,7 @@
 class AppLocalPreferences;
 class InterfaceLanguage;
 class MembersCacheStorageDatasource;
+class PendingWrites;
 class ProfileRepository;
 class Toasts;
 class TransformDateController;
@@ -59,6 +60,8 @@ public:
         const TransformDateController &dates;
         /// Opens the settings' web pages.
         WebLauncher &webLauncher;
+        /// Writes that sign-out lets finish first (a sale under way).
+        PendingWrites &pendingWrites;
         /// Follows the administrator's current gym afresh, once another one was picked.
         std::function<QCoro::Task<>()> followCurrentGym;
         /// Shows the home page with its first details pane.
@@ -136,6 +139,7 @@ private:
     InterfaceLanguage &m_language;
     const TransformDateController &m_dates;
     WebLauncher &m_webLauncher;
+    PendingWrites &m_pendingWrites;
     std::function<QCoro::Task<>()> m_followCurrentGym;
     std::function<QCoro::Task<>()> m_showHomePage;
     std::function<QCoro::Task<>()> m_stopFollowingCurrentGym;

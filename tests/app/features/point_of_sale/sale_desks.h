@@ -9,6 +9,7 @@
 
 #include "../inventory/inventory_test_data.h"
 #include "composition/tavrix_di.h"
+#include "core/async/pending_writes.h"
 #include "core/cache_manager/init_cache.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
@@ -125,6 +126,7 @@ public:
             .currentGym = injector().get<CurrentGym>(),
             .users = controllerRegistry().find<UserController>(),
             .toasts = injector().get<Toasts>(),
+            .pendingWrites = injector().get<PendingWrites>(),
         };
         m_desks.push_back(
             std::make_unique<PointOfSaleController>(parts, std::make_unique<PointOfSaleState>()));

@@ -486,11 +486,11 @@ private Q_SLOTS:
         QVERIFY(catalogueLoaded());
         select(u"prod-0009"_s);
         const QStringList before = receipts();
-        QVERIFY(PendingWrites::instance().count() == 0);
+        QVERIFY(injector().get<PendingWrites>().count() == 0);
         pos().onSellCashEvent();
-        QCOMPARE(PendingWrites::instance().count(), 1);
+        QCOMPARE(injector().get<PendingWrites>().count(), 1);
         controllerRegistry().remove<PointOfSaleController>();
-        QVERIFY(QCoro::waitFor(PendingWrites::instance().settled(std::chrono::seconds(10))));
+        QVERIFY(QCoro::waitFor(injector().get<PendingWrites>().settled(std::chrono::seconds(10))));
         QCOMPARE(stock(u"prod-0009"_s), 14);
         QCOMPARE(receipts().size(), before.size() + 1);
         QTRY_VERIFY(!controllerRegistry().isCreated<PointOfSaleController>());
