@@ -339,7 +339,8 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
             month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
                   : std::nullopt;
         if (!path) {
-            if (co_await drop(receipt))
+            const bool isDropped = co_await drop(receipt);
+            if (isDropped)
                 ++dropped;
             if (alive.expired())
                 co_return gone();
@@ -364,7 +365,8 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
             stored = std::move(readSale).value();
         }
         if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
-            if (co_await drop(receipt))
+            const bool isDropped = co_await drop(receipt);
+            if (isDropped)
                 ++dropped;
             if (alive.expired())
                 co_return gone();
