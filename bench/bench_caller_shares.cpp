@@ -1,0 +1,308 @@
+// One account against the others: how long another gym's administrator waits for a read and a
+// write while one account floods the services, against the same without the flood.
+//
+//   - reads: the flooder's connections run a heavy query back to back (each reads and tests
+//     1,500 documents of its own gym and answers none); the other administrator reads one
+//     document of its gym;
+//   - writes: the flooder's connections commit back to back, once the largest commit of
+//     500 documents of 500 values (now refused) and once 500 documents of 20 values (taken);
+//     the other administrator writes one product of its gym's inventory;
+//   - one commit alone: the time to refuse the 500 x 500 one and to take the 500 x 20 one.
+//
+//     build-release/bench/bench_caller_shares [read flood connections, default 16 and 200]
+//
+// The services run in this process (as the host starts them); every client is a thread of it
+// with its own blocking loopback connection. Figures are medians and maxima in milliseconds.
+
+#include "firestore/firestore_write.h"
+#include "local_services.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using tavrix::local_services::DocumentWrite;
+using tavrix::local_services::LocalServices;
+using tavrix::local_services::LocalServicesOptions;
+
+namespace {
+
+const QString gym = u"Gym A"_s;
+const QString rivalGym = u"Gym R"_s;
+
+QJsonObject integer(qint64 value) {
+    return {{u"integerValue"_s, QString::number(value)}};
+}
+
+QJsonObject numberedFields(int count) {
+    QJsonObject fields;
+    for (int i = 0; i < count; ++i)
+        fields.insert(u"f%1"_s.arg(i), integer(i));
+    return fields;
+}
+
+/// A blocking keep-alive connection that sends a request and reads its whole answer.
+class Client {
+public:
+    explicit Client(quint16 port)
+        : m_port(port) {}
+    ~Client() { close(); }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    /// The answer's status; 0 when the connection failed (it is opened again next time).
+    int exchange(const QByteArray &request) {
+        if (m_fd < 0 && !open())
+            return 0;
+        if (::send(m_fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
+            request.size()) {
+            close();
+            return 0;
+        }
+        m_buffer.clear();
+        char chunk[65536];
+        for (;;) {
+            const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                const QByteArray head = m_buffer.first(headEnd).toLower();
+                const qsizetype field = head.indexOf("\r\ncontent-length:");
+                const qsizetype length =
+                    field < 0 ? 0
+                              : head.mid(field + 17, head.indexOf('\r', field + 2) - field - 17)
+                                    .trimmed()
+                                    .toLongLong();
+                if (m_buffer.size() >= headEnd + 4 + length)
+                    return m_buffer.mid(9, 3).toInt();
+            }
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                close();
+                return 0;
+            }
+            m_buffer.append(chunk, n);
+        }
+    }
+
+private:
+    bool open() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd >= 0 &&
+            ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+            return true;
+        close();
+        return false;
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    quint16 m_port;
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
+
+QByteArray rawRequest(const QByteArray &verb, const QByteArray &target, const QString &idToken,
+                      const QByteArray &body = {}) {
+    return verb + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+           idToken.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+struct Figures {
+    double median = 0;
+    double maximum = 0;
+    int failed = 0;
+};
+
+/// `count` exchanges of `request` one after another, each timed.
+Figures timed(quint16 port, const QByteArray &request, int count) {
+    Client client(port);
+    std::vector<double> times;
+    Figures figures;
+    for (int i = 0; i < count; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const int status = client.exchange(request);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (status != 200)
+            ++figures.failed;
+    }
+    std::sort(times.begin(), times.end());
+    figures.median = times[times.size() / 2];
+    figures.maximum = times.back();
+    return figures;
+}
+
+/// `connections` threads sending `request` back to back until `stop`; counts their answers.
+class Flood {
+public:
+    Flood(quint16 port, int connections, const QByteArray &request) {
+        for (int i = 0; i < connections; ++i) {
+            m_threads.emplace_back([this, port, request] {
+                Client client(port);
+                while (!m_stop) {
+                    if (client.exchange(request) == 0 && !m_stop)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    ++m_answered;
+                }
+            });
+        }
+    }
+    ~Flood() {
+        m_stop = true;
+        for (auto &thread : m_threads)
+            thread.join();
+    }
+    [[nodiscard]] int answered() const { return m_answered; }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_answered = 0;
+    std::vector<std::thread> m_threads;
+};
+
+void print(const char *what, const Figures &figures) {
+    std::printf("  %-58s median %8.1f  max %8.1f%s\n", what, figures.median, figures.maximum,
+                figures.failed ? qPrintable(u"  (%1 not 200)"_s.arg(figures.failed)) : "");
+}
+
+QString adminOf(LocalServices &services, const QString &email, const QString &gymName) {
+    const QString uid = services.createAccount(email, u"secret-pw"_s);
+    const QJsonObject entry{{u"name"_s, gymName}, {u"code"_s, 9000}};
+    services.writeDocument(u"admins/"_s + uid, {{u"email"_s, email},
+                                                {u"user_ID"_s, uid},
+                                                {u"is_admin"_s, true},
+                                                {u"is_approved"_s, true},
+                                                {u"current_gym"_s, gymName},
+                                                {u"gym_subscriptions"_s, QJsonArray{entry}}});
+    services.writeDocument(u"gyms/"_s + gymName, {{u"name"_s, gymName}});
+    return services.issueIdToken(uid);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> readFloods;
+    for (int i = 1; i < argc; ++i)
+        readFloods.push_back(std::max(1, atoi(argv[i])));
+    if (readFloods.empty())
+        readFloods = {16, 200};
+
+    QTemporaryDir dir;
+    QFile seed(dir.filePath(u"seed.json"_s));
+    if (!seed.open(QIODevice::WriteOnly) || seed.write("{}") != 2)
+        return 1;
+    seed.close();
+    LocalServicesOptions options;
+    options.dataDir = dir.filePath(u"data"_s);
+    options.seedFile = seed.fileName();
+    options.passwordHashIterations = 1000;
+    LocalServices services(options);
+    QString error;
+    const auto base = services.start(&error);
+    if (!base || !services.waitUntilReady(60000)) {
+        std::fprintf(stderr, "the services did not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    const quint16 port = quint16(base->port());
+    const QString token = adminOf(services, u"admin@example.com"_s, gym);
+    const QString rivalToken = adminOf(services, u"rival@example.com"_s, rivalGym);
+    const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+    services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
+    QList<DocumentWrite> products;
+    for (int i = 0; i < 1500; ++i) {
+        DocumentWrite write;
+        write.path = u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i);
+        write.fields = numberedFields(10);
+        products.append(write);
+    }
+    if (!services.applyWrites(products, &error)) {
+        std::fprintf(stderr, "the rival's products were not written: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const QByteArray read = rawRequest("GET", root + "/gyms/Gym%20A/inventory/water", token);
+    const QByteArray write = rawRequest(
+        "PATCH", root + "/gyms/Gym%20A/inventory/water", token,
+        R"({"fields": {"name": {"stringValue": "Water"}, "quantity": {"integerValue": "7"}}})");
+    const QJsonObject nowhere{
+        {u"fieldFilter"_s, QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, u"f3"_s}}},
+                                       {u"op"_s, u"NOT_EQUAL"_s},
+                                       {u"value"_s, integer(3)}}}};
+    const QByteArray heavyQuery = rawRequest(
+        "POST", root + "/gyms/Gym%20R:runQuery", rivalToken,
+        QJsonDocument(
+            QJsonObject{{u"structuredQuery"_s,
+                         QJsonObject{{u"from"_s,
+                                      QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
+                                     {u"where"_s, nowhere}}}})
+            .toJson(QJsonDocument::Compact));
+    const auto commitOf = [&](int documents, int fields) {
+        QJsonArray writes;
+        for (int i = 0; i < documents; ++i)
+            writes.append(QJsonObject{
+                {u"update"_s,
+                 QJsonObject{{u"name"_s, u"projects/tavrix-local/databases/(default)/documents/"
+                                         "gyms/%1/inventory/c%2"_s.arg(rivalGym)
+                                             .arg(i)},
+                             {u"fields"_s, numberedFields(fields)}}}});
+        return rawRequest(
+            "POST", root + ":commit", rivalToken,
+            QJsonDocument(QJsonObject{{u"writes"_s, writes}}).toJson(QJsonDocument::Compact));
+    };
+    const QByteArray refusedCommit = commitOf(500, 500);
+    const QByteArray takenCommit = commitOf(500, 20);
+
+    std::printf("reads of another gym's document, ms:\n");
+    print("alone", timed(port, read, 40));
+    for (const int connections : readFloods) {
+        Flood flood(port, connections, heavyQuery);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const Figures figures = timed(port, read, 40);
+        print(qPrintable(u"while %1 connections of one account query"_s.arg(connections)), figures);
+        std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
+    }
+
+    std::printf("writes of another gym's product, ms:\n");
+    print("alone", timed(port, write, 10));
+    {
+        Flood flood(port, 4, refusedCommit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        print("while 4 connections commit 500 x 500 values (refused)", timed(port, write, 10));
+    }
+    {
+        Flood flood(port, 4, takenCommit);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        print("while 4 connections commit 500 x 20 values (taken)", timed(port, write, 10));
+    }
+
+    std::printf("one commit alone, ms:\n");
+    print("500 documents x 500 values (refused)", timed(port, refusedCommit, 5));
+    print("500 documents x 20 values (taken)", timed(port, takenCommit, 5));
+    services.stop();
+    return 0;
+}
