@@ -279,7 +279,9 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVat
     }
     if (sale.paymentType == ProductSalePaymentType::Other) {
         // The sale stored is one paid otherwise (an earlier attempt of it): no receipt is owed.
-        co_await QtConcurrent::run([journal, saleId = sale.saleId] { journal->drop(saleId); });
+        QFuture<void> dropping =
+            QtConcurrent::run([journal, saleId = sale.saleId] { journal->drop(saleId); });
+        co_await dropping;
         co_return QString();
     }
     const QString name =
@@ -339,7 +341,8 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
             month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
                   : std::nullopt;
         if (!path) {
-            const bool isDropped = co_await drop(receipt);
+            QFuture<bool> dropping = drop(receipt);
+            const bool isDropped = co_await dropping;
             if (isDropped)
                 ++dropped;
             if (alive.expired())
@@ -365,7 +368,8 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
             stored = std::move(readSale).value();
         }
         if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
-            const bool isDropped = co_await drop(receipt);
+            QFuture<bool> dropping = drop(receipt);
+            const bool isDropped = co_await dropping;
             if (isDropped)
                 ++dropped;
             if (alive.expired())
@@ -394,7 +398,8 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
         showLogsInfo(u"Saved FiscalNet receipt for sale "_s + receipt.saleId + u" to "_s +
                      QDir::toNativeSeparators(**written));
     }
-    co_await QtConcurrent::run([journal] { journal->prune(); });
+    QFuture<void> pruning = QtConcurrent::run([journal] { journal->prune(); });
+    co_await pruning;
     if (alive.expired())
         co_return gone();
     if (filed > 0 || dropped > 0) {
