@@ -55,3 +55,31 @@ struct ApiGenericResponseV1 {
         return fromJson(json, [](const QJsonValue &value) { return JsonCodec<T>::read(value); });
     }
 };
+
+/// What an envelope a data source gave means to a repository's caller when its data is not
+/// read: success, or for a refusal an error that keeps the backend's reason as `serviceMessage`:
+/// `Denied` when the backend gave one, `Network` when the request failed before any reason came.
+/// `what` names the operation for the log.
+template <typename T>
+[[nodiscard]] Result<> envelopeOutcome(ApiGenericResponseV1<T> envelope, const QString &what) {
+    using namespace Qt::StringLiterals;
+    if (envelope.success)
+        return {};
+    if (envelope.message.isEmpty())
+        return AppError::network(what + u": the request failed"_s);
+    AppError refused = AppError::denied(what + u": "_s + envelope.message);
+    refused.serviceMessage = std::move(envelope.message);
+    return refused;
+}
+
+/// The same when its data is read: the data after a success, the error above after a refusal; a
+/// success without the data it was to carry is `BadData`.
+template <typename T>
+[[nodiscard]] Result<T> envelopeResult(ApiGenericResponseV1<T> envelope, const QString &what) {
+    using namespace Qt::StringLiterals;
+    if (!envelope.success)
+        return envelopeOutcome(std::move(envelope), what).error();
+    if (!envelope.data)
+        return AppError::badData(what + u": the reply carries no data"_s);
+    return std::move(*envelope.data);
+}

@@ -8,13 +8,19 @@ public:
     explicit SalesRepositoryImpl(SalesDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<ApiGenericResponseV1<GetSubscriptionsSalesResponse>>
+    QCoro::Task<Result<GetSubscriptionsSalesResponse>>
     getSubscriptionsSales(QString gymName, QString monthKey) override {
-        return m_datasource.getSubscriptionsSales(std::move(gymName), std::move(monthKey));
+        using namespace Qt::StringLiterals;
+        co_return envelopeResult(
+            co_await m_datasource.getSubscriptionsSales(std::move(gymName), std::move(monthKey)),
+            u"getSubscriptionsSales"_s);
     }
-    QCoro::Task<ApiGenericResponseV1<GetPointOfSalesResponse>>
-    getPointOfSales(QString gymName, QString monthKey) override {
-        return m_datasource.getPointOfSales(std::move(gymName), std::move(monthKey));
+    QCoro::Task<Result<GetPointOfSalesResponse>> getPointOfSales(QString gymName,
+                                                                 QString monthKey) override {
+        using namespace Qt::StringLiterals;
+        co_return envelopeResult(
+            co_await m_datasource.getPointOfSales(std::move(gymName), std::move(monthKey)),
+            u"getPointOfSales"_s);
     }
 
 private:

@@ -213,9 +213,9 @@ QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, Load
                 << u"Dropped the subscription sales of %1: a newer request was made"_s.arg(month);
             co_return false;
         }
-        if (!reply.success || !reply.data)
+        if (!reply)
             co_return false;
-        holdSubscriptions(std::move(*reply.data));
+        holdSubscriptions(std::move(reply).value());
     } else {
         auto reply = co_await repository.getPointOfSales(gym, monthKey);
         if (!load.isCurrent()) {
@@ -223,9 +223,9 @@ QCoro::Task<bool> SalesController::fetch(Segment segment, QString monthKey, Load
                 << u"Dropped the point-of-sale sales of %1: a newer request was made"_s.arg(month);
             co_return false;
         }
-        if (!reply.success || !reply.data)
+        if (!reply)
             co_return false;
-        holdPointOfSales(std::move(*reply.data));
+        holdPointOfSales(std::move(reply).value());
     }
     co_return true;
 }

@@ -461,6 +461,49 @@ private Q_SLOTS:
         QCOMPARE(entry->data->name, u"Gym One"_s);
     }
 
+    void envelopeAsResult_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("serviceMessage");
+        using Kind = AppError::Kind;
+        QTest::newRow("data") << QByteArray(R"({"success": true, "data": "x"})") << true << 0
+                              << QString();
+        QTest::newRow("success without data")
+            << QByteArray(R"({"success": true})") << false << int(Kind::BadData) << QString();
+        QTest::newRow("refused with the backend's reason")
+            << QByteArray(R"({"success": false, "data": "x", "message": "Gym is closed"})") << false
+            << int(Kind::Denied) << u"Gym is closed"_s;
+        QTest::newRow("failed without a reason")
+            << QByteArray(R"({"success": false})") << false << int(Kind::Network) << QString();
+    }
+
+    void envelopeAsResult() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, succeeds);
+        QFETCH(int, kind);
+        QFETCH(QString, serviceMessage);
+        const auto envelope = ApiGenericResponseV1<QString>::fromJson(object(json));
+        QVERIFY(envelope);
+
+        const Result<QString> data = envelopeResult(envelope.value(), u"test"_s);
+        QCOMPARE(data.hasValue(), succeeds);
+        if (succeeds) {
+            QCOMPARE(data.value(), u"x"_s);
+        } else {
+            QCOMPARE(int(data.error().kind), kind);
+            QCOMPARE(data.error().serviceMessage, serviceMessage);
+        }
+
+        // Read without its data, a success is a success whatever it carries.
+        const Result<> outcome = envelopeOutcome(envelope.value(), u"test"_s);
+        QCOMPARE(outcome.hasValue(), envelope->success);
+        if (!outcome) {
+            QCOMPARE(int(outcome.error().kind), kind);
+            QCOMPARE(outcome.error().serviceMessage, serviceMessage);
+        }
+    }
+
     void listEnvelopeDefaults() {
         const auto reply = ApiResponseListV1::fromJson(object(R"({"data": [{"id": "m1"}]})"));
         QVERIFY(reply);

@@ -166,9 +166,9 @@ public:
         }
         const auto report =
             taskResult(injector().get<SalesRepository>().getPointOfSales(demoGym(), monthKey));
-        if (report.success && report.data) {
-            totals.reportCounter = report.data->statistics.totalSalesCounter.value_or(-1);
-            totals.reportTotal = report.data->statistics.totalSales.value_or(-1);
+        if (report) {
+            totals.reportCounter = report->statistics.totalSalesCounter.value_or(-1);
+            totals.reportTotal = report->statistics.totalSales.value_or(-1);
         }
         return totals;
     }
