@@ -72,24 +72,25 @@ QUrl AnafConnectionDatasource::buildAuthorizeUri(const QUrl &endpoint, const QSt
     return address;
 }
 
-QCoro::Task<bool> AnafConnectionDatasource::isCertificateConnected(QString gymName) {
+QCoro::Task<Result<bool>> AnafConnectionDatasource::isCertificateConnected(QString gymName) {
     const auto gym = EnvironmentManager::gymDocument(gymName);
     if (m_database == nullptr || !gym) {
         showLogsError(u"Error trying to get linked certificate to gym "_s + gymName +
                       u": no gym document"_s);
-        co_return false;
+        co_return m_database == nullptr ? AppError::noDocumentDatabase()
+                                        : AppError::notFound(u"no gym document"_s);
     }
     const Outcome<DocumentSnapshot> read =
         co_await m_database->get(*gym + u"/anaf/authorization"_s);
     if (!read) {
         showLogsError(u"Error trying to get linked certificate to gym "_s + gymName + u": "_s +
                       read.error().message);
-        co_return false;
+        co_return AppError::fromPlatform(read.error());
     }
     co_return read.value().exists;
 }
 
-QCoro::Task<bool> AnafConnectionDatasource::authenticateCertificate(QString gymName) {
+QCoro::Task<Result<>> AnafConnectionDatasource::authenticateCertificate(QString gymName) {
     if (!m_endpoints)
         m_endpoints = m_endpointsSource();
     const Endpoints endpoints = *m_endpoints;
@@ -102,13 +103,13 @@ QCoro::Task<bool> AnafConnectionDatasource::authenticateCertificate(QString gymN
         EnvironmentManager::documentPath(kAnafRequestsCollection.toString(), request.id);
     if (m_database == nullptr || !path) {
         showLogsError(u"Error to authorize ANAF certificate: no document database"_s);
-        co_return false;
+        co_return AppError::noDocumentDatabase();
     }
     const Outcome<void> written =
         co_await m_database->set(*path, request.toDocument(), SetOptions{.merge = true});
     if (!written) {
         showLogsError(u"Error to authorize ANAF certificate "_s + written.error().message);
-        co_return false;
+        co_return AppError::fromPlatform(written.error());
     }
     const QUrl address = buildAuthorizeUri(endpoints.authorizeEndpoint, endpoints.clientId,
                                            endpoints.redirectAddress, request.id);
@@ -116,34 +117,34 @@ QCoro::Task<bool> AnafConnectionDatasource::authenticateCertificate(QString gymN
         co_await m_launcher.launchWebPageWithUrl(address.toString(QUrl::FullyEncoded));
     if (!opened) {
         showLogsError(u"Error to authorize ANAF certificate "_s + opened.error().message);
-        co_return false;
+        co_return opened.error();
     }
-    co_return true;
+    co_return {};
 }
 
-QCoro::Task<std::optional<InvoiceModel>>
+QCoro::Task<Result<InvoiceModel>>
 AnafConnectionDatasource::sendInvoiceToSpv(SendInvoiceToSpvRequest request) {
     const Result<HttpResponse> reply =
         co_await m_backend.post(kSendToSpvPath.toString(), request.toJson());
     if (!reply) {
         showLogsError(u"Error to send invoice to SPV "_s + reply.error().message);
-        co_return std::nullopt;
+        co_return reply.error();
     }
     if (!reply.value().data.isObject()) {
         showLogsError(u"Error to send invoice to SPV: the reply is not a JSON object"_s);
-        co_return std::nullopt;
+        co_return AppError::badData(u"the reply is not a JSON object"_s);
     }
     const QJsonValue data = reply.value().data.toObject().value(u"data"_s);
     if (data.isUndefined() || data.isNull())
-        co_return std::nullopt;
+        co_return AppError::notFound(u"the reply carries no invoice"_s);
     if (!data.isObject()) {
         showLogsError(u"Error to send invoice to SPV: \"data\" is not an invoice"_s);
-        co_return std::nullopt;
+        co_return AppError::badData(u"\"data\" is not an invoice"_s);
     }
     Result<InvoiceModel> invoice = InvoiceModel::fromJson(data.toObject());
     if (!invoice) {
         showLogsError(u"Error to send invoice to SPV "_s + invoice.error().message);
-        co_return std::nullopt;
+        co_return invoice.error();
     }
     co_return std::move(invoice).value();
 }

@@ -57,17 +57,17 @@ public:
     [[nodiscard]] static QUrl buildAuthorizeUri(const QUrl &endpoint, const QString &clientId,
                                                 const QUrl &redirectAddress, const QString &state);
 
-    /// Whether gyms/<gym>/anaf/authorization exists; false when the read fails.
-    QCoro::Task<bool> isCertificateConnected(QString gymName);
+    /// Whether gyms/<gym>/anaf/authorization exists.
+    QCoro::Task<Result<bool>> isCertificateConnected(QString gymName);
 
     /// Records a new request in anaf-requests/<id> and asks the browser to open the
-    /// authorisation address with that id as state. False when the request could not be
+    /// authorisation address with that id as state. An error when the request could not be
     /// recorded or the address not handed to the browser.
-    QCoro::Task<bool> authenticateCertificate(QString gymName);
+    QCoro::Task<Result<>> authenticateCertificate(QString gymName);
 
-    /// Asks the backend to send the invoice to SPV; the updated invoice from the reply's "data",
-    /// or nothing on any failure.
-    QCoro::Task<std::optional<InvoiceModel>> sendInvoiceToSpv(SendInvoiceToSpvRequest request);
+    /// Asks the backend to send the invoice to SPV; the updated invoice from the reply's "data".
+    /// A reply without it is `NotFound`.
+    QCoro::Task<Result<InvoiceModel>> sendInvoiceToSpv(SendInvoiceToSpvRequest request);
 
 private:
     tavrix::platform::DocumentDatabase *m_database;

@@ -9,14 +9,13 @@ public:
     explicit AnafConnectionRepositoryImpl(AnafConnectionDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<bool> isCertificateConnected(QString gymName) override {
+    QCoro::Task<Result<bool>> isCertificateConnected(QString gymName) override {
         return m_datasource.isCertificateConnected(std::move(gymName));
     }
-    QCoro::Task<bool> authenticateCertificate(QString gymName) override {
+    QCoro::Task<Result<>> authenticateCertificate(QString gymName) override {
         return m_datasource.authenticateCertificate(std::move(gymName));
     }
-    QCoro::Task<std::optional<InvoiceModel>>
-    sendInvoiceToSpv(SendInvoiceToSpvRequest request) override {
+    QCoro::Task<Result<InvoiceModel>> sendInvoiceToSpv(SendInvoiceToSpvRequest request) override {
         return m_datasource.sendInvoiceToSpv(std::move(request));
     }
 

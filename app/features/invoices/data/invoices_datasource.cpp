@@ -42,19 +42,19 @@ InvoicesDatasource::InvoicesDatasource(DocumentDatabase *database, FolderPicker 
     , m_pdfClient(pdfClient) {
 }
 
-QCoro::Task<QStringList> InvoicesDatasource::getMonthsWithInvoices(QString gymName) {
+QCoro::Task<Result<QStringList>> InvoicesDatasource::getMonthsWithInvoices(QString gymName) {
     const auto collection = monthsCollection(gymName);
     if (m_database == nullptr || !collection) {
-        showLogsError(u"Error while fetching months with invoices: no gym document for \""_s +
-                      gymName + u'"');
-        co_return QStringList();
+        const QString why = u"no gym document for \""_s + gymName + u'"';
+        showLogsError(u"Error while fetching months with invoices: "_s + why);
+        co_return m_database == nullptr ? AppError::noDocumentDatabase() : AppError::notFound(why);
     }
     Query query;
     query.collectionPath = *collection;
     const Outcome<QuerySnapshot> read = co_await m_database->query(query);
     if (!read) {
         showLogsError(u"Error while fetching months with invoices: "_s + read.error().message);
-        co_return QStringList();
+        co_return AppError::fromPlatform(read.error());
     }
     QStringList ids;
     ids.reserve(read.value().documents.size());
@@ -63,15 +63,16 @@ QCoro::Task<QStringList> InvoicesDatasource::getMonthsWithInvoices(QString gymNa
     co_return ids;
 }
 
-QCoro::Task<QList<InvoiceEntry>> InvoicesDatasource::fetchInvoicesByMonth(QString gymName,
-                                                                          QString monthKey) {
+QCoro::Task<Result<QList<InvoiceEntry>>>
+InvoicesDatasource::fetchInvoicesByMonth(QString gymName, QString monthKey) {
     const auto collection = monthsCollection(gymName);
     const auto month = collection ? EnvironmentManager::documentPath(*collection, monthKey)
                                   : std::optional<QString>();
     if (m_database == nullptr || !month) {
         showLogsError(u"Error while fetching invoices for "_s + monthKey +
                       u": no such month document"_s);
-        co_return QList<InvoiceEntry>();
+        co_return m_database == nullptr ? AppError::noDocumentDatabase()
+                                        : AppError::notFound(u"no such month document"_s);
     }
     Query query;
     query.collectionPath = *month + u"/invoices"_s;
@@ -79,7 +80,7 @@ QCoro::Task<QList<InvoiceEntry>> InvoicesDatasource::fetchInvoicesByMonth(QStrin
     if (!read) {
         showLogsError(u"Error while fetching invoices for "_s + monthKey + u": "_s +
                       read.error().message);
-        co_return QList<InvoiceEntry>();
+        co_return AppError::fromPlatform(read.error());
     }
     QList<InvoiceEntry> entries;
     entries.reserve(read.value().documents.size());
@@ -104,20 +105,22 @@ QCoro::Task<QList<InvoiceEntry>> InvoicesDatasource::fetchInvoicesByMonth(QStrin
     co_return entries;
 }
 
-QCoro::Task<bool> InvoicesDatasource::downloadPdf(QString fileName, QString address) {
+QCoro::Task<Result<>> InvoicesDatasource::downloadPdf(QString fileName, QString address) {
     const std::optional<QString> folder = co_await m_folderPicker.pickFolder();
     if (!folder || folder->isEmpty())
-        co_return false;
+        co_return AppError::cancelled(u"no folder picked"_s);
     const Result<QString> saved = co_await handleDownloadPdf(fileName, address, *folder);
-    co_return saved.hasValue();
+    if (!saved)
+        co_return saved.error();
+    co_return {};
 }
 
-QCoro::Task<bool> InvoicesDatasource::downloadMultiplePdfs(QString series,
-                                                           QList<SelectedInvoice> invoices) {
+QCoro::Task<Result<>> InvoicesDatasource::downloadMultiplePdfs(QString series,
+                                                               QList<SelectedInvoice> invoices) {
     const std::optional<QString> folder = co_await m_folderPicker.pickFolder();
     if (!folder || folder->isEmpty())
-        co_return false;
-    bool allSaved = true;
+        co_return AppError::cancelled(u"no folder picked"_s);
+    std::optional<AppError> firstFailure;
     // Two invoices of one client in one month get the same name; the second gets " (2)".
     QSet<QString> taken;
     for (const SelectedInvoice &invoice : invoices) {
@@ -127,12 +130,13 @@ QCoro::Task<bool> InvoicesDatasource::downloadMultiplePdfs(QString series,
             co_await handleDownloadPdf(name, invoice.documentUrl, *folder, taken);
         if (saved)
             taken.insert(saved.value().toLower());
-        else
-            allSaved = false;
+        else if (!firstFailure)
+            firstFailure = saved.error();
     }
-    if (allSaved)
-        showLogsInfo(u"All PDFs downloaded to: "_s + *folder);
-    co_return allSaved;
+    if (firstFailure)
+        co_return *firstFailure;
+    showLogsInfo(u"All PDFs downloaded to: "_s + *folder);
+    co_return {};
 }
 
 QCoro::Task<Result<QString>> InvoicesDatasource::handleDownloadPdf(QString fileName,

@@ -17,29 +17,29 @@ class InvoicePdfClient;
 
 /// The gym's invoices: the month documents of gyms/<gym>/invoices, the invoices of one month,
 /// and their PDFs fetched over plain HTTP and saved into a folder the user picks. Failures are
-/// logged here and end in the neutral value of each operation.
+/// logged here and given to the caller as errors.
 class InvoicesDatasource : public LoggerMixin {
 public:
     /// `database` may be null (no plug-in registered): every read then finds nothing.
     InvoicesDatasource(tavrix::platform::DocumentDatabase *database, FolderPicker &folderPicker,
                        InvoicePdfClient &pdfClient);
 
-    /// The ids of the gym's month documents, in the order the database gives them; empty on
-    /// failure.
-    QCoro::Task<QStringList> getMonthsWithInvoices(QString gymName);
+    /// The ids of the gym's month documents, in the order the database gives them.
+    QCoro::Task<Result<QStringList>> getMonthsWithInvoices(QString gymName);
 
     /// The month's invoices, newest first (undated last), none selected. An invoice whose data
-    /// cannot be read is left out and logged; a failed read gives none.
-    QCoro::Task<QList<InvoiceEntry>> fetchInvoicesByMonth(QString gymName, QString monthKey);
+    /// cannot be read is left out and logged.
+    QCoro::Task<Result<QList<InvoiceEntry>>> fetchInvoicesByMonth(QString gymName,
+                                                                  QString monthKey);
 
     /// Asks for a folder and saves the PDF at `address` there as `fileName` (made safe and
-    /// unique); false when the user cancelled or the save failed.
-    QCoro::Task<bool> downloadPdf(QString fileName, QString address);
+    /// unique); `Cancelled` when the user picked no folder.
+    QCoro::Task<Result<>> downloadPdf(QString fileName, QString address);
 
     /// Asks for a folder and saves each selected invoice's PDF there, named after `series`, its
-    /// month and its client, one after the other; a failure does not stop the others. True only
-    /// when a folder was picked and every PDF was saved.
-    QCoro::Task<bool> downloadMultiplePdfs(QString series, QList<SelectedInvoice> invoices);
+    /// month and its client, one after the other; a failure does not stop the others. Success
+    /// only when a folder was picked and every PDF was saved; otherwise the first error.
+    QCoro::Task<Result<>> downloadMultiplePdfs(QString series, QList<SelectedInvoice> invoices);
 
     /// Fetches one PDF and writes it atomically into `folder` under `fileName` made safe and
     /// unique among the folder's files and `taken` (names in lower case); gives the name used.

@@ -9,18 +9,18 @@ public:
     explicit InvoicesRepositoryImpl(InvoicesDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<QStringList> getMonthsWithInvoices(QString gymName) override {
+    QCoro::Task<Result<QStringList>> getMonthsWithInvoices(QString gymName) override {
         return m_datasource.getMonthsWithInvoices(std::move(gymName));
     }
-    QCoro::Task<QList<InvoiceEntry>> fetchInvoicesByMonth(QString gymName,
-                                                          QString monthKey) override {
+    QCoro::Task<Result<QList<InvoiceEntry>>> fetchInvoicesByMonth(QString gymName,
+                                                                  QString monthKey) override {
         return m_datasource.fetchInvoicesByMonth(std::move(gymName), std::move(monthKey));
     }
-    QCoro::Task<bool> downloadPdf(QString fileName, QString address) override {
+    QCoro::Task<Result<>> downloadPdf(QString fileName, QString address) override {
         return m_datasource.downloadPdf(std::move(fileName), std::move(address));
     }
-    QCoro::Task<bool> downloadMultiplePdfs(QString series,
-                                           QList<SelectedInvoice> invoices) override {
+    QCoro::Task<Result<>> downloadMultiplePdfs(QString series,
+                                               QList<SelectedInvoice> invoices) override {
         return m_datasource.downloadMultiplePdfs(std::move(series), std::move(invoices));
     }
     QCoro::Task<Result<QString>> fetchPdfToFolder(QString address, QString folder) override {

@@ -156,10 +156,11 @@ QCoro::Task<> InvoicesController::adminInvoicesInitState() {
     co_await loadMonths(m_loads.follow());
     if (!load.isCurrent())
         co_return;
-    const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
+    const Result<bool> connected = co_await m_anafRepository.isCertificateConnected(gym);
     if (!load.isCurrent())
         co_return;
-    m_state->setCertificateConnected(connected);
+    // A failed read shows the certificate as not connected.
+    m_state->setCertificateConnected(connected.valueOr(false));
     m_state->setIsFilterByDays(false);
     load.finish();
 }
@@ -171,16 +172,19 @@ QCoro::Task<> InvoicesController::refresh() {
     co_await loadMonths(m_loads.follow());
     if (!load.isCurrent())
         co_return;
-    const bool connected = co_await m_anafRepository.isCertificateConnected(gym);
+    const Result<bool> connected = co_await m_anafRepository.isCertificateConnected(gym);
     if (!load.isCurrent())
         co_return;
-    m_state->setCertificateConnected(connected);
+    m_state->setCertificateConnected(connected.valueOr(false));
 }
 
 QCoro::Task<> InvoicesController::loadMonths(LoadToken load) {
-    const QStringList ids = co_await m_repository.getMonthsWithInvoices(m_currentGym.name());
+    const Result<QStringList> read =
+        co_await m_repository.getMonthsWithInvoices(m_currentGym.name());
     if (!load.isCurrent())
         co_return;
+    // A failed read shows the page as for a gym without invoices.
+    const QStringList ids = read.valueOr({});
     const QStringList months = invoice_month_rules::monthsNewestFirst(ids);
     const QString month = invoice_month_rules::initialMonth(months, dates().clock().today());
     m_state->setMonthsWithInvoices(months);
@@ -195,12 +199,13 @@ QCoro::Task<> InvoicesController::loadMonths(LoadToken load) {
 
 QCoro::Task<bool> InvoicesController::populateMonthInvoiceList(QString monthKey) {
     const LoadToken load = m_monthLoads.start();
-    QList<InvoiceEntry> entries =
+    Result<QList<InvoiceEntry>> read =
         co_await m_repository.fetchInvoicesByMonth(m_currentGym.name(), monthKey);
     // A newer month asked for meanwhile wins, whichever reply comes last.
     if (!load.isCurrent())
         co_return false;
-    setMonthEntries(monthKey, std::move(entries));
+    // A failed read shows the month empty.
+    setMonthEntries(monthKey, read ? std::move(read).value() : QList<InvoiceEntry>());
     co_return true;
 }
 
@@ -414,7 +419,7 @@ QCoro::Task<> InvoicesController::downloadMultiple() {
     // The selection belongs to the invoices of the load shown now.
     const LoadToken listed = m_loads.follow();
     LoadToken downloading(m_state.get(), &InvoicesState::setIsDownloadingMultiple);
-    const bool saved =
+    const Result<> saved =
         co_await m_repository.downloadMultiplePdfs(invoiceSeries(), m_state->selectedInvoices());
     if (!downloading.isCurrent())
         co_return;
@@ -466,7 +471,7 @@ QCoro::Task<> InvoicesController::sendToSpv() {
     request.gymCompanyUniqueRegistrationCode = companyRegistrationCode();
     request.xmlDocumentUrl = invoice.xmlDocumentUrl.value_or(QString());
     request.monthKey = preview.monthKey;
-    const std::optional<InvoiceModel> sent =
+    const Result<InvoiceModel> sent =
         co_await m_anafRepository.sendInvoiceToSpv(std::move(request));
     if (!sending.isCurrent())
         co_return;

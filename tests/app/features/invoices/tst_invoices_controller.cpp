@@ -74,22 +74,23 @@ public:
     Gate gate;
     bool isWaiting = false;
 
-    QCoro::Task<QStringList> getMonthsWithInvoices(QString gymName) override {
+    QCoro::Task<Result<QStringList>> getMonthsWithInvoices(QString gymName) override {
         return m_real.getMonthsWithInvoices(gymName);
     }
-    QCoro::Task<QList<InvoiceEntry>> fetchInvoicesByMonth(QString gymName, QString month) override {
-        QList<InvoiceEntry> entries = co_await m_real.fetchInvoicesByMonth(gymName, month);
+    QCoro::Task<Result<QList<InvoiceEntry>>> fetchInvoicesByMonth(QString gymName,
+                                                                  QString month) override {
+        Result<QList<InvoiceEntry>> entries = co_await m_real.fetchInvoicesByMonth(gymName, month);
         if (month == gatedMonth) {
             isWaiting = true;
             co_await qCoro(&gate, &Gate::opened);
         }
         co_return entries;
     }
-    QCoro::Task<bool> downloadPdf(QString fileName, QString address) override {
+    QCoro::Task<Result<>> downloadPdf(QString fileName, QString address) override {
         return m_real.downloadPdf(fileName, address);
     }
-    QCoro::Task<bool> downloadMultiplePdfs(QString series,
-                                           QList<SelectedInvoice> invoices) override {
+    QCoro::Task<Result<>> downloadMultiplePdfs(QString series,
+                                               QList<SelectedInvoice> invoices) override {
         return m_real.downloadMultiplePdfs(series, invoices);
     }
     QCoro::Task<Result<QString>> fetchPdfToFolder(QString address, QString folder) override {

@@ -89,25 +89,27 @@ private Q_SLOTS:
     }
 
     void monthsAreTheIdsOfTheMonthDocuments() {
-        QStringList months = taskResult(m_datasource->getMonthsWithInvoices(demoGym));
+        QStringList months = taskResult(m_datasource->getMonthsWithInvoices(demoGym)).value();
         months.sort();
         QStringList expected{monthKey(0),  monthKey(1),  monthKey(2),
                              monthKey(12), monthKey(13), u"summary"_s};
         expected.sort();
         QCOMPARE(months, expected);
 
-        // No gym document named, or one the administrator may not read: nothing.
+        // No gym document named, or one the administrator may not read: an error.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"months with invoices"_s));
-        QVERIFY(taskResult(m_datasource->getMonthsWithInvoices(u"a/b"_s)).isEmpty());
+        QCOMPARE(taskResult(m_datasource->getMonthsWithInvoices(u"a/b"_s)).error().kind,
+                 AppError::Kind::NotFound);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"months with invoices"_s));
-        QVERIFY(taskResult(m_datasource->getMonthsWithInvoices(QString())).isEmpty());
+        QCOMPARE(taskResult(m_datasource->getMonthsWithInvoices(QString())).error().kind,
+                 AppError::Kind::NotFound);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"months with invoices"_s));
-        QVERIFY(taskResult(m_datasource->getMonthsWithInvoices(u"Elsewhere"_s)).isEmpty());
+        QVERIFY(!taskResult(m_datasource->getMonthsWithInvoices(u"Elsewhere"_s)));
     }
 
     void aMonthsInvoicesNewestFirst() {
         const QList<InvoiceEntry> entries =
-            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, monthKey(0)));
+            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, monthKey(0))).value();
         QCOMPARE(entries.size(), 10);
         for (qsizetype i = 1; i + 1 < entries.size(); ++i) {
             QVERIFY(entries[i - 1].invoice.date->microsecondsSinceEpoch >=
@@ -127,15 +129,17 @@ private Q_SLOTS:
                                       {{u"invoiceId"_s, u"broken"_s}, {u"price"_s, 100}}));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"broken: InvoiceModel: price"_s));
         const QList<InvoiceEntry> entries =
-            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, month));
+            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, month)).value();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().invoice.invoiceId, u"inv-0014"_s);
         QVERIFY(m_services->deleteDocument(
             u"gyms/%1/invoices/%2/invoices/broken"_s.arg(demoGym, month)));
 
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"invoices for \\.\\./x"_s));
-        QVERIFY(taskResult(m_datasource->fetchInvoicesByMonth(demoGym, u"../x"_s)).isEmpty());
-        QVERIFY(taskResult(m_datasource->fetchInvoicesByMonth(demoGym, u"1_1999"_s)).isEmpty());
+        QVERIFY(!taskResult(m_datasource->fetchInvoicesByMonth(demoGym, u"../x"_s)));
+        // A month without invoices is no failure.
+        QVERIFY(
+            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, u"1_1999"_s)).value().isEmpty());
     }
 
     void onlyWebAddressesAreFetched_data() {
@@ -223,7 +227,8 @@ private Q_SLOTS:
     void oneDownloadAsksForTheFolderFirst() {
         const QString address = documentUrl(monthKey(0), u"inv-0002"_s);
         // Cancelled: nothing fetched, nothing written.
-        QVERIFY(!taskResult(m_datasource->downloadPdf(u"TDG-John"_s, address)));
+        QCOMPARE(taskResult(m_datasource->downloadPdf(u"TDG-John"_s, address)).error().kind,
+                 AppError::Kind::Cancelled);
         QCOMPARE(m_picker.asked, 1);
 
         QTemporaryDir folder;
@@ -262,13 +267,16 @@ private Q_SLOTS:
         };
         QTest::ignoreMessage(QtCriticalMsg, "Failed to download PDF, status: 404");
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"Error downloading PDF"_s));
-        QVERIFY(!taskResult(m_datasource->downloadMultiplePdfs(u"TDG"_s, invoices)));
+        QCOMPARE(
+            taskResult(m_datasource->downloadMultiplePdfs(u"TDG"_s, invoices)).error().httpStatus,
+            404);
         QCOMPARE(filesIn(folder.path()), QStringList{u"TDG %1-John Miller.pdf"_s.arg(month)});
 
         // Nothing chosen, once a folder is: a success. Cancelled: a failure.
         QVERIFY(taskResult(m_datasource->downloadMultiplePdfs(u"TDG"_s, {})));
         m_picker.folder.reset();
-        QVERIFY(!taskResult(m_datasource->downloadMultiplePdfs(u"TDG"_s, invoices)));
+        QCOMPARE(taskResult(m_datasource->downloadMultiplePdfs(u"TDG"_s, invoices)).error().kind,
+                 AppError::Kind::Cancelled);
     }
 
     void thePreviewsFileIsAFileOfItsOwn() {
