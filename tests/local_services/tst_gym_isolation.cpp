@@ -1082,7 +1082,9 @@ private Q_SLOTS:
         QVERIFY(!checkIns.value().documents.isEmpty());
 
         GymHistoryDatasource history(&plugins.database());
-        QVERIFY(!taskResult(history.getGymHistoryForGivenDate(home.todayKey(), demoGym)).isEmpty());
+        QVERIFY(!taskResult(history.getGymHistoryForGivenDate(home.todayKey(), demoGym))
+                     .valueOr({})
+                     .isEmpty());
 
         InventoryDatasource inventory(&plugins.database());
         const auto products = taskResult(inventory.getInventory(demoGym));

@@ -22,21 +22,21 @@ std::optional<Query> GymHistoryDatasource::dayQuery(const QString &dayKey, const
     return query;
 }
 
-QCoro::Task<QList<CheckedInModel>>
+QCoro::Task<Result<QList<CheckedInModel>>>
 GymHistoryDatasource::getGymHistoryForGivenDate(QString dayKey, QString gymName) {
-    const auto failed = [this, &dayKey](const QString &error) {
+    const auto failed = [this, &dayKey](AppError error) {
         showLogsError(u"Error while fetch list of checkins for date: "_s + dayKey + u"\nError "_s +
-                      error);
-        return QList<CheckedInModel>{};
+                      error.message);
+        return error;
     };
     const auto query = dayQuery(dayKey, gymName);
     if (!query)
-        co_return failed(u"\"%1\" names no gym"_s.arg(gymName));
+        co_return failed(AppError::notFound(u"\"%1\" names no gym"_s.arg(gymName)));
     if (m_database == nullptr)
-        co_return failed(u"no document database"_s);
+        co_return failed(AppError::noDocumentDatabase());
     const Outcome<QuerySnapshot> read = co_await m_database->query(*query);
     if (!read)
-        co_return failed(read.error().message);
+        co_return failed(AppError::fromPlatform(read.error()));
     QList<CheckedInModel> entries;
     entries.reserve(read.value().documents.size());
     for (const DocumentSnapshot &document : read.value().documents) {

@@ -13,7 +13,7 @@
 /// Reads the check-ins of one day of a gym from the document database.
 class GymHistoryDatasource : public LoggerMixin {
 public:
-    /// `database` may be null (no plug-in registered): every day then reads as empty.
+    /// `database` may be null (no plug-in registered): every read then fails.
     explicit GymHistoryDatasource(tavrix::platform::DocumentDatabase *database);
 
     /// "gyms/<gym>/check_in/<day key>/gym_access_entries" by "time_in", earliest first; nothing
@@ -21,9 +21,10 @@ public:
     [[nodiscard]] static std::optional<tavrix::platform::Query> dayQuery(const QString &dayKey,
                                                                          const QString &gymName);
 
-    /// The day's entries in the query's order. A failed read is logged and gives an empty list;
+    /// The day's entries in the query's order. A failed read is logged and given as the error;
     /// an entry that cannot be read is logged and left out, the others are kept.
-    QCoro::Task<QList<CheckedInModel>> getGymHistoryForGivenDate(QString dayKey, QString gymName);
+    QCoro::Task<Result<QList<CheckedInModel>>> getGymHistoryForGivenDate(QString dayKey,
+                                                                         QString gymName);
 
 private:
     tavrix::platform::DocumentDatabase *m_database;

@@ -8,8 +8,8 @@ public:
     explicit GymHistoryRepositoryImpl(GymHistoryDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<QList<CheckedInModel>> getGymHistoryForGivenDate(QString dayKey,
-                                                                 QString gymName) override {
+    QCoro::Task<Result<QList<CheckedInModel>>> getGymHistoryForGivenDate(QString dayKey,
+                                                                         QString gymName) override {
         return m_datasource.getGymHistoryForGivenDate(std::move(dayKey), std::move(gymName));
     }
 

@@ -62,11 +62,13 @@ QCoro::Task<> GymAccessHistoryController::getGymAccessDataForDate() {
     const LoadToken load = m_loads.start();
     m_state->setDayCheckIns({});
     m_state->setShownCheckIns({});
-    QList<CheckedInModel> entries = co_await m_repository.getGymHistoryForGivenDate(
+    Result<QList<CheckedInModel>> read = co_await m_repository.getGymHistoryForGivenDate(
         m_state->selectedDayKey(), m_currentGym.name());
     // A later day (or another gym) was chosen meanwhile: the list must be that one's.
     if (!load.isCurrent())
         co_return;
+    // A day that cannot be read shows as a day without check-ins.
+    QList<CheckedInModel> entries = read ? std::move(read).value() : QList<CheckedInModel>();
     m_state->setShownCheckIns(matching(entries, m_state->searchText()));
     m_state->setDayCheckIns(std::move(entries));
 }
