@@ -13,9 +13,9 @@
 
 void registerAuthentication(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<AuthenticationDatasource>([&services] {
-        return std::make_unique<AuthenticationDatasource>(
-            PlatformPlugins::authentication(), services.get<GetUserDataSource>(),
-            services.get<Toasts>(), TavrixNavigator::instance());
+        return std::make_unique<AuthenticationDatasource>(PlatformPlugins::authentication(),
+                                                          services.get<GetUserDataSource>(),
+                                                          TavrixNavigator::instance());
     });
     services.registerLazySingleton<AuthenticationRepository>([&services] {
         return std::make_unique<AuthenticationRepositoryImpl>(
@@ -37,6 +37,7 @@ void registerAuthentication(ServiceRegistry &services, ControllerRegistry &contr
         return std::make_unique<ResetPasswordController>(
             ResetPasswordController::Parts{
                 .repository = services.get<AuthenticationRepository>(),
+                .toasts = services.get<Toasts>(),
                 .close = [&controllers] { controllers.remove<ResetPasswordController>(); },
             },
             services.create<ResetPasswordState>());

@@ -1,7 +1,6 @@
 #include "features/authentication/data/authentication_datasource.h"
 
 #include "core/common_datasources/get_user_data_source.h"
-#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/router/tavrix_navigator.h"
 #include "core/router/tavrix_routes.h"
 #include "tavrix/platform/authentication.h"
@@ -12,25 +11,24 @@ TAVRIX_LOGGING_CATEGORY(lcAuthenticationDatasource,
                         "tavrix.authentication.AuthenticationDatasource")
 
 AuthenticationDatasource::AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                                                   GetUserDataSource &users, const Toasts &toasts,
+                                                   GetUserDataSource &users,
                                                    TavrixNavigator &navigator)
     : LoggerMixin(lcAuthenticationDatasource())
     , m_authentication(authentication)
     , m_users(users)
-    , m_toasts(toasts)
     , m_navigator(navigator) {
 }
 
-QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString password) {
+QCoro::Task<Result<>> AuthenticationDatasource::adminSignIn(QString email, QString password) {
     if (m_authentication == nullptr) {
         showLogsError(u"Error while login\nError code: no-app\nError: no authentication"_s);
-        co_return true;
+        co_return AppError::notSignedIn(u"no authentication"_s, u"no-app"_s);
     }
     const auto signedIn = co_await m_authentication->signInWithEmailAndPassword(email, password);
     if (!signedIn) {
         showLogsError(u"Error while login\nError code: "_s + signedIn.error().code +
                       u"\nError: "_s + signedIn.error().message);
-        co_return true;
+        co_return AppError::fromPlatform(signedIn.error());
     }
     const QString uid = signedIn.value().uid;
     const AdminModel admin = co_await m_users.getAdmin(uid);
@@ -40,24 +38,22 @@ QCoro::Task<bool> AuthenticationDatasource::adminSignIn(QString email, QString p
                       u"document for "_s +
                       uid);
         (void)co_await m_authentication->signOut();
-        co_return true;
+        co_return AppError::denied(u"no administrator document for "_s + uid);
     }
     showLogsInfo(u"User authenticated with \n email: "_s + signedIn.value().email + u"\n Id: "_s +
                  uid);
     m_navigator.toNamed(TavrixRoutes::dashboard);
-    co_return false;
+    co_return {};
 }
 
-QCoro::Task<> AuthenticationDatasource::resetPassword(QString email) {
+QCoro::Task<Result<>> AuthenticationDatasource::resetPassword(QString email) {
     if (m_authentication == nullptr)
-        co_return;
+        co_return AppError::cancelled(u"no authentication"_s);
     const auto sent = co_await m_authentication->sendPasswordResetEmail(email);
-    if (sent) {
-        m_toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::CheckYourEmail);
-        showLogsInfo(u"Password reset e-mail requested"_s);
-    } else {
-        // The authentication service's own code says what went wrong.
-        m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong, sent.error().code);
+    if (!sent) {
         showLogsInfo(u"Error while send reset password email\nError -> "_s + sent.error().code);
+        co_return AppError::fromPlatform(sent.error());
     }
+    showLogsInfo(u"Password reset e-mail requested"_s);
+    co_return {};
 }

@@ -10,7 +10,6 @@ class Authentication;
 }
 class GetUserDataSource;
 class TavrixNavigator;
-class Toasts;
 
 /// Signs administrators in against the authentication service and asks for reset e-mails.
 class AuthenticationDatasource : public LoggerMixin {
@@ -18,17 +17,17 @@ public:
     /// `authentication` may be null (no plug-in): every attempt then fails. `navigator` opens
     /// the dashboard after a sign-in.
     AuthenticationDatasource(tavrix::platform::Authentication *authentication,
-                             GetUserDataSource &users, const Toasts &toasts,
-                             TavrixNavigator &navigator);
+                             GetUserDataSource &users, TavrixNavigator &navigator);
 
-    /// Signs in, loads the administrator and opens "/dashboard"; true when that FAILED. An
-    /// account without a valid administrator document is signed out again.
-    QCoro::Task<bool> adminSignIn(QString email, QString password);
-    QCoro::Task<> resetPassword(QString email);
+    /// Signs in, loads the administrator and opens "/dashboard". An account without a valid
+    /// administrator document is signed out again and refused (`Denied`).
+    QCoro::Task<Result<>> adminSignIn(QString email, QString password);
+    /// Asks for the password-reset e-mail; the service's error keeps its code. `Cancelled` when
+    /// there is no authentication to ask.
+    QCoro::Task<Result<>> resetPassword(QString email);
 
 private:
     tavrix::platform::Authentication *m_authentication;
     GetUserDataSource &m_users;
-    const Toasts &m_toasts;
     TavrixNavigator &m_navigator;
 };

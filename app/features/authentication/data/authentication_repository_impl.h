@@ -8,10 +8,10 @@ public:
     explicit AuthenticationRepositoryImpl(AuthenticationDatasource &datasource)
         : m_authenticationDatasource(datasource) {}
 
-    QCoro::Task<bool> authenticateUser(QString email, QString password) override {
+    QCoro::Task<Result<>> authenticateUser(QString email, QString password) override {
         return m_authenticationDatasource.adminSignIn(std::move(email), std::move(password));
     }
-    QCoro::Task<> resetPassword(QString email) override {
+    QCoro::Task<Result<>> resetPassword(QString email) override {
         return m_authenticationDatasource.resetPassword(std::move(email));
     }
 

@@ -3,12 +3,14 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include "core/errors/result.h"
+
 class AuthenticationRepository {
 public:
     virtual ~AuthenticationRepository() = default;
-    /// True when the sign-in FAILED; false when the administrator is signed in and the dashboard
-    /// was opened.
-    virtual QCoro::Task<bool> authenticateUser(QString email, QString password) = 0;
-    /// Asks for the password-reset e-mail and shows the outcome.
-    virtual QCoro::Task<> resetPassword(QString email) = 0;
+    /// Success when the administrator is signed in and the dashboard was opened.
+    virtual QCoro::Task<Result<>> authenticateUser(QString email, QString password) = 0;
+    /// Asks for the password-reset e-mail; a refusal keeps the service's code. `Cancelled` when
+    /// there is nobody to ask.
+    virtual QCoro::Task<Result<>> resetPassword(QString email) = 0;
 };

@@ -27,9 +27,9 @@ QCoro::Task<> AuthenticationController::authenticateAdmin(QString email, QString
     LoadToken loading(state.data(), &AuthenticationState::setIsLoading);
     // The toast service outlives this controller, which a sign-in may remove.
     const Toasts &toasts = m_toasts;
-    const bool failed =
+    const Result<> signedIn =
         co_await m_authenticationRepository.authenticateUser(std::move(email), std::move(password));
-    if (failed) {
+    if (!signedIn) {
         toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
                     ToastText::WrongPasswordMessage);
     } else if (state != nullptr) {
@@ -49,13 +49,22 @@ ResetPasswordController::ResetPasswordController(Parts parts,
                                                  QObject *parent)
     : Controller(parent)
     , m_authenticationRepository(parts.repository)
+    , m_toasts(parts.toasts)
     , m_close(std::move(parts.close))
     , m_state(std::move(state)) {
 }
 
 QCoro::Task<> ResetPasswordController::onResetPassword(QString email) {
     LoadToken loading(m_state.get(), &ResetPasswordState::setIsLoading);
-    co_await m_authenticationRepository.resetPassword(std::move(email));
+    // The toast service outlives this controller, which closing the view removes.
+    const Toasts &toasts = m_toasts;
+    const Result<> sent = co_await m_authenticationRepository.resetPassword(std::move(email));
+    if (sent) {
+        toasts.show(SnackbarType::Success, ToastText::SuccessText, ToastText::CheckYourEmail);
+    } else if (sent.error().kind != AppError::Kind::Cancelled) {
+        // The authentication service's own code says what went wrong.
+        toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong, sent.error().code);
+    }
 }
 
 void ResetPasswordController::onResetPasswordEvent(const QString &email) {

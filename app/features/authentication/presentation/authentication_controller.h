@@ -54,6 +54,8 @@ public:
     struct Parts {
         /// Outlives the controller.
         AuthenticationRepository &repository;
+        /// Outlives the controller.
+        const Toasts &toasts;
         /// Ends this controller once its view is closed, so the next opening starts afresh;
         /// none keeps it.
         std::function<void()> close;
@@ -72,6 +74,7 @@ public:
 
 private:
     AuthenticationRepository &m_authenticationRepository;
+    const Toasts &m_toasts;
     std::function<void()> m_close;
     std::unique_ptr<ResetPasswordState> m_state;
 };
