@@ -16,31 +16,31 @@ GymAccessHistoryMemberDatasource::GymAccessHistoryMemberDatasource(TavrixHttpCli
     , m_client(client) {
 }
 
-QCoro::Task<GymAccessHistoryResult>
+QCoro::Task<Result<QList<CheckedInModel>>>
 GymAccessHistoryMemberDatasource::callGetGymAccessHistory(QString gymName, QString userId) {
-    const auto failed = [this](const QString &why) {
-        showLogsError(u"Error while fetching user gym access history: "_s + why);
-        return GymAccessHistoryResult{};
+    const auto failed = [this](AppError error) {
+        showLogsError(u"Error while fetching user gym access history: "_s + error.message);
+        return error;
     };
     QPointer<TavrixHttpClient> client = m_client;
     if (client == nullptr)
-        co_return failed(u"no backend client"_s);
+        co_return failed(AppError::noBackendClient());
     QUrlQuery query;
     query.addQueryItem(u"gymName"_s, gymName);
     query.addQueryItem(u"userId"_s, userId);
     const Result<HttpResponse> reply = co_await client->get(historyPath.toString(), query);
     const Result<ApiResponseListV1> envelope = readEnvelope<ApiResponseListV1>(reply);
     if (!envelope)
-        co_return failed(envelope.error().message);
+        co_return failed(envelope.error());
     if (!envelope.value().data)
-        co_return GymAccessHistoryResult{std::nullopt, true};
+        co_return QList<CheckedInModel>();
     QList<CheckedInModel> checkIns;
     checkIns.reserve(envelope.value().data->size());
     for (const QJsonObject &entry : *envelope.value().data) {
         Result<CheckedInModel> checkIn = CheckedInModel::fromJson(entry);
         if (!checkIn)
-            co_return failed(checkIn.error().message);
+            co_return failed(checkIn.error());
         checkIns.append(std::move(checkIn).value());
     }
-    co_return GymAccessHistoryResult{std::move(checkIns), true};
+    co_return checkIns;
 }

@@ -16,9 +16,10 @@ public:
     explicit GymAccessHistoryMemberDatasource(TavrixHttpClient *client);
 
     /// GETs the history with the query `gymName` and `userId`. A reply without "data" succeeds
-    /// with no list; a failed request, or a reply or an entry that does not read, is logged and
-    /// gives `success` false and no list.
-    QCoro::Task<GymAccessHistoryResult> callGetGymAccessHistory(QString gymName, QString userId);
+    /// with no visits; a failed request, or a reply or an entry that does not read, is logged and
+    /// given as the error.
+    QCoro::Task<Result<QList<CheckedInModel>>> callGetGymAccessHistory(QString gymName,
+                                                                       QString userId);
 
 private:
     QPointer<TavrixHttpClient> m_client;

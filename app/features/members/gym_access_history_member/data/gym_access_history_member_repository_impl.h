@@ -8,8 +8,8 @@ public:
     explicit GymAccessHistoryMemberRepositoryImpl(GymAccessHistoryMemberDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<GymAccessHistoryResult> callGetGymAccessHistory(QString gymName,
-                                                                QString userId) override {
+    QCoro::Task<Result<QList<CheckedInModel>>> callGetGymAccessHistory(QString gymName,
+                                                                       QString userId) override {
         return m_datasource.callGetGymAccessHistory(std::move(gymName), std::move(userId));
     }
 

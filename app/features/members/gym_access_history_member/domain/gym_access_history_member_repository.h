@@ -1,28 +1,18 @@
 #pragma once
 
-#include <optional>
-
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
 #include "core/common_models/checked_in_model.h"
-
-/// A member's visits as the backend keeps them.
-struct GymAccessHistoryResult {
-    /// Absent when the reply held no list.
-    std::optional<QList<CheckedInModel>> listOfCheckIns;
-    bool success = false;
-
-    bool operator==(const GymAccessHistoryResult &) const = default;
-};
+#include "core/errors/result.h"
 
 /// The access history of one member at one gym.
 class GymAccessHistoryMemberRepository {
 public:
     virtual ~GymAccessHistoryMemberRepository() = default;
 
-    /// Never fails: a failure gives `success` false and no list.
-    virtual QCoro::Task<GymAccessHistoryResult> callGetGymAccessHistory(QString gymName,
-                                                                        QString userId) = 0;
+    /// The member's visits as the backend keeps them; none when the reply holds no list.
+    virtual QCoro::Task<Result<QList<CheckedInModel>>> callGetGymAccessHistory(QString gymName,
+                                                                               QString userId) = 0;
 };

@@ -79,14 +79,14 @@ QCoro::Task<> MemberAccessHistoryController::loadHistory() {
     m_state->setCheckIns({});
     m_state->setMonths({});
     m_state->setMonthCheckIns({});
-    const GymAccessHistoryResult result =
+    Result<QList<CheckedInModel>> read =
         co_await m_repository.callGetGymAccessHistory(gymName, userId);
     if (!load.isCurrent())
         co_return;
 
-    QList<CheckedInModel> checkIns = result.listOfCheckIns.value_or(QList<CheckedInModel>());
+    m_state->setIsLoadSuccessful(read.hasValue());
+    QList<CheckedInModel> checkIns = read ? std::move(read).value() : QList<CheckedInModel>();
     const QStringList months = monthsOf(checkIns);
-    m_state->setIsLoadSuccessful(result.success);
     m_state->setCheckIns(std::move(checkIns));
     m_state->setMonths(months);
     if (!months.isEmpty())
