@@ -22,11 +22,11 @@ public:
                       tavrix::platform::Authentication *authentication, GetUserDataSource &users,
                       TavrixNavigator &navigator);
 
-    QCoro::Task<> signOutFirebase();
-    QCoro::Task<bool> updateAdminProfileDetails(QString userId, std::optional<QString> name,
-                                                std::optional<QString> city,
-                                                std::optional<QString> phoneNumber);
-    QCoro::Task<bool> changeGymApi(QString gymName, QString userId);
+    QCoro::Task<Result<>> signOutFirebase();
+    QCoro::Task<Result<>> updateAdminProfileDetails(QString userId, std::optional<QString> name,
+                                                    std::optional<QString> city,
+                                                    std::optional<QString> phoneNumber);
+    QCoro::Task<Result<>> changeGymApi(QString gymName, QString userId);
 
 private:
     tavrix::platform::DocumentDatabase *m_database;

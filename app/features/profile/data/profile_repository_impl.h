@@ -8,14 +8,16 @@ public:
     explicit ProfileRepositoryImpl(ProfileDatasource &datasource)
         : m_profileDatasource(datasource) {}
 
-    QCoro::Task<> signOutFirebase() override { return m_profileDatasource.signOutFirebase(); }
-    QCoro::Task<bool> updateAdminProfileDetails(QString userId, std::optional<QString> name,
-                                                std::optional<QString> city,
-                                                std::optional<QString> phoneNumber) override {
+    QCoro::Task<Result<>> signOutFirebase() override {
+        return m_profileDatasource.signOutFirebase();
+    }
+    QCoro::Task<Result<>> updateAdminProfileDetails(QString userId, std::optional<QString> name,
+                                                    std::optional<QString> city,
+                                                    std::optional<QString> phoneNumber) override {
         return m_profileDatasource.updateAdminProfileDetails(
             std::move(userId), std::move(name), std::move(city), std::move(phoneNumber));
     }
-    QCoro::Task<bool> changeGymApi(QString gymName, QString userId) override {
+    QCoro::Task<Result<>> changeGymApi(QString gymName, QString userId) override {
         return m_profileDatasource.changeGymApi(std::move(gymName), std::move(userId));
     }
 

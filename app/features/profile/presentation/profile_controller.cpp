@@ -111,7 +111,7 @@ QCoro::Task<> ProfileController::onTapUpdateProfile(QString name, QString city,
         const QString trimmed = text.trimmed();
         return trimmed == value.value_or(QString()) ? std::nullopt : std::optional(trimmed);
     };
-    const bool updated = co_await m_profileRepository.updateAdminProfileDetails(
+    const Result<> updated = co_await m_profileRepository.updateAdminProfileDetails(
         stored.user_ID.value_or(QString()), changed(name, stored.name), changed(city, stored.city),
         changed(phoneNumber, stored.phone_number));
     if (self == nullptr)
@@ -177,7 +177,7 @@ QCoro::Task<> ProfileController::changeGymEvent(QString gymName) {
         co_return;
     QPointer<ProfileController> self(this);
     const LoadToken changing(m_state.get(), &ProfileState::setIsChangingGym);
-    const bool stored = co_await m_profileRepository.changeGymApi(
+    const Result<> stored = co_await m_profileRepository.changeGymApi(
         gymName, users().admin().user_ID.value_or(QString()));
     if (self == nullptr || !stored)
         co_return;
@@ -309,7 +309,8 @@ QCoro::Task<> ProfileController::signOut() {
     const bool isSettled = co_await pendingWrites.settled(std::chrono::seconds(20));
     if (!isSettled)
         showLogsError(u"Signed out with writes still under way"_s);
-    co_await repository.signOutFirebase();
+    // A failed sign-out is logged where it happens; the session's state goes all the same.
+    (void)co_await repository.signOutFirebase();
     // The whole session ends: no stream, controller or administrator of this one survives into
     // the next sign-in, which may be another administrator's.
     if (stopFollowingCurrentGym)
