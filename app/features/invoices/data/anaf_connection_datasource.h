@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/common_models/invoice_model.h"
+#include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
 #include "features/invoices/domain/send_invoice_to_spv_request.h"
 #include "tavrix/platform/service_settings.h"

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/common_models/checked_in_model.h"
+#include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
 #include "tavrix/platform/document_database.h"
 

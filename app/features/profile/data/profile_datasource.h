@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
 
 namespace tavrix::platform {
