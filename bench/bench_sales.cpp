@@ -70,19 +70,12 @@ public:
         m_subscriptions.monthKey = m_sales.monthKey = u"3_2025"_s;
     }
 
-    QCoro::Task<ApiGenericResponseV1<GetSubscriptionsSalesResponse>>
-    getSubscriptionsSales(QString, QString) override {
-        ApiGenericResponseV1<GetSubscriptionsSalesResponse> reply;
-        reply.success = true;
-        reply.data = m_subscriptions;
-        co_return reply;
+    QCoro::Task<Result<GetSubscriptionsSalesResponse>> getSubscriptionsSales(QString,
+                                                                             QString) override {
+        co_return m_subscriptions;
     }
-    QCoro::Task<ApiGenericResponseV1<GetPointOfSalesResponse>> getPointOfSales(QString,
-                                                                               QString) override {
-        ApiGenericResponseV1<GetPointOfSalesResponse> reply;
-        reply.success = true;
-        reply.data = m_sales;
-        co_return reply;
+    QCoro::Task<Result<GetPointOfSalesResponse>> getPointOfSales(QString, QString) override {
+        co_return m_sales;
     }
 
     GetSubscriptionsSalesResponse m_subscriptions;
