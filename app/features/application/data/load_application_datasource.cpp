@@ -34,25 +34,22 @@ Q_SIGNALS:
 } // namespace
 
 LoadApplicationDatasource::LoadApplicationDatasource(
-    Settings settings, QJsonObject defaults, tavrix::platform::Authentication *authentication,
-    AdminLoader loadAdmin)
+    Settings settings, tavrix::platform::Authentication *authentication, AdminLoader loadAdmin)
     : LoggerMixin(lcLoadApplicationDatasource())
     , m_settings(std::move(settings))
-    , m_defaults(std::move(defaults))
     , m_authentication(authentication)
     , m_loadAdmin(std::move(loadAdmin)) {
 }
 
 LoadApplicationDatasource::LoadApplicationDatasource(GetUserDataSource &users)
-    : LoadApplicationDatasource({TavrixServiceAddresses::current().configFileUrl,
-                                 TavrixConfigParams::production().configFileAccessToken,
-                                 kConfigTimeout},
-                                ConfigFileModel::defaultsJson(), PlatformPlugins::authentication(),
-                                [&users](std::optional<QString> uid) {
-                                    // Nobody signed in: the empty administrator, the shared one
-                                    // left as it is.
-                                    return users.getAdmin(uid.value_or(QString()));
-                                }) {
+    : LoadApplicationDatasource(
+          {TavrixServiceAddresses::current().configFileUrl,
+           TavrixConfigParams::production().configFileAccessToken, kConfigTimeout},
+          PlatformPlugins::authentication(), [&users](std::optional<QString> uid) {
+              // Nobody signed in: the empty administrator, the shared one
+              // left as it is.
+              return users.getAdmin(uid.value_or(QString()));
+          }) {
 }
 
 LoadApplicationDatasource::~LoadApplicationDatasource() {
@@ -63,14 +60,14 @@ LoadApplicationDatasource::~LoadApplicationDatasource() {
         reply->abort();
 }
 
-QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
+QCoro::Task<Result<ConfigFileModel>> LoadApplicationDatasource::getConfigFile() {
     const std::weak_ptr<bool> alive = m_alive;
-    const auto useDefaults = [this](const QString &error) {
-        showLogsError(u"Error retrieving app config file: "_s + error);
-        return ConfigFileModel::fromJson(m_defaults).valueOr(ConfigFileModel{});
+    const auto failed = [this](AppError error) {
+        showLogsError(u"Error retrieving app config file: "_s + error.message);
+        return error;
     };
     if (!m_settings.configFileUrl.isValid() || m_settings.configFileUrl.isEmpty())
-        co_return useDefaults(u"no configuration address is set"_s);
+        co_return failed(AppError::notFound(u"no configuration address is set"_s));
 
     QNetworkRequest request(m_settings.configFileUrl);
     request.setRawHeader("private-token", m_settings.accessToken.toUtf8());
@@ -80,28 +77,29 @@ QCoro::Task<ConfigFileModel> LoadApplicationDatasource::getConfigFile() {
         m_network.get(request), [](QNetworkReply *finished) { finished->deleteLater(); });
     co_await reply.get();
     if (alive.expired())
-        co_return ConfigFileModel::defaults();
+        co_return AppError::cancelled(u"the configuration read ended with its data source"_s);
 
     const Result<int> answered = replyResult(*reply);
     // No answer (a time-out, a broken connection) leaves nothing worth reading.
     if (!answered && answered.error().httpStatus == 0)
-        co_return useDefaults(answered.error().message);
+        co_return failed(answered.error());
     // The status is not looked at: any reply whose body is a JSON object goes on.
     const QByteArray body = reply->readAll();
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        co_return useDefaults(!answered && body.isEmpty() ? answered.error().message
-                                                          : u"the reply is not a JSON object"_s);
+        co_return failed(!answered && body.isEmpty()
+                             ? answered.error()
+                             : AppError::badData(u"the reply is not a JSON object"_s));
     }
     showLogsInfo(u"App config response: "_s + QString::fromUtf8(body));
     auto config = ConfigFileModel::fromJson(document.object());
     if (!config.hasValue())
-        co_return useDefaults(config.error().message);
+        co_return failed(config.error());
     co_return std::move(config).value();
 }
 
-QCoro::Task<AdminModel> LoadApplicationDatasource::loadUsersState() {
+QCoro::Task<Result<AdminModel>> LoadApplicationDatasource::loadUsersState() {
     const std::weak_ptr<bool> alive = m_alive;
     std::optional<QString> uid;
     if (m_authentication != nullptr) {
@@ -119,10 +117,13 @@ QCoro::Task<AdminModel> LoadApplicationDatasource::loadUsersState() {
             co_await qCoro(&event, &FirstEvent::arrived, kAuthStateTimeout);
         subscription.reset();
         if (alive.expired())
-            co_return AdminModel{};
-        if (!hasArrived)
+            co_return AppError::cancelled(u"the sign-in state was asked of a data source gone"_s);
+        if (!hasArrived) {
             showLogsError(u"No authentication state within the time-out"_s);
-        else if (event.user)
+            co_return AppError::timeOut(
+                u"no authentication state within %1 ms"_s.arg(kAuthStateTimeout.count()));
+        }
+        if (event.user)
             uid = event.user->uid;
     }
     co_return co_await m_loadAdmin(uid);

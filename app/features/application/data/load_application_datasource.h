@@ -5,11 +5,11 @@
 #include <memory>
 
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QUrl>
 
 #include "core/common_models/admin_model.h"
+#include "core/errors/result.h"
 #include "core/logger/logger_mixin.h"
 #include "features/application/domain/config_file_model.h"
 #include "tavrix/platform/authentication.h"
@@ -33,24 +33,24 @@ public:
     };
 
     /// `authentication` may be null (no plug-in): nobody is signed in then.
-    LoadApplicationDatasource(Settings settings, QJsonObject defaults,
-                              tavrix::platform::Authentication *authentication,
+    LoadApplicationDatasource(Settings settings, tavrix::platform::Authentication *authentication,
                               AdminLoader loadAdmin);
     /// The configuration of this run and the host's authentication plug-in; the administrator is
     /// read through `users`, which also makes it the shared one.
     explicit LoadApplicationDatasource(GetUserDataSource &users);
-    /// A configuration read still under way ends now with the defaults: its reply goes with the
+    /// A configuration read still under way ends now (`Cancelled`): its reply goes with the
     /// network access, which would leave the read waiting for ever.
     ~LoadApplicationDatasource();
 
-    /// The remote configuration, or the defaults when it cannot be read.
-    QCoro::Task<ConfigFileModel> getConfigFile();
-    /// The signed-in administrator, or an empty model.
-    QCoro::Task<AdminModel> loadUsersState();
+    /// The remote configuration. No address, no answer, a body that is not a JSON object or a
+    /// file that does not read is an error, logged here; the HTTP status alone is not one.
+    QCoro::Task<Result<ConfigFileModel>> getConfigFile();
+    /// The signed-in administrator, or an empty model when nobody is signed in (or no
+    /// administrator document reads). `TimeOut` when the sign-in state does not come in time.
+    QCoro::Task<Result<AdminModel>> loadUsersState();
 
 private:
     Settings m_settings;
-    QJsonObject m_defaults;
     tavrix::platform::Authentication *m_authentication;
     AdminLoader m_loadAdmin;
     QNetworkAccessManager m_network;

@@ -8,10 +8,10 @@ public:
     explicit LoadApplicationRepositoryImpl(LoadApplicationDatasource &loadApplicationDatasource)
         : m_loadApplicationDatasource(loadApplicationDatasource) {}
 
-    QCoro::Task<ConfigFileModel> getConfigFile() override {
+    QCoro::Task<Result<ConfigFileModel>> getConfigFile() override {
         return m_loadApplicationDatasource.getConfigFile();
     }
-    QCoro::Task<AdminModel> loadUsersState() override {
+    QCoro::Task<Result<AdminModel>> loadUsersState() override {
         return m_loadApplicationDatasource.loadUsersState();
     }
 

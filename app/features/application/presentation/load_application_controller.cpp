@@ -76,10 +76,13 @@ QCoro::Task<> LoadApplicationController::loadApp() {
     QPointer<LoadApplicationController> self(this);
     m_state->setIsLoading(true);
 
-    const AdminModel admin = co_await m_repository.loadUsersState();
+    // The data sources log their failures; the start goes on with nobody signed in and the
+    // configuration's defaults.
+    const AdminModel admin = (co_await m_repository.loadUsersState()).valueOr(AdminModel{});
     if (!self)
         co_return;
-    const ConfigFileModel config = co_await m_repository.getConfigFile();
+    const ConfigFileModel config =
+        (co_await m_repository.getConfigFile()).valueOr(ConfigFileModel::defaults());
     if (!self)
         co_return;
     // No version known counts as "nothing", which differs from every targeted version.

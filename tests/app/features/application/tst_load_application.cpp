@@ -58,8 +58,7 @@ struct LoadingRun {
                std::chrono::milliseconds configTimeout = 10s)
         : toasts(injector(), CustomSnackBar::instance())
         , users(&plugins.database(), toasts)
-        , datasource({configUrl, token, configTimeout}, ConfigFileModel::defaultsJson(),
-                     &plugins.auth(),
+        , datasource({configUrl, token, configTimeout}, &plugins.auth(),
                      [this](std::optional<QString> uid) {
                          return users.getAdmin(uid.value_or(QString()));
                      })
@@ -133,10 +132,11 @@ private Q_SLOTS:
         server.setReply(200, configJson(u"2.0.0"_s, true), "text/plain; charset=utf-8");
         LoadingRun run(*m_plugins, QUrl(server.url().toString() + configPath), u"tok-123"_s);
 
-        const ConfigFileModel config = taskResult(run.datasource.getConfigFile());
-        QCOMPARE(config.targetedVersion, u"2.0.0"_s);
-        QVERIFY(config.isWindowsTargeted);
-        QCOMPARE(config.downloadUpdateUrl, u"https://example.com/setup.exe"_s);
+        const Result<ConfigFileModel> config = taskResult(run.datasource.getConfigFile());
+        QVERIFY2(config, qPrintable(config ? QString() : config.error().message));
+        QCOMPARE(config->targetedVersion, u"2.0.0"_s);
+        QVERIFY(config->isWindowsTargeted);
+        QCOMPARE(config->downloadUpdateUrl, u"https://example.com/setup.exe"_s);
 
         QCOMPARE(server.requests().size(), 1);
         const TinyHttpServer::Request &request = server.requests().first();
@@ -149,10 +149,11 @@ private Q_SLOTS:
 
     void readsTheFileOfTheLocalServices() {
         LoadingRun run(*m_plugins, localConfigUrl(), localToken());
-        const ConfigFileModel config = taskResult(run.datasource.getConfigFile());
-        QVERIFY(config != ConfigFileModel::defaults());
-        QCOMPARE(config.targetedVersion, u"1.9.1"_s);
-        QVERIFY(config.isWindowsTargeted);
+        const Result<ConfigFileModel> config = taskResult(run.datasource.getConfigFile());
+        QVERIFY2(config, qPrintable(config ? QString() : config.error().message));
+        QVERIFY(*config != ConfigFileModel::defaults());
+        QCOMPARE(config->targetedVersion, u"1.9.1"_s);
+        QVERIFY(config->isWindowsTargeted);
     }
 
     void unreadableFileGivesTheDefaults_data() {
@@ -160,36 +161,46 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<AppError::Kind>("kind");
 
+        using Kind = AppError::Kind;
         const QByteArray json = "application/json";
+        // Its error page is a JSON object, but no configuration.
         QTest::newRow("401 of the local services (wrong token)")
-            << u"local"_s << 0 << QByteArray() << QByteArray();
+            << u"local"_s << 0 << QByteArray() << QByteArray() << Kind::BadData;
         QTest::newRow("HTML error page")
             << u"tiny"_s << 502 << QByteArray("text/html")
-            << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>");
+            << QByteArray("<html><body><h1>502 Bad Gateway</h1></body></html>") << Kind::BadData;
         QTest::newRow("HTML page with status 200")
             << u"tiny"_s << 200 << QByteArray("text/html")
-            << QByteArray("<!DOCTYPE html><html><title>Sign in</title></html>");
+            << QByteArray("<!DOCTYPE html><html><title>Sign in</title></html>") << Kind::BadData;
+        QTest::newRow("error status without a body")
+            << u"tiny"_s << 503 << json << QByteArray() << Kind::Network;
         QByteArray missingKey = configJson(u"2.0.0"_s, true);
         missingKey.replace(",\"isMacOSTargeted\":false", "");
-        QTest::newRow("missing key") << u"tiny"_s << 200 << json << missingKey;
+        QTest::newRow("missing key") << u"tiny"_s << 200 << json << missingKey << Kind::BadData;
         QByteArray nullValue = configJson(u"2.0.0"_s, true);
         nullValue.replace("\"targetedVersion\":\"2.0.0\"", "\"targetedVersion\":null");
-        QTest::newRow("null value") << u"tiny"_s << 200 << json << nullValue;
+        QTest::newRow("null value") << u"tiny"_s << 200 << json << nullValue << Kind::BadData;
         QByteArray wrongType = configJson(u"2.0.0"_s, true);
         wrongType.replace("\"isWindowsTargeted\":true", "\"isWindowsTargeted\":\"true\"");
-        QTest::newRow("wrong type") << u"tiny"_s << 200 << json << wrongType;
-        QTest::newRow("JSON array") << u"tiny"_s << 200 << json << QByteArray("[1,2]");
-        QTest::newRow("empty body") << u"tiny"_s << 200 << json << QByteArray();
-        QTest::newRow("no answer (time-out)") << u"silent"_s << 0 << QByteArray() << QByteArray();
-        QTest::newRow("host unreachable") << u"closed"_s << 0 << QByteArray() << QByteArray();
+        QTest::newRow("wrong type") << u"tiny"_s << 200 << json << wrongType << Kind::BadData;
+        QTest::newRow("JSON array")
+            << u"tiny"_s << 200 << json << QByteArray("[1,2]") << Kind::BadData;
+        QTest::newRow("empty body") << u"tiny"_s << 200 << json << QByteArray() << Kind::BadData;
+        QTest::newRow("no answer (time-out)")
+            << u"silent"_s << 0 << QByteArray() << QByteArray() << Kind::TimeOut;
+        QTest::newRow("host unreachable")
+            << u"closed"_s << 0 << QByteArray() << QByteArray() << Kind::Network;
     }
 
+    // The data source says why the file could not be read; the page goes on with the defaults.
     void unreadableFileGivesTheDefaults() {
         QFETCH(QString, source);
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
+        QFETCH(AppError::Kind, kind);
 
         TinyHttpServer server;
         server.setReply(status, body, contentType);
@@ -205,11 +216,13 @@ private Q_SLOTS:
         // A short time-out keeps the silent host from holding the test for the real 15 s.
         LoadingRun run(*m_plugins, url, token, u"1.9.1+13"_s, 300ms);
 
-        QCOMPARE(taskResult(run.datasource.getConfigFile()), ConfigFileModel::defaults());
+        const Result<ConfigFileModel> read = taskResult(run.datasource.getConfigFile());
+        QVERIFY(!read);
+        QCOMPARE(read.error().kind, kind);
         if (source == u"tiny"_s || source == u"silent"_s)
             QCOMPARE(server.requests().size(), 1);
 
-        // Through the controller: the defaults never offer an update.
+        // Through the controller: the defaults, which never offer an update.
         run.controller.onReady();
         run.controller.onSplashAnimationEndEvent();
         QTRY_COMPARE(run.navigations, QStringList{u"/authentication"_s});
@@ -217,22 +230,24 @@ private Q_SLOTS:
         QVERIFY(!run.state().isWindowsUpdate());
     }
 
-    // The data source goes while its read waits for a silent host: the read ends at once with
-    // the defaults instead of waiting for ever on a reply that went with it.
+    // The data source goes while its read waits for a silent host: the read ends at once,
+    // cancelled, instead of waiting for ever on a reply that went with it.
     void readUnderWayEndsWhenTheDataSourceGoes() {
         TinyHttpServer server;
         server.setSilent(true);
         auto run = std::make_unique<LoadingRun>(
             *m_plugins, QUrl(server.url().toString() + configPath), u"tok"_s);
-        std::optional<ConfigFileModel> read;
+        std::optional<Result<ConfigFileModel>> read;
         auto reading = [](LoadApplicationDatasource &datasource,
-                          std::optional<ConfigFileModel> &into) -> QCoro::Task<> {
+                          std::optional<Result<ConfigFileModel>> &into) -> QCoro::Task<> {
             into = co_await datasource.getConfigFile();
         }(run->datasource, read);
         QTRY_COMPARE(server.requests().size(), 1);
         QVERIFY(!read.has_value());
         run.reset();
-        QCOMPARE(read, std::optional(ConfigFileModel::defaults()));
+        QVERIFY(read.has_value());
+        QVERIFY(!*read);
+        QCOMPARE(read->error().kind, AppError::Kind::Cancelled);
     }
 
     void defaultsAreTheDocumentedValues() {
@@ -366,6 +381,11 @@ private Q_SLOTS:
             QVERIFY(m_plugins->signIn(email, password));
 
         LoadingRun run(*m_plugins, localConfigUrl(), localToken());
+        // Nobody signed in, or no administrator document, is an empty administrator, no error.
+        const Result<AdminModel> read = taskResult(run.datasource.loadUsersState());
+        QVERIFY2(read, qPrintable(read ? QString() : read.error().message));
+        QCOMPARE(read->user_ID.value_or(QString()), userId);
+
         run.controller.onReady();
         // The data says which page follows the splash: it is built while the splash plays.
         QTRY_VERIFY_WITH_TIMEOUT(run.controller.isDataLoaded(), 10000);
