@@ -2,8 +2,9 @@
 // another has queued, and one commit writes no more than the hosted service lets it. Order and
 // counts are checked, never how fast anything went (bench/ measures that).
 
-#include "firestore/firestore_write.h"
+#include "heavy_requests.h"
 #include "local_services_fixture.h"
+#include "raw_http.h"
 #include "storage.h"
 #include "worker_lanes.h"
 
@@ -26,27 +27,6 @@ namespace {
 const QString gymA = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
 
-QJsonObject integer(qint64 value) {
-    return {{u"integerValue"_s, QString::number(value)}};
-}
-
-/// `count` fields "f0".."f<count-1>" holding whole numbers.
-QJsonObject numberedFields(int count) {
-    QJsonObject fields;
-    for (int i = 0; i < count; ++i)
-        fields.insert(u"f%1"_s.arg(i), integer(i));
-    return fields;
-}
-
-/// A raw HTTP/1.1 request with a JSON body and a bearer token.
-QByteArray rawRequest(const QByteArray &verb, const QUrl &url, const QString &idToken,
-                      const QByteArray &body = {}) {
-    return verb + ' ' + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-           " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + idToken.toUtf8() +
-           "\r\nContent-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
 /// One keep-alive connection that sends a request at a time and hands each whole answer's status
 /// to `answered`.
 class Connection : public QObject {
@@ -55,8 +35,8 @@ public:
         : m_answered(std::move(answered)) {
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
             m_buffer += m_socket.readAll();
-            while (const auto length = wholeAnswerLength()) {
-                const int status = m_buffer.mid(9, 3).toInt();
+            while (const auto length = wholeAnswerLength(m_buffer)) {
+                const int status = answerStatus(m_buffer);
                 m_buffer.remove(0, length);
                 m_answered(status);
             }
@@ -69,22 +49,6 @@ public:
     void send(const QByteArray &request) { m_socket.write(request); }
 
 private:
-    /// The bytes of the first answer in the buffer, once it is all in; 0 before.
-    [[nodiscard]] qsizetype wholeAnswerLength() const {
-        const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return 0;
-        const QByteArray head = m_buffer.first(headEnd).toLower();
-        const qsizetype field = head.indexOf("\r\ncontent-length:");
-        const qsizetype length =
-            field < 0 ? 0
-                      : head.mid(field + 17, head.indexOf('\r', field + 2) - field - 17)
-                            .trimmed()
-                            .toLongLong();
-        const qsizetype total = headEnd + 4 + length;
-        return m_buffer.size() >= total ? total : 0;
-    }
-
     QTcpSocket m_socket;
     QByteArray m_buffer;
     std::function<void(int)> m_answered;
@@ -185,6 +149,54 @@ class TestCallerShares : public QObject {
     }
     static QString product(int i) { return u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i); }
 
+    /// The services of a flood's test: an administrator of Gym A and one of the rival gym.
+    struct TwoGyms {
+        LocalServicesFixture services{LocalServicesFixture::Options{.useDemoSeed = false}};
+        LocalServicesFixture::User admin = services.createAdmin(u"admin@example.com"_s, {gymA});
+        LocalServicesFixture::User rival = services.createAdmin(u"rival@example.com"_s, {rivalGym});
+
+        /// Writes both gyms' documents; false when they or the services and accounts before
+        /// them could not be made.
+        [[nodiscard]] bool writeGyms() {
+            return services.isValid() &&
+                   services.writeDocument(u"gyms/"_s + gymA, {{u"name"_s, gymA}}) &&
+                   services.writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}});
+        }
+    };
+
+    struct FloodSize {
+        int connections = 0;
+        /// Answers each connection asks for at most.
+        int rounds = 0;
+        /// The flood's answers that come before the other caller's first request.
+        int answersBefore = 0;
+    };
+
+    /// The rival's flood of `floodRequest` runs; the other caller then sends `requests` one at a
+    /// time on a connection of its own. Each is answered 200 with no more than `mostOvertaken` of
+    /// the flood's answers between sending it and its answer, and every answer of the flood is
+    /// 200.
+    static void otherCallerGoesBetween(LocalServicesFixture &services,
+                                       const QByteArray &floodRequest, FloodSize size,
+                                       const QList<QByteArray> &requests, int mostOvertaken) {
+        Flood flood(services.baseUrl(), size.connections, floodRequest, size.rounds);
+        Probe app(services.baseUrl(), flood);
+        QTRY_VERIFY(flood.allConnected() && app.isConnected());
+        QVERIFY(flood.start());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() >= size.answersBefore, 60000);
+
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            app.send(requests.at(i));
+            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
+            QCOMPARE(app.status(), 200);
+            QVERIFY2(app.overtaken() <= mostOvertaken,
+                     qPrintable(u"request %1 waited for %2 of the flood's answers"_s.arg(i).arg(
+                         app.overtaken())));
+        }
+        flood.stop();
+        QCOMPARE(flood.answeredWith(200), flood.answered());
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         m_services = std::make_unique<LocalServicesFixture>(
@@ -207,7 +219,7 @@ private Q_SLOTS:
         const auto array = [](int count, bool distinct) {
             QJsonArray values;
             for (int i = 0; i < count; ++i)
-                values.append(integer(distinct ? i : 7));
+                values.append(integerValue(distinct ? i : 7));
             return QJsonObject{
                 {u"tags"_s, QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}}}};
         };
@@ -221,7 +233,7 @@ private Q_SLOTS:
         QTest::newRow("40,001 empty maps") << maps << 400;
         QJsonObject nested;
         for (int i = 0; i < 20001; ++i)
-            nested.insert(u"n%1"_s.arg(i), integer(i));
+            nested.insert(u"n%1"_s.arg(i), integerValue(i));
         QTest::newRow("20,001 values inside a map")
             << QJsonObject{{u"outer"_s,
                             QJsonObject{{u"mapValue"_s, QJsonObject{{u"fields"_s, nested}}}}}}
@@ -232,9 +244,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         const QString path = u"gyms/%1/inventory/entries"_s.arg(rivalGym);
         // With a small document beside it, so that a refusal is seen to write neither.
-        const auto reply = commit(*m_services, m_rival.idToken,
-                                  {update(*m_services, path, fields),
-                                   update(*m_services, product(0), {{u"name"_s, integer(1)}})});
+        const auto reply =
+            commit(*m_services, m_rival.idToken,
+                   {update(*m_services, path, fields),
+                    update(*m_services, product(0), {{u"name"_s, integerValue(1)}})});
         QCOMPARE(reply.status, status);
         if (status == 200) {
             QVERIFY(m_services->deleteDocument(path));
@@ -350,113 +363,65 @@ private Q_SLOTS:
     // Many connections of one account run heavy queries back to back: another account's reads
     // go before the queries it queued, so that each waits behind the few running at most.
     void heavyQueriesLeaveOtherAccountsReads() {
-        LocalServicesFixture services({.useDemoSeed = false});
-        QVERIFY(services.isValid());
-        const auto admin = services.createAdmin(u"admin@example.com"_s, {gymA});
-        const auto rival = services.createAdmin(u"rival@example.com"_s, {rivalGym});
-        QVERIFY(services.writeDocument(u"gyms/"_s + gymA, {{u"name"_s, gymA}}));
-        QVERIFY(services.writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}}));
+        TwoGyms gyms;
+        QVERIFY2(gyms.writeGyms(), qPrintable(gyms.services.errorString()));
+        LocalServicesFixture &services = gyms.services;
         QVERIFY(services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gymA),
                                        {{u"name"_s, u"Water"_s}}));
-        QList<tavrix::local_services::DocumentWrite> products;
-        for (int i = 0; i < 1500; ++i) {
-            tavrix::local_services::DocumentWrite write;
-            write.path = u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i);
-            write.fields = numberedFields(10);
-            products.append(write);
-        }
         QString error;
-        QVERIFY2(services.services().applyWrites(products, &error), qPrintable(error));
+        QVERIFY2(services.services().applyWrites(numberedProducts(rivalGym, 1500), &error),
+                 qPrintable(error));
 
-        // Each query reads and tests all 1,500 products (every one holds 3 in "f3"), and answers
-        // none.
-        const QJsonObject nowhere{
-            {u"fieldFilter"_s, QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, u"f3"_s}}},
-                                           {u"op"_s, u"NOT_EQUAL"_s},
-                                           {u"value"_s, integer(3)}}}};
-        const QJsonObject structuredQuery{
-            {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
-            {u"where"_s, nowhere}};
-        const QByteArray query = QJsonDocument(QJsonObject{{u"structuredQuery"_s, structuredQuery}})
-                                     .toJson(QJsonDocument::Compact);
+        // Each query reads and tests all 1,500 products, and answers none. Every connection has
+        // its answer and asks again before the reads: the queue is full of the flood. A read
+        // waits behind the queries running when it came (four threads at most) and those whose
+        // answers were still on their way; never behind the flood's queue.
         constexpr int connections = 32;
-        Flood flood(services.baseUrl(), connections,
-                    rawRequest("POST", services.documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
-                               rival.idToken, query),
-                    400);
-        Probe app(services.baseUrl(), flood);
-        QTRY_VERIFY(flood.allConnected() && app.isConnected());
-        QVERIFY(flood.start());
-        // Every connection had its answer and asked again: the queue is full of the flood.
-        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() >= 2 * connections, 60000);
-
-        const QByteArray read = rawRequest(
-            "GET", services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)), admin.idToken);
-        for (int i = 0; i < 7; ++i) {
-            app.send(read);
-            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
-            QCOMPARE(app.status(), 200);
-            // Behind the queries running when it came (four threads at most) and those whose
-            // answers were still on their way; never behind the flood's queue.
-            QVERIFY2(app.overtaken() <= 10,
-                     qPrintable(u"read %1 waited for %2 of the flood's queries"_s.arg(i).arg(
-                         app.overtaken())));
-        }
-        flood.stop();
-        QCOMPARE(flood.answeredWith(200), flood.answered());
+        const QByteArray read =
+            rawRequest("GET", services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
+                       gyms.admin.idToken);
+        otherCallerGoesBetween(
+            services,
+            rawRequest("POST", services.documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
+                       gyms.rival.idToken, everyProductTestedNoneAnswered()),
+            {.connections = connections, .rounds = 400, .answersBefore = 2 * connections},
+            QList<QByteArray>(7, read), 10);
     }
 
     // One gym's administrator commits big batches to its own inventory over many connections:
     // the other gym's inventory writes go between two of its commits, never behind its queue.
     void bigCommitsLeaveOtherGymsWrites() {
-        LocalServicesFixture services({.useDemoSeed = false});
-        QVERIFY(services.isValid());
-        const auto admin = services.createAdmin(u"admin@example.com"_s, {gymA});
-        const auto rival = services.createAdmin(u"rival@example.com"_s, {rivalGym});
-        QVERIFY(services.writeDocument(u"gyms/"_s + gymA, {{u"name"_s, gymA}}));
-        QVERIFY(services.writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}}));
+        TwoGyms gyms;
+        QVERIFY2(gyms.writeGyms(), qPrintable(gyms.services.errorString()));
+        LocalServicesFixture &services = gyms.services;
 
-        QJsonArray writes;
-        for (int i = 0; i < 200; ++i)
-            writes.append(QJsonObject{
-                {u"update"_s,
-                 QJsonObject{{u"name"_s, services.documentName(
-                                             u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i))},
-                             {u"fields"_s, numberedFields(20)}}}});
-        const QByteArray commit =
-            QJsonDocument(QJsonObject{{u"writes"_s, writes}}).toJson(QJsonDocument::Compact);
-        constexpr int connections = 10;
-        Flood flood(
-            services.baseUrl(), connections,
-            rawRequest("POST", services.documentUrl({}, u"commit"_s), rival.idToken, commit), 100);
-        Probe app(services.baseUrl(), flood);
-        QTRY_VERIFY(flood.allConnected() && app.isConnected());
-        QVERIFY(flood.start());
-        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() >= connections, 60000);
-
+        QList<QByteArray> writes;
         for (int i = 0; i < 3; ++i) {
             const QByteArray product =
                 QJsonDocument(
                     QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s,
                                                                                    u"Water"_s}}},
-                                                          {u"quantity"_s, integer(i)}}}})
+                                                          {u"quantity"_s, integerValue(i)}}}})
                     .toJson(QJsonDocument::Compact);
-            app.send(rawRequest("PATCH",
-                                services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
-                                admin.idToken, product));
-            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
-            QCOMPARE(app.status(), 200);
-            // The commit running when it came, and at most one more whose answer was on its way.
-            QVERIFY2(app.overtaken() <= 2,
-                     qPrintable(u"write %1 waited for %2 of the flood's commits"_s.arg(i).arg(
-                         app.overtaken())));
+            writes.append(rawRequest("PATCH",
+                                     services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
+                                     gyms.admin.idToken, product));
         }
-        flood.stop();
+        // A write waits for the commit running when it came, and at most one more whose answer
+        // was on its way.
+        constexpr int connections = 10;
+        otherCallerGoesBetween(
+            services,
+            rawRequest("POST", services.documentUrl({}, u"commit"_s), gyms.rival.idToken,
+                       numberedCommit(services.documentName(u"gyms/%1/inventory/p"_s.arg(rivalGym)),
+                                      200, 20)),
+            {.connections = connections, .rounds = 100, .answersBefore = connections}, writes, 2);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(services.plainDocument(u"gyms/%1/inventory/water"_s.arg(gymA))
                      ->value("quantity"_L1)
                      .toInteger(),
                  2);
-        QCOMPARE(flood.answeredWith(200), flood.answered());
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "local_server.h"
 #include "local_services_fixture.h"
+#include "one_admin_seed.h"
+#include "raw_http.h"
 #include "test_time.h"
 
 #include <QDir>
@@ -30,10 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int statusOf(const QByteArray &answer) {
-    return answer.mid(9, 3).toInt();
-}
 
 QByteArray request(const QByteArray &head, const QByteArray &body = {}) {
     return head + "\r\n\r\n" + body;
@@ -123,7 +121,7 @@ public:
     /// The status client `index` was answered with; 0 while no answer began.
     [[nodiscard]] int status(qsizetype index) const {
         const Client &client = m_clients.at(index);
-        return statusOf(m_takeReplies ? client.answer : client.socket->peek(12));
+        return answerStatus(m_takeReplies ? client.answer : client.socket->peek(12));
     }
     /// How many clients were answered with `status`; with 0, how many were answered at all.
     [[nodiscard]] int answered(int status = 0) const {
@@ -164,6 +162,12 @@ private:
         return services
             .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s), product,
                      idToken)
+            .status;
+    }
+
+    /// The status of an application's read of Gym A's document, as `idToken` makes it.
+    static int readGym(LocalServicesFixture &services, const QString &idToken) {
+        return services.request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), idToken)
             .status;
     }
 
@@ -233,7 +237,7 @@ private Q_SLOTS:
         LocalServicesFixture services({.useDemoSeed = false});
         QVERIFY(services.isValid());
         const QByteArray answer = services.rawExchange(bytes);
-        QVERIFY2(statusOf(answer) == status, answer.left(300).constData());
+        QVERIFY2(answerStatus(answer) == status, answer.left(300).constData());
         if (status != 200)
             QVERIFY(answer.contains("Connection: close"));
         // The server serves on.
@@ -444,11 +448,7 @@ private Q_SLOTS:
                            "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + QByteArray(4000, 'a'));
         QTRY_VERIFY(slow.leastSent() >= 3);
 
-        QCOMPARE(
-            services
-                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
-                .status,
-            200);
+        QCOMPARE(readGym(services, admin.idToken), 200);
         QCOMPARE(writeProduct(services, admin.idToken), 200);
         QTRY_VERIFY_WITH_TIMEOUT(slow.answered(408) > 0, tavrix::test::scaledMs(10000));
     }
@@ -465,13 +465,9 @@ private Q_SLOTS:
         QVERIFY(services.isValid());
         const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
         QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
-        const QByteArray head = "PATCH " +
-                                services.documentUrl(u"gyms/Gym A/inventory/upload"_s)
-                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                                admin.idToken.toUtf8() +
-                                "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                QByteArray::number(bound / 2) + "\r\n\r\n";
+        const QByteArray head =
+            rawHead("PATCH", services.documentUrl(u"gyms/Gym A/inventory/upload"_s), admin.idToken,
+                    bound / 2);
         const Trickle uploads(services.baseUrl(), 2, head + QByteArray(bound / 2, ' '),
                               head.size());
         QTRY_VERIFY(uploads.leastSent() >= head.size() + 3);
@@ -495,18 +491,13 @@ private Q_SLOTS:
         QVERIFY(services.isValid());
         const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
         QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
-        const QByteArray head = "PATCH " +
-                                services.documentUrl(u"gyms/Gym A/inventory/upload"_s)
-                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                                admin.idToken.toUtf8() +
-                                "\r\nContent-Type: application/json\r\nContent-Length: ";
+        const QUrl upload = services.documentUrl(u"gyms/Gym A/inventory/upload"_s);
         constexpr qint64 mib = 1024 * 1024;
         QList<qint64> lengths(6, 10 * mib);
         lengths.append(4 * mib);
         QList<QByteArray> requests;
         for (const qint64 length : std::as_const(lengths))
-            requests.append(head + QByteArray::number(length) + "\r\n\r\n" +
+            requests.append(rawHead("PATCH", upload, admin.idToken, length) +
                             QByteArray(length - 1, ' '));
         const Senders senders(services.baseUrl(), requests);
         // Each body is held but for its last byte, or was refused.
@@ -527,11 +518,7 @@ private Q_SLOTS:
         QVERIFY(held.largeBodyRoom >= 2 * tavrix::local_services::maxRequestBytes);
 
         QCOMPARE(writeProduct(services, admin.idToken), 200);
-        QCOMPARE(
-            services
-                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
-                .status,
-            200);
+        QCOMPARE(readGym(services, admin.idToken), 200);
         // The large bodies were held all along.
         QCOMPARE(services.services().httpHeldBytes().largeBodies, held.largeBodies);
         QCOMPARE(senders.answered(), senders.answered(503));
@@ -552,11 +539,8 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             QVERIFY(services.writeDocument(u"gyms/Gym A/inventory/large-%1"_s.arg(i),
                                            {{u"name"_s, QString(720 * 1000, u'x')}}));
-        const QByteArray list = "GET " +
-                                services.documentUrl(u"gyms/Gym A/inventory"_s)
-                                    .toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
-                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                                admin.idToken.toUtf8() + "\r\n\r\n";
+        const QByteArray list =
+            rawRequest("GET", services.documentUrl(u"gyms/Gym A/inventory"_s), admin.idToken);
         constexpr int clients = 12;
         Senders unread(services.baseUrl(), QList<QByteArray>(clients, list), false);
         QTRY_COMPARE_WITH_TIMEOUT(unread.answered(), clients, tavrix::test::scaledMs(30000));
@@ -566,11 +550,7 @@ private Q_SLOTS:
         QVERIFY2(held <= bound, qPrintable(QString::number(held)));
 
         QCOMPARE(writeProduct(services, admin.idToken), 200);
-        QCOMPARE(
-            services
-                .request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), admin.idToken)
-                .status,
-            200);
+        QCOMPARE(readGym(services, admin.idToken), 200);
         QVERIFY(services.services().httpHeldBytes().unsentReplies <= bound);
 
         unread.abort();
@@ -586,14 +566,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QFile seed(dir.filePath(u"seed.json"_s));
         QVERIFY(seed.open(QIODevice::WriteOnly));
-        seed.write(R"({"accounts": [{"uid": "admin-a", "email": "a@example.com",
-                                      "password": "secret-pw"}],
-                       "documents": [
-                         {"path": "gyms/Gym A", "fields": {"name": "Gym A", "code": 7}},
-                         {"path": "admins/admin-a", "fields": {
-                           "user_ID": "admin-a", "email": "a@example.com", "is_admin": true,
-                           "is_approved": true, "current_gym": "Gym A",
-                           "gym_subscriptions": [{"name": "Gym A", "code": 7}]}}]})");
+        seed.write(oneAdminSeed);
         seed.close();
         QProcess program;
         program.setProgram(QStringLiteral(TAVRIX_LOCAL_SERVICES_PROGRAM));

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 
+#include "raw_http.h"
 #include "test_time.h"
 
 using namespace Qt::StringLiterals;
@@ -221,19 +222,7 @@ QByteArray LocalServicesFixture::rawExchange(const QByteArray &bytes) {
     socket.write(bytes);
     // Read until the whole answer is in: the server may keep the connection open.
     QByteArray answer;
-    auto isWhole = [&answer] {
-        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return false;
-        const qsizetype length = answer.indexOf("Content-Length: ");
-        if (length < 0 || length > headEnd)
-            return true;
-        const qsizetype lineEnd = answer.indexOf("\r\n", length);
-        const qsizetype size =
-            answer.mid(length + 16, lineEnd - length - 16).trimmed().toLongLong();
-        return answer.size() >= headEnd + 4 + size;
-    };
-    while (!isWhole() && socket.waitForReadyRead(tavrix::test::scaledMs(5000)))
+    while (wholeAnswerLength(answer) == 0 && socket.waitForReadyRead(tavrix::test::scaledMs(5000)))
         answer += socket.readAll();
     return answer;
 }
