@@ -14,31 +14,26 @@
 // The services run in this process (as the host starts them); every client is a thread of it
 // with its own blocking loopback connection. Figures are medians and maxima in milliseconds.
 
-#include "firestore/firestore_write.h"
-#include "local_services.h"
+#include "bench_services.h"
+#include "heavy_requests.h"
+#include "raw_http.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <string>
 #include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using tavrix::local_services::DocumentWrite;
 using tavrix::local_services::LocalServices;
 using tavrix::local_services::LocalServicesOptions;
 
@@ -46,17 +41,6 @@ namespace {
 
 const QString gym = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
-
-QJsonObject integer(qint64 value) {
-    return {{u"integerValue"_s, QString::number(value)}};
-}
-
-QJsonObject numberedFields(int count) {
-    QJsonObject fields;
-    for (int i = 0; i < count; ++i)
-        fields.insert(u"f%1"_s.arg(i), integer(i));
-    return fields;
-}
 
 /// A blocking keep-alive connection that sends a request and reads its whole answer.
 class Client {
@@ -71,26 +55,13 @@ public:
     int exchange(const QByteArray &request) {
         if (m_fd < 0 && !open())
             return 0;
-        if (::send(m_fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) !=
-            request.size()) {
+        if (!sendAll(m_fd, request)) {
             close();
             return 0;
         }
         m_buffer.clear();
         char chunk[65536];
-        for (;;) {
-            const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-            if (headEnd >= 0) {
-                const QByteArray head = m_buffer.first(headEnd).toLower();
-                const qsizetype field = head.indexOf("\r\ncontent-length:");
-                const qsizetype length =
-                    field < 0 ? 0
-                              : head.mid(field + 17, head.indexOf('\r', field + 2) - field - 17)
-                                    .trimmed()
-                                    .toLongLong();
-                if (m_buffer.size() >= headEnd + 4 + length)
-                    return m_buffer.mid(9, 3).toInt();
-            }
+        while (wholeAnswerLength(m_buffer) == 0) {
             const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
             if (n <= 0) {
                 close();
@@ -98,20 +69,13 @@ public:
             }
             m_buffer.append(chunk, n);
         }
+        return answerStatus(m_buffer);
     }
 
 private:
     bool open() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(m_port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_fd >= 0 &&
-            ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
-            return true;
-        close();
-        return false;
+        m_fd = connectLoopback(m_port);
+        return m_fd >= 0;
     }
     void close() {
         if (m_fd >= 0)
@@ -123,13 +87,6 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
 };
-
-QByteArray rawRequest(const QByteArray &verb, const QByteArray &target, const QString &idToken,
-                      const QByteArray &body = {}) {
-    return verb + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-           idToken.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 struct Figures {
     double median = 0;
@@ -213,34 +170,19 @@ int main(int argc, char **argv) {
         readFloods = {16, 200};
 
     QTemporaryDir dir;
-    QFile seed(dir.filePath(u"seed.json"_s));
-    if (!seed.open(QIODevice::WriteOnly) || seed.write("{}") != 2)
-        return 1;
-    seed.close();
     LocalServicesOptions options;
-    options.dataDir = dir.filePath(u"data"_s);
-    options.seedFile = seed.fileName();
     options.passwordHashIterations = 1000;
-    LocalServices services(options);
-    QString error;
-    const auto base = services.start(&error);
-    if (!base || !services.waitUntilReady(60000)) {
-        std::fprintf(stderr, "the services did not start: %s\n", qPrintable(error));
+    const auto started = startServices(dir, "{}", options);
+    if (!started)
         return 1;
-    }
-    const quint16 port = quint16(base->port());
+    LocalServices &services = *started;
+    const quint16 port = quint16(services.baseUrl().port());
     const QString token = adminOf(services, u"admin@example.com"_s, gym);
     const QString rivalToken = adminOf(services, u"rival@example.com"_s, rivalGym);
     const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
-    QList<DocumentWrite> products;
-    for (int i = 0; i < 1500; ++i) {
-        DocumentWrite write;
-        write.path = u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i);
-        write.fields = numberedFields(10);
-        products.append(write);
-    }
-    if (!services.applyWrites(products, &error)) {
+    QString error;
+    if (!services.applyWrites(numberedProducts(rivalGym, 1500), &error)) {
         std::fprintf(stderr, "the rival's products were not written: %s\n", qPrintable(error));
         return 1;
     }
@@ -249,30 +191,13 @@ int main(int argc, char **argv) {
     const QByteArray write = rawRequest(
         "PATCH", root + "/gyms/Gym%20A/inventory/water", token,
         R"({"fields": {"name": {"stringValue": "Water"}, "quantity": {"integerValue": "7"}}})");
-    const QJsonObject nowhere{
-        {u"fieldFilter"_s, QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, u"f3"_s}}},
-                                       {u"op"_s, u"NOT_EQUAL"_s},
-                                       {u"value"_s, integer(3)}}}};
-    const QByteArray heavyQuery = rawRequest(
-        "POST", root + "/gyms/Gym%20R:runQuery", rivalToken,
-        QJsonDocument(
-            QJsonObject{{u"structuredQuery"_s,
-                         QJsonObject{{u"from"_s,
-                                      QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
-                                     {u"where"_s, nowhere}}}})
-            .toJson(QJsonDocument::Compact));
+    const QByteArray heavyQuery = rawRequest("POST", root + "/gyms/Gym%20R:runQuery", rivalToken,
+                                             everyProductTestedNoneAnswered());
     const auto commitOf = [&](int documents, int fields) {
-        QJsonArray writes;
-        for (int i = 0; i < documents; ++i)
-            writes.append(QJsonObject{
-                {u"update"_s,
-                 QJsonObject{{u"name"_s, u"projects/tavrix-local/databases/(default)/documents/"
-                                         "gyms/%1/inventory/c%2"_s.arg(rivalGym)
-                                             .arg(i)},
-                             {u"fields"_s, numberedFields(fields)}}}});
-        return rawRequest(
-            "POST", root + ":commit", rivalToken,
-            QJsonDocument(QJsonObject{{u"writes"_s, writes}}).toJson(QJsonDocument::Compact));
+        return rawRequest("POST", root + ":commit", rivalToken,
+                          numberedCommit(u"projects/tavrix-local/databases/(default)/documents/"
+                                         "gyms/%1/inventory/c"_s.arg(rivalGym),
+                                         documents, fields));
     };
     const QByteArray refusedCommit = commitOf(500, 500);
     const QByteArray takenCommit = commitOf(500, 20);

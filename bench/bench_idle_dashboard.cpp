@@ -15,32 +15,19 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
+#include "application_under_bench.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/authentication/presentation/authentication_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "local_services_fixture.h"
+#include "process_figures.h"
 #include "qml_test_engine.h"
-#include "running_application.h"
-#include "temporary_home.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Of the whole process (`RUSAGE_SELF`) or of the calling thread alone (`RUSAGE_THREAD`: the GUI
-// thread, which builds and draws the scene).
-double processorSeconds(int who = RUSAGE_SELF) {
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval &time) {
-        return double(time.tv_sec) + double(time.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct Share {
     double process = 0;
@@ -83,13 +70,10 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
-    TemporaryHome home;
-    RunningApplication application;
-    if (!application.services().isValid()) {
-        std::fprintf(stderr, "local services: %s\n",
-                     qPrintable(application.services().errorString()));
+    ApplicationUnderBench bench;
+    if (!bench.hasServices())
         return 1;
-    }
+    RunningApplication &application = bench.application;
     if (application.start(1280, 720) == nullptr) {
         std::fprintf(stderr, "no root view: %s\n", qPrintable(application.qml().warningText()));
         return 1;

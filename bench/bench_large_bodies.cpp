@@ -9,20 +9,18 @@
 // writing from one shared buffer over blocking loopback sockets, so that they add no more than
 // that buffer and their stacks.
 
-#include "local_services.h"
+#include "bench_services.h"
+#include "process_figures.h"
+#include "raw_http.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -30,54 +28,22 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using tavrix::local_services::LocalServices;
 using tavrix::local_services::LocalServicesOptions;
 
 namespace {
 
-/// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-qint64 statusKb(const char *field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-double mb(qint64 kb) {
-    return double(kb) / 1024.0;
-}
-
 /// Sends one request and returns the reply's status, 0 when the connection failed first.
 int exchange(quint16 port, const QByteArray &head, const QByteArray &body) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = connectLoopback(port);
     if (fd < 0)
         return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int status = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-        bool sent = ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size();
-        for (qsizetype offset = 0; sent && offset < body.size();) {
-            const ssize_t n =
-                ::send(fd, body.constData() + offset, size_t(body.size() - offset), MSG_NOSIGNAL);
-            if (n <= 0)
-                break; // refused and closed: the reply may still be there to read
-            offset += n;
-        }
-        char reply[64] = {};
-        const ssize_t n = ::recv(fd, reply, sizeof reply - 1, 0);
-        if (n >= 12)
-            status = QByteArray(reply + 9, 3).toInt();
-    }
+    // Refused and closed before the body is all sent: the reply may still be there to read.
+    if (sendAll(fd, head))
+        (void)sendAll(fd, body);
+    char reply[64] = {};
+    const ssize_t n = ::recv(fd, reply, sizeof reply - 1, 0);
     ::close(fd);
-    return status;
+    return answerStatus(QByteArray(reply, n > 0 ? qsizetype(n) : 0));
 }
 
 } // namespace
@@ -88,21 +54,11 @@ int main(int argc, char **argv) {
     const qsizetype bodyBytes = qsizetype(argc > 2 ? std::max(1, atoi(argv[2])) : 10) * 1000 * 1000;
 
     QTemporaryDir dir;
-    QFile seed(dir.filePath(u"seed.json"_s));
-    if (!seed.open(QIODevice::WriteOnly) || seed.write("{}") != 2)
-        return 1;
-    seed.close();
     LocalServicesOptions options;
-    options.dataDir = dir.filePath(u"data"_s);
-    options.seedFile = seed.fileName();
-    LocalServices services(options);
-    QString error;
-    const auto base = services.start(&error);
-    if (!base || !services.waitUntilReady(60000)) {
-        std::fprintf(stderr, "the services did not start: %s\n", qPrintable(error));
+    const auto services = startServices(dir, "{}", options);
+    if (!services)
         return 1;
-    }
-    const quint16 port = quint16(base->port());
+    const quint16 port = quint16(services->baseUrl().port());
     const QByteArray head = "POST /v1/projects/tavrix-local/databases/(default)/documents:commit "
                             "HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                             "Content-Length: " +
@@ -113,26 +69,10 @@ int main(int argc, char **argv) {
     exchange(port, head, body);
     QThread::msleep(500);
     const qint64 baseline = statusKb("VmRSS");
-    // Resets the peak (VmHWM) to the present resident size.
-    {
-        QFile clear(u"/proc/self/clear_refs"_s);
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-    }
+    PeakResidentMemory peakMemory(baseline);
 
     std::mutex statusesMutex;
     std::map<int, int> statuses;
-    std::atomic<qint64> sampledPeak = baseline;
-    std::atomic<bool> running = true;
-    std::thread sampler([&] {
-        while (running) {
-            const qint64 rss = statusKb("VmRSS");
-            qint64 seen = sampledPeak;
-            while (rss > seen && !sampledPeak.compare_exchange_weak(seen, rss)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     QElapsedTimer timer;
     timer.start();
     std::vector<std::thread> threads;
@@ -148,10 +88,8 @@ int main(int argc, char **argv) {
     const qint64 elapsedMs = timer.elapsed();
     // The services give large bodies back a moment after the last reply.
     QThread::msleep(1500);
-    running = false;
-    sampler.join();
+    const qint64 peak = peakMemory.stop();
     const qint64 after = statusKb("VmRSS");
-    const qint64 peak = std::max(statusKb("VmHWM"), qint64(sampledPeak));
 
     const double bound = double(options.maxBodyBytesInFlight) / (1024.0 * 1024.0);
     std::printf("%d concurrent bodies of %.1f MB in %lld ms; replies:", clients,
@@ -165,6 +103,6 @@ int main(int argc, char **argv) {
     std::printf("bound on body bytes held at once: %.1f MB; peak growth / bound = %.2f; "
                 "kept after the run / bound = %.2f\n",
                 bound, mb(peak - baseline) / bound, mb(after - baseline) / bound);
-    services.stop();
+    services->stop();
     return 0;
 }

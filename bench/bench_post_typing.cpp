@@ -19,17 +19,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <utility>
 #include <vector>
 
+#include "application_under_bench.h"
 #include "local_services_fixture.h"
-#include "running_application.h"
-#include "temporary_home.h"
+#include "process_figures.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -62,22 +60,13 @@ struct Timing {
     double guiMeanMs = 0;
 };
 
-double guiThreadMs() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto ms = [](const timeval &time) {
-        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 /// Types `count` keys into the focused field, each followed by the frame that shows it (or,
 /// where nothing changed in sight, 100 ms); the key is x, and where `alternate` is set every
 /// second one a Backspace, so that the text keeps its length.
 Timing typeKeys(QQuickWindow *window, int count, bool alternate) {
     std::vector<double> times;
     double handling = 0;
-    const double guiBefore = guiThreadMs();
+    const double guiBefore = processorSeconds(RUSAGE_THREAD);
     for (int i = 0; i < count; ++i) {
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
         QElapsedTimer timer;
@@ -93,7 +82,7 @@ Timing typeKeys(QQuickWindow *window, int count, bool alternate) {
     Timing timing;
     timing.meanMs = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
     timing.maxMs = *std::max_element(times.begin(), times.end());
-    timing.guiMeanMs = (guiThreadMs() - guiBefore) / double(count);
+    timing.guiMeanMs = (processorSeconds(RUSAGE_THREAD) - guiBefore) * 1e3 / double(count);
     timing.handlingMeanMs = handling / double(count);
     return timing;
 }
@@ -111,13 +100,10 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
-    TemporaryHome home;
-    RunningApplication application;
-    if (!application.services().isValid()) {
-        std::fprintf(stderr, "local services: %s\n",
-                     qPrintable(application.services().errorString()));
+    ApplicationUnderBench bench;
+    if (!bench.hasServices())
         return 1;
-    }
+    RunningApplication &application = bench.application;
     if (startSignedIn(application) == nullptr) {
         std::fprintf(stderr, "not signed in: %s\n", qPrintable(application.qml().warningText()));
         return 1;

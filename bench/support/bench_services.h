@@ -1,0 +1,72 @@
+#pragma once
+
+// The local services in the benchmark's own process, as the host starts them, and the plain
+// blocking loopback sockets the benchmarks' clients talk to them over.
+
+#include "local_services.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+/// The services on a free loopback port over a data folder in `dir`, seeded with `seed` (the
+/// seed file's JSON), once they are ready; `options` gets the folder and the seed. Null, with why
+/// on stderr, when they did not start.
+inline std::unique_ptr<tavrix::local_services::LocalServices>
+startServices(const QTemporaryDir &dir, const QByteArray &seed,
+              tavrix::local_services::LocalServicesOptions &options) {
+    QFile seedFile(dir.filePath(QStringLiteral("seed.json")));
+    if (!seedFile.open(QIODevice::WriteOnly) || seedFile.write(seed) != seed.size()) {
+        std::fprintf(stderr, "the seed could not be written\n");
+        return nullptr;
+    }
+    seedFile.close();
+    options.dataDir = dir.filePath(QStringLiteral("data"));
+    options.seedFile = seedFile.fileName();
+    auto services = std::make_unique<tavrix::local_services::LocalServices>(options);
+    QString error;
+    if (!services->start(&error) || !services->waitUntilReady(60000)) {
+        std::fprintf(stderr, "the services did not start: %s\n", qPrintable(error));
+        return nullptr;
+    }
+    return services;
+}
+
+/// A connected loopback socket, with a receive buffer of `receiveBuffer` bytes where that is not
+/// 0 (the system's default); -1 when it cannot connect.
+inline int connectLoopback(quint16 port, int receiveBuffer = 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+/// Sends all of `bytes`; false when the connection failed or was closed first.
+inline bool sendAll(int fd, const QByteArray &bytes) {
+    for (qsizetype offset = 0; offset < bytes.size();) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + offset, size_t(bytes.size() - offset), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        offset += n;
+    }
+    return true;
+}
