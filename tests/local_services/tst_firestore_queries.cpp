@@ -104,6 +104,25 @@ private:
         return ids;
     }
 
+    /// Stops the services, turns their database into one of `version` by `statement`, and starts
+    /// them again on it, with a fresh token of the administrator.
+    void restartAsOlderDatabase(const QString &statement, int version) {
+        m_services->services().stop();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+            db.setDatabaseName(m_services->services().databasePath());
+            QVERIFY(db.open());
+            QSqlQuery sql(db);
+            QVERIFY(sql.exec(statement));
+            QVERIFY(sql.exec(u"PRAGMA user_version = %1"_s.arg(version)));
+            sql.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"older"_s);
+        QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
+        m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+    }
+
 private Q_SLOTS:
     void init() {
         m_services = std::make_unique<LocalServicesFixture>(
@@ -539,20 +558,9 @@ private Q_SLOTS:
         const QJsonObject entry{{u"name"_s, gym}, {u"code"_s, 7}};
         QVERIFY(m_services->writeDocument(u"users/member"_s,
                                           {{u"gym_subscriptions"_s, QJsonArray{entry}}}));
-        m_services->services().stop();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
-            db.setDatabaseName(m_services->services().databasePath());
-            QVERIFY(db.open());
-            QSqlQuery sql(db);
-            QVERIFY(sql.exec(u"DELETE FROM field_keys"_s));
-            QVERIFY(sql.exec(u"PRAGMA user_version = 0"_s));
-            sql.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"older"_s);
-        QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
-        m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+        restartAsOlderDatabase(u"DELETE FROM field_keys"_s, 0);
+        if (QTest::currentTestFailed())
+            return;
         const auto reply = query(
             QJsonObject{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
                         {u"orderBy"_s, QJsonArray{QJsonObject{{u"field"_s, fieldRef(u"rank"_s)}}}},
@@ -561,20 +569,9 @@ private Q_SLOTS:
         QCOMPARE(reply.queryIds(), (QStringList{u"i4"_s, u"i3"_s, u"i2"_s}));
 
         // A database of the version before the keys of array elements.
-        m_services->services().stop();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
-            db.setDatabaseName(m_services->services().databasePath());
-            QVERIFY(db.open());
-            QSqlQuery sql(db);
-            QVERIFY(sql.exec(u"DROP TABLE array_keys"_s));
-            QVERIFY(sql.exec(u"PRAGMA user_version = 1"_s));
-            sql.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"older"_s);
-        QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
-        m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+        restartAsOlderDatabase(u"DROP TABLE array_keys"_s, 1);
+        if (QTest::currentTestFailed())
+            return;
         // The gym's members by its entry, which only the elements' keys find.
         const auto members = m_services->request(
             "POST", m_services->documentUrl({}, u"runQuery"_s),

@@ -41,6 +41,27 @@ private:
         return outbox.isEmpty() ? QString() : outbox.last().value("oobCode"_L1).toString();
     }
 
+    /// Looks the account of `idToken` up.
+    static LocalServicesFixture::Response lookup(LocalServicesFixture &services,
+                                                 const QString &idToken) {
+        return services.request("POST", services.identityToolkitUrl(u"lookup"_s),
+                                QJsonObject{{u"idToken"_s, idToken}});
+    }
+
+    /// Exchanges `refreshToken` for a new ID token.
+    static LocalServicesFixture::Response refresh(LocalServicesFixture &services,
+                                                  const QString &refreshToken) {
+        return services.request(
+            "POST", services.secureTokenUrl(),
+            QJsonObject{{u"grantType"_s, u"refresh_token"_s}, {u"refreshToken"_s, refreshToken}});
+    }
+
+    /// Services whose ID tokens all tell `second` as their time, so that a test's sign-ins and
+    /// resets fall in one second.
+    static LocalServicesFixture::Options inOneSecond(qint64 second) {
+        return {.useDemoSeed = false, .tokenClock = [second] { return second; }};
+    }
+
     static QJsonObject claims(const QString &token) {
         return QJsonDocument::fromJson(QByteArray::fromBase64(token.section(u'.', 1, 1).toLatin1(),
                                                               QByteArray::Base64UrlEncoding))
@@ -362,23 +383,17 @@ private Q_SLOTS:
     // whole seconds. A sign-in with the new password in that second still works.
     void aResetRevokesTheTokensOfItsSecond() {
         // One second for all: the sign-in, the reset and the next sign-in.
-        const qint64 second = QDateTime::currentSecsSinceEpoch();
-        LocalServicesFixture services(
-            {.useDemoSeed = false, .tokenClock = [second] { return second; }});
+        LocalServicesFixture services(inOneSecond(QDateTime::currentSecsSinceEpoch()));
         const auto user = services.createUser(u"user@example.com"_s);
         QVERIFY(services.isValid());
-        const auto lookup = [&](const QString &idToken) {
-            return services.request("POST", services.identityToolkitUrl(u"lookup"_s),
-                                    QJsonObject{{u"idToken"_s, idToken}});
-        };
         const auto before =
             signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}});
         const QString oldToken = before.object().value("idToken"_L1).toString();
-        QCOMPARE(lookup(oldToken).status, 200);
+        QCOMPARE(lookup(services, oldToken).status, 200);
         QCOMPARE(requestReset(services, user.email).status, 200);
         const QString code = lastResetCode(services);
         QCOMPARE(resetPassword(services, code, u"new-pw-1"_s).status, 200);
-        QCOMPARE(lookup(oldToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+        QCOMPARE(lookup(services, oldToken).errorMessage(), u"TOKEN_EXPIRED"_s);
         QCOMPARE(services
                      .request("GET", services.documentUrl(u"admins/"_s + user.uid), QByteArray(),
                               oldToken)
@@ -388,33 +403,20 @@ private Q_SLOTS:
         const auto after =
             signIn(services, {{u"email"_s, user.email}, {u"password"_s, u"new-pw-1"_s}});
         QCOMPARE(after.status, 200);
-        QCOMPARE(lookup(after.object().value("idToken"_L1).toString()).status, 200);
-        const auto refreshed = services.request(
-            "POST", services.secureTokenUrl(),
-            QJsonObject{{u"grantType"_s, u"refresh_token"_s},
-                        {u"refreshToken"_s, after.object().value("refreshToken"_L1)}});
+        QCOMPARE(lookup(services, after.object().value("idToken"_L1).toString()).status, 200);
+        const auto refreshed =
+            refresh(services, after.object().value("refreshToken"_L1).toString());
         QCOMPARE(refreshed.status, 200);
-        QCOMPARE(lookup(refreshed.object().value("id_token"_L1).toString()).status, 200);
+        QCOMPARE(lookup(services, refreshed.object().value("id_token"_L1).toString()).status, 200);
     }
 
     // Resets one after the other within one second, each after a sign-in with the password the
     // one before set: every reset revokes the tokens of that sign-in, and the sign-in after the
     // last one still works.
     void resetsWithinOneSecondEachRevokeTheSignInBefore() {
-        const qint64 second = QDateTime::currentSecsSinceEpoch();
-        LocalServicesFixture services(
-            {.useDemoSeed = false, .tokenClock = [second] { return second; }});
+        LocalServicesFixture services(inOneSecond(QDateTime::currentSecsSinceEpoch()));
         const auto user = services.createUser(u"user@example.com"_s);
         QVERIFY(services.isValid());
-        const auto lookup = [&](const QString &idToken) {
-            return services.request("POST", services.identityToolkitUrl(u"lookup"_s),
-                                    QJsonObject{{u"idToken"_s, idToken}});
-        };
-        const auto refresh = [&](const QString &refreshToken) {
-            return services.request("POST", services.secureTokenUrl(),
-                                    QJsonObject{{u"grantType"_s, u"refresh_token"_s},
-                                                {u"refreshToken"_s, refreshToken}});
-        };
         QString password = user.password;
         for (int round = 0; round < 6; ++round) {
             const auto signedIn =
@@ -422,17 +424,17 @@ private Q_SLOTS:
             QCOMPARE(signedIn.status, 200);
             const QString idToken = signedIn.object().value("idToken"_L1).toString();
             const QString refreshToken = signedIn.object().value("refreshToken"_L1).toString();
-            QCOMPARE(lookup(idToken).status, 200);
-            const auto refreshed = refresh(refreshToken);
+            QCOMPARE(lookup(services, idToken).status, 200);
+            const auto refreshed = refresh(services, refreshToken);
             QCOMPARE(refreshed.status, 200);
             const QString refreshedToken = refreshed.object().value("id_token"_L1).toString();
 
             QCOMPARE(requestReset(services, user.email).status, 200);
             password = u"new-password-%1"_s.arg(round);
             QCOMPARE(resetPassword(services, lastResetCode(services), password).status, 200);
-            QCOMPARE(lookup(idToken).errorMessage(), u"TOKEN_EXPIRED"_s);
-            QCOMPARE(lookup(refreshedToken).errorMessage(), u"TOKEN_EXPIRED"_s);
-            QCOMPARE(refresh(refreshToken).errorMessage(), u"INVALID_REFRESH_TOKEN"_s);
+            QCOMPARE(lookup(services, idToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+            QCOMPARE(lookup(services, refreshedToken).errorMessage(), u"TOKEN_EXPIRED"_s);
+            QCOMPARE(refresh(services, refreshToken).errorMessage(), u"INVALID_REFRESH_TOKEN"_s);
             QCOMPARE(services
                          .request("GET", services.documentUrl(u"admins/"_s + user.uid),
                                   QByteArray(), idToken)
@@ -441,7 +443,7 @@ private Q_SLOTS:
         }
         const auto last = signIn(services, {{u"email"_s, user.email}, {u"password"_s, password}});
         QCOMPARE(last.status, 200);
-        QCOMPARE(lookup(last.object().value("idToken"_L1).toString()).status, 200);
+        QCOMPARE(lookup(services, last.object().value("idToken"_L1).toString()).status, 200);
     }
 
     // Failed sign-ins of addresses without an account are counted in a table of bounded size,

@@ -178,35 +178,32 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_shown.startSignedIn([](LocalServicesFixture &services) {
+            // A sale of the demo gym this month, by its owner, in lei.
+            const auto writeSale = [&](const QString &id, const QString &createdAt,
+                                       const QString &paymentType, double total,
+                                       const QJsonArray &lines) {
+                return services.writeDocument(
+                    u"gyms/%1/product_sales_statistics/%2/statistics/%3"_s.arg(demoGym, thisMonth(),
+                                                                               id),
+                    {{u"saleId"_s, id},
+                     {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, createdAt}}},
+                     {u"paymentType"_s, paymentType},
+                     {u"total"_s, QJsonObject{{u"$double"_s, total}}},
+                     {u"currency"_s, u"RON"_s},
+                     {u"soldByAdminId"_s, u"demo-owner"_s},
+                     {u"soldByAdminName"_s, u"Andrei Popescu"_s},
+                     {u"items"_s, lines}});
+            };
             // A sale of six lines, paid another way, yesterday.
             QJsonArray lines;
             const QStringList names{u"Protein bar"_s, u"Water 0.5 l"_s,  u"Isotonic drink"_s,
                                     u"Shaker"_s,      u"Towel rental"_s, u"Creatine 300 g"_s};
             for (const QString &name : names)
                 lines.append(soldLine(name, 1, 10));
-            return services.writeDocument(
-                       u"gyms/%1/product_sales_statistics/%2/statistics/sale-six"_s.arg(
-                           demoGym, thisMonth()),
-                       {{u"saleId"_s, u"sale-six"_s},
-                        {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-1d"_s}}},
-                        {u"paymentType"_s, u"other"_s},
-                        {u"total"_s, QJsonObject{{u"$double"_s, 60.0}}},
-                        {u"currency"_s, u"RON"_s},
-                        {u"soldByAdminId"_s, u"demo-owner"_s},
-                        {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-                        {u"items"_s, lines}}) &&
+            return writeSale(u"sale-six"_s, u"now-1d"_s, u"other"_s, 60.0, lines) &&
                    // The best seller of the month, whose name fills a line of its own.
-                   services.writeDocument(
-                       u"gyms/%1/product_sales_statistics/%2/statistics/sale-long"_s.arg(
-                           demoGym, thisMonth()),
-                       {{u"saleId"_s, u"sale-long"_s},
-                        {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now-2d"_s}}},
-                        {u"paymentType"_s, u"card"_s},
-                        {u"total"_s, QJsonObject{{u"$double"_s, 112.5}}},
-                        {u"currency"_s, u"RON"_s},
-                        {u"soldByAdminId"_s, u"demo-owner"_s},
-                        {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-                        {u"items"_s, QJsonArray{soldLine(longProductName, 9, 112.5)}}}) &&
+                   writeSale(u"sale-long"_s, u"now-2d"_s, u"card"_s, 112.5,
+                             QJsonArray{soldLine(longProductName, 9, 112.5)}) &&
                    // A product whose name takes two lines on its card.
                    services.writeDocument(u"gyms/%1/inventory/prod-long"_s.arg(demoGym),
                                           {{u"id"_s, u"prod-long"_s},
