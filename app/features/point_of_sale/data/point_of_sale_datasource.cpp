@@ -332,43 +332,36 @@ QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
     int filed = 0;
     int dropped = 0;
     std::optional<AppError> failure;
-    const auto drop = [journal](FiscalReceiptJournal::Waiting waiting) {
-        return QtConcurrent::run([journal, waiting] { return journal->dropOrphan(waiting); });
-    };
     for (const FiscalReceiptJournal::Waiting &receipt : orphans) {
         const auto month = monthDocument(receipt.gymName, receipt.monthKey);
         const auto path =
             month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
                   : std::nullopt;
-        if (!path) {
-            QFuture<bool> dropping = drop(receipt);
-            const bool isDropped = co_await dropping;
-            if (isDropped)
-                ++dropped;
+        // A receipt without a place for its sale, or whose sale is not stored, has nothing to
+        // file: it is dropped like one of a sale paid another way.
+        std::optional<ProductSale> stored;
+        if (path) {
+            const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
             if (alive.expired())
                 co_return gone();
-            continue;
-        }
-        const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
-        if (alive.expired())
-            co_return gone();
-        if (!read) {
-            // Asked again at the next recovery; the receipt waits meanwhile.
-            failure = AppError::fromPlatform(read.error());
-            continue;
-        }
-        std::optional<ProductSale> stored;
-        if (read->exists) {
-            Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
-            if (!readSale) {
-                // Kept: what the store holds may be read by a later version of the program.
-                failure = readSale.error();
+            if (!read) {
+                // Asked again at the next recovery; the receipt waits meanwhile.
+                failure = AppError::fromPlatform(read.error());
                 continue;
             }
-            stored = std::move(readSale).value();
+            if (read->exists) {
+                Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
+                if (!readSale) {
+                    // Kept: what the store holds may be read by a later version of the program.
+                    failure = readSale.error();
+                    continue;
+                }
+                stored = std::move(readSale).value();
+            }
         }
         if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
-            QFuture<bool> dropping = drop(receipt);
+            QFuture<bool> dropping =
+                QtConcurrent::run([journal, receipt] { return journal->dropOrphan(receipt); });
             const bool isDropped = co_await dropping;
             if (isDropped)
                 ++dropped;
