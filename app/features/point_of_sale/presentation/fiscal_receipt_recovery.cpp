@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TAVRIX_LOGGING_CATEGORY(lcFiscalReceiptRecovery, "tavrix.point_of_sale.FiscalReceiptRecovery")
@@ -15,17 +17,25 @@ FiscalReceiptRecovery::FiscalReceiptRecovery(std::function<PointOfSaleRepository
     , LoggerMixin(lcFiscalReceiptRecovery())
     , m_sales(std::move(sales))
     , m_currentGym(currentGym) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &FiscalReceiptRecovery::onGymNameChanged);
-    // Signed in already: from the event loop, once whoever made it can follow it.
-    QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::onGymNameChanged, Qt::QueuedConnection);
+    // Once per sign-in or change of gym; later snapshots of the gym's document settle nothing.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, [this] {
+        m_isStartPending = false;
+        recoverForSignIn();
+    });
+    // Signed in already: from the event loop, once whoever made it can follow it. A change of gym
+    // before then has started its own recovery.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(m_isStartPending, false))
+                recoverForSignIn();
+        },
+        Qt::QueuedConnection);
 }
 
-void FiscalReceiptRecovery::onGymNameChanged() {
-    if (m_currentGym.name() == m_followedName)
-        return;
-    m_followedName = m_currentGym.name();
+void FiscalReceiptRecovery::recoverForSignIn() {
     // Nobody signed in: the store would refuse every question.
-    if (m_followedName.isEmpty())
+    if (m_currentGym.name().isEmpty())
         return;
     startTask(recover(), lcFiscalReceiptRecovery(), u"recover"_s);
 }

@@ -31,12 +31,12 @@ Q_SIGNALS:
     void recovered();
 
 private:
-    void onGymNameChanged();
+    void recoverForSignIn();
 
     std::function<PointOfSaleRepository &()> m_sales;
     const CurrentGym &m_currentGym;
-    // The gym of the sign-in last seen: a recovery runs once per sign-in, not per snapshot.
-    QString m_followedName;
+    // The recovery for the gym of the start is still to come from the event loop.
+    bool m_isStartPending = true;
     bool m_isRunning = false;
     bool m_isWanted = false;
 };

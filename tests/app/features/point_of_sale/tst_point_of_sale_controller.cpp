@@ -21,6 +21,7 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/domain/point_of_sale_repository.h"
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "followed_gym.h"
 #include "local_services_fixture.h"
@@ -29,6 +30,7 @@
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -450,6 +452,84 @@ private Q_SLOTS:
         QCOMPARE(saleIds.size(), saleCount);
         QVERIFY(!orphan.exists());
         QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
+    }
+
+    // A recovery of the receipts runs for the gym signed in when it starts, then once for each
+    // sign-in or change of gym; another snapshot of the same gym's document, or the same gym
+    // announced again, starts none. A step is a gym to pick, `edit` for a new snapshot of the
+    // gym's document, `again` for the administrator announced again unchanged, or an empty one
+    // to sign out.
+    void aRecoveryPerSignInOrChangeOfGym_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("rounds");
+
+        QTest::newRow("snapshot of the same gym") << QStringList{u"edit"_s} << 0;
+        QTest::newRow("the same gym announced again") << QStringList{u"again"_s} << 0;
+        QTest::newRow("another gym") << QStringList{studioNord} << 1;
+        // The second comes while the first runs: it goes round once more.
+        QTest::newRow("another gym and back before its document")
+            << QStringList{studioNord, demoGym} << 2;
+        QTest::newRow("sign-out") << QStringList{QString()} << 0;
+        QTest::newRow("sign-out and sign-in") << QStringList{QString(), demoGym} << 1;
+    }
+
+    void aRecoveryPerSignInOrChangeOfGym() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, rounds);
+        UserController &users = controllerRegistry().find<UserController>();
+        CurrentGym &current = injector().get<CurrentGym>();
+        const AdminModel admin = users.admin();
+        const QString path = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
+        QVERIFY(document);
+        const auto restore = qScopeGuard([&] {
+            if (steps.contains(u"edit"_s))
+                QVERIFY(m_app.services().writeDocument(path, *document));
+            QVERIFY(followGym(demoGym, admin));
+            // Waited for also after a failure, so that the next test starts from the gym as
+            // stored.
+            const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
+            QVERIFY(QTest::qWaitFor([&] { return current.gym().gymCurrency == currency; },
+                                    tavrix::test::scaledMs(10000)));
+        });
+
+        PointOfSaleRepository &sales = injector().get<PointOfSaleRepository>();
+        // Each round asks for the repository once: the count is the rounds run.
+        int asked = 0;
+        FiscalReceiptRecovery recovery(
+            [&sales, &asked]() -> PointOfSaleRepository & {
+                ++asked;
+                return sales;
+            },
+            current);
+        QSignalSpy recovered(&recovery, &FiscalReceiptRecovery::recovered);
+        QVERIFY(recovered.wait(tavrix::test::scaledMs(10000)));
+        QCOMPARE(asked, 1);
+        asked = 0;
+        recovered.clear();
+
+        QSignalSpy documents(&current, &CurrentGym::documentChanged);
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"edit"_s) {
+                QJsonObject edited = *document;
+                edited.insert(u"gymCurrency"_s, u"HUF"_s);
+                QVERIFY(m_app.services().writeDocument(path, edited));
+                QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), tavrix::test::scaledMs(10000));
+            } else if (step == u"again"_s) {
+                users.setAdmin(users.admin());
+            } else if (step.isEmpty()) {
+                users.setAdmin(AdminModel{});
+            } else {
+                AdminModel picked = admin;
+                picked.current_gym = step;
+                users.setAdmin(picked);
+            }
+        }
+        // A round starts at the announcement itself; one that goes round once more ends with
+        // the last.
+        if (rounds > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(recovered.size(), 1, tavrix::test::scaledMs(10000));
+        QCOMPARE(asked, rounds);
     }
 
     // One sale at a time; none without a gym or without a cart.
