@@ -67,8 +67,12 @@ AllMembersController::AllMembersController(Parts parts,
 AllMembersController::~AllMembersController() = default;
 
 void AllMembersController::onInit() {
-    m_shownGymName = currentGymName();
-    connect(&m_currentGym, &CurrentGym::changed, this, &AllMembersController::onGymSnapshot);
+    // A change of gym empties the document, and with it the name and the e-mail's pause, until
+    // the new one comes; the register waits for that document.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this,
+            &AllMembersController::followGymDocument);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
+            &AllMembersController::onGymDocumentChanged);
     connect(&m_users, &UserController::adminChanged, this,
             &AllMembersController::isStatisticsBlockedChanged);
 }
@@ -78,29 +82,25 @@ void AllMembersController::onReady() {
     onGetMembersEvent(false);
 }
 
-GymFullModel AllMembersController::currentGym() const {
-    return m_currentGym.gym();
-}
-
 QString AllMembersController::currentGymName() const {
-    return currentGym().name.value_or(QString());
+    return m_currentGym.documentName();
 }
 
 bool AllMembersController::isStatisticsBlocked() const {
     return m_restrictions.currentRestrictions().blockStatistics;
 }
 
-void AllMembersController::onGymSnapshot() {
-    const QString name = currentGymName();
-    if (name != m_shownGymName) {
-        m_shownGymName = name;
-        Q_EMIT currentGymNameChanged();
-    }
+void AllMembersController::followGymDocument() {
+    Q_EMIT currentGymNameChanged();
     Q_EMIT canSendBulkEmailToInactiveMembersChanged();
     armCooldownTimer();
-    // The wait for a new gym's document leaves the register as it is until the document comes.
-    if (!m_currentGym.isGymLoaded())
-        return;
+}
+
+void AllMembersController::onGymDocumentChanged() {
+    followGymDocument();
+    // Later snapshots of the same gym leave the register alone. So does the document of the gym
+    // whose register is held: the administrator went back to it before the other one's came.
+    const QString name = m_currentGym.documentName();
     if (!m_registerGym || *m_registerGym == name)
         return;
     // Another gym: the register held is not this gym's. Loads still running are dropped.
@@ -137,9 +137,8 @@ void AllMembersController::onGetMembersEvent(bool isCalledOnRefresh) {
 
 QCoro::Task<> AllMembersController::getMembers(bool isCalledOnRefresh) {
     LoadToken load = m_loads.start();
-    const GymFullModel gym = currentGym();
-    const qint64 gymCode = gym.code.value_or(0);
-    const QString gymName = gym.name.value_or(QString());
+    const qint64 gymCode = m_currentGym.gym().code.value_or(0);
+    const QString gymName = m_currentGym.documentName();
     m_registerGym = gymName;
 
     const bool isStale = co_await m_cache.shouldRefresh(gymName);
@@ -290,7 +289,7 @@ bool AllMembersController::canSendBulkEmailToInactiveMembers() const {
     if (m_state->statistics().expiredRows.isEmpty() ||
         m_state->statistics().inactiveEmails.isEmpty())
         return false;
-    const auto countdown = currentGym().sendEmailCountdown;
+    const auto countdown = m_currentGym.gym().sendEmailCountdown;
     if (!countdown)
         return true;
     return countdown->microsecondsSinceEpoch <=
@@ -299,7 +298,7 @@ bool AllMembersController::canSendBulkEmailToInactiveMembers() const {
 
 void AllMembersController::armCooldownTimer() {
     m_cooldownTimer.stop();
-    const auto countdown = currentGym().sendEmailCountdown;
+    const auto countdown = m_currentGym.gym().sendEmailCountdown;
     if (!countdown)
         return;
     const qint64 left = countdown->millisecondsSinceEpoch() - m_clock.now().toMSecsSinceEpoch();

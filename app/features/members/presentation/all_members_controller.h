@@ -19,7 +19,6 @@ class AdminRestrictionController;
 class Clock;
 class CurrentGym;
 class GetMembersRepository;
-struct GymFullModel;
 class MembersCacheStorageDatasource;
 class MembersLocalRepository;
 struct RegisterChange;
@@ -139,7 +138,6 @@ Q_SIGNALS:
     void membersLoaded();
 
 private:
-    [[nodiscard]] GymFullModel currentGym() const;
     QCoro::Task<> loadFromBackend(LoadToken load, qint64 gymCode, QString gymName);
     /// Shows the prepared register of a load that is still current.
     void apply(RegisterChange prepared);
@@ -147,7 +145,9 @@ private:
     /// What follows from new statistics: the bulk e-mail's availability.
     void followStatistics();
     void replaceMembers(QList<MemberModel> members);
-    void onGymSnapshot();
+    /// What follows the gym's document: its name and the bulk e-mail's pause.
+    void followGymDocument();
+    void onGymDocumentChanged();
     void armCooldownTimer();
 
     GetMembersRepository &m_getMembers;
@@ -167,8 +167,6 @@ private:
     LoadSequence m_statisticsLoads;
     // The gym whose register is held (or being loaded); none before the first load.
     std::optional<QString> m_registerGym;
-    // The name `currentGymName` last announced.
-    QString m_shownGymName;
     bool m_isPageShown = false;
     bool m_isReady = false;
     QTimer m_cooldownTimer;

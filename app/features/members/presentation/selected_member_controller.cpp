@@ -29,26 +29,22 @@ SelectedMemberController::SelectedMemberController(Parts parts,
     , m_currentGym(parts.currentGym)
     , m_controllers(parts.controllers)
     , m_state(std::move(state)) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &SelectedMemberController::onGymChanged);
-    m_storeUserHistory = currentGym().storeUserHistory.value_or(false);
+    // The selection was made in one gym: the administrator's gym and its document both tell
+    // when it is another one (the document also when it is emptied for the next one).
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &SelectedMemberController::onGymChanged);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
+            &SelectedMemberController::onGymChanged);
+    m_storeUserHistory = m_currentGym.gym().storeUserHistory.value_or(false);
 }
 
 SelectedMemberController::~SelectedMemberController() = default;
-
-GymFullModel SelectedMemberController::currentGym() const {
-    return m_currentGym.gym();
-}
-
-QString SelectedMemberController::administratorGym() const {
-    return m_currentGym.name();
-}
 
 bool SelectedMemberController::storeUserHistory() const {
     return m_storeUserHistory;
 }
 
 void SelectedMemberController::onGymChanged() {
-    const bool stores = currentGym().storeUserHistory.value_or(false);
+    const bool stores = m_currentGym.gym().storeUserHistory.value_or(false);
     if (stores != m_storeUserHistory) {
         m_storeUserHistory = stores;
         Q_EMIT storeUserHistoryChanged();
@@ -57,8 +53,8 @@ void SelectedMemberController::onGymChanged() {
         return;
     // The member was picked in another gym's list: its entry, payments and sessions are not
     // this gym's.
-    const QString liveGym = currentGym().name.value_or(QString());
-    const QString adminGym = administratorGym();
+    const QString liveGym = m_currentGym.documentName();
+    const QString adminGym = m_currentGym.name();
     if ((!liveGym.isEmpty() && liveGym != m_selectionGym) ||
         (!adminGym.isEmpty() && adminGym != m_selectionGym)) {
         showLogsInfo(
@@ -89,7 +85,7 @@ QCoro::Task<> SelectedMemberController::setSelectedId(QString id) {
         co_return;
     }
     m_state->setSelectedId(id);
-    m_selectionGym = currentGym().name.value_or(administratorGym());
+    m_selectionGym = m_currentGym.gym().name.value_or(m_currentGym.name());
     co_await initMemberPageEvent(false);
     // Another member was picked meanwhile; that selection chooses its own page.
     if (!self || m_state->selectedId() != id)
@@ -105,7 +101,7 @@ QCoro::Task<bool> SelectedMemberController::initMemberPageEvent(bool isCalledFro
     // Read again, the member stays on the page while the read runs.
     LoadToken load = isCalledFromUpdatePayment ? m_loads.startQuietly() : m_loads.start();
     const QString id = m_state->selectedId();
-    const QString gymName = currentGym().name.value_or(QString());
+    const QString gymName = m_currentGym.documentName();
 
     RegularUserModel user;
     if (isCalledFromUpdatePayment) {
@@ -223,8 +219,9 @@ QCoro::Task<> SelectedMemberController::deleteMember() {
     const RegularUserModel &user = m_state->user();
     const QString userId =
         user.user_ID && !user.user_ID->isEmpty() ? *user.user_ID : m_state->selectedId();
-    const QString gymName = administratorGym();
-    const QList<QJsonObject> locations = currentGym().locations.value_or(QList<QJsonObject>());
+    const QString gymName = m_currentGym.name();
+    const QList<QJsonObject> locations =
+        m_currentGym.gym().locations.value_or(QList<QJsonObject>());
     clearSelection();
     m_state->setPageIndex(0);
     if (userId.isEmpty()) {

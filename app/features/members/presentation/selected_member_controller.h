@@ -16,7 +16,6 @@ class CurrentGym;
 class GetUserDataSource;
 class MembersCacheStorageDatasource;
 class MemberActionsRepository;
-struct GymFullModel;
 
 /// The member picked in the member list: loads the member's document and entry for the current
 /// gym, switches the detail pages, saves the contact details and removes the member from the gym.
@@ -100,8 +99,6 @@ Q_SIGNALS:
     void memberRemovalFinished(const QString &id, bool success);
 
 private:
-    [[nodiscard]] GymFullModel currentGym() const;
-    [[nodiscard]] QString administratorGym() const;
     void clearSelection();
     void onGymChanged();
 

@@ -357,6 +357,62 @@ private Q_SLOTS:
         QCOMPARE(controller.state()->membersCount(), demoMembers);
     }
 
+    // The register held stays when the document that comes is its own gym's: another snapshot
+    // of that gym, or the administrator back at it before the other gym's document came. A step
+    // is a gym to pick or `edit` for a new snapshot of the gym's document.
+    void theRegisterStaysForItsOwnGymsDocument_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("another snapshot of the same gym") << QStringList{u"edit"_s};
+        QTest::newRow("another gym and back before its document")
+            << QStringList{u"Tavrix Studio Nord"_s, demoGym};
+    }
+
+    void theRegisterStaysForItsOwnGymsDocument() {
+        QFETCH(QStringList, steps);
+        AllMembersController &controller = members();
+        UserController &users = controllerRegistry().find<UserController>();
+        const CurrentGym &current = injector().get<CurrentGym>();
+        const AdminModel signedIn = users.admin();
+        const QString path = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
+        QVERIFY(document);
+        const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
+        const auto restore = qScopeGuard([&] {
+            controller.onPageHiddenEvent();
+            QVERIFY(m_app.services().writeDocument(path, *document));
+            QVERIFY(followGym(demoGym, signedIn));
+            // Waited for also after a failure, so that the next test starts from the gym as
+            // stored.
+            QVERIFY(QTest::qWaitFor([&] { return current.gym().gymCurrency == currency; },
+                                    tavrix::test::scaledMs(10000)));
+        });
+        // Shown: a register dropped would be read again at once.
+        controller.onPageShownEvent();
+        QVERIFY(load(controller, false));
+        QCOMPARE(controller.state()->membersCount(), demoMembers);
+        QSignalSpy loaded(&controller, &AllMembersController::membersLoaded);
+        QSignalSpy documents(&current, &CurrentGym::documentChanged);
+
+        for (const QString &step : std::as_const(steps)) {
+            if (step == u"edit"_s) {
+                QJsonObject edited = *document;
+                edited.insert(u"gymCurrency"_s, u"HUF"_s);
+                QVERIFY(m_app.services().writeDocument(path, edited));
+            } else {
+                AdminModel picked = signedIn;
+                picked.current_gym = step;
+                users.setAdmin(picked);
+            }
+        }
+        // The controller has seen the document before this test does.
+        QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), tavrix::test::scaledMs(10000));
+        QCOMPARE(current.documentName(), demoGym);
+        QCOMPARE(controller.currentGymName(), demoGym);
+        QCOMPARE(controller.state()->membersCount(), demoMembers);
+        QVERIFY(!controller.state()->isLoading());
+        QCOMPARE(loaded.size(), 0);
+    }
+
     // No entry for the current gym blocks the statistics as a blocking entry does.
     void restrictionsFailClosed() {
         AllMembersController &controller = members();

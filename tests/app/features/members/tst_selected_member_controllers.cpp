@@ -668,17 +668,54 @@ private Q_SLOTS:
         QCOMPARE(MemberAccessHistoryController::visitsInMonth(visits, u"not a key"_s).size(), 0);
     }
 
-    // A change of gym clears the selection.
+    // A change of gym clears the selection at once; another snapshot of the same gym's document,
+    // or the same gym announced again, keeps it. A step is a gym to pick, `edit` for a new
+    // snapshot of the gym's document, or `again` for the administrator announced unchanged.
+    void aChangeOfGymClearsTheSelection_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("isKept");
+        QTest::newRow("another gym") << nordGym << false;
+        QTest::newRow("another snapshot of the same gym") << u"edit"_s << true;
+        QTest::newRow("the same gym again") << u"again"_s << true;
+    }
+
     void aChangeOfGymClearsTheSelection() {
+        QFETCH(QString, step);
+        QFETCH(bool, isKept);
         QVERIFY(select(u"selected-01"_s));
         UserController &users = controllerRegistry().find<UserController>();
+        const CurrentGym &current = injector().get<CurrentGym>();
         const AdminModel signedIn = users.admin();
-        AdminModel moved = signedIn;
-        moved.current_gym = nordGym;
-        users.setAdmin(moved);
-        QCOMPARE(state().selectedId(), QString());
-        users.setAdmin(signedIn);
-        QTRY_VERIFY_WITH_TIMEOUT(injector().get<CurrentGym>().isGymLoaded(), 10000);
+        const QString path = u"gyms/"_s + demoGym;
+        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
+        QVERIFY(document);
+        const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
+        const auto restore = qScopeGuard([&] {
+            if (step == u"edit"_s)
+                QVERIFY(m_app.services().writeDocument(path, *document));
+            users.setAdmin(signedIn);
+            // Waited for also after a failure, so that the next test starts from the gym as
+            // stored.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return current.isGymLoaded() && current.gym().gymCurrency == currency; },
+                10000));
+        });
+
+        if (step == u"edit"_s) {
+            QSignalSpy documents(&current, &CurrentGym::documentChanged);
+            QJsonObject edited = *document;
+            edited.insert(u"gymCurrency"_s, u"HUF"_s);
+            QVERIFY(m_app.services().writeDocument(path, edited));
+            QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), 10000);
+            QCOMPARE(current.gym().gymCurrency, std::optional(u"HUF"_s));
+        } else if (step == u"again"_s) {
+            users.setAdmin(signedIn);
+        } else {
+            AdminModel moved = signedIn;
+            moved.current_gym = step;
+            users.setAdmin(moved);
+        }
+        QCOMPARE(state().selectedId(), isKept ? u"selected-01"_s : QString());
     }
 
     // Removal: the panels go at once; on success the member leaves the list, the cache and the

@@ -44,14 +44,6 @@ SelectedMemberController *MemberGymAccessController::selectedMember() const {
     return &m_controllers.find<SelectedMemberController>();
 }
 
-GymFullModel MemberGymAccessController::currentGym() const {
-    return m_currentGym.gym();
-}
-
-QString MemberGymAccessController::administratorGym() const {
-    return m_currentGym.name();
-}
-
 void MemberGymAccessController::updateCanAdjustSessions() {
     // Without an entry of the administrator for this gym nothing may be adjusted.
     m_state->setCanAdjustSessions(m_state->hasCurrentSessions() &&
@@ -128,7 +120,7 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
         co_return;
     const QString userId = member->state()->user().user_ID.value_or(QString());
     const CheckInResult result = co_await m_repository.callCheckInUser(
-        administratorGym(), currentGym().storeUserHistory, userId);
+        m_currentGym.name(), m_currentGym.gym().storeUserHistory, userId);
     if (!self)
         co_return;
     if (!result.success) {
@@ -184,7 +176,7 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     if (read != ReadAgain::Read || !member || !m_state->canAdjustSessions())
         co_return;
     const RegularUserModel user = member->state()->user();
-    const GymFullModel gym = currentGym();
+    const GymFullModel gym = m_currentGym.gym();
     const qint64 current = m_state->currentSessionsValue().value_or(0);
     const bool isRemoveMode = m_state->isRemoveMode();
     // A check-in or another desk may have lowered the sessions below a counter set before: the

@@ -17,7 +17,6 @@ class UserController;
 class MemberGymAccessRepository;
 class SelectedMemberController;
 class SelectedMemberState;
-struct GymFullModel;
 class Toasts;
 
 /// The gym access page of the selected member: the check-in by hand and the adjustment of the
@@ -80,8 +79,6 @@ Q_SIGNALS:
 private:
     [[nodiscard]] SelectedMemberController *selectedMember() const;
     [[nodiscard]] bool isCheckedInToday(const SelectedMemberState &member) const;
-    [[nodiscard]] GymFullModel currentGym() const;
-    [[nodiscard]] QString administratorGym() const;
     void updateCanAdjustSessions();
     /// How reading the selected member again came out.
     enum class ReadAgain {

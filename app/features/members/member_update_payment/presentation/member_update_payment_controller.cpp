@@ -36,24 +36,19 @@ MemberUpdatePaymentController::MemberUpdatePaymentController(
     , m_currentGym(parts.currentGym)
     , m_state(std::move(state)) {
     m_state->setSelectedDates({m_clock.today()});
-    // The discount and the way back follow the gym's flags as they change.
-    connect(&m_currentGym, &CurrentGym::changed, this,
+    // The discount and the way back follow the gym's flags as they change, also when a change
+    // of gym empties them until the new document comes.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this,
+            &MemberUpdatePaymentController::refreshGymChoices);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this,
             &MemberUpdatePaymentController::refreshGymChoices);
 }
 
 MemberUpdatePaymentController::~MemberUpdatePaymentController() = default;
 
-GymFullModel MemberUpdatePaymentController::currentGym() const {
-    return m_currentGym.gym();
-}
-
-QString MemberUpdatePaymentController::currentGymName() const {
-    return m_currentGym.name();
-}
-
 void MemberUpdatePaymentController::initSelectSubscription() {
     const QList<SubscriptionModel> plans =
-        currentGym().subscriptionTypes.value_or(QList<SubscriptionModel>());
+        m_currentGym.gym().subscriptionTypes.value_or(QList<SubscriptionModel>());
     const std::optional<QString> code = userSubscriptionCode();
     std::optional<SubscriptionModel> selected;
     if (code) {
@@ -95,7 +90,7 @@ bool MemberUpdatePaymentController::isPaymentStillActiveForCurrentMember() const
 }
 
 QString MemberUpdatePaymentController::currentSelectedApplyDiscountLabel() const {
-    return selectedApplyDiscountLabel(currentUserTotalDiscount(), currentGym().gymCurrency);
+    return selectedApplyDiscountLabel(currentUserTotalDiscount(), m_currentGym.gym().gymCurrency);
 }
 
 bool MemberUpdatePaymentController::isCurrentSubscriptionSelected() const {
@@ -109,7 +104,7 @@ RegularUserModel MemberUpdatePaymentController::currentUser() const {
 }
 
 bool MemberUpdatePaymentController::getHasGymMultipleSubscriptionsEvent() const {
-    return currentGym().hasMultipleSubscriptions.value_or(false);
+    return m_currentGym.gym().hasMultipleSubscriptions.value_or(false);
 }
 
 double MemberUpdatePaymentController::currentUserTotalDiscount() const {
@@ -117,7 +112,7 @@ double MemberUpdatePaymentController::currentUserTotalDiscount() const {
 }
 
 bool MemberUpdatePaymentController::shouldShowApplyDiscountTile() const {
-    return ::shouldShowApplyDiscountTile(currentGym().hasPercentageDiscount,
+    return ::shouldShowApplyDiscountTile(m_currentGym.gym().hasPercentageDiscount,
                                          currentUserTotalDiscount());
 }
 
@@ -227,7 +222,7 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
     const PaymentMember member = m_member->member();
     const QList<QDate> dates = m_state->selectedDates();
     const QDate lastDay = dates.last();
-    const QString gymName = currentGymName();
+    const QString gymName = m_currentGym.name();
     const QString memberId = member.user.user_ID.value_or(QString());
 
     UpdatePaymentRequestModel request;

@@ -18,7 +18,6 @@ class CurrentGym;
 class MemberUpdatePaymentRepository;
 class MembersCacheStorageDatasource;
 class Toasts;
-struct GymFullModel;
 
 /// Records that the selected member paid for a plan of the current gym: the plan list, then the
 /// period page with the range calendar, the extend and discount choices and "Update". After a
@@ -93,8 +92,6 @@ Q_SIGNALS:
     void paymentFailed();
 
 private:
-    [[nodiscard]] GymFullModel currentGym() const;
-    [[nodiscard]] QString currentGymName() const;
     void refreshGymChoices();
     void resetCalendarSelection();
 
