@@ -22,7 +22,9 @@ DashboardController::DashboardController(Parts parts, std::unique_ptr<DashboardS
     , m_currentGym(parts.currentGym)
     , m_state(std::move(state))
     , m_quit(parts.quit ? std::move(parts.quit) : [] { QCoreApplication::exit(0); }) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &DashboardController::gymChanged);
+    // `gym` is emptied at a change of gym and filled by each snapshot of its document.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &DashboardController::gymChanged);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this, &DashboardController::gymChanged);
 }
 
 DashboardController::~DashboardController() = default;

@@ -66,8 +66,7 @@ void HomeController::onClose() {
 }
 
 QCoro::Task<> HomeController::initStreams() {
-    const QString gymName = m_users.currentGym();
-    co_await callActualStreams(gymName);
+    co_await callActualStreams(m_currentGym.name());
 }
 
 QCoro::Task<> HomeController::changeDetailsSelection(int index) {

@@ -60,10 +60,11 @@ public:
     void onReady() override;
     void onClose() override;
 
-    /// Follows today's check-ins of the shared administrator's `current_gym`, cancelling the old
-    /// stream first. When set-ups overlap, the last one started wins and the older one opens
-    /// nothing. A first read that fails counts as no check-ins; the loading flag is cleared in
-    /// every case, also when there is no current gym (then nothing is opened).
+    /// Follows today's check-ins of the current gym's `name` (the administrator's `current_gym`;
+    /// its document is not waited for), cancelling the old stream first. When set-ups overlap,
+    /// the last one started wins and the older one opens nothing. A first read that fails counts
+    /// as no check-ins; the loading flag is cleared in every case, also when there is no current
+    /// gym (then nothing is opened).
     QCoro::Task<> initStreams();
 
     QCoro::Task<> changeDetailsSelection(int index);
@@ -124,6 +125,8 @@ private:
     bool m_hasTicked = false;
     bool m_isWaitingForSignIn = false;
     LoadSequence m_streamSetUps;
+    // The gym whose check-ins are open: the current gym's once its set-up has ended. A new day's
+    // query is made for it.
     QString m_followedGym;
     QString m_followedDay;
 };

@@ -31,7 +31,9 @@ NewsFeedController::NewsFeedController(Parts parts, std::unique_ptr<NewsFeedStat
     , m_clock(parts.clock)
     , m_toasts(parts.toasts)
     , m_webLauncher(parts.webLauncher) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &NewsFeedController::syncNews);
+    // A change of gym empties the feed until the new gym's document comes with its posts.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &NewsFeedController::syncNews);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this, &NewsFeedController::syncNews);
     connect(&parts.language, &InterfaceLanguage::codeChanged, this,
             [this] { m_state->posts()->refreshDates(); });
     // The restriction follows the administrator: another gym, or another administrator.

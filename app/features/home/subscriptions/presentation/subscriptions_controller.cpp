@@ -36,7 +36,9 @@ SubscriptionsController::SubscriptionsController(
     , m_restrictions(parts.restrictions)
     , m_currentGym(parts.currentGym)
     , m_toasts(parts.toasts) {
-    connect(&m_currentGym, &CurrentGym::changed, this, &SubscriptionsController::syncPlans);
+    // A change of gym empties the plans until the new gym's document comes with its own.
+    connect(&m_currentGym, &CurrentGym::nameChanged, this, &SubscriptionsController::syncPlans);
+    connect(&m_currentGym, &CurrentGym::documentChanged, this, &SubscriptionsController::syncPlans);
     // The restriction follows the administrator: another gym, or another administrator.
     connect(&parts.users, &UserController::adminChanged, this,
             &SubscriptionsController::isEditBlockedChanged);
