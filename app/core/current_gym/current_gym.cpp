@@ -29,7 +29,6 @@ void CurrentGym::syncName() {
         return;
     follow(name);
     Q_EMIT nameChanged();
-    Q_EMIT changed();
 }
 
 void CurrentGym::follow(QString name) {
@@ -46,7 +45,6 @@ void CurrentGym::follow(QString name) {
         m_gym = std::move(gym);
         m_isGymLoaded = true;
         Q_EMIT documentChanged();
-        Q_EMIT changed();
     });
 }
 

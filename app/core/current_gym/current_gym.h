@@ -41,10 +41,12 @@ public:
     /// The gym as its live document names it; empty until that document came.
     ///
     /// Both names are the same gym's once the document is there; they differ only in when they
-    /// are there. Invoices, access history, home and the receipt recovery use `name`: they act on
-    /// the gym at once and read its document when they need it. The point of sale, inventory,
-    /// sales and the members' pages use this one: what they show comes with the document
-    /// (code, currency, flags, locations), so they switch together with it.
+    /// are there. What acts on the gym at once, and reads its document only when it needs it,
+    /// goes by `name`: invoices, access history, home's check-ins, the receipt recovery, the
+    /// news' and the plans' requests, and a member's check-in, payment and removal. What shows
+    /// the document's own data (code, currency, flags, locations) goes by this one, so that it
+    /// switches together with it: the point of sale, inventory, sales, the member register and
+    /// a member's entry at the gym.
     [[nodiscard]] QString documentName() const { return m_gym.nameOrEmpty(); }
 
     /// True once `gym` is `name`'s document (at once when it is already); false when it did not
@@ -59,8 +61,6 @@ Q_SIGNALS:
     /// A snapshot of `name`'s document came, equal to the last one or not; the first after
     /// `nameChanged` makes `isGymLoaded` true.
     void documentChanged();
-    /// Either of the two above.
-    void changed();
 
 private:
     void syncName();

@@ -30,6 +30,17 @@ struct Seen {
     bool isGymLoaded = false;
 };
 
+/// Every announcement of the current gym, of either kind.
+struct Announcements {
+    explicit Announcements(CurrentGym &gym)
+        : names(&gym, &CurrentGym::nameChanged)
+        , documents(&gym, &CurrentGym::documentChanged) {}
+    [[nodiscard]] qsizetype size() const { return names.size() + documents.size(); }
+
+    QSignalSpy names;
+    QSignalSpy documents;
+};
+
 } // namespace
 
 /// The shared current gym against the local services: the administrator's gym and the live
@@ -104,9 +115,9 @@ private Q_SLOTS:
                                       tavrix::test::scaledMs(10000));
         });
 
-        QSignalSpy names(&current(), &CurrentGym::nameChanged);
-        QSignalSpy documents(&current(), &CurrentGym::documentChanged);
-        QSignalSpy either(&current(), &CurrentGym::changed);
+        Announcements announced(current());
+        const QSignalSpy &names = announced.names;
+        const QSignalSpy &documents = announced.documents;
         for (const QString &step : std::as_const(steps)) {
             if (step == u"edit"_s) {
                 QJsonObject edited = *stored;
@@ -124,7 +135,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(documents.size(), documentChanges, tavrix::test::scaledMs(10000));
         QCOMPARE(current().isGymLoaded(), documentChanges > 0 || nameChanges == 0);
         QCOMPARE(current().documentName(), current().isGymLoaded() ? name : QString());
-        QCOMPARE(either.size(), nameChanges + documentChanges);
         if (steps.contains(u"edit"_s))
             QCOMPARE(current().gym().gymCurrency, std::optional(u"HUF"_s));
     }
@@ -133,9 +143,11 @@ private Q_SLOTS:
     // comes. No announcement ever pairs one gym's name with another's document.
     void aChangeOfGymEmptiesTheDocumentUntilTheNewOneComes() {
         QList<Seen> seen;
-        connect(&current(), &CurrentGym::changed, this, [&] {
+        const auto see = [&] {
             seen.append({current().name(), current().gym().nameOrEmpty(), current().isGymLoaded()});
-        });
+        };
+        connect(&current(), &CurrentGym::nameChanged, this, see);
+        connect(&current(), &CurrentGym::documentChanged, this, see);
         const auto disconnect = qScopeGuard([this] { current().disconnect(this); });
 
         setCurrentGym(studioNord);
@@ -158,10 +170,10 @@ private Q_SLOTS:
 
     // The administrator announced again with the same gym changes nothing.
     void theSameGymAgainAnnouncesNothing() {
-        QSignalSpy changed(&current(), &CurrentGym::changed);
+        Announcements announced(current());
         setCurrentGym(demoGym);
         m_app.users().setAdmin(m_app.users().admin());
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(announced.size(), 0);
         QVERIFY(current().isGymLoaded());
     }
 
@@ -173,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!current().isGymLoaded());
         // A change of the old gym's document reaches nobody: a view of our own, opened after,
         // sees the change come and go.
-        QSignalSpy changed(&current(), &CurrentGym::changed);
+        Announcements announced(current());
         const QString path = u"gyms/"_s + demoGym;
         const std::optional<QJsonObject> stored = m_app.services().plainDocument(path);
         QVERIFY(stored);
@@ -192,7 +204,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(codes.contains(u"TDG-EDITED"_s), tavrix::test::scaledMs(10000));
         QVERIFY(m_app.services().writeDocument(path, *stored));
         QTRY_COMPARE_WITH_TIMEOUT(codes.last(), u"TDG-2025"_s, tavrix::test::scaledMs(10000));
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(announced.size(), 0);
     }
 
     // Later snapshots of the same gym come as they are written; one that cannot be read, or no
@@ -213,7 +225,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency, std::optional(u"HUF"_s),
                                   tavrix::test::scaledMs(10000));
 
-        QSignalSpy changed(&current(), &CurrentGym::changed);
+        Announcements announced(current());
         QVERIFY(m_app.services().writeDocument(
             path, {{u"name"_s, studioNord}, {u"code"_s, u"not a number"_s}}));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document "_s + path),
@@ -221,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(m_app.services().deleteDocument(path));
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document "_s + path),
                                  tavrix::test::scaledMs(10000));
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(announced.size(), 0);
         QVERIFY(current().isGymLoaded());
         QCOMPARE(current().gym().gymCurrency, std::optional(u"HUF"_s));
     }

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, malformed);
         QVERIFY(writeGym(gym, {{u"details"_s, malformed}}));
         auto &home = followGym(gym);
-        QSignalSpy gymSnapshots(&injector().get<CurrentGym>(), &CurrentGym::changed);
+        QSignalSpy gymSnapshots(&injector().get<CurrentGym>(), &CurrentGym::documentChanged);
         QTRY_COMPARE_WITH_TIMEOUT(home.followedGym(), gym, 10000);
 
         // Our own view of the document, opened after the current gym's, has seen it.
