@@ -113,10 +113,10 @@ QCoro::Task<> NewsFeedController::addNewPostEvent(QString adminName, QString con
     if (!refusesChange(u"new post"_s)) {
         LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
-        const auto reply =
+        const Result<> stored =
             co_await m_repository.createNewPost(adminName, content, gymName, imageUrl);
-        isStored = reply.success;
-        reason = reply.message;
+        isStored = stored.hasValue();
+        reason = isStored ? QString() : stored.error().serviceMessage;
     }
     if (self != nullptr)
         finishPostRequest(isStored, reason);
@@ -129,9 +129,9 @@ QCoro::Task<> NewsFeedController::editPostEvent(QString newContent, QString post
     if (!refusesChange(u"edit"_s)) {
         LoadToken loading(m_state.get(), &NewsFeedState::setIsLoading);
         const QString gymName = currentGymName();
-        const auto reply = co_await m_repository.editPostFromGym(gymName, newContent, postId);
-        isStored = reply.success;
-        reason = reply.message;
+        const Result<> stored = co_await m_repository.editPostFromGym(gymName, newContent, postId);
+        isStored = stored.hasValue();
+        reason = isStored ? QString() : stored.error().serviceMessage;
     }
     if (self != nullptr)
         finishPostRequest(isStored, reason);
