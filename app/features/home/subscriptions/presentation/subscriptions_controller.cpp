@@ -135,8 +135,8 @@ QCoro::Task<bool> SubscriptionsController::addSubscription() {
         m_state->form(), m_state->currency(), QUuid::createUuid().toString(QUuid::WithoutBraces),
         m_table);
     const QString gymName = currentGymName();
-    const auto reply = co_await m_repository.createNewSubscription(gymName, plan);
-    co_return reply.success;
+    const Result<> added = co_await m_repository.createNewSubscription(gymName, plan);
+    co_return added.hasValue();
 }
 
 QCoro::Task<bool> SubscriptionsController::editSubscription() {
@@ -154,8 +154,8 @@ QCoro::Task<bool> SubscriptionsController::editSubscription() {
     const EditSubscriptionRequestModel request = SubscriptionFormRules::buildEditRequest(
         m_state->form(), currentGymName(), m_edited->subscriptionCode.value_or(QString()),
         m_state->currency(), m_table);
-    const auto reply = co_await m_repository.editSubscription(request);
-    co_return reply.success;
+    const Result<> edited = co_await m_repository.editSubscription(request);
+    co_return edited.hasValue();
 }
 
 QCoro::Task<> SubscriptionsController::onTapAddEditSubscription() {
@@ -198,8 +198,8 @@ QCoro::Task<> SubscriptionsController::onTapRemoveSubscription() {
         } else {
             const QString gymName = currentGymName();
             const QString code = m_edited->subscriptionCode.value_or(QString());
-            const auto reply = co_await m_repository.removeSubscriptionFromGym(gymName, code);
-            isDone = reply.success;
+            const Result<> removed = co_await m_repository.removeSubscriptionFromGym(gymName, code);
+            isDone = removed.hasValue();
         }
     }
     if (self == nullptr)
