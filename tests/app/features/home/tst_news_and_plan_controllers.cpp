@@ -13,8 +13,10 @@
 #include "core/network_requests/tavrix_http_client.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/application/presentation/load_application_controller.h"
+#include "features/home/news/domain/news_feed_repository.h"
 #include "features/home/news/presentation/news_feed_controller.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/home/subscriptions/domain/subscriptions_repository.h"
 #include "features/home/subscriptions/presentation/subscriptions_controller.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
@@ -403,6 +405,38 @@ private Q_SLOTS:
         QCOMPARE(removing.size(), 2);
         QVERIFY(storedPlan(u"Nyári"_s).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(planIndex(u"Nyári"_s), -1, 10000);
+    }
+
+    // A refusal reaches the caller as an error with the backend's own reason, which a page may
+    // tell; the gym stays as it was.
+    void refusalKeepsTheBackendsReason_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("post edited") << u"editPost"_s << u"No post has this id"_s;
+        QTest::newRow("post removed") << u"removePost"_s << u"No post has this id"_s;
+        QTest::newRow("plan edited") << u"editPlan"_s << u"No plan of the gym has this code"_s;
+        QTest::newRow("plan removed") << u"removePlan"_s << u"No plan of the gym has this code"_s;
+    }
+    void refusalKeepsTheBackendsReason() {
+        QFETCH(QString, operation);
+        QFETCH(QString, reason);
+        const auto before = m_app.services().plainDocument(gymPath);
+        auto &posts = injector().get<NewsFeedRepository>();
+        auto &plans = injector().get<SubscriptionsRepository>();
+        EditSubscriptionRequestModel edit;
+        edit.gymName = demoGym;
+        edit.subscriptionCode = u"no-such-plan"_s;
+        edit.title = u"Any"_s;
+        edit.price = u"10 RON"_s;
+        const Result<> refused = taskResult(
+            operation == u"editPost"_s     ? posts.editPostFromGym(demoGym, u"Hi"_s, u"no-such"_s)
+            : operation == u"removePost"_s ? posts.removePostFromGym(demoGym, u"no-such"_s)
+            : operation == u"editPlan"_s   ? plans.editSubscription(edit)
+                                         : plans.removeSubscriptionFromGym(demoGym, u"no-such"_s));
+        QVERIFY(!refused);
+        QCOMPARE(refused.error().kind, AppError::Kind::Denied);
+        QCOMPARE(refused.error().serviceMessage, reason);
+        QCOMPARE(m_app.services().plainDocument(gymPath), before);
     }
 
     void serverRefusesAWrongTypeAndTheGymStillReads() {
