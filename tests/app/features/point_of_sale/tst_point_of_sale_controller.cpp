@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -530,6 +531,51 @@ private Q_SLOTS:
         if (rounds > 0)
             QTRY_COMPARE_WITH_TIMEOUT(recovered.size(), 1, tavrix::test::scaledMs(10000));
         QCOMPARE(asked, rounds);
+    }
+
+    // A receipt left waiting with nothing to file goes at a recovery, and no receipt is filed
+    // for it: its sale was paid another way (such a sale has no fiscal receipt), no sale was
+    // stored, or the gym it waited under names no document.
+    void waitingReceiptsWithNothingToFileAreDropped_data() {
+        QTest::addColumn<QString>("gymName");
+        QTest::addColumn<QString>("paymentType"); // the stored sale's; empty: none stored
+        QTest::newRow("paid another way") << demoGym << u"other"_s;
+        QTest::newRow("never stored") << demoGym << QString();
+        QTest::newRow("gym naming no document") << u"Gym/Elsewhere"_s << QString();
+    }
+    void waitingReceiptsWithNothingToFileAreDropped() {
+        QFETCH(QString, gymName);
+        QFETCH(QString, paymentType);
+        const QString saleId =
+            u"waiting-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        if (!paymentType.isEmpty()) {
+            QVERIFY(m_app.services().writeDocument(
+                monthPath() + u"/statistics/"_s + saleId,
+                {{u"saleId"_s, saleId},
+                 {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now"_s}}},
+                 {u"paymentType"_s, paymentType},
+                 {u"total"_s, QJsonObject{{u"$double"_s, 35.0}}},
+                 {u"currency"_s, u"RON"_s},
+                 {u"soldByAdminId"_s, u"demo-owner"_s},
+                 {u"soldByAdminName"_s, u"Andrei Popescu"_s},
+                 {u"items"_s, QJsonArray()}}));
+        }
+        const QString folder = m_receipts + u".partial/"_s +
+                               QString::fromLatin1(gymName.toUtf8().toHex()) + u'/' + monthKey;
+        QVERIFY(QDir().mkpath(folder));
+        QFile waiting(folder + u"/bon_"_s + saleId + u"_1741338900000.txt"_s);
+        QVERIFY(waiting.open(QIODevice::WriteOnly));
+        QVERIFY(waiting.write("S^Day pass^3500^1000^buc^1^1\r\nP^1^3500") > 0);
+        waiting.close();
+        const QStringList before = receipts();
+
+        const Result<int> filed =
+            taskResult(injector().get<PointOfSaleRepository>().recoverFiscalReceipts());
+        QVERIFY(filed.hasValue());
+        QCOMPARE(filed.value(), 0);
+        QVERIFY(!waiting.exists());
+        QCOMPARE(receipts(), before);
+        QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
     }
 
     // One sale at a time; none without a gym or without a cart.
