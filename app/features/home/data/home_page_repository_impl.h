@@ -21,9 +21,12 @@ public:
     loadActiveMembersData(const tavrix::platform::QuerySnapshot &snapshot) override {
         return m_datasource.loadActiveMembersData(snapshot);
     }
-    QCoro::Task<ApiGenericResponseV1<BecomeMemberResponseModel>>
-    addGymMemberWithEmail(QString gymCode, QString email) override {
-        return m_datasource.addGymMemberWithEmail(std::move(gymCode), std::move(email));
+    QCoro::Task<Result<BecomeMemberResponseModel>> addGymMemberWithEmail(QString gymCode,
+                                                                         QString email) override {
+        using namespace Qt::StringLiterals;
+        co_return envelopeResult(
+            co_await m_datasource.addGymMemberWithEmail(std::move(gymCode), std::move(email)),
+            u"addGymMemberWithEmail"_s);
     }
 
 private:

@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include "core/common_models/api_generic_response_v1.h"
 #include "core/errors/result.h"
 #include "features/members/domain/entities/become_member_response_model.h"
 #include "tavrix/platform/document_database.h"
@@ -32,8 +31,8 @@ public:
     [[nodiscard]] virtual int
     loadActiveMembersData(const tavrix::platform::QuerySnapshot &snapshot) = 0;
 
-    /// Invites the user registered with `email` to the gym of the enrolment code `gymCode`;
-    /// `success` false (and no data) when that failed.
-    virtual QCoro::Task<ApiGenericResponseV1<BecomeMemberResponseModel>>
-    addGymMemberWithEmail(QString gymCode, QString email) = 0;
+    /// Invites the user registered with `email` to the gym of the enrolment code `gymCode`. A
+    /// refused or failed request, or a reply without its data, is an error.
+    virtual QCoro::Task<Result<BecomeMemberResponseModel>> addGymMemberWithEmail(QString gymCode,
+                                                                                 QString email) = 0;
 };

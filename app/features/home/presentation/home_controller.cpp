@@ -220,25 +220,28 @@ QCoro::Task<> HomeController::addMemberEvent() {
     // The field's check passes an address with blanks around it; they are no part of it.
     const QString email = m_state->email().trimmed();
 
-    const auto reply = co_await m_repository.addGymMemberWithEmail(gymCode, email);
+    const Result<BecomeMemberResponseModel> invited =
+        co_await m_repository.addGymMemberWithEmail(gymCode, email);
     if (self == nullptr)
         co_return;
-    if (!reply.success || !reply.data) {
-        if (reply.success)
+    if (!invited) {
+        // The data source has logged a failed request; a success without its data is told here.
+        if (invited.error().kind == AppError::Kind::BadData)
             showLogsError(u"The invitation of "_s + email + u" was answered without data"_s);
         m_state->setEmail(QString());
         co_return;
     }
-    if (reply.data->alreadyRegistered) {
+    const BecomeMemberResponseModel &reply = invited.value();
+    if (reply.alreadyRegistered) {
         m_toasts.show(SnackbarType::Info, ToastText::Warning, ToastText::UserAlreadyRegistered);
         co_return;
     }
 
     MemberCacheModel member;
-    member.id = reply.data->userId.value_or(QString());
-    member.name = reply.data->userName.value_or(QString());
+    member.id = reply.userId.value_or(QString());
+    member.name = reply.userName.value_or(QString());
     member.email = email;
-    member.dateOfBirth = reply.data->dateOfBirth;
+    member.dateOfBirth = reply.dateOfBirth;
     member.subscriptionTypeName = u"Standard"_s;
     member.nextPayment =
         DateTime::fromQDateTime(m_dates.clock().now().addSecs(-newMemberDueSecondsBefore));

@@ -6,6 +6,7 @@
 #include "core/dates/transform_date_controller.h"
 #include "core/network_requests/tavrix_http_client.h"
 #include "features/home/data/home_page_datasource.h"
+#include "features/home/data/home_page_repository_impl.h"
 #include "task_result.h"
 #include "tiny_http_server.h"
 
@@ -143,24 +144,40 @@ private Q_SLOTS:
         QVERIFY(reply.data->dateOfBirth);
     }
 
-    // Whatever goes wrong comes back as a failed envelope without data, never as an error.
+    // Whatever goes wrong comes back from the data source as a failed envelope without data,
+    // never as an error; the repository makes it one, with the backend's reason where it gave
+    // one.
     void invitationFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("success");
-        QTest::newRow("refused") << 403 << QByteArray(R"({"success": false})") << false;
-        QTest::newRow("not an object") << 200 << QByteArray("[1, 2]") << false;
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << false;
+        QTest::addColumn<AppError::Kind>("kind");
+        QTest::addColumn<QString>("reason");
+        using Kind = AppError::Kind;
+        QTest::newRow("refused") << 403 << QByteArray(R"({"success": false})") << false
+                                 << Kind::Network << QString();
+        QTest::newRow("refused with a reason")
+            << 200 << QByteArray(R"({"success": false, "message": "No user has this e-mail"})")
+            << false << Kind::Denied << u"No user has this e-mail"_s;
+        QTest::newRow("not an object")
+            << 200 << QByteArray("[1, 2]") << false << Kind::Network << QString();
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << false << Kind::Network
+                                  << QString();
         QTest::newRow("data unreadable")
-            << 200 << QByteArray(R"({"success": true, "data": {"gymName": 5}})") << false;
-        QTest::newRow("no success flag") << 200 << QByteArray(R"({"data": null})") << false;
-        // Read as it stands; the controller treats it as a failure.
-        QTest::newRow("success without data") << 200 << QByteArray(R"({"success": true})") << true;
+            << 200 << QByteArray(R"({"success": true, "data": {"gymName": 5}})") << false
+            << Kind::Network << QString();
+        QTest::newRow("no success flag")
+            << 200 << QByteArray(R"({"data": null})") << false << Kind::Network << QString();
+        // Read as it stands by the data source; the repository refuses it.
+        QTest::newRow("success without data")
+            << 200 << QByteArray(R"({"success": true})") << true << Kind::BadData << QString();
     }
     void invitationFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, success);
+        QFETCH(AppError::Kind, kind);
+        QFETCH(QString, reason);
         TinyHttpServer server;
         server.setReply(status, body);
         TavrixHttpClient client(server.url(), {});
@@ -168,6 +185,14 @@ private Q_SLOTS:
         const auto reply = taskResult(datasource.addGymMemberWithEmail(u"C"_s, u"a@example.com"_s));
         QCOMPARE(reply.success, success);
         QVERIFY(!reply.data);
+
+        HomePageRepositoryImpl repository(datasource);
+        const Result<BecomeMemberResponseModel> invited =
+            taskResult(repository.addGymMemberWithEmail(u"C"_s, u"a@example.com"_s));
+        QVERIFY(!invited);
+        QCOMPARE(invited.error().kind, kind);
+        QCOMPARE(invited.error().serviceMessage, reason);
+        QCOMPARE(server.requests().size(), 2);
     }
 
     void invitationWithoutBackendClientFails() {
