@@ -129,8 +129,11 @@ class LoopbackHttpServer::Connection : public QObject {
 public:
     enum class State { Reading, InFlight, Closing };
 
+    // A child of the server: one the server let go of waiting for its deferred deletion is still
+    // deleted by the server (see ~LoopbackHttpServer), never after it.
     Connection(LoopbackHttpServer &server, quint64 id, QTcpSocket *socket)
-        : m_server(server)
+        : QObject(&server)
+        , m_server(server)
         , m_limits(server.m_limits)
         , m_id(id)
         , m_socket(socket)
@@ -465,6 +468,14 @@ LoopbackHttpServer::LoopbackHttpServer(HttpServerLimits limits, Handler handler,
 
 LoopbackHttpServer::~LoopbackHttpServer() {
     close();
+    // Connections closed or evicted earlier wait for their deferred deletion, and each gives its
+    // counted bytes back to this server as it goes: they go now, while the counters still stand
+    // (QObject's own destructor would delete them only after this object's members are gone).
+    const QObjectList children = this->children();
+    for (QObject *child : children) {
+        if (auto *connection = dynamic_cast<Connection *>(child))
+            delete connection;
+    }
 }
 
 quint16 LoopbackHttpServer::listen(quint16 port) {
