@@ -212,7 +212,7 @@ private Q_SLOTS:
         }
 
         const QJsonObject actual = dump(state);
-        const QString expectedPath = QFINDTESTDATA("register_from_cache.json");
+        const QString expectedPath = QFINDTESTDATA("members/register_from_cache.json");
         QFile expectedFile(expectedPath);
         const QJsonObject expected = expectedFile.open(QIODevice::ReadOnly)
                                          ? QJsonDocument::fromJson(expectedFile.readAll()).object()
@@ -220,8 +220,9 @@ private Q_SLOTS:
         if (actual != expected) {
             // Beside the expected dump, ready for diff.
             const QString actualPath =
-                QDir(QFileInfo(expectedPath.isEmpty() ? QFINDTESTDATA("tst_register_from_cache.cpp")
-                                                      : expectedPath)
+                QDir(QFileInfo(expectedPath.isEmpty()
+                                   ? QFINDTESTDATA("members/tst_register_from_cache.cpp")
+                                   : expectedPath)
                          .absolutePath())
                     .filePath(u"register_from_cache.actual.json"_s);
             QFile out(actualPath);
