@@ -43,11 +43,10 @@ MemberActionsDatasource::deleteMemberRequest(QString gymName, QList<QJsonObject>
     request.url = QUrl(removeMemberPath.toString());
     request.body = QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact);
     const Result<HttpResponse> reply = co_await client->send(std::move(request));
-    Result<Envelope> envelope = readEnvelope<Envelope>(reply);
-    if (!envelope)
-        co_return failed(envelope.error().message);
-    showLogsInfo(u"Successfully removed "_s + userId + u" from gym "_s + gymName);
-    co_return std::move(envelope).value();
+    co_return envelopeOrFailure(readEnvelope<Envelope>(reply), *this,
+                                u"Successfully removed "_s + userId + u" from gym "_s + gymName,
+                                u"Error while delete member from gym "_s + gymName +
+                                    u"\nError: "_s);
 }
 
 QCoro::Task<Result<void>> MemberActionsDatasource::updateMemberContactDetails(QString children,

@@ -29,7 +29,8 @@ public:
                             const Toasts &toasts);
 
     /// DELETE of the removal with its JSON body. Never fails: a failed request, an error status
-    /// or a reply that does not read is logged and gives `success` false and no data.
+    /// or a reply that does not read is logged and gives `success` false and no data, with the
+    /// backend's reason for a refusal as the message where its reply gave one.
     QCoro::Task<ApiGenericResponseV1<RemoveMemberResponseModel>>
     deleteMemberRequest(QString gymName, QList<QJsonObject> locations, QString userId);
 

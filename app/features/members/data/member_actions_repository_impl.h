@@ -8,10 +8,12 @@ public:
     explicit MemberActionsRepositoryImpl(MemberActionsDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<ApiGenericResponseV1<RemoveMemberResponseModel>>
-    deleteMemberRequest(QString gymName, QList<QJsonObject> locations, QString userId) override {
-        return m_datasource.deleteMemberRequest(std::move(gymName), std::move(locations),
-                                                std::move(userId));
+    QCoro::Task<Result<>> deleteMemberRequest(QString gymName, QList<QJsonObject> locations,
+                                              QString userId) override {
+        using namespace Qt::StringLiterals;
+        co_return envelopeOutcome(co_await m_datasource.deleteMemberRequest(
+                                      std::move(gymName), std::move(locations), std::move(userId)),
+                                  u"deleteMemberRequest"_s);
     }
     QCoro::Task<Result<void>> updateMemberContactDetails(QString children, QString partnerEmail,
                                                          QString userId) override {

@@ -14,17 +14,6 @@ using namespace tavrix::platform;
 
 TAVRIX_LOGGING_CATEGORY(lcSendEmailDatasource, "tavrix.members.SendEmailDatasource")
 
-namespace {
-
-SendBulkEmailsResponse failedReply(const QString &message) {
-    SendBulkEmailsResponse reply;
-    reply.success = false;
-    reply.message = message;
-    return reply;
-}
-
-} // namespace
-
 SendEmailDatasource::SendEmailDatasource(TavrixHttpClient &client, DocumentDatabase *database,
                                          const Clock &clock)
     : LoggerMixin(lcSendEmailDatasource())
@@ -33,24 +22,27 @@ SendEmailDatasource::SendEmailDatasource(TavrixHttpClient &client, DocumentDatab
     , m_clock(clock) {
 }
 
-QCoro::Task<SendBulkEmailsResponse>
+QCoro::Task<Result<SendBulkEmailsResponse>>
 SendEmailDatasource::sendBulkEmails(QString content, QStringList addresses, QString subject) {
+    const auto failed = [this](AppError error) -> Result<SendBulkEmailsResponse> {
+        showLogsError(u"Error while sending email : "_s + error.message);
+        return error;
+    };
     const QJsonObject body{{u"userEmails"_s, QJsonArray::fromStringList(addresses)},
                            {u"subject"_s, subject},
                            {u"contentText"_s, content}};
     const Result<HttpResponse> sent = co_await m_client.post(QString::fromLatin1(path), body);
-    if (!sent) {
-        showLogsError(u"Error while sending email : "_s + sent.error().message);
-        co_return failedReply(sent.error().message);
-    }
-    if (!sent->data.isObject()) {
-        showLogsError(u"Error while sending email : the reply is not an object"_s);
-        co_return failedReply(u"The reply is not an object"_s);
-    }
+    if (!sent)
+        co_return failed(sent.error());
+    if (!sent->data.isObject())
+        co_return failed(AppError::badData(u"the reply is not an object"_s));
     auto reply = SendBulkEmailsResponse::fromJson(sent->data.toObject());
-    if (!reply) {
-        showLogsError(u"Error while sending email : "_s + reply.error().message);
-        co_return failedReply(reply.error().message);
+    if (!reply)
+        co_return failed(reply.error());
+    if (!reply->success) {
+        AppError refused = AppError::denied(u"the backend refused: "_s + reply->message);
+        refused.serviceMessage = reply->message;
+        co_return failed(std::move(refused));
     }
     showLogsDebug(u"Successfully sent email\n"_s +
                   QString::fromUtf8(QJsonDocument(reply->toJson()).toJson(QJsonDocument::Compact)));

@@ -28,10 +28,11 @@ public:
                         const Clock &clock);
 
     /// POSTs {"userEmails", "subject", "contentText"} and reads the reply. Any failure (the
-    /// request, its status, a reply that is not the whole record) is logged and comes back as a
-    /// reply with `success` false, the error's text as its message, no counts and no results.
-    QCoro::Task<SendBulkEmailsResponse> sendBulkEmails(QString content, QStringList addresses,
-                                                       QString subject);
+    /// request, its status, a reply that is not the whole record) is logged and given back; a
+    /// whole reply whose `success` is false is logged too and is `Denied`, its message kept as
+    /// the error's `serviceMessage`.
+    QCoro::Task<Result<SendBulkEmailsResponse>>
+    sendBulkEmails(QString content, QStringList addresses, QString subject);
     /// Sets "sendEmailCountdown" of gyms/<gym name> to now plus 30 days, merged into the
     /// document. A failure is logged and given back; nothing else happens.
     QCoro::Task<Result<void>> updateCooldown(QString gymName);

@@ -8,8 +8,8 @@ public:
     explicit SendEmailRepositoryImpl(SendEmailDatasource &datasource)
         : m_sendEmailDatasource(datasource) {}
 
-    QCoro::Task<SendBulkEmailsResponse> sendBulkEmails(QString content, QStringList addresses,
-                                                       QString subject) override {
+    QCoro::Task<Result<SendBulkEmailsResponse>>
+    sendBulkEmails(QString content, QStringList addresses, QString subject) override {
         return m_sendEmailDatasource.sendBulkEmails(std::move(content), std::move(addresses),
                                                     std::move(subject));
     }

@@ -12,9 +12,9 @@ class SendEmailRepository {
 public:
     virtual ~SendEmailRepository() = default;
 
-    /// Sends one e-mail to every address. A failure comes back as a reply with `success` false
-    /// and the error's text as its message.
-    virtual QCoro::Task<SendBulkEmailsResponse>
+    /// Sends one e-mail to every address; the reply tells how it was split. A reply whose
+    /// `success` is false is `Denied`, with its message as the error's `serviceMessage`.
+    virtual QCoro::Task<Result<SendBulkEmailsResponse>>
     sendBulkEmails(QString content, QStringList addresses, QString subject) = 0;
     /// Starts the gym's 30-day pause of bulk e-mails (its `sendEmailCountdown`).
     virtual QCoro::Task<Result<void>> updateCooldown(QString gymName) = 0;

@@ -330,11 +330,11 @@ QCoro::Task<bool> AllMembersController::sendBulkEmailToInactiveMembers(QString c
     LoadToken sending(m_state.get(), &AllMembersControllerState::setIsSendingEmail);
     bool isSent = false;
     try {
-        const SendBulkEmailsResponse reply =
+        const Result<SendBulkEmailsResponse> reply =
             co_await m_sendEmail.sendBulkEmails(std::move(content), addresses, std::move(subject));
         if (!self)
             co_return false;
-        if (reply.success) {
+        if (reply) {
             co_await m_sendEmail.updateCooldown(gymName);
             isSent = true;
         }

@@ -230,10 +230,10 @@ QCoro::Task<> SelectedMemberController::deleteMember() {
         co_return;
     }
 
-    const auto reply = co_await m_actions.deleteMemberRequest(gymName, locations, userId);
+    const Result<> removed = co_await m_actions.deleteMemberRequest(gymName, locations, userId);
     if (!self)
         co_return;
-    if (!reply.success) {
+    if (!removed) {
         Q_EMIT memberRemovalFinished(userId, false);
         co_return;
     }

@@ -365,6 +365,35 @@ private Q_SLOTS:
         QTRY_VERIFY(toastMessages().contains(u"Updated user sessions!"_s));
     }
 
+    // A change that cannot be made (a count stored below zero, which no number of sessions
+    // added in one go brings back to zero) sends nothing and stores nothing: the page shows the
+    // sessions as they were, the counter and the mode are reset, the member's state is untouched
+    // and the error toast shows.
+    void aFailedSessionsChangeKeepsTheSessions() {
+        QVERIFY(m_app.services().writeDocument(
+            u"users/sessions-05"_s,
+            memberDocument(u"sessions-05"_s, {demoEntry({{u"numberOfSessions"_s, -6}})})));
+        QVERIFY(select(u"sessions-05"_s));
+        access().initStateCheckInPage();
+        QVERIFY(access().state()->canAdjustSessions());
+        access().incrementAdjustmentCounter();
+        access().incrementAdjustmentCounter();
+        const GymUserEntryModel entryBefore = state().gymEntry();
+        const int calls = m_app.services().backendCallCount(sessionsPath);
+        QSignalSpy finished(&access(), &MemberGymAccessController::sessionsChangeFinished);
+        QCoro::waitFor(access().changeSessions());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(m_app.services().backendCallCount(sessionsPath), calls);
+        QCOMPARE(access().state()->currentSessions(), -6);
+        QCOMPARE(access().state()->adjustmentCounter(), 0);
+        QCOMPARE(state().sessionsValue(), std::optional<qint64>(-6));
+        QCOMPARE(state().gymEntry(), entryBefore);
+        QCOMPARE(storedEntry(u"sessions-05"_s).value("numberOfSessions"_L1).toInteger(), -6);
+        QTRY_VERIFY(
+            toastMessages().contains(u"There was an error trying to adjust the user session!"_s));
+    }
+
     // Remove mode stops at the member's sessions; a check-in that lowers them afterwards makes
     // the removal take what is left, never a negative count.
     void removeModeNeverGoesBelowZero() {

@@ -43,42 +43,50 @@ QJsonObject MemberGymAccessDatasource::checkInBody(const QString &gymName,
              storeUserHistory ? QJsonValue(*storeUserHistory) : QJsonValue(QJsonValue::Null)}};
 }
 
-QCoro::Task<CheckInResult>
+QCoro::Task<Result<CheckInResult>>
 MemberGymAccessDatasource::callCheckInUser(QString gymName, std::optional<bool> storeUserHistory,
                                            QString userId) {
-    const auto failed = [this, userId](const QString &why) {
-        showLogsError(u"Error while check in user through API\n"_s + why + u"\nUID: "_s + userId);
+    const auto failed = [this, userId](AppError error) -> Result<CheckInResult> {
+        showLogsError(u"Error while check in user through API\n"_s + error.message + u"\nUID: "_s +
+                      userId);
         m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
-        return CheckInResult{};
+        return error;
     };
     QPointer<TavrixHttpClient> client = m_client;
     if (client == nullptr)
-        co_return failed(u"no backend client"_s);
+        co_return failed(AppError::noBackendClient());
     const Result<HttpResponse> reply = co_await client->post(
         checkInPath.toString(), checkInBody(gymName, storeUserHistory, userId));
     if (!reply)
-        co_return failed(reply.error().message);
+        co_return failed(reply.error());
     if (!reply.value().data.isObject())
-        co_return failed(u"the reply is not a JSON object"_s);
+        co_return failed(AppError::badData(u"the reply is not a JSON object"_s));
     const QJsonObject body = reply.value().data.toObject();
+    showLogsInfo(u"Check-in API call completed for user "_s + userId);
+    // Anything but a true "success" is the backend's no, which the page shows by itself.
+    if (body.value("success"_L1) != QJsonValue(true)) {
+        const QString reason = body.value("message"_L1).toString();
+        AppError refused =
+            AppError::denied(u"the check-in of %1 is refused: %2"_s.arg(userId, reason));
+        refused.serviceMessage = reason;
+        co_return refused;
+    }
     CheckInResult result;
-    result.success = body.value("success"_L1) == QJsonValue(true);
     const QJsonValue entryId = body.value("data"_L1).toObject().value("checkInEntryId"_L1);
     if (entryId.isString())
         result.checkEntryId = entryId.toString();
-    showLogsInfo(u"Check-in API call completed for user "_s + userId);
     co_return result;
 }
 
-QCoro::Task<SessionsChange>
+QCoro::Task<Result<SessionsChange>>
 MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
                                               QList<QJsonObject> entries, qint64 currentSessions,
                                               bool isRemoveMode, QString userId) {
-    const auto failed = [this, &entries, currentSessions](const QString &why) {
+    const auto failed = [this](AppError error) -> Result<SessionsChange> {
         m_toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
                       ToastText::ErrorUpdatingSessions);
-        showLogsError(u"Error while changing user sessions: "_s + why);
-        return SessionsChange{currentSessions, entries, false};
+        showLogsError(u"Error while changing user sessions: "_s + error.message);
+        return error;
     };
     const auto entry =
         std::find_if(entries.cbegin(), entries.cend(), [gymCode](const QJsonObject &e) {
@@ -87,22 +95,23 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
         });
     const qsizetype index = std::distance(entries.cbegin(), entry);
     if (entry == entries.cend())
-        co_return failed(u"the member has no entry of the gym %1"_s.arg(gymCode));
+        co_return failed(
+            AppError::notFound(u"the member has no entry of the gym %1"_s.arg(gymCode)));
     // A desk that showed more sessions than are stored now (a check-in or another desk took some
     // meanwhile) removes what is left, and says what was stored.
     const bool removesWhatIsLeft = isRemoveMode && adjustment > currentSessions;
     const qint64 sessions = isRemoveMode ? currentSessions - std::min(adjustment, currentSessions)
                                          : currentSessions + adjustment;
     if (sessions < 0)
-        co_return failed(
-            u"%1 sessions cannot be taken from %2"_s.arg(adjustment).arg(currentSessions));
+        co_return failed(AppError::badData(
+            u"%1 sessions cannot be taken from %2"_s.arg(adjustment).arg(currentSessions)));
     QPointer<TavrixHttpClient> client = m_client;
     if (client == nullptr)
-        co_return failed(u"no backend client"_s);
+        co_return failed(AppError::noBackendClient());
     const Result<HttpResponse> reply = co_await client->post(
         updateMemberDataPath.toString(), sessionsBody(userId, gymCode, sessions));
     if (!reply)
-        co_return failed(reply.error().message);
+        co_return failed(reply.error());
     entries[index].insert(u"numberOfSessions"_s, static_cast<double>(sessions));
     showLogsInfo(u"Updated user "_s + userId + u" sessions to "_s + QString::number(sessions));
     if (removesWhatIsLeft)
@@ -111,5 +120,5 @@ MemberGymAccessDatasource::changeUserSessions(qint64 adjustment, qint64 gymCode,
     else
         m_toasts.show(SnackbarType::Success, ToastText::SuccessText,
                       ToastText::UpdatedUserSessions);
-    co_return SessionsChange{sessions, entries, true};
+    co_return SessionsChange{sessions, entries};
 }

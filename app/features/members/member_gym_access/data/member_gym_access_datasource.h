@@ -23,18 +23,20 @@ public:
                                                  std::optional<bool> storeUserHistory,
                                                  const QString &userId);
 
-    /// POSTs the check-in; `success` only when the reply's "success" is true. A failed request
-    /// or a reply that is not an object is logged and shown as an error toast.
-    QCoro::Task<CheckInResult>
+    /// POSTs the check-in; recorded only when the reply's "success" is true, refused (`Denied`,
+    /// the reply's "message" as `serviceMessage`) otherwise, without a toast. A failed request or
+    /// a reply that is not an object is logged, shown as an error toast and given back.
+    QCoro::Task<Result<CheckInResult>>
     callCheckInUser(QString gymName, std::optional<bool> storeUserHistory, QString userId);
 
     /// POSTs the new number of sessions of the first entry of `gymCode`, and on success writes it
-    /// into that entry of the returned list. Nothing is sent for a member without such an entry,
-    /// nor for a number below 0; both count as failures.
-    QCoro::Task<SessionsChange> changeUserSessions(qint64 adjustment, qint64 gymCode,
-                                                   QList<QJsonObject> entries,
-                                                   qint64 currentSessions, bool isRemoveMode,
-                                                   QString userId);
+    /// into that entry of the returned list. Nothing is sent for a member without such an entry
+    /// (`NotFound`), nor for a number below 0 (`BadData`). Every failure is logged, shown as an
+    /// error toast and given back.
+    QCoro::Task<Result<SessionsChange>> changeUserSessions(qint64 adjustment, qint64 gymCode,
+                                                           QList<QJsonObject> entries,
+                                                           qint64 currentSessions,
+                                                           bool isRemoveMode, QString userId);
 
 private:
     QPointer<TavrixHttpClient> m_client;

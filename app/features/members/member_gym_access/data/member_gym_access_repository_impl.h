@@ -8,16 +8,15 @@ public:
     explicit MemberGymAccessRepositoryImpl(MemberGymAccessDatasource &datasource)
         : m_datasource(datasource) {}
 
-    QCoro::Task<CheckInResult> callCheckInUser(QString gymName,
-                                               std::optional<bool> storeUserHistory,
-                                               QString userId) override {
+    QCoro::Task<Result<CheckInResult>> callCheckInUser(QString gymName,
+                                                       std::optional<bool> storeUserHistory,
+                                                       QString userId) override {
         return m_datasource.callCheckInUser(std::move(gymName), storeUserHistory,
                                             std::move(userId));
     }
-    QCoro::Task<SessionsChange> changeUserSessions(qint64 adjustment, qint64 gymCode,
-                                                   QList<QJsonObject> entries,
-                                                   qint64 currentSessions, bool isRemoveMode,
-                                                   QString userId) override {
+    QCoro::Task<Result<SessionsChange>>
+    changeUserSessions(qint64 adjustment, qint64 gymCode, QList<QJsonObject> entries,
+                       qint64 currentSessions, bool isRemoveMode, QString userId) override {
         return m_datasource.changeUserSessions(adjustment, gymCode, std::move(entries),
                                                currentSessions, isRemoveMode, std::move(userId));
     }

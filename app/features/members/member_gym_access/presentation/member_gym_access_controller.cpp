@@ -119,11 +119,12 @@ QCoro::Task<> MemberGymAccessController::checkInMember() {
     if (read != ReadAgain::Read || m_state->isCheckedInToday() || !member)
         co_return;
     const QString userId = member->state()->user().user_ID.value_or(QString());
-    const CheckInResult result = co_await m_repository.callCheckInUser(
+    // A failed request has shown its toast; a refusal shows only on the page.
+    const Result<CheckInResult> result = co_await m_repository.callCheckInUser(
         m_currentGym.name(), m_currentGym.gym().storeUserHistory, userId);
     if (!self)
         co_return;
-    if (!result.success) {
+    if (!result) {
         Q_EMIT checkInFinished(false);
         co_return;
     }
@@ -180,28 +181,29 @@ QCoro::Task<> MemberGymAccessController::changeSessions() {
     const qint64 current = m_state->currentSessionsValue().value_or(0);
     const bool isRemoveMode = m_state->isRemoveMode();
     // A check-in or another desk may have lowered the sessions below a counter set before: the
-    // data source removes what is left and says so.
-    const SessionsChange change = co_await m_repository.changeUserSessions(
+    // data source removes what is left and says so. A failure has shown its toast and stored
+    // nothing: the member keeps the sessions read above.
+    const Result<SessionsChange> change = co_await m_repository.changeUserSessions(
         m_state->adjustmentCounter(), gym.code.value_or(0),
         user.gym_subscriptions.value_or(QList<QJsonObject>()), current, isRemoveMode,
         user.user_ID.value_or(QString()));
     if (!self)
         co_return;
-    m_state->setCurrentSessions(change.sessions);
+    m_state->setCurrentSessions(change ? change->sessions : current);
     m_state->setAdjustmentCounter(0);
     m_state->setIsRemoveMode(false);
-    if (change.isChanged && member && member->state()->selectedId() == memberId) {
+    if (change && member && member->state()->selectedId() == memberId) {
         SelectedMemberState &state = *member->state();
-        state.setSessions(change.sessions);
+        state.setSessions(change->sessions);
         RegularUserModel changed = state.user();
-        changed.gym_subscriptions = change.entries;
+        changed.gym_subscriptions = change->entries;
         state.setUser(std::move(changed));
         const QJsonObject found = GymSubscriptionDataSource::findCurrentGymJsonByGivenMap(
-            change.entries, gym.name.value_or(QString()));
+            change->entries, gym.name.value_or(QString()));
         Result<GymUserEntryModel> entry = GymUserEntryModel::fromJson(found);
         state.setGymEntry(entry ? std::move(entry).value() : GymUserEntryModel{});
     }
-    Q_EMIT sessionsChangeFinished(change.isChanged);
+    Q_EMIT sessionsChangeFinished(change.hasValue());
 }
 
 void MemberGymAccessController::onTapChangeSessions() {
