@@ -28,6 +28,7 @@
 #include "local_services_fixture.h"
 #include "localization/app_localizations.h"
 #include "log_capture.h"
+#include "sale_documents.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "temporary_home.h"
@@ -551,14 +552,8 @@ private Q_SLOTS:
         if (!paymentType.isEmpty()) {
             QVERIFY(m_app.services().writeDocument(
                 monthPath() + u"/statistics/"_s + saleId,
-                {{u"saleId"_s, saleId},
-                 {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, u"now"_s}}},
-                 {u"paymentType"_s, paymentType},
-                 {u"total"_s, QJsonObject{{u"$double"_s, 35.0}}},
-                 {u"currency"_s, u"RON"_s},
-                 {u"soldByAdminId"_s, u"demo-owner"_s},
-                 {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-                 {u"items"_s, QJsonArray()}}));
+                demoOwnerSale(saleId, paymentType, 35.0, u"now"_s,
+                              QJsonArray{soldLine(u"Day pass"_s, 1, 35.0)})));
         }
         const QString folder = m_receipts + u".partial/"_s +
                                QString::fromLatin1(gymName.toUtf8().toHex()) + u'/' + monthKey;

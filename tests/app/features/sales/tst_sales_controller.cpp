@@ -13,6 +13,7 @@
 #include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
+#include "sale_documents.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
 #include "tavrix/platform/service_settings.h"
@@ -40,29 +41,6 @@ QJsonObject payment(const QString &name, const QString &title, const QString &pr
     if (!when.isEmpty())
         fields.insert(u"dateOfPayment"_s, QJsonObject{{u"$timestamp"_s, when}});
     return fields;
-}
-
-QJsonObject sale(const QString &id, const QString &type, double total, const QString &when,
-                 const QJsonArray &items) {
-    return {{u"saleId"_s, id},
-            {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, when}}},
-            {u"paymentType"_s, type},
-            {u"total"_s, QJsonObject{{u"$double"_s, total}}},
-            {u"currency"_s, u"RON"_s},
-            {u"soldByAdminId"_s, u"demo-owner"_s},
-            {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-            {u"items"_s, items}};
-}
-
-QJsonObject item(const QString &name, int quantity, double lineTotal) {
-    return {{u"productId"_s, QString(u"p-"_s + name)},
-            {u"name"_s, name},
-            {u"type"_s, u"product"_s},
-            {u"quantity"_s, quantity},
-            {u"unitPrice"_s, QJsonObject{{u"$double"_s, lineTotal / quantity}}},
-            {u"originalPrice"_s, u"x"_s},
-            {u"lineTotal"_s, QJsonObject{{u"$double"_s, lineTotal}}},
-            {u"vatGroup"_s, 1}};
 }
 
 QStringList titles(const QList<SubscriptionPaymentEntryModel> &payments) {
@@ -169,12 +147,13 @@ private Q_SLOTS:
                          payment(u"Dec%1"_s.arg(i), u"Yoga"_s, u"80 RON"_s, u"Card"_s,
                                  u"2025-12-1%1T12:00:00Z"_s.arg(i)));
 
-        writeSale(u"3_2025"_s, sale(u"s1"_s, u"card"_s, 0.1, u"2025-03-02T10:00:00Z"_s,
-                                    {item(u"Bar"_s, 2, 0.1)}));
-        writeSale(u"3_2025"_s, sale(u"s2"_s, u"card"_s, 0.2, u"2025-03-03T10:00:00Z"_s,
-                                    {item(u"Water"_s, 1, 0.2)}));
-        writeSale(u"3_2025"_s, sale(u"s3"_s, u"other"_s, 25, u"2025-03-03T12:00:00Z"_s,
-                                    {item(u"Bar"_s, 3, 20), item(u"Shaker"_s, 1, 5)}));
+        writeSale(u"3_2025"_s, demoOwnerSale(u"s1"_s, u"card"_s, 0.1, u"2025-03-02T10:00:00Z"_s,
+                                             {soldLine(u"Bar"_s, 2, 0.1)}));
+        writeSale(u"3_2025"_s, demoOwnerSale(u"s2"_s, u"card"_s, 0.2, u"2025-03-03T10:00:00Z"_s,
+                                             {soldLine(u"Water"_s, 1, 0.2)}));
+        writeSale(u"3_2025"_s,
+                  demoOwnerSale(u"s3"_s, u"other"_s, 25, u"2025-03-03T12:00:00Z"_s,
+                                {soldLine(u"Bar"_s, 3, 20), soldLine(u"Shaker"_s, 1, 5)}));
     }
 
     void cleanupTestCase() { m_app.stop(); }

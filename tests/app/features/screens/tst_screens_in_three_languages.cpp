@@ -19,6 +19,7 @@
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
+#include "sale_documents.h"
 #include "shown_application.h"
 #include "view_driver.h"
 
@@ -33,17 +34,6 @@ const QString longProductName = u"Protein bar with dark chocolate and nuts"_s;
 QString thisMonth() {
     const QDate today = QDate::currentDate();
     return u"%1_%2"_s.arg(today.month()).arg(today.year());
-}
-
-QJsonObject soldLine(const QString &name, int quantity, double lineTotal) {
-    return {{u"productId"_s, QString(u"p-"_s + name)},
-            {u"name"_s, name},
-            {u"type"_s, u"product"_s},
-            {u"quantity"_s, quantity},
-            {u"unitPrice"_s, QJsonObject{{u"$double"_s, lineTotal / quantity}}},
-            {u"originalPrice"_s, QString(QString::number(lineTotal / quantity) + u" RON"_s)},
-            {u"lineTotal"_s, QJsonObject{{u"$double"_s, lineTotal}}},
-            {u"vatGroup"_s, 1}};
 }
 
 } // namespace
@@ -178,21 +168,13 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_shown.startSignedIn([](LocalServicesFixture &services) {
-            // A sale of the demo gym this month, by its owner, in lei.
             const auto writeSale = [&](const QString &id, const QString &createdAt,
                                        const QString &paymentType, double total,
                                        const QJsonArray &lines) {
                 return services.writeDocument(
                     u"gyms/%1/product_sales_statistics/%2/statistics/%3"_s.arg(demoGym, thisMonth(),
                                                                                id),
-                    {{u"saleId"_s, id},
-                     {u"createdAt"_s, QJsonObject{{u"$timestamp"_s, createdAt}}},
-                     {u"paymentType"_s, paymentType},
-                     {u"total"_s, QJsonObject{{u"$double"_s, total}}},
-                     {u"currency"_s, u"RON"_s},
-                     {u"soldByAdminId"_s, u"demo-owner"_s},
-                     {u"soldByAdminName"_s, u"Andrei Popescu"_s},
-                     {u"items"_s, lines}});
+                    demoOwnerSale(id, paymentType, total, createdAt, lines));
             };
             // A sale of six lines, paid another way, yesterday.
             QJsonArray lines;
