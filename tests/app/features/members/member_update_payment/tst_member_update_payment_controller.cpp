@@ -129,6 +129,24 @@ private:
             .date();
     }
 
+    /// Adds `plan` to the demo gym's plans, under a code of its own, and waits until the
+    /// application has them all.
+    void addPlan(QJsonObject plan) {
+        QJsonObject gym =
+            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
+        QJsonArray plans = gym.value("subscriptionTypes"_L1).toArray();
+        plan.insert(u"subscriptionCode"_s, QUuid::createUuid().toString());
+        plans.append(plan);
+        gym.insert(u"subscriptionTypes"_s, plans);
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
+        QTRY_VERIFY_WITH_TIMEOUT(injector()
+                                         .get<CurrentGym>()
+                                         .gym()
+                                         .subscriptionTypes.value_or(QList<SubscriptionModel>())
+                                         .size() == plans.size(),
+                                 10000);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(m_app.services().isValid(), qPrintable(m_app.services().errorString()));
@@ -348,21 +366,9 @@ private Q_SLOTS:
         QFETCH(QString, recorded);
         QFETCH(qint64, cents);
         const QString title = u"Discounted "_s + QString::fromLatin1(QTest::currentDataTag());
-        QJsonObject gym =
-            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
-        QJsonArray plans = gym.value("subscriptionTypes"_L1).toArray();
-        plans.append(QJsonObject{{u"title"_s, title},
-                                 {u"price"_s, price},
-                                 {u"classicDiscountValue"_s, discount},
-                                 {u"subscriptionCode"_s, QUuid::createUuid().toString()}});
-        gym.insert(u"subscriptionTypes"_s, plans);
-        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
-        QTRY_VERIFY_WITH_TIMEOUT(injector()
-                                         .get<CurrentGym>()
-                                         .gym()
-                                         .subscriptionTypes.value_or(QList<SubscriptionModel>())
-                                         .size() == plans.size(),
-                                 10000);
+        addPlan({{u"title"_s, title}, {u"price"_s, price}, {u"classicDiscountValue"_s, discount}});
+        if (QTest::currentTestFailed())
+            return;
         const auto [totalBefore, recordsBefore] = cashReport(title);
         QCOMPARE(recordsBefore.size(), 0);
 
@@ -407,14 +413,9 @@ private Q_SLOTS:
         QFETCH(double, left);
         const QString member = u"member-07"_s;
         const QString title = u"Spent "_s + QString::fromLatin1(QTest::currentDataTag());
-        QJsonObject gym =
-            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
-        QJsonArray plans = gym.value("subscriptionTypes"_L1).toArray();
-        plans.append(QJsonObject{{u"title"_s, title},
-                                 {u"price"_s, price},
-                                 {u"subscriptionCode"_s, QUuid::createUuid().toString()}});
-        gym.insert(u"subscriptionTypes"_s, plans);
-        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
+        addPlan({{u"title"_s, title}, {u"price"_s, price}});
+        if (QTest::currentTestFailed())
+            return;
         QJsonObject user =
             m_app.services().plainDocument(u"users/"_s + member).value_or(QJsonObject());
         QJsonArray entries = user.value("gym_subscriptions"_L1).toArray();
@@ -426,12 +427,6 @@ private Q_SLOTS:
         }
         user.insert(u"gym_subscriptions"_s, entries);
         QVERIFY(m_app.services().writeDocument(u"users/"_s + member, user));
-        QTRY_VERIFY_WITH_TIMEOUT(injector()
-                                         .get<CurrentGym>()
-                                         .gym()
-                                         .subscriptionTypes.value_or(QList<SubscriptionModel>())
-                                         .size() == plans.size(),
-                                 10000);
 
         open(member);
         QVERIFY(state().isDiscountTileShown());
