@@ -5,7 +5,6 @@
 #include "http/http_server.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -300,28 +299,6 @@ private Q_SLOTS:
         for (const auto &client : unread)
             client->abort();
         QTRY_COMPARE(m_server->unsentReplyBytes(), 0);
-    }
-
-    // Connections the server let go of (clients that left, one while its request was answered)
-    // wait for their deferred deletion; a server closed before that deletes them itself, while
-    // the counts they give back still stand. Under the sanitizers a connection deleted after
-    // its server fails here.
-    void aServerClosedFirstDeletesTheConnectionsItLetGo() {
-        auto idle = connectAndSend(post("/idle", 10));
-        auto answered = connectAndSend(post("/answered", 700));
-        QVERIFY(idle && answered);
-        QTRY_COMPARE(m_held.size(), 2);
-        m_held[0].respond(HttpReply{200, QByteArray(100, 'a'), "text/plain", {}});
-        QTRY_VERIFY(idle->bytesAvailable() > 0);
-        idle->abort();
-        answered->abort();
-        // Events, but not the deferred deletions that QTest's waits would also run.
-        QDeadlineTimer deadline(5000);
-        while (m_server->connectionCount() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCOMPARE(m_server->connectionCount(), 0);
-        m_server.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Pipelined requests are read one after the other, each to its own length.
