@@ -354,10 +354,13 @@ private Q_SLOTS:
         app1->release();
         QTRY_COMPARE(startedSoFar().size(), 8);
         QCOMPARE(startedSoFar().last(), u"A3"_s);
+        // One thread at a time, so that the order seen is the lanes' order, not the threads'.
         app2->release();
+        QTRY_COMPARE(startedSoFar().size(), 9);
+        QCOMPARE(startedSoFar().last(), u"F5"_s);
         app3->release();
         QTRY_COMPARE(startedSoFar().size(), 10);
-        QCOMPARE(startedSoFar().mid(8), (QStringList{u"F5"_s, u"F6"_s}));
+        QCOMPARE(startedSoFar().last(), u"F6"_s);
     }
 
     // Many connections of one account run heavy queries back to back: another account's reads

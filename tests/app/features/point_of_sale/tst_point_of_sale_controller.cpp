@@ -527,10 +527,12 @@ private Q_SLOTS:
                 users.setAdmin(picked);
             }
         }
-        // A round starts at the announcement itself; one that goes round once more ends with
-        // the last.
+        // A round starts at the announcement itself. A second announcement while a round runs
+        // makes it go round once more; one that comes after a quick round has ended starts its
+        // own: either way the rounds are counted, and the recovery tells its end at least once.
         if (rounds > 0)
-            QTRY_COMPARE_WITH_TIMEOUT(recovered.size(), 1, tavrix::test::scaledMs(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(asked == rounds && !recovered.isEmpty(),
+                                     tavrix::test::scaledMs(10000));
         QCOMPARE(asked, rounds);
     }
 
