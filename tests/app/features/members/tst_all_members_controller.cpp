@@ -370,21 +370,13 @@ private Q_SLOTS:
     void theRegisterStaysForItsOwnGymsDocument() {
         QFETCH(QStringList, steps);
         AllMembersController &controller = members();
-        UserController &users = controllerRegistry().find<UserController>();
         const CurrentGym &current = injector().get<CurrentGym>();
-        const AdminModel signedIn = users.admin();
-        const QString path = u"gyms/"_s + demoGym;
-        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
-        QVERIFY(document);
-        const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
+        GymSteps gym(m_app.services(), demoGym);
+        QVERIFY(gym.hasDocument());
+        // Waited for also after a failure, so that the next test starts from the gym as stored.
         const auto restore = qScopeGuard([&] {
             controller.onPageHiddenEvent();
-            QVERIFY(m_app.services().writeDocument(path, *document));
-            QVERIFY(followGym(demoGym, signedIn));
-            // Waited for also after a failure, so that the next test starts from the gym as
-            // stored.
-            QVERIFY(QTest::qWaitFor([&] { return current.gym().gymCurrency == currency; },
-                                    tavrix::test::scaledMs(10000)));
+            QVERIFY(gym.restore());
         });
         // Shown: a register dropped would be read again at once.
         controller.onPageShownEvent();
@@ -393,17 +385,8 @@ private Q_SLOTS:
         QSignalSpy loaded(&controller, &AllMembersController::membersLoaded);
         QSignalSpy documents(&current, &CurrentGym::documentChanged);
 
-        for (const QString &step : std::as_const(steps)) {
-            if (step == u"edit"_s) {
-                QJsonObject edited = *document;
-                edited.insert(u"gymCurrency"_s, u"HUF"_s);
-                QVERIFY(m_app.services().writeDocument(path, edited));
-            } else {
-                AdminModel picked = signedIn;
-                picked.current_gym = step;
-                users.setAdmin(picked);
-            }
-        }
+        for (const QString &step : std::as_const(steps))
+            QVERIFY(gym.take(step));
         // The controller has seen the document before this test does.
         QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), tavrix::test::scaledMs(10000));
         QCOMPARE(current.documentName(), demoGym);

@@ -28,6 +28,7 @@
 #include "features/members/member_gym_access/presentation/member_gym_access_controller.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "features/members/presentation/selected_member_controller.h"
+#include "followed_gym.h"
 #include "local_services_fixture.h"
 #include "signed_in_controllers.h"
 #include "task_result.h"
@@ -712,38 +713,14 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(bool, isKept);
         QVERIFY(select(u"selected-01"_s));
-        UserController &users = controllerRegistry().find<UserController>();
-        const CurrentGym &current = injector().get<CurrentGym>();
-        const AdminModel signedIn = users.admin();
-        const QString path = u"gyms/"_s + demoGym;
-        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
-        QVERIFY(document);
-        const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
-        const auto restore = qScopeGuard([&] {
-            if (step == u"edit"_s)
-                QVERIFY(m_app.services().writeDocument(path, *document));
-            users.setAdmin(signedIn);
-            // Waited for also after a failure, so that the next test starts from the gym as
-            // stored.
-            QVERIFY(QTest::qWaitFor(
-                [&] { return current.isGymLoaded() && current.gym().gymCurrency == currency; },
-                10000));
-        });
+        GymSteps gym(m_app.services(), demoGym);
+        QVERIFY(gym.hasDocument());
+        // Waited for also after a failure, so that the next test starts from the gym as stored.
+        const auto restore = qScopeGuard([&] { QVERIFY(gym.restore()); });
 
-        if (step == u"edit"_s) {
-            QSignalSpy documents(&current, &CurrentGym::documentChanged);
-            QJsonObject edited = *document;
-            edited.insert(u"gymCurrency"_s, u"HUF"_s);
-            QVERIFY(m_app.services().writeDocument(path, edited));
-            QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), 10000);
-            QCOMPARE(current.gym().gymCurrency, std::optional(u"HUF"_s));
-        } else if (step == u"again"_s) {
-            users.setAdmin(signedIn);
-        } else {
-            AdminModel moved = signedIn;
-            moved.current_gym = step;
-            users.setAdmin(moved);
-        }
+        QVERIFY(gym.take(step));
+        if (step == u"edit"_s)
+            QCOMPARE(injector().get<CurrentGym>().gym().gymCurrency, std::optional(u"HUF"_s));
         QCOMPARE(state().selectedId(), isKept ? u"selected-01"_s : QString());
     }
 

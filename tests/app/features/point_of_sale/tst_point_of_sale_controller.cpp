@@ -478,22 +478,11 @@ private Q_SLOTS:
     void aRecoveryPerSignInOrChangeOfGym() {
         QFETCH(QStringList, steps);
         QFETCH(int, rounds);
-        UserController &users = controllerRegistry().find<UserController>();
         CurrentGym &current = injector().get<CurrentGym>();
-        const AdminModel admin = users.admin();
-        const QString path = u"gyms/"_s + demoGym;
-        const std::optional<QJsonObject> document = m_app.services().plainDocument(path);
-        QVERIFY(document);
-        const auto restore = qScopeGuard([&] {
-            if (steps.contains(u"edit"_s))
-                QVERIFY(m_app.services().writeDocument(path, *document));
-            QVERIFY(followGym(demoGym, admin));
-            // Waited for also after a failure, so that the next test starts from the gym as
-            // stored.
-            const auto currency = std::optional(document->value(u"gymCurrency"_s).toString());
-            QVERIFY(QTest::qWaitFor([&] { return current.gym().gymCurrency == currency; },
-                                    tavrix::test::scaledMs(10000)));
-        });
+        GymSteps gym(m_app.services(), demoGym);
+        QVERIFY(gym.hasDocument());
+        // Waited for also after a failure, so that the next test starts from the gym as stored.
+        const auto restore = qScopeGuard([&] { QVERIFY(gym.restore()); });
 
         PointOfSaleRepository &sales = injector().get<PointOfSaleRepository>();
         // Each round asks for the repository once: the count is the rounds run.
@@ -510,23 +499,8 @@ private Q_SLOTS:
         asked = 0;
         recovered.clear();
 
-        QSignalSpy documents(&current, &CurrentGym::documentChanged);
-        for (const QString &step : std::as_const(steps)) {
-            if (step == u"edit"_s) {
-                QJsonObject edited = *document;
-                edited.insert(u"gymCurrency"_s, u"HUF"_s);
-                QVERIFY(m_app.services().writeDocument(path, edited));
-                QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), tavrix::test::scaledMs(10000));
-            } else if (step == u"again"_s) {
-                users.setAdmin(users.admin());
-            } else if (step.isEmpty()) {
-                users.setAdmin(AdminModel{});
-            } else {
-                AdminModel picked = admin;
-                picked.current_gym = step;
-                users.setAdmin(picked);
-            }
-        }
+        for (const QString &step : std::as_const(steps))
+            QVERIFY(gym.take(step));
         // A round starts at the announcement itself. A second announcement while a round runs
         // makes it go round once more; one that comes after a quick round has ended starts its
         // own: either way the rounds are counted, and the recovery tells its end at least once.
