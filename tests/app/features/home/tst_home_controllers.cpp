@@ -577,9 +577,12 @@ private Q_SLOTS:
         QVERIFY(!state->hasDayCheckIns());
         QVERIFY(state->shownCheckIns().isEmpty());
         QVERIFY(!state->isLoading());
-        // The next day read is the new gym's.
+        // The next day read is the new gym's. Its order is not at stake here: in the first hours
+        // after midnight the seed's times of both entries fall back to 00:00 and tie.
         QCoro::waitFor(history().onSelectDay(m_clock->today()));
-        QCOMPARE(namesOf(state->dayCheckIns()), (QStringList{u"Vlad Ene"_s, u"Bianca Toma"_s}));
+        QStringList names = namesOf(state->dayCheckIns());
+        names.sort();
+        QCOMPARE(names, (QStringList{u"Bianca Toma"_s, u"Vlad Ene"_s}));
     }
 
     void aDayThatCannotBeReadIsEmpty() {
