@@ -41,12 +41,10 @@ public:
     /// The gym as its live document names it; empty until that document came.
     ///
     /// Both names are the same gym's once the document is there; they differ only in when they
-    /// are there. What acts on the gym at once, and reads its document only when it needs it,
-    /// goes by `name`: invoices, access history, home's check-ins, the receipt recovery, the
-    /// news' and the plans' requests, and a member's check-in, payment and removal. What shows
-    /// the document's own data (code, currency, flags, locations) goes by this one, so that it
-    /// switches together with it: the point of sale, inventory, sales, the member register and
-    /// a member's entry at the gym.
+    /// are there. The rule: a reader that acts on the gym at once, and reads its document only
+    /// when it needs it, goes by `name`; a reader that shows or sends the document's own data
+    /// (its code, currency, flags, locations) goes by this one, so that what it shows switches
+    /// together with the document it came from.
     [[nodiscard]] QString documentName() const { return m_gym.nameOrEmpty(); }
 
     /// True once `gym` is `name`'s document (at once when it is already); false when it did not
