@@ -42,52 +42,6 @@ namespace {
 const QString gym = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
 
-/// A blocking keep-alive connection that sends a request and reads its whole answer.
-class Client {
-public:
-    explicit Client(quint16 port)
-        : m_port(port) {}
-    ~Client() { close(); }
-    Client(const Client &) = delete;
-    Client &operator=(const Client &) = delete;
-
-    /// The answer's status; 0 when the connection failed (it is opened again next time).
-    int exchange(const QByteArray &request) {
-        if (m_fd < 0 && !open())
-            return 0;
-        if (!sendAll(m_fd, request)) {
-            close();
-            return 0;
-        }
-        m_buffer.clear();
-        char chunk[65536];
-        while (wholeAnswerLength(m_buffer) == 0) {
-            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (n <= 0) {
-                close();
-                return 0;
-            }
-            m_buffer.append(chunk, n);
-        }
-        return answerStatus(m_buffer);
-    }
-
-private:
-    bool open() {
-        m_fd = connectLoopback(m_port);
-        return m_fd >= 0;
-    }
-    void close() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-    quint16 m_port;
-    int m_fd = -1;
-    QByteArray m_buffer;
-};
-
 struct Figures {
     double median = 0;
     double maximum = 0;
@@ -96,7 +50,7 @@ struct Figures {
 
 /// `count` exchanges of `request` one after another, each timed.
 Figures timed(quint16 port, const QByteArray &request, int count) {
-    Client client(port);
+    LoopbackClient client(port);
     std::vector<double> times;
     Figures figures;
     for (int i = 0; i < count; ++i) {
@@ -119,7 +73,7 @@ public:
     Flood(quint16 port, int connections, const QByteArray &request) {
         for (int i = 0; i < connections; ++i) {
             m_threads.emplace_back([this, port, request] {
-                Client client(port);
+                LoopbackClient client(port);
                 while (!m_stop) {
                     if (client.exchange(request) == 0 && !m_stop)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));

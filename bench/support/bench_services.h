@@ -4,6 +4,7 @@
 // blocking loopback sockets the benchmarks' clients talk to them over.
 
 #include "local_services.h"
+#include "raw_http.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -70,3 +71,49 @@ inline bool sendAll(int fd, const QByteArray &bytes) {
     }
     return true;
 }
+
+/// A blocking keep-alive connection that sends a request and reads its whole answer.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(quint16 port)
+        : m_port(port) {}
+    ~LoopbackClient() { close(); }
+    LoopbackClient(const LoopbackClient &) = delete;
+    LoopbackClient &operator=(const LoopbackClient &) = delete;
+
+    /// The answer's status; 0 when the connection failed (it is opened again next time).
+    int exchange(const QByteArray &request) {
+        if (m_fd < 0 && !open())
+            return 0;
+        if (!sendAll(m_fd, request)) {
+            close();
+            return 0;
+        }
+        m_buffer.clear();
+        char chunk[65536];
+        while (wholeAnswerLength(m_buffer) == 0) {
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                close();
+                return 0;
+            }
+            m_buffer.append(chunk, n);
+        }
+        return answerStatus(m_buffer);
+    }
+
+private:
+    bool open() {
+        m_fd = connectLoopback(m_port);
+        return m_fd >= 0;
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    quint16 m_port;
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
