@@ -230,6 +230,17 @@ bool AccessRules::allows(const Caller &caller, Operation operation, const QStrin
     return true;
 }
 
+bool AccessRules::mayRead(const Caller &caller, const QString &path) const {
+    if (!path.startsWith("users/"_L1))
+        return allowsPath(caller, Operation::Read, path, std::nullopt);
+    if (path.count(u'/') != 1 || !caller.admin || !caller.isApproved)
+        return false;
+    return std::any_of(caller.gyms.begin(), caller.gyms.end(), [&](const QString &gym) {
+        const auto key = gym_entries::keyOfGym(m_storage, gym);
+        return key && m_storage.isMemberOf(path, key->name, key->code);
+    });
+}
+
 bool AccessRules::isReadableByPath(const Caller &caller, const QString &path) const {
     // Only the member documents' rule looks at what a document holds.
     return !path.isEmpty() && !path.startsWith("users/"_L1) &&

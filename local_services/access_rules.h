@@ -99,6 +99,10 @@ public:
     /// Whether the caller may do `operation` at `path` at all, before anything is written.
     [[nodiscard]] bool allowsPath(const Caller &caller, Operation operation, const QString &path,
                                   const std::optional<StoredDocument> &existing) const;
+    /// Whether the caller may read the document at `path`, decided before it is loaded: from the
+    /// path, and for a member document from the member index. A refusal reads no document, so
+    /// that it takes as long whether the document exists or not. Agrees with `allows` for reads.
+    [[nodiscard]] bool mayRead(const Caller &caller, const QString &path) const;
     /// `existing` is the stored document (none when absent); `written` the fields after a write.
     [[nodiscard]] bool allows(const Caller &caller, Operation operation, const QString &path,
                               const std::optional<StoredDocument> &existing,

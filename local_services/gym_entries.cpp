@@ -28,6 +28,15 @@ std::optional<qint64> storedInteger(const QJsonObject &value) {
     return std::nullopt;
 }
 
+QJsonArray subscriptionEntries(const QJsonObject &fields) {
+    return fields.value("gym_subscriptions"_L1)
+        .toObject()
+        .value("arrayValue"_L1)
+        .toObject()
+        .value("values"_L1)
+        .toArray();
+}
+
 } // namespace
 
 std::optional<GymKey> keyOfGym(const Storage &storage, const QString &name) {
@@ -56,17 +65,28 @@ bool isPlainEntryOf(const QJsonObject &entry, const GymKey &gym) {
            code.toDouble() == static_cast<double>(gym.code);
 }
 
+QList<GymKey> gymsOf(const QJsonObject &fields) {
+    QList<GymKey> gyms;
+    for (const QJsonValue &entry : subscriptionEntries(fields)) {
+        const QJsonObject entryFields =
+            entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+        const QJsonObject name = entryFields.value("name"_L1).toObject();
+        const auto code = storedInteger(entryFields.value("code"_L1).toObject());
+        if (!name.contains("stringValue"_L1) || !code)
+            continue;
+        GymKey gym{name.value("stringValue"_L1).toString(), *code};
+        if (!gyms.contains(gym))
+            gyms.append(std::move(gym));
+    }
+    return gyms;
+}
+
 bool hasEntryOf(const QJsonObject &fields, const GymKey &gym) {
     return lastEntryOf(fields, gym).has_value();
 }
 
 std::optional<qsizetype> lastEntryOf(const QJsonObject &fields, const GymKey &gym) {
-    const QJsonArray entries = fields.value("gym_subscriptions"_L1)
-                                   .toObject()
-                                   .value("arrayValue"_L1)
-                                   .toObject()
-                                   .value("values"_L1)
-                                   .toArray();
+    const QJsonArray entries = subscriptionEntries(fields);
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
         if (isEntryOf(entries.at(i)
                           .toObject()

@@ -3,6 +3,7 @@
 #include "storage.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,10 @@ struct GymKey {
 /// The key of the gym document `gyms/<name>`; none when there is no such document or it holds
 /// no whole-number code.
 [[nodiscard]] std::optional<GymKey> keyOfGym(const Storage &storage, const QString &name);
+
+/// Each gym the entries of the stored document `fields` name, once: the entries whose "name" is
+/// a text and whose "code" a whole number. What the member index holds for a member document.
+[[nodiscard]] QList<GymKey> gymsOf(const QJsonObject &fields);
 
 /// Whether the stored fields of one entry (the `fields` of its map value) name `gym`.
 [[nodiscard]] bool isEntryOf(const QJsonObject &entryFields, const GymKey &gym);

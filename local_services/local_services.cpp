@@ -321,6 +321,10 @@ QueryWork LocalServices::queryWork() {
     });
 }
 
+qint64 LocalServices::documentsLoaded() {
+    return onServer([&] { return m_server ? m_server->storage().documentsLoaded() : 0; });
+}
+
 QByteArray LocalServices::lastBackendBody(const QString &path) {
     return onServer([&] { return m_server ? m_server->backend().lastBody(path) : QByteArray(); });
 }

@@ -154,6 +154,8 @@ public:
     int backendCallCount(const QString &path);
     /// What the document queries (runQuery, listings) have read and tested so far.
     QueryWork queryWork();
+    /// How many stored documents anything (requests, routes, rules) has read so far.
+    qint64 documentsLoaded();
     /// The body of the last request to the backend endpoint at `path` (empty when none).
     QByteArray lastBackendBody(const QString &path);
     /// Applies writes as the backend does (no access rules); false with `error` set on failure.

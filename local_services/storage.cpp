@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "firestore/firestore_index.h"
+#include "gym_entries.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,6 +55,14 @@ const char *const schema[] = {
     " PRIMARY KEY (path, field, key)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS array_keys_by_element"
     " ON array_keys (collection_id, field, key, parent)",
+    // One row per gym named by the entries of a member document (`users/<id>`): one gym's
+    // members are found without reading the other gyms' ones.
+    "CREATE TABLE IF NOT EXISTS member_gyms ("
+    " gym TEXT NOT NULL,"
+    " code INTEGER NOT NULL,"
+    " path TEXT NOT NULL,"
+    " PRIMARY KEY (gym, code, path)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS member_gyms_by_path ON member_gyms (path)",
     "CREATE TABLE IF NOT EXISTS accounts ("
     " uid TEXT PRIMARY KEY NOT NULL,"
     " email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
@@ -106,13 +115,16 @@ const char *const schema[] = {
 
 constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-/// PRAGMA user_version: 1 once every document has its field keys.
-constexpr int schemaVersion = 2;
+/// PRAGMA user_version: the version of the index tables beside the documents; a database of an
+/// earlier one is indexed again on open. 1: field keys; 2: array elements; 3: the gyms of each
+/// member.
+constexpr int schemaVersion = 3;
 
 const QString selectDocument =
     u"SELECT path, fields, create_time, update_time FROM documents WHERE path = ?"_s;
 const QString deleteKeys = u"DELETE FROM field_keys WHERE path = ?"_s;
 const QString deleteElementKeys = u"DELETE FROM array_keys WHERE path = ?"_s;
+const QString deleteMemberGyms = u"DELETE FROM member_gyms WHERE path = ?"_s;
 const QString insertKey = u"INSERT INTO field_keys (path, field, collection_id, parent, key,"
                           " name_key) VALUES (?, ?, ?, ?, ?, ?)"_s;
 const QString insertElementKey = u"INSERT INTO array_keys (path, field, collection_id, parent,"
@@ -203,7 +215,7 @@ bool Storage::indexExistingDocuments(QString &error) {
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!change.isOpen() || !query.exec(u"DELETE FROM field_keys"_s) ||
-        !query.exec(u"DELETE FROM array_keys"_s) ||
+        !query.exec(u"DELETE FROM array_keys"_s) || !query.exec(u"DELETE FROM member_gyms"_s) ||
         !query.exec(u"SELECT path, fields, create_time, update_time FROM documents"_s)) {
         error = u"cannot index the stored documents: %1"_s.arg(query.lastError().text());
         return false;
@@ -372,6 +384,7 @@ std::optional<StoredDocument> Storage::document(const QString &path) const {
     query->bindValue(0, path);
     if (!query->exec() || !query->next())
         return std::nullopt;
+    ++m_documentsLoaded;
     return readDocument(*query);
 }
 
@@ -387,6 +400,27 @@ QList<StoredDocument> Storage::collection(const QString &parent,
     return documents;
 }
 
+QList<StoredDocument> Storage::membersOf(const QString &gym, qint64 code) const {
+    QList<StoredDocument> documents;
+    scan(u"SELECT d.path, d.fields, d.create_time, d.update_time FROM member_gyms AS g"
+         " CROSS JOIN documents AS d ON d.path = g.path WHERE g.gym = ? AND g.code = ?"
+         " ORDER BY g.path"_s,
+         {gym, code}, [&](StoredDocument &&document) {
+             documents.append(std::move(document));
+             return true;
+         });
+    return documents;
+}
+
+bool Storage::isMemberOf(const QString &path, const QString &gym, qint64 code) const {
+    const Statement query =
+        prepared(u"SELECT 1 FROM member_gyms WHERE gym = ? AND code = ? AND path = ?"_s);
+    query->bindValue(0, gym);
+    query->bindValue(1, code);
+    query->bindValue(2, path);
+    return query->exec() && query->next();
+}
+
 bool Storage::scan(const QString &sql, const QVariantList &binds,
                    const std::function<bool(StoredDocument &&)> &visit) const {
     const Statement query = prepared(sql);
@@ -397,6 +431,7 @@ bool Storage::scan(const QString &sql, const QVariantList &binds,
         return false;
     }
     while (query->next()) {
+        ++m_documentsLoaded;
         if (!visit(readDocument(*query)))
             break;
     }
@@ -470,8 +505,24 @@ bool Storage::writeKeys(const StoredDocument &document, const QString &parent,
         insertElement->bindValue(4, key);
         ok = insertElement->exec();
     }
+    const Statement removeGyms = prepared(deleteMemberGyms);
+    removeGyms->bindValue(0, document.path);
+    ok = ok && removeGyms->exec();
+    const Statement insertGym =
+        prepared(u"INSERT INTO member_gyms (gym, code, path) VALUES (?, ?, ?)"_s);
+    if (parent.isEmpty() && collectionId == "users"_L1) {
+        for (const gym_entries::GymKey &gym : gym_entries::gymsOf(document.fields)) {
+            if (!ok)
+                break;
+            insertGym->bindValue(0, gym.name);
+            insertGym->bindValue(1, gym.code);
+            insertGym->bindValue(2, document.path);
+            ok = insertGym->exec();
+        }
+    }
     if (!ok) {
-        for (const Statement *statement : {&remove, &insert, &removeElements, &insertElement}) {
+        for (const Statement *statement :
+             {&remove, &insert, &removeElements, &insertElement, &removeGyms, &insertGym}) {
             if ((*statement)->lastError().isValid())
                 m_lastError = (*statement)->lastError().text();
         }
@@ -518,8 +569,8 @@ bool Storage::write(const StoredDocument &document) {
 
 bool Storage::remove(const QString &path) {
     noteChange(path);
-    for (const QString &sql :
-         {u"DELETE FROM documents WHERE path = ?"_s, deleteKeys, deleteElementKeys}) {
+    for (const QString &sql : {u"DELETE FROM documents WHERE path = ?"_s, deleteKeys,
+                               deleteElementKeys, deleteMemberGyms}) {
         const Statement query = prepared(sql);
         query->bindValue(0, path);
         if (!query->exec()) {

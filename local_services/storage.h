@@ -35,7 +35,8 @@ struct StoredDocument {
 /// Beside each document, `field_keys` holds the sort key (firestore_index.h) of every field path
 /// and of the document's name, so that queries filter and order in SQL; `array_keys` holds the
 /// key of each distinct element of every array, so that a query finds the documents whose array
-/// holds a value without reading the others.
+/// holds a value without reading the others; `member_gyms` holds the gyms each member document's
+/// entries name, so that one gym's members are read without the others.
 class Storage {
 public:
     Storage();
@@ -111,6 +112,11 @@ public:
     /// The documents of one collection: direct children of `parent` ("" for the root).
     [[nodiscard]] QList<StoredDocument> collection(const QString &parent,
                                                    const QString &collectionId) const;
+    /// The member documents (`users/<id>`) with an entry of the gym named `gym` whose code is
+    /// `code`, by path; the other gyms' members are not read.
+    [[nodiscard]] QList<StoredDocument> membersOf(const QString &gym, qint64 code) const;
+    /// Whether the member document at `path` has such an entry; reads no document.
+    [[nodiscard]] bool isMemberOf(const QString &path, const QString &gym, qint64 code) const;
     /// Runs a SELECT of `path, fields, create_time, update_time` and hands each row to `visit`
     /// until it returns false; false when the statement failed.
     bool scan(const QString &sql, const QVariantList &binds,
@@ -125,6 +131,9 @@ public:
     /// Grows with every change to an administrator document (`admins/...`), so that what was
     /// derived from one can be cached and known to be stale.
     [[nodiscard]] quint64 administratorsVersion() const { return m_administratorsVersion; }
+
+    /// How many stored documents `document`, `collection`, `membersOf` and `scan` have read.
+    [[nodiscard]] qint64 documentsLoaded() const { return m_documentsLoaded; }
 
     /// The last write failure of this thread's transaction.
     [[nodiscard]] QString lastError() const { return m_lastError; }
@@ -146,6 +155,7 @@ private:
     mutable std::mutex m_namesMutex;
     mutable QHash<QString, ThreadConnection> m_connections; // by connection name
     std::atomic<quint64> m_administratorsVersion = 0;
+    mutable std::atomic<qint64> m_documentsLoaded = 0;
     bool m_administratorsChanged = false; // in the open transaction; under the write lock
     mutable std::recursive_mutex m_writeMutex;
     int m_transactionDepth = 0; // under the write lock

@@ -68,7 +68,7 @@ HttpReply members(BackendCall &call) {
 
     const gym_entries::GymKey key{gymName, *code};
     QJsonArray rows;
-    for (const StoredDocument &user : call.storage.collection(QString(), u"users"_s)) {
+    for (const StoredDocument &user : call.storage.membersOf(key.name, key.code)) {
         const auto index = gym_entries::lastEntryOf(user.fields, key);
         if (!index)
             continue;
@@ -141,9 +141,7 @@ HttpReply sendBulkEmails(BackendCall &call) {
     // The addresses of the gym's members, as the lookups by e-mail compare them.
     QSet<QString> memberAddresses;
     qsizetype memberCount = 0;
-    for (const StoredDocument &user : call.storage.collection(QString(), u"users"_s)) {
-        if (!gym_entries::hasEntryOf(user.fields, *gym))
-            continue;
+    for (const StoredDocument &user : call.storage.membersOf(gym->name, gym->code)) {
         ++memberCount;
         memberAddresses.insert(backend::textOf(user.fields, "email"_L1).trimmed().toLower());
     }

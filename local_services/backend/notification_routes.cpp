@@ -6,7 +6,10 @@
 #include "storage.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -31,15 +34,12 @@ HttpReply sendNotificationToToken(BackendCall &call) {
         return backend::refuse(400, u"Missing device token"_s);
 
     const auto key = gym_entries::keyOfGym(call.storage, gym);
-    bool isMemberDevice = false;
-    for (const auto &user : call.storage.collection(QString(), u"users"_s)) {
-        const QString deviceToken =
-            user.fields.value("deviceToken"_L1).toObject().value("stringValue"_L1).toString();
-        if (deviceToken == token && key && gym_entries::hasEntryOf(user.fields, *key)) {
-            isMemberDevice = true;
-            break;
-        }
-    }
+    const QList<StoredDocument> members =
+        key ? call.storage.membersOf(key->name, key->code) : QList<StoredDocument>();
+    const bool isMemberDevice =
+        std::any_of(members.begin(), members.end(), [&](const StoredDocument &user) {
+            return user.fields.value("deviceToken"_L1).toObject().value("stringValue"_L1) == token;
+        });
     if (!isMemberDevice)
         return backend::refuse(403, u"The device belongs to no member of this gym"_s);
 

@@ -232,6 +232,9 @@ HttpReply FirestoreService::getDocument(const HttpRequest &request, const Caller
     const auto transaction = transactionFrom(request.queryValue(u"transaction"_s));
     if (const auto *reply = std::get_if<HttpReply>(&transaction))
         return *reply;
+    // Decided before the document is read, so that a refusal tells nothing of what is stored.
+    if (!m_rules.mayRead(caller, path))
+        return permissionDenied();
     const auto document = m_storage.document(path);
     if (!m_rules.allows(caller, AccessRules::Operation::Read, path, document))
         return permissionDenied();
@@ -484,6 +487,8 @@ HttpReply FirestoreService::batchGet(const QJsonObject &body, const Caller &call
             entry.isString() ? pathFromName(entry.toString(), true, error) : std::nullopt;
         if (!path)
             return invalidArgument(error.isEmpty() ? u"Invalid document name."_s : error);
+        if (!m_rules.mayRead(caller, *path))
+            return permissionDenied();
         const auto document = m_storage.document(*path);
         if (!m_rules.allows(caller, AccessRules::Operation::Read, *path, document))
             return permissionDenied();

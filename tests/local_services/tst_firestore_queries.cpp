@@ -548,8 +548,8 @@ private Q_SLOTS:
         QVERIFY2(!unconfined.filter(readsOthers).isEmpty(), qPrintable(unconfined.join(u" | "_s)));
     }
 
-    // A database written before the field keys and the array elements' keys existed gets them
-    // when opened.
+    // A database written before the field keys, the array elements' keys or the members' gyms
+    // existed gets them when opened.
     void olderDatabasesAreIndexedOnOpen() {
         for (int i = 0; i < 5; ++i)
             QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/i%2"_s.arg(gym).arg(i),
@@ -591,6 +591,22 @@ private Q_SLOTS:
             m_admin.idToken);
         QCOMPARE(members.status, 200);
         QCOMPARE(members.queryIds(), QStringList{u"member"_s});
+
+        // A database of the version before the index of each member's gyms.
+        restartAsOlderDatabase(u"DROP TABLE member_gyms"_s, 2);
+        if (QTest::currentTestFailed())
+            return;
+        const auto list = m_services->request(
+            "GET", m_services->backendUrl(u"/gym/v1/tavrix/members?gymCode=7"_s), QByteArray(),
+            m_admin.idToken);
+        QCOMPARE(list.status, 200);
+        QCOMPARE(list.object()["data"_L1][0]["id"_L1].toString(), u"member"_s);
+        QCOMPARE(list.object()["data"_L1].toArray().size(), 1);
+        QCOMPARE(m_services
+                     ->request("GET", m_services->documentUrl(u"users/member"_s), QByteArray(),
+                               m_admin.idToken)
+                     .status,
+                 200);
     }
 
     // The caller's rights are kept between requests, never past a change of their document.

@@ -1275,6 +1275,113 @@ private Q_SLOTS:
                      .status,
                  200);
     }
+
+    // A refused read of another gym's document is decided before the document is read: it reads
+    // as many stored documents whether the document exists or not, so that neither its answer nor
+    // its work tells what another gym holds.
+    void refusedReadsReadNoDocument_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("rival, the demo gym's document")
+            << u"rival"_s << u"fs:gyms/%1"_s.arg(demoGym) << u"fs:gyms/No Such Gym"_s;
+        QTest::newRow("rival, a demo product")
+            << u"rival"_s << u"fs:gyms/%1/inventory/prod-0001"_s.arg(demoGym)
+            << u"fs:gyms/%1/inventory/no-such-product"_s.arg(demoGym);
+        QTest::newRow("rival, a demo member")
+            << u"rival"_s << u"fs:users/member-01"_s << u"fs:users/no-such-member"_s;
+        QTest::newRow("pending rival, its own gym")
+            << u"rival pending"_s << u"fs:gyms/%1"_s.arg(rivalGym) << u"fs:gyms/No Such Gym"_s;
+        QTest::newRow("pending rival, its own member")
+            << u"rival pending"_s << u"fs:users/rival-member"_s << u"fs:users/no-such-member"_s;
+        QTest::newRow("demo owner, a rival member")
+            << u"owner"_s << u"fs:users/rival-member"_s << u"fs:users/no-such-member"_s;
+    }
+
+    void refusedReadsReadNoDocument() {
+        QFETCH(QString, caller);
+        QFETCH(QString, stored);
+        QFETCH(QString, missing);
+        auto &services = m_services->services();
+        QVERIFY(services.plainDocument(stored.mid(3)));
+        QVERIFY(!services.plainDocument(missing.mid(3)));
+        // A read of one document, and a batch read of it by name.
+        const auto work = [&](const QString &target, const QByteArray &verb) {
+            const qint64 before = services.documentsLoaded();
+            const int status =
+                verb == "GET"
+                    ? send(caller, verb, target, {}).status
+                    : m_services
+                          ->request(
+                              verb, m_services->documentUrl({}, u"batchGet"_s),
+                              QJsonObject{{u"documents"_s,
+                                           QJsonArray{m_services->documentName(target.mid(3))}}},
+                              m_tokens.value(caller))
+                          .status;
+            return std::pair{status, services.documentsLoaded() - before};
+        };
+        for (const QByteArray &verb : {"GET"_ba, "POST"_ba}) {
+            work(missing, verb); // the caller's own facts, read once and kept
+            const auto ofStored = work(stored, verb);
+            const auto ofMissing = work(missing, verb);
+            QCOMPARE(ofStored.first, 403);
+            QCOMPARE(ofMissing.first, 403);
+            QCOMPARE(ofStored.second, ofMissing.second);
+        }
+    }
+
+    // One gym's members list, bulk e-mail and push notification read that gym's members only:
+    // another gym's members add no work, and the time they take tells nothing of other gyms.
+    void oneGymsMembersAreReadWithoutTheOthers_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("members list")
+            << "GET"_ba << u"be:/gym/v1/tavrix/members?gymCode=2001"_s << QJsonObject() << 200;
+        // Refused after the members are counted: more addresses than the gym has members.
+        QTest::newRow("bulk e-mail")
+            << "POST"_ba << u"be:/general/v1/tavrix/send-bulk-emails"_s
+            << QJsonObject{{u"userEmails"_s,
+                            QJsonArray{u"a@example.com"_s, u"b@example.com"_s, u"c@example.com"_s,
+                                       u"d@example.com"_s, u"e@example.com"_s}},
+                           {u"subject"_s, u"Come back"_s},
+                           {u"contentText"_s, u"We miss you"_s}}
+            << 400;
+        // Refused after the members' devices are looked at.
+        QTest::newRow("push notification")
+            << "POST"_ba << u"be:/notifications/v1/tavrix/send-notification-to-token"_s
+            << QJsonObject{{u"token"_s, u"nobody's device"_s},
+                           {u"title"_s, rivalGym},
+                           {u"body"_s, u"Hello"_s}}
+            << 403;
+    }
+
+    void oneGymsMembersAreReadWithoutTheOthers() {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, target);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        auto &services = m_services->services();
+        const auto work = [&] {
+            const qint64 before = services.documentsLoaded();
+            const auto reply = send(u"rival"_s, verb, target, body);
+            return std::pair{reply.status, services.documentsLoaded() - before};
+        };
+        work(); // the caller's own facts, read once and kept
+        const auto alone = work();
+        QCOMPARE(alone.first, status);
+        QStringList added;
+        for (int i = 0; i < 40; ++i) {
+            added.append(u"users/crowd-%1"_s.arg(i));
+            QVERIFY(writeMemberOf(added.last().mid(6), u"Crowd %1"_s.arg(i), demoGym, 1001));
+        }
+        const auto amongOthers = work();
+        for (const QString &path : std::as_const(added))
+            QVERIFY(m_services->deleteDocument(path));
+        QCOMPARE(amongOthers.first, status);
+        QCOMPARE(amongOthers.second, alone.second);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGymIsolation)

@@ -1,0 +1,166 @@
+// What another gym's size costs a gym's administrator: the members list of a gym of two members
+// while the other gym has many, against the same list while the other gym has none; and a refused
+// read of another gym's document that exists, against one of a document that does not.
+//
+//     build-release/bench/bench_other_gyms [members of the other gym, default 30000]
+//
+// The services run in this process (as the host starts them); the client is a blocking loopback
+// connection. Figures are medians and maxima in milliseconds; the goal of each ratio is 1: the
+// work and the time of one gym's requests do not depend on the others' documents.
+
+#include "bench_services.h"
+#include "firestore/firestore_write.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using tavrix::local_services::DocumentWrite;
+using tavrix::local_services::LocalServices;
+using tavrix::local_services::LocalServicesOptions;
+
+namespace {
+
+constexpr int defaultOthers = 30000;
+constexpr int listRuns = 40;
+constexpr int readRuns = 2000;
+constexpr double goalRatio = 1.1;
+
+struct Gym {
+    QString name;
+    qint64 code = 0;
+};
+const Gym small{u"Gym S"_s, 2001};
+const Gym crowded{u"Gym C"_s, 1001};
+
+QJsonObject text(const QString &value) {
+    return {{u"stringValue"_s, value}};
+}
+
+QJsonObject entryOf(const Gym &gym) {
+    return {{u"mapValue"_s,
+             QJsonObject{{u"fields"_s,
+                          QJsonObject{{u"name"_s, text(gym.name)},
+                                      {u"code"_s, QJsonObject{{u"integerValue"_s,
+                                                               QString::number(gym.code)}}}}}}}};
+}
+
+/// Members `first` to `first + count - 1` of `gym`, in commits of 500.
+bool addMembers(LocalServices &services, const Gym &gym, int first, int count) {
+    for (int start = first; start < first + count; start += 500) {
+        QList<DocumentWrite> writes;
+        for (int i = start; i < std::min(first + count, start + 500); ++i) {
+            DocumentWrite write;
+            write.path = u"users/%1-%2"_s.arg(gym.name.right(1)).arg(i);
+            write.fields = {{u"name"_s, text(u"Member %1"_s.arg(i))},
+                            {u"email"_s, text(u"m%1@example.com"_s.arg(i))},
+                            {u"gym_subscriptions"_s,
+                             QJsonObject{{u"arrayValue"_s,
+                                          QJsonObject{{u"values"_s, QJsonArray{entryOf(gym)}}}}}}};
+            writes.append(write);
+        }
+        QString error;
+        if (!services.applyWrites(writes, &error)) {
+            std::fprintf(stderr, "members not written: %s\n", qPrintable(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString adminOf(LocalServices &services, const QString &email, const Gym &gym) {
+    const QString uid = services.createAccount(email, u"secret-pw"_s);
+    services.writeDocument(
+        u"admins/"_s + uid,
+        {{u"email"_s, email},
+         {u"user_ID"_s, uid},
+         {u"is_admin"_s, true},
+         {u"is_approved"_s, true},
+         {u"current_gym"_s, gym.name},
+         {u"gym_subscriptions"_s,
+          QJsonArray{QJsonObject{{u"name"_s, gym.name}, {u"code"_s, gym.code}}}}});
+    services.writeDocument(u"gyms/"_s + gym.name, {{u"name"_s, gym.name}, {u"code"_s, gym.code}});
+    return services.issueIdToken(uid);
+}
+
+struct Figures {
+    double median = 0;
+    double maximum = 0;
+    int unexpected = 0;
+};
+
+Figures timed(quint16 port, const QByteArray &request, int runs, int status) {
+    LoopbackClient client(port);
+    client.exchange(request); // the connection and the caller's facts
+    std::vector<double> times;
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (client.exchange(request) != status)
+            ++figures.unexpected;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    figures.median = times[times.size() / 2];
+    figures.maximum = times.back();
+    return figures;
+}
+
+void print(const char *what, const Figures &figures, const Figures &baseline) {
+    std::printf("%-58s %9.3f ms (max %8.3f)  baseline %9.3f ms (max %8.3f)  ratio %5.2f  "
+                "goal <= %.1f%s\n",
+                what, figures.median, figures.maximum, baseline.median, baseline.maximum,
+                figures.median / baseline.median, goalRatio,
+                figures.unexpected + baseline.unexpected > 0 ? "  (unexpected statuses)" : "");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int others = argc > 1 ? std::max(1, atoi(argv[1])) : defaultOthers;
+
+    QTemporaryDir dir;
+    LocalServicesOptions options;
+    options.passwordHashIterations = 1000;
+    const auto started = startServices(dir, "{}", options);
+    if (!started)
+        return 1;
+    LocalServices &services = *started;
+    const quint16 port = quint16(services.baseUrl().port());
+    const QString token = adminOf(services, u"small@example.com"_s, small);
+    adminOf(services, u"crowded@example.com"_s, crowded);
+    if (!addMembers(services, small, 0, 2) || !addMembers(services, crowded, 0, 1))
+        return 1;
+    services.writeDocument(u"gyms/%1/inventory/water"_s.arg(crowded.name),
+                           {{u"name"_s, u"Water"_s}});
+
+    const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+    const QByteArray list = rawRequest("GET", "/backend/gym/v1/tavrix/members?gymCode=2001", token);
+    const QByteArray memberRead = rawRequest("GET", root + "/users/C-0", token);
+    const QByteArray missingMemberRead = rawRequest("GET", root + "/users/C-nobody", token);
+    const QByteArray productRead = rawRequest("GET", root + "/gyms/Gym%20C/inventory/water", token);
+    const QByteArray missingProductRead =
+        rawRequest("GET", root + "/gyms/Gym%20C/inventory/nothing", token);
+
+    const Figures listAlone = timed(port, list, listRuns, 200);
+    std::printf("the other gym has 1 member\n");
+    if (!addMembers(services, crowded, 1, others - 1))
+        return 1;
+    std::printf("the other gym has %d members\n", others);
+    print("members list of a gym of 2, against the other gym of 1",
+          timed(port, list, listRuns, 200), listAlone);
+    print("refused read of another gym's member, against a missing one",
+          timed(port, memberRead, readRuns, 403), timed(port, missingMemberRead, readRuns, 403));
+    print("refused read of another gym's product, against a missing one",
+          timed(port, productRead, readRuns, 403), timed(port, missingProductRead, readRuns, 403));
+    return 0;
+}
