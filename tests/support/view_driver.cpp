@@ -634,6 +634,55 @@ QRectF sceneRectOf(QQuickItem *item) {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
 }
 
+QRectF paintedRectOf(QQuickItem *text) {
+    if (!text)
+        return {};
+    const qreal width = text->property("contentWidth").toReal();
+    const qreal height = text->property("contentHeight").toReal();
+    const qreal left = text->property("leftPadding").toReal();
+    const qreal right = text->property("rightPadding").toReal();
+    const qreal top = text->property("topPadding").toReal();
+    const qreal bottom = text->property("bottomPadding").toReal();
+    qreal x = left;
+    const int horizontal = text->property("effectiveHorizontalAlignment").toInt();
+    if (horizontal == Qt::AlignRight)
+        x = text->width() - right - width;
+    else if (horizontal == Qt::AlignHCenter)
+        x = left + (text->width() - left - right - width) / 2;
+    qreal y = top;
+    const int vertical = text->property("verticalAlignment").toInt();
+    if (vertical == Qt::AlignBottom)
+        y = text->height() - bottom - height;
+    else if (vertical == Qt::AlignVCenter)
+        y = top + (text->height() - top - bottom - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+QStringList faultsOfText(QQuickWindow *window, QQuickItem *text, QQuickItem *frame) {
+    if (!text || !isShown(window, text))
+        return {u"a text is not shown"_s};
+    const QString shown = u"\"%1\""_s.arg(text->property("text").toString());
+    // Half a pixel either way: a layout places items at fractions.
+    const auto holds = [](const QRectF &outer, const QRectF &inner) {
+        return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+    };
+    QStringList faults;
+    if (text->property("truncated").toBool())
+        faults.append(shown + u" is cut short"_s);
+    const QRectF painted = paintedRectOf(text);
+    if (!holds(sceneRectOf(text), painted))
+        faults.append(u"%1 (%2 × %3) runs out of its box (%4 × %5)"_s.arg(shown)
+                          .arg(painted.width())
+                          .arg(painted.height())
+                          .arg(text->width())
+                          .arg(text->height()));
+    if (frame && !holds(sceneRectOf(frame), painted))
+        faults.append(u"%1 runs out of %2"_s.arg(shown, frame->objectName()));
+    if (!holds(visibleRect(window, text), painted))
+        faults.append(shown + u" is clipped"_s);
+    return faults;
+}
+
 bool isWhollyShown(QQuickWindow *window, QQuickItem *item) {
     return item && isShown(window, item) && visibleRect(window, item) == sceneRectOf(item);
 }

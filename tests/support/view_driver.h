@@ -66,6 +66,13 @@ bool typeInto(QQuickWindow *window, QQuickItem *field, const QString &text);
 
 /// The item's rectangle in the scene; empty for none.
 QRectF sceneRectOf(QQuickItem *item);
+/// Where a text item's letters are drawn, in the scene: the laid-out text's width and height,
+/// placed by the item's padding and alignment (wider than the item when a word runs over).
+QRectF paintedRectOf(QQuickItem *text);
+/// What a person would find wrong with a text item: not shown, cut short (an ellipsis, a line
+/// limit), letters beyond its own box or out of `frame`, or letters clipped out of sight. Empty
+/// when it shows whole.
+QStringList faultsOfText(QQuickWindow *window, QQuickItem *text, QQuickItem *frame = nullptr);
 /// Whether all of `item` is in sight.
 bool isWhollyShown(QQuickWindow *window, QQuickItem *item);
 /// The shown items inside `ancestor` that `matches`, from the top of the scene down.

@@ -29,14 +29,6 @@ namespace {
 const QString demoGym = LocalServicesFixture::demoGym();
 const QStringList languages{u"en"_s, u"hu"_s, u"ro"_s};
 
-/// Where a text's letters are drawn: its box as wide as the laid-out text (wider than the item
-/// when a word runs over), not as the item.
-QRectF paintedRectOf(QQuickItem *text) {
-    const qreal left = text->property("leftPadding").toReal();
-    return text->mapRectToScene(
-        QRectF(left, 0, text->property("contentWidth").toReal(), text->height()));
-}
-
 bool isClassOf(QQuickItem *item, const char *name) {
     return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(name));
 }
