@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tavrix
 
 // Detail page 1: the member's plan, next payment and sessions, and the payments, the last
@@ -116,26 +117,35 @@ Item {
                 }
             }
 
-            Item {
+            // The title with "Show more" at its end, or the button on a line of its own when
+            // the two do not fit side by side (the Hungarian words in a narrow panel).
+            GridLayout {
+                id: historyHeader
+
+                readonly property bool fitsOneLine: historyTitle.implicitWidth + historyHeader.columnSpacing + moreButton.implicitWidth <= historyHeader.width
+
+                columnSpacing: Theme.spacingM
+                columns: historyHeader.fitsOneLine ? 2 : 1
+                rowSpacing: 0
                 width: column.width
-                height: Math.max(historyTitle.implicitHeight, moreButton.implicitHeight)
 
                 Text {
                     id: historyTitle
 
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
+                    objectName: "paymentHistoryTitle"
+                    Layout.fillWidth: true
                     color: Theme.text
                     font: Theme.titleMediumStrong
                     //% "Payment history"
                     text: qsTrId("payment_history")
+                    wrapMode: Text.Wrap
                 }
                 TavrixTextButton {
                     id: moreButton
 
                     objectName: "showMorePaymentsButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    Layout.maximumWidth: historyHeader.width
                     //% "Show less"
                     label: root.memberState.showMorePayments ? qsTrId("show_less")
                     //% "Show more"

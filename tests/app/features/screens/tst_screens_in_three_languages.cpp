@@ -2,9 +2,9 @@
 // view against the local services, driven with the mouse: the point-of-sale entry of six lines,
 // the sales month swapper and day filter, the card payments' pie with a section pointed at, the
 // point-of-sale cart of five lines, the plan dialog's buttons, the members' statistics cards, the
-// best seller's sentence, the inventory's and the post dialog's buttons and the invoices page in
-// small windows. Each is checked for what a person would see cut or covered, and saved as a
-// screenshot in the folder TAVRIX_SCREENSHOTS names.
+// best seller's sentence, the inventory's and the post dialog's buttons, the invoices page and a
+// member's payment history in small windows. Each is checked for what a person would see cut or
+// covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
 
 #include <QFontMetricsF>
 #include <QJsonArray>
@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include "../invoices/invoices_page_driver.h"
+#include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "features/invoices/presentation/invoices_controller.h"
@@ -501,6 +502,59 @@ private Q_SLOTS:
             QVERIFY2(isWhole(send, language), qPrintable(language));
             QVERIFY(screenshotIn(
                 window(), u"invoices-send-%1x%2"_s.arg(size.width()).arg(size.height()), language));
+        }
+    }
+
+    void paymentHistoryBesideItsButton_data() {
+        addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
+    }
+
+    // A member of four payments: the title "Payment history" and its "Show more" (and, pressed,
+    // "Show less") both whole, inside the page and clear of each other.
+    void paymentHistoryBesideItsButton() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(members_page::openList(window(), demoGym));
+        QVERIFY(members_page::pickMember(window(), u"Ilinca Georgiu"_s));
+        QVERIFY(members_page::clickItem(window(), u"paymentsButton"_s));
+        QTRY_VERIFY(shownItem(window(), u"showMorePaymentsButton"_s));
+        // Two payments shown, as a member picked anew shows them.
+        if (shownText(window(), u"Show less"_s)) {
+            QVERIFY(members_page::clickItem(window(), u"showMorePaymentsButton"_s));
+            QTRY_VERIFY(shownText(window(), u"Show more"_s));
+        }
+        const QHash<QString, QStringList> texts{
+            {u"en"_s, {u"Payment history"_s, u"Show more"_s, u"Show less"_s}},
+            {u"hu"_s,
+             {u"Fizetési előzmények"_s, u"Továbbiak megjelenítése"_s, u"Kevesebb megjelenítése"_s}},
+            {u"ro"_s, {u"Istoric plăți"_s, u"Arată mai mult"_s, u"Arată mai puțin"_s}}};
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            for (int pressed = 0; pressed < 2; ++pressed) {
+                QQuickItem *page = shownItem(window(), u"previewPayments"_s);
+                QQuickItem *button = shownItem(window(), u"showMorePaymentsButton"_s);
+                QVERIFY(page && button);
+                QQuickItem *title = shownWith(page, "text", texts.value(language).at(0));
+                QQuickItem *label =
+                    shownWith(button, "text", texts.value(language).at(1 + pressed));
+                QVERIFY2(title && label, qPrintable(language));
+                QStringList faults = faultsOfText(window(), title, page);
+                faults.append(faultsOfText(window(), label, page));
+                if (paintedRectOf(title).intersects(sceneRectOf(button)))
+                    faults.append(
+                        u"\"%1\" runs under its button"_s.arg(title->property("text").toString()));
+                QVERIFY(
+                    screenshotIn(window(),
+                                 u"payment-history-%1-%2x%3"_s.arg(pressed ? u"all"_s : u"two"_s)
+                                     .arg(size.width())
+                                     .arg(size.height()),
+                                 language));
+                QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+                QVERIFY(click(window(), button));
+                QTRY_VERIFY(shownWith(shownItem(window(), u"showMorePaymentsButton"_s), "text",
+                                      texts.value(language).at(2 - pressed)));
+            }
         }
     }
 
