@@ -51,13 +51,15 @@ Item {
             Layout.rightMargin: Theme.sectionSpacing
             spacing: Theme.spacingM
 
+            // Two lines in a narrow panel rather than a title cut short.
             Text {
+                objectName: "todayCheckInTitle"
                 Layout.fillWidth: true
                 color: Theme.text
-                elide: Text.ElideRight
                 font: Theme.headlineMedium
                 //% "Active users today"
                 text: qsTrId("active_users_today")
+                wrapMode: Text.Wrap
             }
             Text {
                 objectName: "todayCheckInCount"

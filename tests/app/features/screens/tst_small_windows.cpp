@@ -1,11 +1,12 @@
 // The screens that suffered most in small windows, through the real root view against the local
 // services, driven with the mouse, the wheel and the keyboard, in English, Hungarian and Romanian:
 // today's check-ins at 1024 × 650 and 1100 × 650 (whole names and times, the check mark beside
-// the times, three columns inside the window), the members' statistics lists at 1280 × 720 (the
-// wheel scrolls the list it is over), the sign-in page at 1280 × 300 (it scrolls to "Sign in")
-// and the profile narrower than its cards (a scroll bar and Shift with the wheel), at 1280 (the
-// right card whole) and 650 high (a scroll bar on each card that hides a field or a gym).
-// Screenshots go to the folder TAVRIX_SCREENSHOTS names.
+// the times, three columns inside the window, the panel's title whole), the news cards' authors
+// and dates whole, the members' statistics lists at 1280 × 720 (the wheel scrolls the list it is
+// over), the sign-in page at 1280 × 300 (it scrolls to "Sign in") and the profile narrower than
+// its cards (a scroll bar and Shift with the wheel), at 1280 (the right card whole) and 650 high
+// (a scroll bar on each card that hides a field or a gym). Screenshots go to the folder
+// TAVRIX_SCREENSHOTS names.
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
@@ -187,6 +188,72 @@ private Q_SLOTS:
                 faults.append(faultsOfCard(card));
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
         }
+    }
+
+    void newsAndTodaysTitleShowWhole_data() {
+        addWindowSizeRows({{1024, 650}, {1100, 650}, {1280, 720}});
+    }
+
+    // The news cards' author and date, and the title of today's check-ins beside their count:
+    // whole (on two lines where one is too short), inside their card or panel, clear of the
+    // post's options and of the count.
+    void newsAndTodaysTitleShowWhole() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"homeMenuButton0"_s), 15000);
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton0"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownItem(window(), u"newsList"_s) &&
+                shownProperty(window(), u"todayCheckInList"_s, "count").toInt() >= 1,
+            15000);
+        const QHash<QString, QString> titles{{u"en"_s, u"Active users today"_s},
+                                             {u"hu"_s, u"Ma aktív felhasználók"_s},
+                                             {u"ro"_s, u"Utilizatori activi astăzi"_s}};
+        // Every language is looked at before the test ends: each says what is cut in it.
+        QStringList faultsOfAll;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(
+                window(), u"home-news-%1x%2"_s.arg(size.width()).arg(size.height()), language));
+            QStringList faults;
+            const auto cards =
+                shownInside(window(), shownItem(window(), u"newsList"_s), [](QQuickItem *item) {
+                    return item->objectName().startsWith(u"newsCard:"_s);
+                });
+            QVERIFY(!cards.isEmpty());
+            for (QQuickItem *card : cards) {
+                if (!isWhollyShown(window(), card))
+                    continue;
+                QQuickItem *options = shownItemIn(window(), card, u"newsOptions"_s);
+                for (const char *field : {"adminName", "dateText"}) {
+                    const QString expected = card->property(field).toString();
+                    const auto texts = shownInside(window(), card, [&](QQuickItem *item) {
+                        return item->inherits("QQuickText") &&
+                               item->property("text").toString() == expected;
+                    });
+                    QVERIFY2(texts.size() == 1, qPrintable(expected));
+                    faults.append(faultsOfText(window(), texts.first(), card));
+                    if (options && paintedRectOf(texts.first()).intersects(sceneRectOf(options)))
+                        faults.append(u"the options cover \"%1\""_s.arg(expected));
+                }
+            }
+            QQuickItem *panel = shownItem(window(), u"logisticsPage"_s);
+            QQuickItem *title = nullptr;
+            for (QQuickItem *text : shownInside(window(), panel, [&](QQuickItem *item) {
+                     return item->inherits("QQuickText") &&
+                            item->property("text").toString() == titles.value(language);
+                 }))
+                title = text;
+            faults.append(faultsOfText(window(), title, panel));
+            QQuickItem *count = shownItem(window(), u"todayCheckInCount"_s);
+            if (title && paintedRectOf(title).intersects(paintedRectOf(count)))
+                faults.append(u"the count covers the title"_s);
+            if (!faults.isEmpty())
+                faultsOfAll.append(language + u": "_s + faults.join(u"; "_s));
+        }
+        QVERIFY2(faultsOfAll.isEmpty(), qPrintable(faultsOfAll.join(u" | "_s)));
     }
 
     void checkInButtonShowsItsWholeText_data() { addWindowSizeRows({{1280, 720}, {1100, 650}}); }

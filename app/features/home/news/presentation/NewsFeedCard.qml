@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tavrix
 
 // One post of the news feed: its author's picture, name and date, the options to edit or delete
@@ -29,45 +28,59 @@ Rectangle {
                     2 * Theme.spacingL
     radius: Theme.cardRadius
 
-    RowLayout {
+    // Placed by bindings too: the name and the date wrap in a narrow column rather than lose
+    // their ends (a date's year or day), and the card's height follows their lines at once.
+    Item {
         id: header
 
         anchors.left: parent.left
         anchors.margins: Theme.spacingL
         anchors.right: parent.right
         anchors.top: parent.top
-        spacing: Theme.spacingM
+        implicitHeight: Math.max(picture.height, names.implicitHeight, options.visible ? options.implicitHeight : 0)
 
         TavrixImageNetwork {
-            Layout.preferredHeight: 34
-            Layout.preferredWidth: 34
+            id: picture
+
+            anchors.verticalCenter: parent.verticalCenter
             address: root.imageUrl
             clipRadius: 17
+            height: 34
+            width: 34
         }
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: names
+
+            anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.spacingXxs
+            width: header.width - x - (options.visible ? options.width + Theme.spacingM : 0)
+            x: picture.width + Theme.spacingM
 
             Text {
-                Layout.fillWidth: true
+                objectName: "newsAuthor"
                 color: Theme.text
-                elide: Text.ElideRight
                 font: Theme.displayMedium
                 text: root.adminName
                 textFormat: Text.PlainText
+                width: names.width
+                wrapMode: Text.Wrap
             }
             Text {
                 objectName: "newsDate"
-                Layout.fillWidth: true
                 color: Theme.bodySmallColor
-                elide: Text.ElideRight
                 font: Theme.bodySmall
                 text: root.dateText
                 textFormat: Text.PlainText
+                width: names.width
+                wrapMode: Text.Wrap
             }
         }
         OptionButtonsWidget {
+            id: options
+
             objectName: "newsOptions"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             entries: [editEntry, deleteEntry]
             visible: !root.isRestricted
 
