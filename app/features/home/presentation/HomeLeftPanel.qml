@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tavrix
 
@@ -17,11 +18,20 @@ Flickable {
     contentHeight: column.implicitHeight
     contentWidth: width
 
+    // In a window too short for the whole column (the invitation's button below its edge), the
+    // kit's scroll bar says that it scrolls.
+    ScrollBar.vertical: TavrixScrollBar {
+        id: bar
+
+        objectName: "homeLeftScrollBar"
+    }
+
+    // Clear of the scroll bar while it shows, so that it covers no card's edge.
     ColumnLayout {
         id: column
 
         spacing: Theme.spacingM
-        width: root.width
+        width: root.width - (bar.visible ? bar.width + Theme.spacingXs : 0)
 
         GradientCard {
             objectName: "activeMembersCard"
@@ -44,15 +54,21 @@ Flickable {
             }
 
             Row {
+                id: countLine
+
                 spacing: Theme.spacingM
+                width: parent.width
 
                 Text {
+                    id: count
+
                     objectName: "activeMembersCount"
                     anchors.baseline: label.baseline
                     color: Theme.accentText
                     font: Theme.displayLarge
                     text: root.homeState.activeMembersCount
                 }
+                // On two lines rather than out of the card in a narrow column.
                 Text {
                     id: label
 
@@ -60,6 +76,8 @@ Flickable {
                     font: Theme.displayLarge
                     //% "active members in last hour"
                     text: qsTrId("active_members_in_last_hour")
+                    width: countLine.width - count.width - countLine.spacing
+                    wrapMode: Text.Wrap
                 }
             }
         }

@@ -2,11 +2,12 @@
 // services, driven with the mouse, the wheel and the keyboard, in English, Hungarian and Romanian:
 // today's check-ins at 1024 × 650 and 1100 × 650 (whole names and times, the check mark beside
 // the times, three columns inside the window, the panel's title whole), the news cards' authors
-// and dates whole, the members' statistics lists at 1280 × 720 (the wheel scrolls the list it is
-// over), the sign-in page at 1280 × 300 (it scrolls to "Sign in") and the profile narrower than
-// its cards (a scroll bar and Shift with the wheel), at 1280 (the right card whole) and 650 high
-// (a scroll bar on each card that hides a field or a gym). Screenshots go to the folder
-// TAVRIX_SCREENSHOTS names.
+// and dates whole, the home page's left column with its scroll bar where "Add member" lies below
+// the window's edge, the members' statistics lists at 1280 × 720 (the
+// wheel scrolls the list it is over), the sign-in page at 1280 × 300 (it scrolls to "Sign in")
+// and the profile narrower than its cards (a scroll bar and Shift with the wheel), at 1280 (the
+// right card whole) and 650 high (a scroll bar on each card that hides a field or a gym).
+// Screenshots go to the folder TAVRIX_SCREENSHOTS names.
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
@@ -254,6 +255,55 @@ private Q_SLOTS:
                 faultsOfAll.append(language + u": "_s + faults.join(u"; "_s));
         }
         QVERIFY2(faultsOfAll.isEmpty(), qPrintable(faultsOfAll.join(u" | "_s)));
+    }
+
+    void homeColumnShowsThatItScrolls_data() {
+        addWindowSizeRows({{1024, 650}, {1100, 650}, {1280, 720}});
+    }
+
+    // The home page's left column in a short window: "Add member" is whole in sight, or the
+    // column shows its scroll bar beside its cards (not over them), and the wheel brings the
+    // button whole into sight.
+    void homeColumnShowsThatItScrolls() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(anyItem(window(), u"addMemberButton"_s), 15000);
+        QQuickItem *column = shownItem(window(), u"homeLeftPanel"_s);
+        QVERIFY(column);
+        QVERIFY(wheelToTop(window(), column));
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(window(),
+                                 u"home-left-column-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            QQuickItem *button = anyItem(window(), u"addMemberButton"_s);
+            QStringList faults = hiddenWithoutASign(button);
+            const auto bars = shownInside(window(), column, [](QQuickItem *item) {
+                return item->inherits("QQuickScrollBar");
+            });
+            for (QQuickItem *bar : bars) {
+                for (const QString &name : {u"activeMembersCard"_s, u"addMemberCard"_s}) {
+                    if (sceneRectOf(anyItem(window(), name)).right() > sceneRectOf(bar).left())
+                        faults.append(u"the scroll bar covers %1"_s.arg(name));
+                }
+            }
+            // The cards, narrower beside the bar, keep their words inside.
+            QQuickItem *members = shownItem(window(), u"activeMembersCard"_s);
+            for (QQuickItem *text : shownInside(window(), members, [](QQuickItem *item) {
+                     return item->inherits("QQuickText");
+                 }))
+                faults.append(faultsOfText(window(), text, members));
+            QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+        }
+        QQuickItem *button = anyItem(window(), u"addMemberButton"_s);
+        QVERIFY(wheelIntoView(window(), button));
+        QVERIFY(isWhollyShown(window(), button));
+        QVERIFY(screenshotIn(
+            window(), u"home-left-column-%1x%2-scrolled"_s.arg(size.width()).arg(size.height()),
+            u"ro"_s));
+        QVERIFY(wheelToTop(window(), column));
     }
 
     void checkInButtonShowsItsWholeText_data() { addWindowSizeRows({{1280, 720}, {1100, 650}}); }
