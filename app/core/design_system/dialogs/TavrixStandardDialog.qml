@@ -8,7 +8,8 @@ import Tavrix
 //
 // A view with a form that its checks refused emits `revealFirstErrorRequested(form)`: the field
 // highest in the dialog that shows an error scrolls into sight, its error line with it, and takes
-// the keyboard, so that what is wrong is seen wherever the button that checked it lies.
+// the keyboard, so that what is wrong is seen wherever the button that checked it lies; the
+// field's caption (RegularTextField.caption), if it has one, comes into sight with it.
 //
 // A view that gives its `implicitHeight` gets at least that height, as far as the window allows;
 // what still does not fit scrolls with the wheel and shows a scroll bar. A view without one fills
@@ -42,10 +43,13 @@ KitModalPopup {
         }
 
         // Scrolls just far enough for all of `item` to be in sight (its top, if it is taller),
-        // with a little room above for a label that floats on a field's border.
-        function bringIntoView(item: Item): void {
+        // with a little room above for a label that floats on a field's border. A shown
+        // `caption` (a field's check box above it) comes into sight with it: a field without
+        // the words that name it says nothing of what it holds.
+        function bringIntoView(item: Item, caption: Item): void {
             const box = item.mapToItem(frame.contentItem, 0, 0, item.width, item.height);
-            const top = box.y - Theme.spacingM;
+            const captionTop = caption && caption.visible ? caption.mapToItem(frame.contentItem, 0, 0).y : box.y;
+            const top = Math.min(box.y, captionTop) - Theme.spacingM;
             const bottom = box.y + box.height + Theme.spacingS;
             let y = frame.contentY;
             if (bottom > y + frame.height)
@@ -70,8 +74,9 @@ KitModalPopup {
             }
             if (first === null)
                 return;
-            frame.bringIntoView(first);
-            (first as RegularTextField)?.input.forceActiveFocus();
+            const field = first as RegularTextField;
+            frame.bringIntoView(first, field ? field.caption : null);
+            field?.input.forceActiveFocus();
         }
 
         anchors.fill: parent

@@ -38,6 +38,9 @@ Item {
     // Keeps the room of one error line under the field while there is no error, so that an
     // error that shows or clears does not move what lies below (under the pointer).
     property bool keepsErrorSpace: false
+    // What names the field from outside it, such as the check box that shows it: a form that
+    // brings the field into sight for its error brings this with it.
+    property Item caption: null
 
     readonly property string errorText: root.form ? (root.form.errors[root.name] ?? "") : ""
     readonly property bool hasError: root.errorText.length > 0

@@ -790,6 +790,64 @@ private Q_SLOTS:
         QVERIFY(closeFormWithEscape(u"planForm"_s));
     }
 
+    void refusedFormShowsTheFieldWithItsCaption_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("sessions at 1100 × 650")
+            << u"planSessionsBox"_s << u"planSessionsField"_s << u"x"_s << QSize(1100, 650);
+        QTest::newRow("sessions at 1280 × 720")
+            << u"planSessionsBox"_s << u"planSessionsField"_s << u"x"_s << QSize(1280, 720);
+        QTest::newRow("max age at 1024 × 650")
+            << u"planMaxAgeBox"_s << u"planMaxAgeField"_s << u"x"_s << QSize(1024, 650);
+        QTest::newRow("min age at 1100 × 650")
+            << u"planMinAgeBox"_s << u"planMinAgeField"_s << u"-1"_s << QSize(1100, 650);
+        QTest::newRow("end hour at 1024 × 650")
+            << u"planEndHourBox"_s << u"planEndHourField"_s << u"7:30"_s << QSize(1024, 650);
+    }
+    // A form refused for a field under its check box, pressed with the dialog scrolled down to
+    // its buttons, in each language: the field comes into sight with the box above it that says
+    // what it holds, and takes the keyboard.
+    void refusedFormShowsTheFieldWithItsCaption() {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openAddPlanForm());
+        QVERIFY(typeInForm(u"planTitleField"_s, u"Kids"_s));
+        QVERIFY(typeInForm(u"planPriceField"_s, u"40"_s));
+        QVERIFY(tickInForm(box));
+        QVERIFY(typeInForm(field, typed));
+        // Sound fields further down, as a plan with more to it has: the form is then long
+        // enough for the field to lie above the dialog's top when its buttons are in sight.
+        QVERIFY(tickInForm(u"planLevelTwoBox"_s));
+        QVERIFY(typeInForm(u"planLevelTwoTitleField"_s, u"Sauna"_s));
+        QVERIFY(typeInForm(u"planLevelTwoCodeField"_s, u"S1A001"_s));
+        QVERIFY(tickInForm(u"planClassicDiscountBox"_s));
+        QVERIFY(typeInForm(u"planClassicDiscountField"_s, u"10"_s));
+        for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(clickInForm(u"planSubmitButton"_s));
+            QQuickItem *input = anyItem(window(), field);
+            QVERIFY(input);
+            QTRY_VERIFY(!input->property("errorText").toString().isEmpty());
+            QTRY_VERIFY(isWhollyShown(window(), input));
+            QVERIFY(input->property("inputFocused").toBool());
+            QVERIFY(screenshotIn(
+                window(),
+                u"plan-form-refused-%1-%2x%3"_s.arg(field).arg(size.width()).arg(size.height()),
+                language));
+            QVERIFY2(isWhollyShown(window(), anyItem(window(), box)),
+                     qPrintable(language + u": the field's check box is out of sight"_s));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(closeFormWithEscape(u"planForm"_s));
+        QCOMPARE(planListed(u"Kids"_s), false);
+    }
+
     void periodListFitsInTheWindow_data() { addWindowSizeRows({{1280, 720}, {1100, 650}}); }
     // The period drop-down opened low in the dialog shows its whole list in the window, down to
     // its last entry, which can be chosen.

@@ -111,6 +111,8 @@ Item {
             validator: text => SubscriptionFormChecks.priceError(text)
         }
         FormBox {
+            id: startHourBox
+
             objectName: "planStartHourBox"
             checked: root.values.hasRestrictedHourStart
             formBox: SubscriptionFormField.HasRestrictedHourStart
@@ -118,6 +120,7 @@ Item {
             label: qsTrId("restricted_start_hour")
         }
         FormField {
+            caption: startHourBox
             form: formKey
             objectName: "planStartHourField"
             hint: qsTrId("restricted_start_hour")
@@ -128,6 +131,8 @@ Item {
             validator: text => SubscriptionFormChecks.hourError(text)
         }
         FormBox {
+            id: endHourBox
+
             objectName: "planEndHourBox"
             checked: root.values.hasRestrictedHourEnd
             formBox: SubscriptionFormField.HasRestrictedHourEnd
@@ -135,6 +140,7 @@ Item {
             label: qsTrId("restricted_end_hour")
         }
         FormField {
+            caption: endHourBox
             form: formKey
             objectName: "planEndHourField"
             hint: qsTrId("restricted_end_hour")
@@ -145,6 +151,8 @@ Item {
             validator: text => SubscriptionFormChecks.hourError(text)
         }
         FormBox {
+            id: sessionsBox
+
             objectName: "planSessionsBox"
             checked: root.values.hasSessionsLimit
             formBox: SubscriptionFormField.HasSessionsLimit
@@ -152,6 +160,7 @@ Item {
             label: qsTrId("number_of_sessions")
         }
         FormField {
+            caption: sessionsBox
             form: formKey
             objectName: "planSessionsField"
             hint: qsTrId("number_of_sessions")
@@ -180,6 +189,8 @@ Item {
             onSelectRequested: (value, index) => root.controller.onSelectPeriodEvent(index)
         }
         FormBox {
+            id: maxAgeBox
+
             objectName: "planMaxAgeBox"
             checked: root.values.hasMaxAge
             formBox: SubscriptionFormField.HasMaxAge
@@ -187,6 +198,7 @@ Item {
             label: qsTrId("max_age_limit")
         }
         FormField {
+            caption: maxAgeBox
             form: formKey
             objectName: "planMaxAgeField"
             hint: qsTrId("max_age_limit")
@@ -197,6 +209,8 @@ Item {
             validator: text => SubscriptionFormChecks.ageError(text)
         }
         FormBox {
+            id: minAgeBox
+
             objectName: "planMinAgeBox"
             checked: root.values.hasMinAge
             formBox: SubscriptionFormField.HasMinAge
@@ -204,6 +218,7 @@ Item {
             label: qsTrId("minimum_age_limit")
         }
         FormField {
+            caption: minAgeBox
             form: formKey
             objectName: "planMinAgeField"
             hint: qsTrId("minimum_age_limit")
@@ -242,6 +257,8 @@ Item {
             label: qsTrId("enable_recurring_on_card_payments")
         }
         FormBox {
+            id: levelTwoBox
+
             objectName: "planLevelTwoBox"
             checked: root.values.hasLevelTwoAccess
             formBox: SubscriptionFormField.HasLevelTwoAccess
@@ -249,6 +266,7 @@ Item {
             label: qsTrId("level_two_of_access")
         }
         FormField {
+            caption: levelTwoBox
             form: formKey
             objectName: "planLevelTwoTitleField"
             //% "Sauna Access"
@@ -260,6 +278,7 @@ Item {
             validator: text => SubscriptionFormChecks.textError(text)
         }
         FormField {
+            caption: levelTwoBox
             form: formKey
             objectName: "planLevelTwoCodeField"
             //% "S1A001"
@@ -271,6 +290,8 @@ Item {
             validator: text => SubscriptionFormChecks.textError(text)
         }
         FormBox {
+            id: classicDiscountBox
+
             objectName: "planClassicDiscountBox"
             checked: root.values.hasClassicDiscount
             formBox: SubscriptionFormField.HasClassicDiscount
@@ -279,6 +300,7 @@ Item {
             visible: !root.values.hasClassicRecurringDiscount
         }
         FormField {
+            caption: classicDiscountBox
             form: formKey
             objectName: "planClassicDiscountField"
             hint: root.amountHint
@@ -289,6 +311,8 @@ Item {
             validator: text => SubscriptionFormChecks.discountError(text, root.values.price)
         }
         FormBox {
+            id: recurringDiscountBox
+
             objectName: "planRecurringDiscountBox"
             checked: root.values.hasClassicRecurringDiscount
             formBox: SubscriptionFormField.HasClassicRecurringDiscount
@@ -327,6 +351,7 @@ Item {
             onSelectRequested: (value, index) => root.controller.onSelectRecurringPeriodEvent(index)
         }
         FormField {
+            caption: recurringDiscountBox
             form: formKey
             objectName: "planRecurringDiscountField"
             hint: root.amountHint
