@@ -25,6 +25,14 @@ Rectangle {
     color: Theme.card
     radius: Theme.cardRadius
 
+    // A toast that tells about a sale stands beside the cart, not over its title and lines.
+    Binding {
+        property: "keptClear"
+        target: ToastPlacement
+        value: root
+        when: root.visible
+    }
+
     FontMetrics {
         id: totalMetrics
 

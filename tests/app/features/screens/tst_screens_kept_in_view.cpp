@@ -4,22 +4,27 @@
 // scrolls through to its last member; a member picked at 1100 × 650 keeps the
 // list in view; the member's contact edit keeps "Update" in view and nothing moves under the
 // pointer as an error line clears; in Hungarian the summary cards keep their amounts in one line
-// and the cart's steppers stand in one column; the invoices show their placeholders while they read
-// again; the access history's day picker shows its placeholder until a day is picked. Screenshots
-// go to the folder TAVRIX_SCREENSHOTS names.
+// and the cart's steppers stand in one column; a refused sale's toast leaves the cart's title and
+// first line in sight; the invoices show their placeholders while they read again; the access
+// history's day picker shows its placeholder until a day is picked. Screenshots go to the folder
+// TAVRIX_SCREENSHOTS names.
 
 #include <algorithm>
 
+#include <QFile>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "../members/members_page_driver.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "features/invoices/presentation/invoices_controller.h"
 #include "features/members/presentation/all_members_controller.h"
 #include "features/sales/presentation/sales_controller.h"
 #include "local_services_fixture.h"
 #include "shown_application.h"
+#include "temporary_home.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -393,6 +398,81 @@ private Q_SLOTS:
             QVERIFY(screenshotIn(window(), u"cart-steppers-1100x650"_s, language));
             QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
         }
+    }
+
+    void refusedSaleToastLeavesTheCartInSight_data() {
+        addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
+    }
+
+    // A sale refused (its receipt cannot be written: the receipt folder's parent is a file), in
+    // each language: the error toast stands clear of the cart's title, its count and its first
+    // line, inside the window; once it has gone, another page's toast stands in the corner again.
+    void refusedSaleToastLeavesTheCartInSight() {
+        QFETCH(QSize, size);
+        QFile blocker(m_shown.home().filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_shown.home().filePath(u"blocked/Bonuri"_s).toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("TAVRIX_RECEIPT_FOLDER"); });
+        QVERIFY(resizeWindow(window(), size));
+        // Shown anew: an empty cart.
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 15000);
+        // The catalogue is read again at each showing: the grid fills once it is in.
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posGrid"_s) &&
+                                     wheelToItem(window(), shownItem(window(), u"posGrid"_s),
+                                                 [](QQuickItem *item) {
+                                                     return item->objectName() ==
+                                                            u"posCard:Student"_s;
+                                                 }),
+                                 15000);
+        QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
+        QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        const QHash<QString, QString> carts{
+            {u"en"_s, u"Cart"_s}, {u"hu"_s, u"Kosár"_s}, {u"ro"_s, u"Coș"_s}};
+        const QRectF inWindow(0, 0, size.width(), size.height());
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(click(window(), shownItem(window(), u"payCash"_s)));
+            // Taken once the toast has faded in, before it goes.
+            QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"toast"_s) &&
+                                         shownItem(window(), u"toast"_s)->opacity() == 1.0,
+                                     10000);
+            QVERIFY(screenshotIn(window(),
+                                 u"pos-refused-toast-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            const QRectF toast = sceneRectOf(shownItem(window(), u"toast"_s));
+            QQuickItem *cart = shownItem(window(), u"posCart"_s);
+            QStringList faults;
+            if (!inWindow.contains(toast))
+                faults.append(u"the toast is not inside the window"_s);
+            const QList<std::pair<QString, QQuickItem *>> kept{
+                {u"the title"_s, shownTextIn(cart, carts.value(language))},
+                {u"the count"_s, shownItem(window(), u"cartBadge"_s)},
+                {u"the first line"_s, shownItem(window(), u"cartLine:Student"_s)}};
+            for (const auto &[what, item] : kept) {
+                if (!item)
+                    faults.append(what + u" is not shown"_s);
+                else if (toast.intersects(sceneRectOf(item)))
+                    faults.append(u"the toast covers "_s + what);
+            }
+            QVERIFY2(faults.isEmpty(), qPrintable(language + u": "_s + faults.join(u"; "_s)));
+            QTRY_VERIFY_WITH_TIMEOUT(!anyItem(window(), u"toast"_s), 10000);
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(click(window(), shownItem(window(), u"removeLine"_s)));
+        QTRY_VERIFY(shownItem(window(), u"emptyCartView"_s));
+
+        // Away from the cart, a toast stands 24 from the window's right edge.
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QTRY_VERIFY(!shownItem(window(), u"PointOfSalePage"_s));
+        CustomSnackBar::instance().generateCustomSnackBar(u"Title"_s, u"Message"_s,
+                                                          SnackbarType::Error);
+        QTRY_VERIFY(shownItem(window(), u"toast"_s));
+        QCOMPARE(sceneRectOf(shownItem(window(), u"toast"_s)).right(), size.width() - 24.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!anyItem(window(), u"toast"_s), 10000);
     }
 
     // Come back to the invoices: while the page reads its months again it shows its loading

@@ -18,6 +18,17 @@ Item {
     readonly property real stackingOrder: 1000000
     // The persistent warning while it is up.
     readonly property Item warning: persistentSlot.item as Item
+    // The toast's distance from the window's right edge: 24, or as far again left of a panel
+    // that the toasts keep off.
+    readonly property real toastRightMargin: {
+        const panel = ToastPlacement.keptClear;
+        if (!panel || !panel.visible || !panel.parent || layer.width <= 0)
+            return 24;
+        // The panel's place in its parent follows a resize of the window; its parent's place,
+        // mapped (which follows nothing by itself), moves only with the window's width.
+        const left = panel.parent.mapToItem(layer, 0, 0).x + panel.x;
+        return Math.max(24, layer.width - left + 24);
+    }
 
     Item {
         id: layer
@@ -38,8 +49,9 @@ Item {
         // Each toast is made while it is up: a toast's texts load the font database, which
         // the window's first frame does not need.
         Loader {
+            objectName: "toastSlot"
             anchors.right: parent.right
-            anchors.rightMargin: 24
+            anchors.rightMargin: root.toastRightMargin
             anchors.top: parent.top
             anchors.topMargin: 100
             active: CustomSnackBar.hasToast

@@ -11,6 +11,8 @@ list(APPEND APP_SOURCES
 list(APPEND APP_QML_FILES
     ${dir}/TavrixToast.qml
     ${dir}/ToastOverlay.qml
+    ${dir}/ToastPlacement.qml
 )
+set_source_files_properties(${dir}/ToastPlacement.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
 list(APPEND APP_QML_TYPE_DIRS ${dir})
