@@ -1,10 +1,13 @@
 #include "access_rules.h"
 
 #include "firestore/firestore_value.h"
+#include "firestore_rest_value.h"
 #include "gym_entries.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +89,41 @@ bool sameValue(const QJsonObject &a, const QJsonObject &b, const QString &field)
     if (va.isUndefined() || vb.isUndefined())
         return va.isUndefined() == vb.isUndefined();
     return va == vb;
+}
+
+/// A stored number of either kind; none for any other value and for NaN.
+std::optional<double> numberValue(const QJsonObject &value) {
+    namespace rest = platform::firestore_rest;
+    if (const auto it = value.constFind("integerValue"_L1); it != value.constEnd()) {
+        const auto integer = rest::readInteger(*it);
+        return integer ? std::optional<double>(static_cast<double>(*integer)) : std::nullopt;
+    }
+    if (const auto it = value.constFind("doubleValue"_L1); it != value.constEnd()) {
+        const auto real = rest::readDouble(*it);
+        return real && !std::isnan(*real) ? real : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// A price as the inventory's forms take it: from 0 to the most a product costs, in cents.
+bool isProductPrice(const QJsonObject &value) {
+    const auto price = numberValue(value);
+    if (!price || *price < 0 || *price > static_cast<double>(maxProductPrice))
+        return false;
+    // Within the range a cent is far above a double's error: 12.34 is 1233.9999999999998 cents.
+    const double cents = *price * 100;
+    return std::abs(cents - std::round(cents)) < 1e-6;
+}
+
+/// A stock as the inventory's forms take it, or one lowered from a stock stored above them.
+bool isProductQuantity(const QJsonObject &value, const std::optional<QJsonObject> &stored) {
+    const auto quantity = numberValue(value);
+    if (!quantity || *quantity < 0 || *quantity != std::floor(*quantity))
+        return false;
+    if (*quantity <= static_cast<double>(maxProductQuantity))
+        return true;
+    const auto before = stored ? numberValue(*stored) : std::nullopt;
+    return before && *quantity <= *before;
 }
 
 } // namespace
@@ -239,6 +277,28 @@ bool AccessRules::mayRead(const Caller &caller, const QString &path) const {
         const auto key = gym_entries::keyOfGym(m_storage, gym);
         return key && m_storage.isMemberOf(path, key->name, key->code);
     });
+}
+
+std::optional<QString> AccessRules::refusedValues(const QString &path,
+                                                  const std::optional<StoredDocument> &existing,
+                                                  const QJsonObject &written) {
+    const QStringList segments = path.split(u'/');
+    if (segments.size() != 4 || segments[0] != "gyms"_L1 || segments[2] != "inventory"_L1)
+        return std::nullopt;
+    const QJsonObject before = existing ? existing->fields : QJsonObject();
+    const auto isWritten = [&](const QString &field) {
+        return written.contains(field) && !sameValue(before, written, field);
+    };
+    if (isWritten(u"price"_s) && !isProductPrice(written.value("price"_L1).toObject()))
+        return u"\"price\" must be a number from 0 to %1 with at most two decimals."_s.arg(
+            maxProductPrice);
+    std::optional<QJsonObject> stored;
+    if (before.contains("quantity"_L1))
+        stored = before.value("quantity"_L1).toObject();
+    if (isWritten(u"quantity"_s) &&
+        !isProductQuantity(written.value("quantity"_L1).toObject(), stored))
+        return u"\"quantity\" must be a whole number from 0 to %1."_s.arg(maxProductQuantity);
+    return std::nullopt;
 }
 
 bool AccessRules::isReadableByPath(const Caller &caller, const QString &path) const {

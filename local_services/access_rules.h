@@ -15,6 +15,13 @@
 
 namespace tavrix::local_services {
 
+/// The most a product of a gym's inventory costs, in its currency, and the most units it holds
+/// in stock. A price is an amount from 0 to `maxProductPrice` in cents (at most two decimals), a
+/// stock a whole number from 0 to `maxProductQuantity`: the inventory's forms take the same, so
+/// that what a desk types is never refused here.
+inline constexpr qint64 maxProductPrice = 1'000'000;
+inline constexpr qint64 maxProductQuantity = 1'000'000;
+
 /// Who is asking: the signed-in user, their administrator document (if any) and the gyms named in
 /// its gym entries.
 struct Caller {
@@ -107,6 +114,14 @@ public:
     [[nodiscard]] bool allows(const Caller &caller, Operation operation, const QString &path,
                               const std::optional<StoredDocument> &existing,
                               const QJsonObject &written = {}) const;
+
+    /// Why the fields `written` cannot be stored at `path` over `existing` (none when absent),
+    /// or nothing when they can: a product's "price" and "quantity", wherever a write sets or
+    /// changes them, must lie in the ranges above. A stock may still be lowered from a value
+    /// stored above its range (a sale from it is not refused). The caller answers 400.
+    [[nodiscard]] static std::optional<QString>
+    refusedValues(const QString &path, const std::optional<StoredDocument> &existing,
+                  const QJsonObject &written);
 
     enum class CollectionAccess {
         /// The query may find documents the caller may not read: refused as a whole, whatever

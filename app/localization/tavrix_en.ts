@@ -442,6 +442,18 @@ Please come back later.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>You should follow these examples-&gt; 100 RON or 25.5 RON</translation>
     </message>
+    <message id="inventory_price_at_most">
+        <source>The price can be at most %1.</source>
+        <translation>The price can be at most %1.</translation>
+    </message>
+    <message id="inventory_quantity_at_most">
+        <source>The quantity can be at most %1.</source>
+        <translation>The quantity can be at most %1.</translation>
+    </message>
+    <message id="inventory_quantity_not_negative">
+        <source>The quantity cannot be negative.</source>
+        <translation>The quantity cannot be negative.</translation>
+    </message>
     <message id="text_too_long">
         <source>Use at most %1 characters.</source>
         <translation>Use at most %1 characters.</translation>

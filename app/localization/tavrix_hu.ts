@@ -439,6 +439,18 @@ Kérjük, térj vissza később.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>A következő példákat kell követned -&gt; 100 RON vagy 25.5 RON</translation>
     </message>
+    <message id="inventory_price_at_most">
+        <source>The price can be at most %1.</source>
+        <translation>Az ár legfeljebb %1 lehet.</translation>
+    </message>
+    <message id="inventory_quantity_at_most">
+        <source>The quantity can be at most %1.</source>
+        <translation>A mennyiség legfeljebb %1 lehet.</translation>
+    </message>
+    <message id="inventory_quantity_not_negative">
+        <source>The quantity cannot be negative.</source>
+        <translation>A mennyiség nem lehet negatív.</translation>
+    </message>
     <message id="text_too_long">
         <source>Use at most %1 characters.</source>
         <translation>Legfeljebb %1 karaktert használj.</translation>

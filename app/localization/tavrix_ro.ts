@@ -439,6 +439,18 @@ Te rugăm să revii mai târziu.</translation>
         <source>You should follow these examples-&gt; 100 RON or 25.5 RON</source>
         <translation>Ar trebui să urmezi aceste exemple -&gt; 100 RON sau 25.5 RON</translation>
     </message>
+    <message id="inventory_price_at_most">
+        <source>The price can be at most %1.</source>
+        <translation>Prețul poate fi cel mult %1.</translation>
+    </message>
+    <message id="inventory_quantity_at_most">
+        <source>The quantity can be at most %1.</source>
+        <translation>Cantitatea poate fi cel mult %1.</translation>
+    </message>
+    <message id="inventory_quantity_not_negative">
+        <source>The quantity cannot be negative.</source>
+        <translation>Cantitatea nu poate fi negativă.</translation>
+    </message>
     <message id="text_too_long">
         <source>Use at most %1 characters.</source>
         <translation>Folosește cel mult %1 caractere.</translation>

@@ -662,6 +662,10 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
 
         if (caller && !m_rules.allows(*caller, operation, write.path, existing, fields))
             return permissionDenied();
+        if (caller) {
+            if (const auto refused = AccessRules::refusedValues(write.path, existing, fields))
+                return invalidArgument(*refused);
+        }
         const qint64 size = fv::storedSize(fields) + write.path.toUtf8().size() + 16;
         if (size > maxDocumentBytes)
             return invalidArgument(

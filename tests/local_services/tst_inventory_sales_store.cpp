@@ -299,6 +299,143 @@ private Q_SLOTS:
                  lines);
     }
 
+    // A product's price and stock from any signed-in client, written whole (a new product) or
+    // by an edit's masked update: what the inventory's forms take is stored, anything else is
+    // refused with 400 and leaves the product as it was.
+    void productValues_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonObject>("value");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("price -1e308") << u"price"_s << real(-1e308) << 400;
+        QTest::newRow("price a cent below 0") << u"price"_s << real(-0.01) << 400;
+        QTest::newRow("price whole below 0") << u"price"_s << integer(-5) << 400;
+        QTest::newRow("price 1e+20") << u"price"_s << real(1e20) << 400;
+        QTest::newRow("price a cent above the most") << u"price"_s << real(1'000'000.01) << 400;
+        QTest::newRow("price of three decimals") << u"price"_s << real(12.345) << 400;
+        QTest::newRow("price NaN")
+            << u"price"_s << QJsonObject{{u"doubleValue"_s, u"NaN"_s}} << 400;
+        QTest::newRow("price Infinity")
+            << u"price"_s << QJsonObject{{u"doubleValue"_s, u"Infinity"_s}} << 400;
+        QTest::newRow("price as text") << u"price"_s << str(u"12"_s) << 400;
+        QTest::newRow("price 0") << u"price"_s << real(0) << 200;
+        QTest::newRow("price to the cent") << u"price"_s << real(12.34) << 200;
+        QTest::newRow("price a sum of reals to the cent (0.1 + 0.2)")
+            << u"price"_s << real(0.1 + 0.2) << 200;
+        QTest::newRow("price the most") << u"price"_s << integer(1'000'000) << 200;
+        QTest::newRow("price a cent below the most") << u"price"_s << real(999'999.99) << 200;
+
+        QTest::newRow("quantity -2^63")
+            << u"quantity"_s << QJsonObject{{u"integerValue"_s, u"-9223372036854775808"_s}} << 400;
+        QTest::newRow("quantity -1") << u"quantity"_s << integer(-1) << 400;
+        QTest::newRow("quantity one above the most") << u"quantity"_s << integer(1'000'001) << 400;
+        QTest::newRow("quantity 2^63 - 1")
+            << u"quantity"_s << QJsonObject{{u"integerValue"_s, u"9223372036854775807"_s}} << 400;
+        QTest::newRow("quantity of a fraction") << u"quantity"_s << real(2.5) << 400;
+        QTest::newRow("quantity as text") << u"quantity"_s << str(u"5"_s) << 400;
+        QTest::newRow("quantity 0") << u"quantity"_s << integer(0) << 200;
+        QTest::newRow("quantity the most") << u"quantity"_s << integer(1'000'000) << 200;
+        QTest::newRow("quantity whole as a real") << u"quantity"_s << real(3) << 200;
+    }
+    void productValues() {
+        QFETCH(QString, field);
+        QFETCH(QJsonObject, value);
+        QFETCH(int, status);
+
+        // A new product written whole.
+        const QString created = productPath(u"created"_s);
+        QJsonObject fields = productFields(u"created"_s, u"Creatine"_s, 89.9, 12);
+        fields.insert(field, value);
+        const auto whole = send("PATCH", created, {{u"fields"_s, fields}});
+        QCOMPARE(whole.status, status);
+        if (status == 400) {
+            QCOMPARE(whole.errorStatus(), u"INVALID_ARGUMENT"_s);
+            QVERIFY2(whole.errorMessage().contains(u'"' + field + u'"'),
+                     qPrintable(whole.errorMessage()));
+            QCOMPARE(send("GET", created).status, 404);
+        } else {
+            QCOMPARE(fieldsOf(created).value(field).toObject(), value);
+        }
+
+        // An edit of a stored product: only the field, over a masked update.
+        const QString edited = productPath(u"edited"_s);
+        const QJsonObject stored = productFields(u"edited"_s, u"Gloves"_s, 60, 5);
+        QCOMPARE(send("PATCH", edited, {{u"fields"_s, stored}}).status, 200);
+        const auto update =
+            send("PATCH", edited, {{u"fields"_s, QJsonObject{{field, value}}}},
+                 u"updateMask.fieldPaths=%1&currentDocument.exists=true"_s.arg(field));
+        QCOMPARE(update.status, status);
+        QJsonObject expected = stored;
+        if (status == 200)
+            expected.insert(field, value);
+        QCOMPARE(fieldsOf(edited), expected);
+
+        // Another gym's administrator learns nothing of the values: the gym is refused first.
+        const auto rival =
+            send("PATCH", productPath(u"rival"_s), {{u"fields"_s, fields}}, {}, m_otherToken);
+        QCOMPARE(rival.status, 403);
+    }
+
+    // The stock as the point of sale and the edit form write it: a sale lowers it in the commit
+    // that stores the sale, also from a stock stored above the range (written before the range
+    // held), and an edit of the name keeps a price stored out of range. A stock raised above the
+    // range, or brought below 0 by an increment, is refused, and with it the whole commit.
+    void stockAsTheDesksWriteIt() {
+        const QString path = productPath(u"old-stock"_s);
+        QVERIFY(m_services->writeDocument(path, {{u"id"_s, u"old-stock"_s},
+                                                 {u"name"_s, u"Water"_s},
+                                                 {u"currency"_s, u"RON"_s},
+                                                 {u"price"_s, 1e20},
+                                                 {u"quantity"_s, 5'000'000}}));
+        const auto lowerStock = [&](qint64 quantity) {
+            return QJsonObject{
+                {u"update"_s,
+                 QJsonObject{{u"name"_s, m_services->documentName(path)},
+                             {u"fields"_s, QJsonObject{{u"quantity"_s, integer(quantity)}}}}},
+                {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray{u"quantity"_s}}}},
+                {u"currentDocument"_s, QJsonObject{{u"exists"_s, true}}}};
+        };
+        QJsonArray sale = saleWrites(demoGym, u"sale-old-stock"_s, 4, u"cash"_s);
+        sale.append(lowerStock(4'999'999));
+        QCOMPARE(commit(sale).status, 200);
+        QCOMPARE(fieldsOf(path).value("quantity"_L1).toObject(), integer(4'999'999));
+        QCOMPARE(send("GET", salePath(u"sale-old-stock"_s)).status, 200);
+
+        const auto renamed =
+            send("PATCH", path, {{u"fields"_s, QJsonObject{{u"name"_s, str(u"Still water"_s)}}}},
+                 u"updateMask.fieldPaths=name"_s);
+        QCOMPARE(renamed.status, 200);
+
+        QJsonArray raising = saleWrites(demoGym, u"sale-raising"_s, 4, u"cash"_s);
+        raising.append(lowerStock(5'000'000));
+        const QJsonObject month = fieldsOf(monthPath());
+        const auto refused = commit(raising);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.errorStatus(), u"INVALID_ARGUMENT"_s);
+        QCOMPARE(fieldsOf(path).value("quantity"_L1).toObject(), integer(4'999'999));
+        QCOMPARE(fieldsOf(monthPath()), month);
+        QCOMPARE(send("GET", salePath(u"sale-raising"_s)).status, 404);
+
+        const QString counted = productPath(u"counted"_s);
+        QCOMPARE(
+            send("PATCH", counted, {{u"fields"_s, productFields(u"counted"_s, u"Bar"_s, 9, 10)}})
+                .status,
+            200);
+        const auto increment = [&](qint64 by) {
+            return QJsonArray{QJsonObject{
+                {u"transform"_s,
+                 QJsonObject{{u"document"_s, m_services->documentName(counted)},
+                             {u"fieldTransforms"_s,
+                              QJsonArray{QJsonObject{{u"fieldPath"_s, u"quantity"_s},
+                                                     {u"increment"_s, integer(by)}}}}}}}};
+        };
+        QCOMPARE(commit(increment(-11)).status, 400);
+        QCOMPARE(commit(increment(1'000'000)).status, 400);
+        QCOMPARE(fieldsOf(counted).value("quantity"_L1).toObject(), integer(10));
+        QCOMPARE(commit(increment(-10)).status, 200);
+        QCOMPARE(fieldsOf(counted).value("quantity"_L1).toObject(), integer(0));
+    }
+
     // A stock read in a transaction and changed by another desk before the commit: ABORTED,
     // and the other desk's value stays.
     void transactionAbortsWhenAReadProductChanged() {

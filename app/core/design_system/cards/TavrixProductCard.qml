@@ -3,7 +3,8 @@ import Tavrix
 
 // An item of a product grid, tapped as a whole: its name in bold (two lines at most, cut with an
 // ellipsis) and, at the bottom, the stock on the left and the price on the right; without the
-// stock, the price stands on the left. The stock shows orange when low. With `showsMarks`, the
+// stock, the price stands on the left; neither runs past the card, however long its number. The
+// stock shows orange when low. With `showsMarks`, the
 // top right corner shows the success mark while the card is selected and, unselected, an orange
 // dot when the stock is low.
 TavrixTapCard {
@@ -77,11 +78,14 @@ TavrixTapCard {
         anchors.rightMargin: Theme.spacingL
         height: Math.max(stock.implicitHeight, price.implicitHeight)
 
+        // The stock takes what it needs, or half the row when the price needs the rest; the
+        // price takes what is left. Either shrinks to the width it gets.
         CardInfoColumn {
             id: stock
 
             anchors.bottom: parent.bottom
             anchors.left: parent.left
+            width: Math.min(stock.implicitWidth, Math.max((captions.width - Theme.spacingM) / 2, captions.width - Theme.spacingM - price.implicitWidth))
             //% "Quantity"
             label: qsTrId("quantity")
             value: String(root.quantity)
@@ -96,6 +100,7 @@ TavrixTapCard {
             anchors.left: root.showsQuantity ? undefined : parent.left
             anchors.right: root.showsQuantity ? parent.right : undefined
             horizontalAlignment: root.showsQuantity ? Text.AlignRight : Text.AlignLeft
+            width: Math.min(price.implicitWidth, captions.width - (root.showsQuantity ? stock.width + Theme.spacingM : 0))
             //% "Price"
             label: qsTrId("price")
             value: root.priceText

@@ -90,6 +90,18 @@ bool TavrixFormKey::saveAndValidate() {
     return validate();
 }
 
+bool TavrixFormKey::checkField(const QString &name) {
+    const auto it = m_fields.find(name);
+    if (it == m_fields.end())
+        return true;
+    const QString error = it->included ? check(*it) : QString();
+    if (error != it->error) {
+        it->error = error;
+        Q_EMIT errorsChanged();
+    }
+    return error.isEmpty();
+}
+
 void TavrixFormKey::resetErrors() {
     bool changed = false;
     for (auto &field : m_fields) {

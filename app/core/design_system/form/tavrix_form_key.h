@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE bool validate();
     /// save() then validate().
     Q_INVOKABLE bool saveAndValidate();
+    /// Checks the field `name` now, without waiting for the whole form to be validated, and
+    /// shows its error; true when it passes (or is not included).
+    Q_INVOKABLE bool checkField(const QString &name);
     /// Clears every error.
     Q_INVOKABLE void resetErrors();
 

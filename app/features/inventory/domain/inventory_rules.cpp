@@ -22,21 +22,40 @@ bool isPriceText(const QString &text) {
     return pattern.match(text).hasMatch();
 }
 
+bool isPriceInRange(double price) {
+    return std::isfinite(price) && price >= 0 && price <= static_cast<double>(maxPrice);
+}
+
 std::optional<double> priceFromText(const QString &text) {
     const QString trimmed = text.trimmed();
     if (!isPriceText(trimmed))
         return std::nullopt;
     bool ok = false;
     const double price = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(price))
+    if (!ok || !isPriceInRange(price))
         return std::nullopt;
     return price;
 }
 
-qint64 quantityFromText(const QString &text) {
-    bool ok = false;
-    const qint64 quantity = text.trimmed().toLongLong(&ok);
-    return ok && quantity > 0 ? quantity : 0;
+QuantityEntry quantityEntry(const QString &text) {
+    static const QRegularExpression number(u"^([+-]?)([0-9]*)$"_s);
+    const auto match = number.match(text.trimmed());
+    if (!match.hasMatch())
+        return {0, QuantityEntry::Refusal::None};
+    const QString sign = match.captured(1);
+    // Leading zeros say nothing; what is left is compared by its digits, so that no number is
+    // too long to be read.
+    QString digits = match.captured(2);
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    if (sign == "-"_L1 && (!digits.isEmpty() || match.captured(2).isEmpty()))
+        return {std::nullopt, QuantityEntry::Refusal::Negative};
+    if (digits.isEmpty())
+        return {0, QuantityEntry::Refusal::None};
+    const QString most = QString::number(maxQuantity);
+    if (digits.size() > most.size() || (digits.size() == most.size() && digits > most))
+        return {std::nullopt, QuantityEntry::Refusal::TooLarge};
+    return {digits.toLongLong(), QuantityEntry::Refusal::None};
 }
 
 } // namespace InventoryRules

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavrix
 
-// The form that adds a product: name and price (checked), VAT group, stock and "Add product".
+// The form that adds a product: name, price and stock (checked), VAT group and "Add product".
 // Made anew each time it is shown, so it starts blank with quantity 0 and no VAT.
 Rectangle {
     id: root
@@ -118,10 +118,18 @@ Rectangle {
 
             objectName: "addProductQuantity"
             Layout.fillWidth: true
+            canIncrement: quantity.value < InventoryPageRules.maxQuantity
+            form: form
+            name: "inventory_product_quantity"
+            validator: text => InventoryPageRules.quantityError(text)
             value: root.inventory ? root.inventory.addProductQuantity : 0
             onDecrementRequested: root.controller.onAddProductQuantityDecrement()
             onEdited: typed => {
                 const value = InventoryPageRules.quantityFromText(typed);
+                // A number out of range stays as typed, with its error, and is not taken: the
+                // product cannot be added until the field holds a stock it can have.
+                if (value < 0)
+                    return;
                 root.controller.onSetAddProductQuantity(value);
                 if (typed !== String(value))
                     quantity.text = String(value);

@@ -188,13 +188,21 @@ Rectangle {
 
             objectName: "editProductQuantity"
             Layout.fillWidth: true
+            canIncrement: root.quantity < InventoryPageRules.maxQuantity
+            form: form
+            name: "inventory_edit_product_quantity"
+            validator: text => InventoryPageRules.quantityError(text)
             value: root.quantity
             onDecrementRequested: {
                 root.quantity = Math.max(0, root.quantity - 1);
                 stepper.text = String(root.quantity);
             }
             onEdited: typed => {
-                root.quantity = InventoryPageRules.quantityFromText(typed);
+                const value = InventoryPageRules.quantityFromText(typed);
+                // A number out of range stays as typed, with its error, and is not taken.
+                if (value < 0)
+                    return;
+                root.quantity = value;
                 if (typed !== String(root.quantity))
                     stepper.text = String(root.quantity);
             }

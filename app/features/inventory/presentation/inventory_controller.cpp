@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/inventory_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QUuid>
@@ -232,11 +233,14 @@ void InventoryController::onAddProductEvent(const QString &name, const QString &
 }
 
 void InventoryController::onSetAddProductQuantity(int quantity) {
-    m_state->setAddProductQuantity(std::max(0, quantity));
+    m_state->setAddProductQuantity(
+        std::clamp(quantity, 0, static_cast<int>(InventoryRules::maxQuantity)));
 }
 
 void InventoryController::onAddProductQuantityIncrement() {
-    m_state->setAddProductQuantity(m_state->addProductQuantity() + 1);
+    // The services refuse a stock above the most: it is never offered.
+    if (m_state->addProductQuantity() < InventoryRules::maxQuantity)
+        m_state->setAddProductQuantity(m_state->addProductQuantity() + 1);
 }
 
 void InventoryController::onAddProductQuantityDecrement() {
@@ -285,7 +289,9 @@ void InventoryController::onEditProductEvent(const QString &name, const QString 
                                              int quantity) {
     const auto &selected = m_state->selectedProduct();
     const auto price = InventoryRules::priceFromText(priceText);
-    if (!selected || !price || name.trimmed().isEmpty() || m_state->isUpdating())
+    // The form has checked all three; a stock out of range would only be refused by the store.
+    const bool isQuantity = quantity >= 0 && quantity <= InventoryRules::maxQuantity;
+    if (!selected || !price || !isQuantity || name.trimmed().isEmpty() || m_state->isUpdating())
         return;
     startTask(
         [](QPointer<InventoryController> self, InventoryProduct product, QString newName,
@@ -293,7 +299,7 @@ void InventoryController::onEditProductEvent(const QString &name, const QString 
             if (self)
                 (void)co_await self->editProduct(std::move(product), std::move(newName), newPrice,
                                                  newQuantity, newVatGroup);
-        }(this, *selected, name.trimmed(), *price, std::max(0, quantity),
+        }(this, *selected, name.trimmed(), *price, qint64(quantity),
                                                                     m_state->editProductVatGroup()),
         lcInventoryController(), u"onEditProductEvent"_s);
 }

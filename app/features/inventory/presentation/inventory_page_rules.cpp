@@ -1,7 +1,5 @@
 #include "features/inventory/presentation/inventory_page_rules.h"
 
-#include <limits>
-
 #include "features/inventory/domain/inventory_rules.h"
 
 using namespace Qt::StringLiterals;
@@ -39,16 +37,37 @@ int InventoryPageRules::getVatGroupValue(const QString &label) {
     return static_cast<int>(InventoryRules::defaultVatGroup);
 }
 
+int InventoryPageRules::maxQuantity() {
+    return static_cast<int>(InventoryRules::maxQuantity);
+}
+
 QString InventoryPageRules::priceError(const QString &text) {
     // The field's own text: blanks around the number break the pattern too. Only a text that
     // passed is trimmed and read.
-    if (InventoryRules::isPriceText(text) && InventoryRules::priceFromText(text))
+    if (!InventoryRules::isPriceText(text))
+        //% "You should follow these examples-> 100 RON or 25.5 RON"
+        return qtTrId("price_pattern_hint");
+    if (InventoryRules::priceFromText(text))
         return {};
-    //% "You should follow these examples-> 100 RON or 25.5 RON"
-    return qtTrId("price_pattern_hint");
+    //% "The price can be at most %1."
+    return qtTrId("inventory_price_at_most").arg(InventoryRules::maxPrice);
+}
+
+QString InventoryPageRules::quantityError(const QString &text) {
+    switch (InventoryRules::quantityEntry(text).refusal) {
+    case InventoryRules::QuantityEntry::Refusal::None:
+        return {};
+    case InventoryRules::QuantityEntry::Refusal::Negative:
+        //% "The quantity cannot be negative."
+        return qtTrId("inventory_quantity_not_negative");
+    case InventoryRules::QuantityEntry::Refusal::TooLarge:
+        //% "The quantity can be at most %1."
+        return qtTrId("inventory_quantity_at_most").arg(InventoryRules::maxQuantity);
+    }
+    return {};
 }
 
 int InventoryPageRules::quantityFromText(const QString &text) {
-    const qint64 quantity = InventoryRules::quantityFromText(text);
-    return quantity > std::numeric_limits<int>::max() ? 0 : static_cast<int>(quantity);
+    // Within the range, which an int holds.
+    return static_cast<int>(InventoryRules::quantityEntry(text).quantity.value_or(-1));
 }

@@ -11,6 +11,8 @@ class InventoryPageRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    /// The most units a quantity field takes: its plus button stops there.
+    Q_PROPERTY(int maxQuantity READ maxQuantity CONSTANT)
 
 public:
     explicit InventoryPageRules(QObject *parent = nullptr);
@@ -24,9 +26,15 @@ public:
     /// The first of the groups 5, 2 and 1 whose label is `label`; 5 when none is.
     Q_INVOKABLE [[nodiscard]] static int getVatGroupValue(const QString &label);
 
-    /// The price field's error: empty for a price, else the text of the expected form.
+    [[nodiscard]] static int maxQuantity();
+
+    /// The price field's error: empty for a price, else the text of the expected form, or of
+    /// the most a product costs.
     Q_INVOKABLE [[nodiscard]] static QString priceError(const QString &text);
-    /// The stock a quantity field's text gives (0 for anything that is not a whole number and
-    /// for a negative one).
+    /// The quantity field's error: empty when the text gives a stock, else why it does not (a
+    /// number below 0, or above the most).
+    Q_INVOKABLE [[nodiscard]] static QString quantityError(const QString &text);
+    /// The stock a quantity field's text gives: 0 for an empty field and for anything that is
+    /// not a whole number; -1 when the text is refused (`quantityError` tells why).
     Q_INVOKABLE [[nodiscard]] static int quantityFromText(const QString &text);
 };

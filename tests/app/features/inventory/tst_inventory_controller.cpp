@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
+#include "access_rules.h"
 #include "approval_taken_back.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
@@ -11,6 +14,7 @@
 #include "core/dependency_injection/service_registry.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/inventory/domain/inventory_rules.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "followed_gym.h"
 #include "inventory_test_data.h"
@@ -207,6 +211,58 @@ private Q_SLOTS:
         QVERIFY(indexOf(state().products(), gloves.id) >= 0);
         QVERIFY(!stored(gloves.id));
         QVERIFY(m_app.services().writeDocument(productPath(gloves.id), gloves.toJson()));
+    }
+
+    // The forms' ranges are the store's: a price and a stock at the most are stored and read
+    // back as entered; the add form's stock is never more, typed or counted up; an edit beyond
+    // them sends nothing. The store refuses what lies beyond, so nothing else reaches it.
+    void rangesOfTheStore() {
+        QCOMPARE(InventoryRules::maxPrice, tavrix::local_services::maxProductPrice);
+        QCOMPARE(InventoryRules::maxQuantity, tavrix::local_services::maxProductQuantity);
+
+        inventory().onSetAddProductQuantity(2'000'000);
+        QCOMPARE(state().addProductQuantity(), 1'000'000);
+        inventory().onAddProductQuantityIncrement();
+        QCOMPARE(state().addProductQuantity(), 1'000'000);
+        QSignalSpy added(&inventory(), &InventoryController::productAdded);
+        inventory().onAddProductEvent(u"Rowing machine"_s, u"1000000"_s);
+        QVERIFY(added.wait(10000));
+        const InventoryProduct most = state().products().last();
+        QCOMPARE(most.price, 1'000'000.0);
+        QCOMPARE(most.quantity, 1'000'000);
+        QCOMPARE(stored(most.id), most);
+
+        // Beyond the most, nothing is sent: the flag never turns on and the store keeps the
+        // product as it was.
+        inventory().onSelectProductEvent(most.id);
+        QSignalSpy updating(&state(), &InventoryState::isUpdatingChanged);
+        inventory().onEditProductEvent(most.name, u"1000000.01"_s, 1'000'000);
+        inventory().onEditProductEvent(most.name, u"999999.99"_s, 1'000'001);
+        inventory().onEditProductEvent(most.name, u"999999.99"_s, -1);
+        QCOMPARE(updating.count(), 0);
+        QCOMPARE(stored(most.id), most);
+
+        // The price to the cent below the most and a stock counted down are stored.
+        QSignalSpy updated(&inventory(), &InventoryController::productUpdated);
+        inventory().onEditProductEvent(most.name, u"999999.99"_s, 999'999);
+        QVERIFY(updated.wait(10000));
+        InventoryProduct edited = most;
+        edited.price = 999'999.99;
+        edited.quantity = 999'999;
+        QCOMPARE(stored(most.id), edited);
+
+        // A client that sends more, past the forms, is refused by the store: nothing changes.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"\"invalid-argument\""_s));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to update inventory product"_s));
+        QVERIFY(!QCoro::waitFor(
+            inventory().editProduct(edited, std::nullopt, 1e20, std::nullopt, std::nullopt)));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Failed to update inventory product"_s));
+        QVERIFY(!QCoro::waitFor(inventory().editProduct(
+            edited, std::nullopt, std::nullopt, std::numeric_limits<qint64>::min(), std::nullopt)));
+        QCOMPARE(stored(most.id), edited);
+        QVERIFY(m_app.services().deleteDocument(productPath(most.id)));
     }
 
     void removeProduct() {

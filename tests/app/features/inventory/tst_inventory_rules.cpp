@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QTranslator>
 
 #include "features/inventory/domain/inventory_product_changes.h"
 #include "features/inventory/domain/inventory_rules.h"
@@ -10,6 +11,7 @@ Q_DECLARE_METATYPE(InventoryProductChanges)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(InventoryRules::QuantityEntry::Refusal)
 
 namespace {
 
@@ -30,7 +32,15 @@ InventoryProduct stored() {
 class TestInventoryRules : public QObject {
     Q_OBJECT
 
+private:
+    QTranslator m_english;
+
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_english.load(u":/i18n/tavrix_en.qm"_s));
+        QCoreApplication::installTranslator(&m_english);
+    }
+
     void price_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isPrice");
@@ -48,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("point alone") << u"5."_s << false << 0.0;
         QTest::newRow("empty") << QString() << false << 0.0;
         QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_s << false << 0.0;
+        QTest::newRow("the most") << u"1000000"_s << true << 1'000'000.0;
+        QTest::newRow("a cent below the most") << u"999999.99"_s << true << 999'999.99;
     }
     void price() {
         QFETCH(QString, text);
@@ -67,21 +79,72 @@ private Q_SLOTS:
             QCOMPARE(*read, value);
     }
 
-    void quantity_data() {
+    // A price the pattern takes but above the most a product costs is refused in its own words,
+    // and gives no price to store.
+    void priceAboveTheMost_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<qint64>("quantity");
-        QTest::newRow("number") << u"12"_s << qint64(12);
-        QTest::newRow("leading zeros") << u"007"_s << qint64(7);
-        QTest::newRow("negative") << u"-3"_s << qint64(0);
-        QTest::newRow("letters") << u"abc"_s << qint64(0);
-        QTest::newRow("empty") << QString() << qint64(0);
-        QTest::newRow("decimal") << u"2.5"_s << qint64(0);
-        QTest::newRow("too large") << u"99999999999999999999"_s << qint64(0);
+        QTest::newRow("a cent above") << u"1000000.01"_s;
+        QTest::newRow("1e+20 typed out") << u"100000000000000000000"_s;
+        QTest::newRow("more digits than a real holds") << QString(400, u'9');
+    }
+    void priceAboveTheMost() {
+        QFETCH(QString, text);
+        QVERIFY(InventoryRules::isPriceText(text));
+        QVERIFY(!InventoryRules::priceFromText(text));
+        QCOMPARE(InventoryPageRules::priceError(text), u"The price can be at most 1000000."_s);
+    }
+
+    void quantity_data() {
+        using Refusal = InventoryRules::QuantityEntry::Refusal;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("quantity");
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("error");
+        const QString negative = u"The quantity cannot be negative."_s;
+        const QString tooLarge = u"The quantity can be at most 1000000."_s;
+        QTest::newRow("number") << u"12"_s << std::optional<qint64>(12) << Refusal::None
+                                << QString();
+        QTest::newRow("leading zeros")
+            << u"007"_s << std::optional<qint64>(7) << Refusal::None << QString();
+        QTest::newRow("plus sign")
+            << u"+4"_s << std::optional<qint64>(4) << Refusal::None << QString();
+        QTest::newRow("letters") << u"abc"_s << std::optional<qint64>(0) << Refusal::None
+                                 << QString();
+        QTest::newRow("empty") << QString() << std::optional<qint64>(0) << Refusal::None
+                               << QString();
+        QTest::newRow("decimal") << u"2.5"_s << std::optional<qint64>(0) << Refusal::None
+                                 << QString();
+        QTest::newRow("minus zero")
+            << u"-0"_s << std::optional<qint64>(0) << Refusal::None << QString();
+        QTest::newRow("the most") << u"1000000"_s << std::optional<qint64>(1'000'000)
+                                  << Refusal::None << QString();
+        QTest::newRow("the most after zeros")
+            << u"0001000000"_s << std::optional<qint64>(1'000'000) << Refusal::None << QString();
+        QTest::newRow("negative") << u"-5"_s << std::optional<qint64>() << Refusal::Negative
+                                  << negative;
+        QTest::newRow("minus sign alone")
+            << u"-"_s << std::optional<qint64>() << Refusal::Negative << negative;
+        QTest::newRow("negative beyond every integer")
+            << u"-99999999999999999999"_s << std::optional<qint64>() << Refusal::Negative
+            << negative;
+        QTest::newRow("one above the most")
+            << u"1000001"_s << std::optional<qint64>() << Refusal::TooLarge << tooLarge;
+        QTest::newRow("beyond an int")
+            << u"2147483648"_s << std::optional<qint64>() << Refusal::TooLarge << tooLarge;
+        QTest::newRow("beyond every integer")
+            << u"99999999999999999999"_s << std::optional<qint64>() << Refusal::TooLarge
+            << tooLarge;
     }
     void quantity() {
         QFETCH(QString, text);
-        QFETCH(qint64, quantity);
-        QCOMPARE(InventoryRules::quantityFromText(text), quantity);
+        QFETCH(std::optional<qint64>, quantity);
+        QFETCH(InventoryRules::QuantityEntry::Refusal, refusal);
+        QFETCH(QString, error);
+        const InventoryRules::QuantityEntry entry = InventoryRules::quantityEntry(text);
+        QCOMPARE(entry.quantity, quantity);
+        QCOMPARE(entry.refusal, refusal);
+        QCOMPARE(InventoryPageRules::quantityError(text), error);
+        QCOMPARE(InventoryPageRules::quantityFromText(text), int(quantity.value_or(-1)));
     }
 
     void vatGroups() {

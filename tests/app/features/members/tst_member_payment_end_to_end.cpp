@@ -267,7 +267,7 @@ private Q_SLOTS:
 
     // One day chosen, a last day before today and a plan for a parent without a child's name
     // each warn and send nothing; a member gone from the database meanwhile is refused by the
-    // server: the page stays, with the error toast.
+    // server: the page stays, with the error toast giving the server's reason.
     void faultsSendNothing() {
         const QString id = u"member-06"_s;
         const QJsonObject before = storedEntry(id);
@@ -313,7 +313,9 @@ private Q_SLOTS:
         QVERIFY(payment_page::clickDay(window(), today().addDays(30)));
         QVERIFY(payment_page::pressUpdate(window()));
         QTRY_COMPARE_WITH_TIMEOUT(services().backendCallCount(updatePaymentPath), sent + 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"Something went wrong"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), u"No such user"_s), 10000);
+        QVERIFY(!shownText(window(), u"Something went wrong"_s));
+        QVERIFY(screenshot(window(), u"payment-refused-with-reason"_s, false));
         QTRY_VERIFY(!paymentState().isUpdatingPayment());
         QVERIFY(shownItem(window(), u"UpdatePaymentPage"_s));
         QCOMPARE(shownProperty(window(), u"updatePaymentButton"_s, "loading"), QVariant(false));

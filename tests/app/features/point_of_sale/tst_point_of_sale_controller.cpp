@@ -308,6 +308,31 @@ private Q_SLOTS:
                  35.0);
     }
 
+    // The stock decrement goes in the sale's own commit, through the store's ranges of a
+    // product: from the most a product holds, and from a stock stored above that before the
+    // ranges held, the sale is stored and the stock lowered; a price to the cent at the most
+    // sells as it is.
+    void salesFromTheLargestStocks() {
+        QVERIFY(store(product(u"the-most"_s, u"Rowing machine"_s, 1'000'000, 1'000'000, 1)));
+        QVERIFY(store(product(u"old-stock"_s, u"Old stock"_s, 99.99, 5'000'000, 1)));
+        const auto removeBoth = qScopeGuard([this] {
+            QVERIFY(m_app.services().deleteDocument(productPath(u"the-most"_s)));
+            QVERIFY(m_app.services().deleteDocument(productPath(u"old-stock"_s)));
+        });
+        pos().onPageShownEvent();
+        QVERIFY(catalogueLoaded());
+        select(u"the-most"_s);
+        select(u"old-stock"_s);
+        pos().onIncrementSelectedProduct(u"old-stock"_s);
+        pos().onIncrementSelectedProduct(u"old-stock"_s);
+        QVERIFY(QCoro::waitFor(pos().sellProduct(ProductSalePaymentType::Other)));
+        QVERIFY(state().selectedProducts().isEmpty());
+        QCOMPARE(stock(u"the-most"_s), 999'999);
+        QCOMPARE(stock(u"old-stock"_s), 4'999'997);
+        const auto &items = state().toSellProducts();
+        QCOMPARE(items.at(rowOf(items, u"old-stock"_s)).quantity, 4'999'997);
+    }
+
     // A commit the store refuses (the administrator's approval taken back meanwhile): no
     // counters, no sale, the cart kept, no receipt.
     void failedCommitKeepsTheCart() {

@@ -18,7 +18,8 @@ bool isSetAndNotEmpty(const std::optional<QString> &text) {
 
 } // namespace
 
-PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan) {
+PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan,
+                                    const std::optional<QString> &gymCurrency) {
     PaymentPlanValues values;
     values.code = standardName;
     values.title = standardName;
@@ -29,7 +30,10 @@ PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan
     values.requiresPartner = plan->requirePartner.value_or(false);
     values.requiresChild = plan->requireChild.value_or(false);
     values.code = plan->subscriptionCode.value_or(standardName);
-    values.price = priceWithClassicDiscount(*plan);
+    if (plan->price && !plan->price->trimmed().isEmpty())
+        values.price = priceWithClassicDiscount(*plan);
+    else
+        values.price = u"0 "_s + (isSetAndNotEmpty(gymCurrency) ? *gymCurrency : u"RON"_s);
     values.restrictedHour = plan->restrictedHour;
     values.title = plan->title.value_or(standardName);
     return values;
@@ -73,7 +77,7 @@ UpdatePaymentDecision decideUpdatePayment(const QList<QDate> &selectedDates, QDa
                                           const RegularUserModel &member) {
     if (selectedDates.size() < 2 || !selectedDates.last().isValid() || selectedDates.last() < today)
         return UpdatePaymentDecision::PeriodWarning;
-    const PaymentPlanValues values = paymentPlanValues(plan);
+    const PaymentPlanValues values = paymentPlanValues(plan, std::nullopt);
     if (values.requiresChild && !isSetAndNotEmpty(member.childName))
         return UpdatePaymentDecision::RequirementWarning;
     if (values.requiresPartner && !isSetAndNotEmpty(member.partnerEmail))

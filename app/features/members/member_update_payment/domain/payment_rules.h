@@ -15,7 +15,9 @@
 /// check of an "Update" press. Dates of the calendar are local calendar days.
 
 /// A plan's values as a payment sends them; without a plan (or without a title or code)
-/// "Standard" stands in, and the other values are neutral.
+/// "Standard" stands in, and the other values are neutral. A plan stored without a price (a free
+/// trial) is paid at 0 in the gym's currency, "RON" when the gym has none, as the point of sale
+/// sells it: the backend takes no payment without an amount.
 struct PaymentPlanValues {
     bool isOnlyForThisGym = false;
     std::optional<qint64> sessions;
@@ -28,7 +30,8 @@ struct PaymentPlanValues {
 
     bool operator==(const PaymentPlanValues &) const = default;
 };
-[[nodiscard]] PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan);
+[[nodiscard]] PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan,
+                                                  const std::optional<QString> &gymCurrency);
 
 /// Days paid: whole days from `now` to the local midnight of `lastDay` (truncated toward zero),
 /// plus one. A range that ends today gives 1, as one that ends tomorrow; yesterday gives 0.

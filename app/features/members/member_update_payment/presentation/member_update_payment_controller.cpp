@@ -196,7 +196,8 @@ void MemberUpdatePaymentController::onUpdatePressedEvent() {
         Q_EMIT requirementWarningRequested();
         return;
     case UpdatePaymentDecision::Go:
-        startTask(onUpdatePaymentEvent(paymentPlanValues(m_state->selectedSubscription())),
+        startTask(onUpdatePaymentEvent(paymentPlanValues(m_state->selectedSubscription(),
+                                                         m_currentGym.gym().gymCurrency)),
                   lcMemberUpdatePaymentController(), u"onUpdatePaymentEvent"_s);
         return;
     }
@@ -253,7 +254,14 @@ QCoro::Task<> MemberUpdatePaymentController::onUpdatePaymentEvent(PaymentPlanVal
     if (self == nullptr)
         co_return;
     if (!reply) {
-        m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
+        // A payment the services refuse says why, in their words, so that the desk can act on
+        // it; any other failure has nothing to tell but that it failed.
+        const AppError &error = reply.error();
+        const bool isRefusal = error.httpStatus >= 400 && error.httpStatus < 500;
+        if (isRefusal && !error.serviceMessage.isEmpty())
+            m_toasts.show(SnackbarType::Error, ToastText::ErrorText, error.serviceMessage);
+        else
+            m_toasts.show(SnackbarType::Error, ToastText::ErrorText, ToastText::SomethingWentWrong);
         Q_EMIT paymentFailed();
         co_return;
     }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -35,6 +36,7 @@
 #include "features/members/member_update_payment/presentation/member_update_payment_controller.h"
 #include "local_services_fixture.h"
 #include "payment_test_member_page.h"
+#include "shown_toasts.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
 #include "tiny_http_server.h"
@@ -488,6 +490,102 @@ private Q_SLOTS:
         QVERIFY(m_page->updatedRows.isEmpty());
         QCOMPARE(m_page->reloads, 0);
         QCOMPARE(m_page->closes, 0);
+    }
+
+    // The demo's own "Free trial", stored without a price, is paid at 0 in the gym's currency:
+    // the services take it, the member's entry runs to the last day chosen with the plan, and
+    // the month's report records it at 0 without changing the cash total.
+    void freeTrialPaidAtZero_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("the demo gym's lei") << u"RON"_s << u"member-14"_s;
+        QTest::newRow("a gym counting in euros") << u"EUR"_s << u"member-15"_s;
+    }
+    void freeTrialPaidAtZero() {
+        QFETCH(QString, currency);
+        QFETCH(QString, member);
+        const QJsonObject gym =
+            m_app.services().plainDocument(u"gyms/"_s + demoGym).value_or(QJsonObject());
+        const auto putBack = qScopeGuard([&] {
+            QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, gym));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                injector().get<CurrentGym>().gym().gymCurrency.value_or(QString()),
+                gym.value("gymCurrency"_L1).toString(), 10000);
+        });
+        QJsonObject inCurrency = gym;
+        inCurrency.insert(u"gymCurrency"_s, currency);
+        QVERIFY(m_app.services().writeDocument(u"gyms/"_s + demoGym, inCurrency));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            injector().get<CurrentGym>().gym().gymCurrency.value_or(QString()), currency, 10000);
+        const auto [totalBefore, recordsBefore] = cashReport(u"Free trial"_s);
+
+        open(member);
+        m_controller->onSelectSubscriptionEvent(planIndex(u"Free trial"_s));
+        QCOMPARE(state().selectedSubscription()->title, u"Free trial"_s);
+        QVERIFY(!state().selectedSubscription()->price);
+        const QDate lastDay = today().addDays(1);
+        m_controller->onSelectedDatesChangedEvent(today(), lastDay);
+        QSignalSpy recorded(m_controller.get(), &MemberUpdatePaymentController::paymentRecorded);
+        QSignalSpy failed(m_controller.get(), &MemberUpdatePaymentController::paymentFailed);
+        m_controller->onUpdatePressedEvent();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty() || !failed.isEmpty(), 10000);
+        QCOMPARE(failed.size(), 0);
+
+        const QJsonObject entry = demoEntry(member);
+        QCOMPARE(entry.value("subscriptionTypeName"_L1), QJsonValue(u"Free trial"_s));
+        QCOMPARE(localDateOf(entry.value("next_payment"_L1)), lastDay);
+        QCOMPARE(entry["payment"_L1].toArray().last()["subscriptionCode"_L1],
+                 QJsonValue(u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a22"_s));
+        const auto [totalAfter, recordsAfter] = cashReport(u"Free trial"_s);
+        QCOMPARE(recordsAfter.size(), recordsBefore.size() + 1);
+        QCOMPARE(recordsAfter.last().value("subscriptionPrice"_L1).toString(), u"0 "_s + currency);
+        QCOMPARE(std::llround(totalAfter * 100), std::llround(totalBefore * 100));
+        QCOMPARE(m_page->closes, 1);
+    }
+
+    // The services refuse a payment: the desk is told their reason in their words, the page
+    // stays and nothing is stored.
+    void refusalToldInTheServicesWords_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("isMemberGone");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a price that is no amount")
+            << u"member-16"_s << u"about 100 RON"_s << false
+            << u"\"subscriptionPrice\" must be an amount of at least 0 followed by the currency, "
+               "as 150 RON or 99,50 RON."_s;
+        QTest::newRow("a member gone meanwhile")
+            << u"member-17"_s << u"100 RON"_s << true << u"No such user"_s;
+    }
+    void refusalToldInTheServicesWords() {
+        QFETCH(QString, member);
+        QFETCH(QString, price);
+        QFETCH(bool, isMemberGone);
+        QFETCH(QString, reason);
+        const QString title = u"Refused "_s + QString::fromLatin1(QTest::currentDataTag());
+        addPlan({{u"title"_s, title}, {u"price"_s, price}});
+        if (QTest::currentTestFailed())
+            return;
+
+        open(member);
+        const QJsonObject before = demoEntry(member);
+        if (isMemberGone)
+            QVERIFY(m_app.services().deleteDocument(u"users/"_s + member));
+        m_controller->onSelectSubscriptionEvent(planIndex(title));
+        m_controller->onSelectedDatesChangedEvent(today(), today().addDays(30));
+        QSignalSpy failed(m_controller.get(), &MemberUpdatePaymentController::paymentFailed);
+        const ShownToasts toasts;
+        m_controller->onUpdatePressedEvent();
+        QVERIFY(failed.wait(10000));
+        // After the toasts raised before it, one at a time.
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.messages.contains(reason), 20000);
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Error"_s);
+        QVERIFY(!state().isUpdatingPayment());
+        QCOMPARE(state().pageIndex(), 1);
+        QCOMPARE(m_page->closes, 0);
+        QCOMPARE(cashReport(title).second.size(), 0);
+        if (!isMemberGone)
+            QCOMPARE(demoEntry(member), before);
     }
 };
 

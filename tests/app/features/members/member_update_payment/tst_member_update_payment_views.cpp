@@ -32,6 +32,7 @@
 #include "payment_page_driver.h"
 #include "payment_test_member_page.h"
 #include "qml_test_engine.h"
+#include "shown_toasts.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
 #include "tiny_http_server.h"
@@ -280,6 +281,47 @@ private Q_SLOTS:
         QVERIFY(failed.wait(10000));
         QTRY_VERIFY(CustomSnackBar::instance().hasToast());
         QCOMPARE(CustomSnackBar::instance().toast().message, u"Something went wrong"_s);
+        QVERIFY(shownItem(window(), u"UpdatePaymentPage"_s));
+        QCOMPARE(shownProperty(window(), u"updatePaymentButton"_s, "loading"), QVariant(false));
+        QCOMPARE(m_page->closes, 0);
+    }
+
+    // The demo's "Free trial" has no price: its card shows none, and a click on it, a day in the
+    // calendar and "Update" record the payment at 0 in the gym's lei, without an error.
+    void freeTrialThroughThePage() {
+        open(u"member-18"_s);
+        QVERIFY(choosePlan(u"Free trial"_s));
+        const QDate lastDay = today().addDays(1);
+        QVERIFY(clickDay(lastDay));
+        QTRY_COMPARE(m_controller->state()->selectedDates(), (QList<QDate>{today(), lastDay}));
+        QSignalSpy recorded(m_controller.data(), &MemberUpdatePaymentController::paymentRecorded);
+        QSignalSpy failed(m_controller.data(), &MemberUpdatePaymentController::paymentFailed);
+        QVERIFY(pressUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!recorded.isEmpty() || !failed.isEmpty(), 10000);
+        QCOMPARE(failed.size(), 0);
+        const QJsonObject entry = demoEntry(u"member-18"_s);
+        QCOMPARE(entry.value("subscriptionTypeName"_L1), QJsonValue(u"Free trial"_s));
+        QCOMPARE(m_app.services()
+                     .lastBackendBody(u"/user/v1/tavrix/update-payment"_s)
+                     .value("subscriptionPrice"_L1),
+                 QJsonValue(u"0 RON"_s));
+        QCOMPARE(m_page->closes, 1);
+    }
+
+    // The services refuse the payment (the member's account is gone meanwhile): the toast gives
+    // their reason, and the period page stays with "Update" ready again.
+    void refusalInTheServicesWords() {
+        open(u"member-19"_s);
+        QVERIFY(choosePlan(u"Standard"_s));
+        QVERIFY(clickDay(today().addDays(7)));
+        QVERIFY(m_app.services().deleteDocument(u"users/member-19"_s));
+        QSignalSpy failed(m_controller.data(), &MemberUpdatePaymentController::paymentFailed);
+        const ShownToasts toasts;
+        QVERIFY(pressUpdate());
+        QVERIFY(failed.wait(10000));
+        // After the toasts raised before it, one at a time.
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.messages.contains(u"No such user"_s), 20000);
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Error"_s);
         QVERIFY(shownItem(window(), u"UpdatePaymentPage"_s));
         QCOMPARE(shownProperty(window(), u"updatePaymentButton"_s, "loading"), QVariant(false));
         QCOMPARE(m_page->closes, 0);

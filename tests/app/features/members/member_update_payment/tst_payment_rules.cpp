@@ -117,15 +117,39 @@ private Q_SLOTS:
 
     void planValues_data() {
         QTest::addColumn<std::optional<SubscriptionModel>>("subscription");
+        QTest::addColumn<std::optional<QString>>("gymCurrency");
         QTest::addColumn<PaymentPlanValues>("values");
 
+        const std::optional<QString> ron(u"RON"_s);
         PaymentPlanValues standard;
         standard.code = u"Standard"_s;
         standard.title = u"Standard"_s;
-        QTest::newRow("no plan") << std::optional<SubscriptionModel>() << standard;
+        QTest::newRow("no plan") << std::optional<SubscriptionModel>() << ron << standard;
 
+        // A plan stored without a price is paid at 0 in the gym's currency.
+        PaymentPlanValues free = standard;
+        free.price = u"0 RON"_s;
         QTest::newRow("plan without title, code or price")
-            << std::optional(SubscriptionModel()) << standard;
+            << std::optional(SubscriptionModel()) << ron << free;
+        SubscriptionModel trial;
+        trial.title = u"Free trial"_s;
+        trial.subscriptionCode = u"code-Free trial"_s;
+        trial.classicDiscountValue = u"10 HUF"_s;
+        PaymentPlanValues freeTrial;
+        freeTrial.code = u"code-Free trial"_s;
+        freeTrial.title = u"Free trial"_s;
+        freeTrial.price = u"0 HUF"_s;
+        QTest::newRow("free trial, forints, a discount that has nothing to take")
+            << std::optional(trial) << std::optional<QString>(u"HUF"_s) << freeTrial;
+        trial.price = u" "_s;
+        QTest::newRow("price of blanks")
+            << std::optional(trial) << std::optional<QString>(u"HUF"_s) << freeTrial;
+        trial.price = std::nullopt;
+        freeTrial.price = u"0 RON"_s;
+        QTest::newRow("gym without a currency")
+            << std::optional(trial) << std::optional<QString>() << freeTrial;
+        QTest::newRow("gym with an empty currency")
+            << std::optional(trial) << std::optional<QString>(QString()) << freeTrial;
 
         SubscriptionModel discounted = plan(u"Autumn offer"_s, u"100 RON"_s);
         discounted.classicDiscountValue = u"10 RON"_s;
@@ -142,7 +166,7 @@ private Q_SLOTS:
         sent.price = u"90.0 RON"_s;
         sent.restrictedHour = u"12:00"_s;
         sent.title = u"Autumn offer"_s;
-        QTest::newRow("classic discount") << std::optional(discounted) << sent;
+        QTest::newRow("classic discount") << std::optional(discounted) << ron << sent;
 
         SubscriptionModel unreadable = plan(u"Odd"_s, u"abc RON"_s);
         unreadable.classicDiscountValue = u"10 RON"_s;
@@ -150,13 +174,14 @@ private Q_SLOTS:
         asStored.code = u"code-Odd"_s;
         asStored.price = u"abc RON"_s;
         asStored.title = u"Odd"_s;
-        QTest::newRow("price that is no number") << std::optional(unreadable) << asStored;
+        QTest::newRow("price that is no number") << std::optional(unreadable) << ron << asStored;
     }
 
     void planValues() {
         QFETCH(std::optional<SubscriptionModel>, subscription);
+        QFETCH(std::optional<QString>, gymCurrency);
         QFETCH(PaymentPlanValues, values);
-        QCOMPARE(paymentPlanValues(subscription), values);
+        QCOMPARE(paymentPlanValues(subscription, gymCurrency), values);
     }
 
     void stillActive_data() {
