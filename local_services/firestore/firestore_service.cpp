@@ -24,7 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFirestoreService, "tavrix.local_services.firestore_service")
 
-constexpr qint64 maxDocumentBytes = 1048576 - 4;
 constexpr int maxOpenTransactions = 1000;
 /// The hosted service's bound on the writes of one commit: a larger one would hold the write
 /// lock, and every other writer, for as long as it takes.
@@ -653,8 +652,13 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             }
         }
         QJsonArray transformResults;
-        for (const auto &transform : write.transforms)
-            transformResults.append(applyTransform(fields, transform, result.commitTime));
+        for (const auto &transform : write.transforms) {
+            const auto applied =
+                applyTransform(fields, transform, name, write.path, result.commitTime, weight);
+            if (const auto *refused = std::get_if<HttpReply>(&applied))
+                return *refused;
+            transformResults.append(std::get<QJsonObject>(applied));
+        }
         if (!fv::withinDepth(fields))
             return invalidArgument(u"Document '%1' would nest maps and arrays more than %2 "
                                    "levels deep."_s.arg(name)
@@ -664,10 +668,7 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             return permissionDenied();
         const qint64 size = fv::storedSize(fields) + write.path.toUtf8().size() + 16;
         if (size > maxDocumentBytes)
-            return invalidArgument(
-                u"Document '%1' cannot be written because its size (%2 bytes) "
-                "exceeds the maximum allowed size of 1,048,576 bytes."_s.arg(name)
-                    .arg(size));
+            return documentTooLarge(name, size);
         if (auto refused = weight.add(write.path, fields))
             return *std::move(refused);
 
