@@ -28,6 +28,10 @@ constexpr int maxOpenTransactions = 1000;
 /// The hosted service's bound on the writes of one commit: a larger one would hold the write
 /// lock, and every other writer, for as long as it takes.
 constexpr qsizetype maxWritesPerCommit = 500;
+/// The hosted service's bound on the field transforms of one document in a commit: each copies
+/// the maps along its field's path, so that without it the work of a commit grew with the
+/// square of its transforms.
+constexpr qsizetype maxTransformsPerDocument = 500;
 /// The most documents one page of a listing holds (also when none is asked for).
 constexpr qint64 maxPageSize = 300;
 
@@ -519,13 +523,17 @@ HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller
     const auto names = [this](const QString &name, QString &error) {
         return pathFromName(name, true, error);
     };
+    QHash<QString, qsizetype> transforms; // of each document
     for (const auto &entry : writesJson.toArray()) {
         if (!entry.isObject())
             return invalidArgument(u"Invalid value at 'writes': expected objects."_s);
         auto parsed = parseWrite(entry.toObject(), names);
         if (const auto *error = std::get_if<QString>(&parsed))
             return invalidArgument(*error);
-        writes.append(std::get<DocumentWrite>(parsed));
+        const auto &write = writes.emplace_back(std::get<DocumentWrite>(std::move(parsed)));
+        if ((transforms[write.path] += write.transforms.size()) > maxTransformsPerDocument)
+            return invalidArgument(u"maximum %1 field transforms allowed per document"_s.arg(
+                maxTransformsPerDocument));
     }
     const auto transaction = transactionFrom(body.value("transaction"_L1).toString());
     if (const auto *reply = std::get_if<HttpReply>(&transaction))

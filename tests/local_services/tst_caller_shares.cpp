@@ -316,6 +316,54 @@ private Q_SLOTS:
         QVERIFY(m_services->deleteDocument(product(2)));
     }
 
+    // One document takes at most 500 field transforms in a commit, as the hosted service has it,
+    // counted over the commit's writes: each transform copies the maps along its field's path,
+    // and 20,000 increments of the fields of one map once held every writer for seconds.
+    void fieldTransformsOfADocument_data() {
+        QTest::addColumn<QList<int>>("transformsByWrite");
+        QTest::addColumn<bool>("oneDocument"); // or a document of each write
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("500 by one write") << QList<int>{500} << true << 200;
+        QTest::newRow("501 by one write") << QList<int>{501} << true << 400;
+        QTest::newRow("250 and 251 by two writes of one document")
+            << QList<int>{250, 251} << true << 400;
+        QTest::newRow("250 and 251 by writes of two documents")
+            << QList<int>{250, 251} << false << 200;
+    }
+    void fieldTransformsOfADocument() {
+        QFETCH(QList<int>, transformsByWrite);
+        QFETCH(bool, oneDocument);
+        QFETCH(int, status);
+        QJsonArray writes;
+        int field = 0;
+        for (qsizetype i = 0; i < transformsByWrite.size(); ++i) {
+            QJsonArray increments;
+            for (int j = 0; j < transformsByWrite.at(i); ++j, ++field) {
+                increments.append(QJsonObject{{u"fieldPath"_s, u"counts.n%1"_s.arg(field)},
+                                              {u"increment"_s, integerValue(1)}});
+            }
+            writes.append(QJsonObject{
+                {u"transform"_s, QJsonObject{{u"document"_s, m_services->documentName(
+                                                                 product(oneDocument ? 0 : i))},
+                                             {u"fieldTransforms"_s, increments}}}});
+        }
+        const auto reply = commit(*m_services, m_rival.idToken, writes);
+        QCOMPARE(reply.status, status);
+        if (status == 200) {
+            const auto counts =
+                m_services->plainDocument(product(0))->value("counts"_L1).toObject();
+            QCOMPARE(counts.size(), oneDocument ? field : transformsByWrite.first());
+            QCOMPARE(counts.value("n0"_L1).toInteger(), 1);
+            for (qsizetype i = 0; i < transformsByWrite.size(); ++i)
+                QVERIFY(m_services->deleteDocument(product(i)));
+            return;
+        }
+        QCOMPARE(reply.errorStatus(), u"INVALID_ARGUMENT"_s);
+        QCOMPARE(reply.errorMessage(), u"maximum 500 field transforms allowed per document"_s);
+        QVERIFY(!m_services->plainDocument(product(0)));
+    }
+
     // An array transform is weighed before it merges: the array it would make against a
     // document's size and index entries, what it reads (the elements given and those stored)
     // against the commit's weight. Past a bound it is refused at once (a document too large by
