@@ -14,21 +14,15 @@
 // The services run in this process (as the host starts them); every client is a thread of it
 // with its own blocking loopback connection. Figures are medians and maxima in milliseconds.
 
+#include "bench_clients.h"
 #include "bench_services.h"
 #include "heavy_requests.h"
 #include "raw_http.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -41,77 +35,6 @@ namespace {
 
 const QString gym = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
-
-struct Figures {
-    double median = 0;
-    double maximum = 0;
-    int failed = 0;
-};
-
-/// `count` exchanges of `request` one after another, each timed.
-Figures timed(quint16 port, const QByteArray &request, int count) {
-    LoopbackClient client(port);
-    std::vector<double> times;
-    Figures figures;
-    for (int i = 0; i < count; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const int status = client.exchange(request);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (status != 200)
-            ++figures.failed;
-    }
-    std::sort(times.begin(), times.end());
-    figures.median = times[times.size() / 2];
-    figures.maximum = times.back();
-    return figures;
-}
-
-/// `connections` threads sending `request` back to back until `stop`; counts their answers.
-class Flood {
-public:
-    Flood(quint16 port, int connections, const QByteArray &request) {
-        for (int i = 0; i < connections; ++i) {
-            m_threads.emplace_back([this, port, request] {
-                LoopbackClient client(port);
-                while (!m_stop) {
-                    if (client.exchange(request) == 0 && !m_stop)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    ++m_answered;
-                }
-            });
-        }
-    }
-    ~Flood() {
-        m_stop = true;
-        for (auto &thread : m_threads)
-            thread.join();
-    }
-    [[nodiscard]] int answered() const { return m_answered; }
-
-private:
-    std::atomic<bool> m_stop = false;
-    std::atomic<int> m_answered = 0;
-    std::vector<std::thread> m_threads;
-};
-
-void print(const char *what, const Figures &figures) {
-    std::printf("  %-58s median %8.1f  max %8.1f%s\n", what, figures.median, figures.maximum,
-                figures.failed ? qPrintable(u"  (%1 not 200)"_s.arg(figures.failed)) : "");
-}
-
-QString adminOf(LocalServices &services, const QString &email, const QString &gymName) {
-    const QString uid = services.createAccount(email, u"secret-pw"_s);
-    const QJsonObject entry{{u"name"_s, gymName}, {u"code"_s, 9000}};
-    services.writeDocument(u"admins/"_s + uid, {{u"email"_s, email},
-                                                {u"user_ID"_s, uid},
-                                                {u"is_admin"_s, true},
-                                                {u"is_approved"_s, true},
-                                                {u"current_gym"_s, gymName},
-                                                {u"gym_subscriptions"_s, QJsonArray{entry}}});
-    services.writeDocument(u"gyms/"_s + gymName, {{u"name"_s, gymName}});
-    return services.issueIdToken(uid);
-}
 
 } // namespace
 
@@ -131,8 +54,8 @@ int main(int argc, char **argv) {
         return 1;
     LocalServices &services = *started;
     const quint16 port = quint16(services.baseUrl().port());
-    const QString token = adminOf(services, u"admin@example.com"_s, gym);
-    const QString rivalToken = adminOf(services, u"rival@example.com"_s, rivalGym);
+    const QString token = benchAdmin(services, u"admin@example.com"_s, gym).idToken;
+    const QString rivalToken = benchAdmin(services, u"rival@example.com"_s, rivalGym).idToken;
     const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
     QString error;
@@ -157,31 +80,35 @@ int main(int argc, char **argv) {
     const QByteArray takenCommit = commitOf(500, 20);
 
     std::printf("reads of another gym's document, ms:\n");
-    print("alone", timed(port, read, 40));
+    printFigures("alone", timedExchanges(port, read, 40));
     for (const int connections : readFloods) {
-        Flood flood(port, connections, heavyQuery);
+        BenchFlood flood(port, connections, {heavyQuery});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const Figures figures = timed(port, read, 40);
-        print(qPrintable(u"while %1 connections of one account query"_s.arg(connections)), figures);
+        const BenchFigures figures = timedExchanges(port, read, 40);
+        printFigures(qPrintable(u"while %1 connections of one account query"_s.arg(connections)),
+                     figures);
         std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
     }
 
     std::printf("writes of another gym's product, ms:\n");
-    print("alone", timed(port, write, 10));
+    printFigures("alone", timedExchanges(port, write, 10));
     {
-        Flood flood(port, 4, refusedCommit);
+        BenchFlood flood(port, 4, {refusedCommit});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        print("while 4 connections commit 500 x 500 values (refused)", timed(port, write, 10));
+        printFigures("while 4 connections commit 500 x 500 values (refused)",
+                     timedExchanges(port, write, 10));
     }
     {
-        Flood flood(port, 4, takenCommit);
+        BenchFlood flood(port, 4, {takenCommit});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        print("while 4 connections commit 500 x 20 values (taken)", timed(port, write, 10));
+        printFigures("while 4 connections commit 500 x 20 values (taken)",
+                     timedExchanges(port, write, 10));
     }
 
     std::printf("one commit alone, ms:\n");
-    print("500 documents x 500 values (refused)", timed(port, refusedCommit, 5));
-    print("500 documents x 20 values (taken)", timed(port, takenCommit, 5));
+    printFigures("500 documents x 500 values (refused)",
+                 timedExchanges(port, refusedCommit, 5, {}, 400));
+    printFigures("500 documents x 20 values (taken)", timedExchanges(port, takenCommit, 5));
     services.stop();
     return 0;
 }

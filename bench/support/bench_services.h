@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -39,6 +41,28 @@ startServices(const QTemporaryDir &dir, const QByteArray &seed,
         return nullptr;
     }
     return services;
+}
+
+struct BenchAdmin {
+    QString uid;
+    QString idToken;
+};
+
+/// An account and its administrator document, approved or not, with an entry of `gym` (code
+/// 9000) and `gym` its current gym, and the gym's document.
+inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, const QString &email,
+                             const QString &gym, bool approved = true) {
+    const QString uid = services.createAccount(email, QStringLiteral("secret-pw"));
+    const QJsonObject entry{{QStringLiteral("name"), gym}, {QStringLiteral("code"), 9000}};
+    services.writeDocument(QStringLiteral("admins/") + uid,
+                           {{QStringLiteral("email"), email},
+                            {QStringLiteral("user_ID"), uid},
+                            {QStringLiteral("is_admin"), true},
+                            {QStringLiteral("is_approved"), approved},
+                            {QStringLiteral("current_gym"), gym},
+                            {QStringLiteral("gym_subscriptions"), QJsonArray{entry}}});
+    services.writeDocument(QStringLiteral("gyms/") + gym, {{QStringLiteral("name"), gym}});
+    return {uid, services.issueIdToken(uid)};
 }
 
 /// A connected loopback socket, with a receive buffer of `receiveBuffer` bytes where that is not

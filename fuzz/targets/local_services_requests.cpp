@@ -56,6 +56,7 @@ int commitBody(const QByteArray &body) {
     const auto json = fs::parseBody(body, error, false);
     if (!json)
         return 0;
+    fs::CommitWeight weight;
     for (const QJsonValue &entry : json->value(u"writes"_s).toArray()) {
         const auto parsed = fs::parseWrite(entry.toObject(), pathFromName);
         if (!std::holds_alternative<DocumentWrite>(parsed))
@@ -66,8 +67,12 @@ int commitBody(const QByteArray &body) {
         QJsonObject fields = write.fields;
         if (write.mask)
             fields = fv::project(fields, *write.mask);
-        for (const auto &transform : write.transforms)
-            fs::applyTransform(fields, transform, commitTime);
+        for (const auto &transform : write.transforms) {
+            const auto applied = fs::applyTransform(fields, transform, root + u'/' + write.path,
+                                                    write.path, commitTime, weight);
+            if (std::holds_alternative<local_services::HttpReply>(applied))
+                return 0; // the services refuse the commit
+        }
         if (!fv::withinDepth(fields))
             continue; // the services refuse it
         // What would be stored must read back as stored.

@@ -24,11 +24,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFirestoreService, "tavrix.local_services.firestore_service")
 
-constexpr qint64 maxDocumentBytes = 1048576 - 4;
 constexpr int maxOpenTransactions = 1000;
 /// The hosted service's bound on the writes of one commit: a larger one would hold the write
 /// lock, and every other writer, for as long as it takes.
 constexpr qsizetype maxWritesPerCommit = 500;
+/// The hosted service's bound on the field transforms of one document in a commit: each copies
+/// the maps along its field's path, so that without it the work of a commit grew with the
+/// square of its transforms.
+constexpr qsizetype maxTransformsPerDocument = 500;
 /// The most documents one page of a listing holds (also when none is asked for).
 constexpr qint64 maxPageSize = 300;
 
@@ -520,13 +523,17 @@ HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller
     const auto names = [this](const QString &name, QString &error) {
         return pathFromName(name, true, error);
     };
+    QHash<QString, qsizetype> transforms; // of each document
     for (const auto &entry : writesJson.toArray()) {
         if (!entry.isObject())
             return invalidArgument(u"Invalid value at 'writes': expected objects."_s);
         auto parsed = parseWrite(entry.toObject(), names);
         if (const auto *error = std::get_if<QString>(&parsed))
             return invalidArgument(*error);
-        writes.append(std::get<DocumentWrite>(parsed));
+        const auto &write = writes.emplace_back(std::get<DocumentWrite>(std::move(parsed)));
+        if ((transforms[write.path] += write.transforms.size()) > maxTransformsPerDocument)
+            return invalidArgument(u"maximum %1 field transforms allowed per document"_s.arg(
+                maxTransformsPerDocument));
     }
     const auto transaction = transactionFrom(body.value("transaction"_L1).toString());
     if (const auto *reply = std::get_if<HttpReply>(&transaction))
@@ -653,8 +660,13 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             }
         }
         QJsonArray transformResults;
-        for (const auto &transform : write.transforms)
-            transformResults.append(applyTransform(fields, transform, result.commitTime));
+        for (const auto &transform : write.transforms) {
+            const auto applied =
+                applyTransform(fields, transform, name, write.path, result.commitTime, weight);
+            if (const auto *refused = std::get_if<HttpReply>(&applied))
+                return *refused;
+            transformResults.append(std::get<QJsonObject>(applied));
+        }
         if (!fv::withinDepth(fields))
             return invalidArgument(u"Document '%1' would nest maps and arrays more than %2 "
                                    "levels deep."_s.arg(name)
@@ -668,10 +680,7 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
         }
         const qint64 size = fv::storedSize(fields) + write.path.toUtf8().size() + 16;
         if (size > maxDocumentBytes)
-            return invalidArgument(
-                u"Document '%1' cannot be written because its size (%2 bytes) "
-                "exceeds the maximum allowed size of 1,048,576 bytes."_s.arg(name)
-                    .arg(size));
+            return documentTooLarge(name, size);
         if (auto refused = weight.add(write.path, fields))
             return *std::move(refused);
 

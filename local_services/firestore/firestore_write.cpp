@@ -4,6 +4,8 @@
 #include "firestore/firestore_request.h"
 #include "firestore/firestore_value.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
 
@@ -122,8 +124,88 @@ bool parseQueryPrecondition(const HttpRequest &request, DocumentWrite &write, QS
     return true;
 }
 
-QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransform &transform,
-                           qint64 commitTime) {
+namespace {
+
+HttpReply tooManyIndexEntries() {
+    return failedPrecondition(u"too many index entries for entity"_s);
+}
+
+/// The elements of an array value; none of any other value, or of none.
+QJsonArray arrayElements(const std::optional<QJsonObject> &value) {
+    if (!value)
+        return {};
+    const auto array = value->constFind("arrayValue"_L1);
+    return array == value->constEnd() ? QJsonArray()
+                                      : array->toObject().value("values"_L1).toArray();
+}
+
+/// The array an array transform makes of the `stored` elements: with the given elements that
+/// none stored or given before them equals appended in their order (`appendMissingElements`),
+/// or without every stored element that a given one equals (`removeAllFromArray`). Elements are
+/// equal when their index keys are (firestore_index.h): numbers by their magnitude whatever
+/// their type, NaN to NaN, maps by their fields. One pass over each array, with a hash set of
+/// the keys. Weighed before it merges (`otherBytes`: what the document holds beside the array at
+/// least); past a bound, the refusal.
+std::variant<QJsonArray, HttpReply> mergedArray(const QJsonArray &stored,
+                                                const DocumentWrite::FieldTransform &transform,
+                                                const QString &name, qint64 otherBytes,
+                                                CommitWeight &weight) {
+    using Op = DocumentWrite::FieldTransform::Op;
+    const QJsonArray &given = transform.elements;
+    qint64 storedBytes = 0;
+    for (const auto &element : stored)
+        storedBytes += fv::storedValueSize(element.toObject());
+    QList<qint64> givenSizes;
+    givenSizes.reserve(given.size());
+    qint64 givenBytes = 0;
+    for (const auto &element : given) {
+        givenSizes.append(fv::storedValueSize(element.toObject()));
+        givenBytes += givenSizes.last();
+    }
+    if (auto refused = weight.addMerge(storedBytes + givenBytes))
+        return *std::move(refused);
+
+    QSet<QByteArray> keys;
+    keys.reserve(stored.size() + given.size());
+    if (transform.op == Op::RemoveAll) {
+        for (const auto &element : given)
+            keys.insert(firestore_index::sortKey(element.toObject()));
+        QJsonArray kept;
+        for (const auto &element : stored) {
+            if (!keys.contains(firestore_index::sortKey(element.toObject())))
+                kept.append(element);
+        }
+        return kept;
+    }
+    for (const auto &element : stored)
+        keys.insert(firestore_index::sortKey(element.toObject()));
+    QList<qsizetype> missing;
+    qint64 bytes = storedBytes;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const qsizetype distinct = keys.size();
+        keys.insert(firestore_index::sortKey(given[i].toObject()));
+        if (keys.size() == distinct)
+            continue;
+        missing.append(i);
+        bytes += givenSizes[i];
+    }
+    if (bytes + otherBytes > maxDocumentBytes)
+        return documentTooLarge(name, bytes + otherBytes, true);
+    // An array has an index entry for each of its distinct elements.
+    if (keys.size() > maxIndexEntriesPerDocument)
+        return tooManyIndexEntries();
+    QJsonArray merged = stored;
+    for (const qsizetype i : std::as_const(missing))
+        merged.append(given[i]);
+    return merged;
+}
+
+} // namespace
+
+std::variant<QJsonObject, HttpReply> applyTransform(QJsonObject &fields,
+                                                    const DocumentWrite::FieldTransform &transform,
+                                                    const QString &name, const QString &path,
+                                                    qint64 commitTime, CommitWeight &weight) {
     using Op = DocumentWrite::FieldTransform::Op;
     const auto current = fv::valueAt(fields, transform.path);
     QJsonObject result;
@@ -143,24 +225,15 @@ QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransf
         break;
     case Op::AppendMissing:
     case Op::RemoveAll: {
-        QJsonArray values =
-            current && current->contains("arrayValue"_L1)
-                ? current->value("arrayValue"_L1).toObject().value("values"_L1).toArray()
-                : QJsonArray();
-        for (const auto &element : transform.elements) {
-            if (transform.op == Op::AppendMissing) {
-                const bool present = std::any_of(values.begin(), values.end(), [&](const auto &v) {
-                    return fv::equals(v.toObject(), element.toObject());
-                });
-                if (!present)
-                    values.append(element);
-            } else {
-                for (qsizetype i = values.size() - 1; i >= 0; --i) {
-                    if (fv::equals(values[i].toObject(), element.toObject()))
-                        values.removeAt(i);
-                }
-            }
-        }
+        // The document holds at least the array, the names of its field's path and its own name.
+        qint64 otherBytes = path.toUtf8().size() + 16;
+        for (const QString &segment : transform.path)
+            otherBytes += segment.toUtf8().size() + 1;
+        const auto merged =
+            mergedArray(arrayElements(current), transform, name, otherBytes, weight);
+        if (const auto *refused = std::get_if<HttpReply>(&merged))
+            return *refused;
+        const QJsonArray &values = std::get<QJsonArray>(merged);
         fv::setValueAt(
             fields, transform.path,
             QJsonObject{{u"arrayValue"_s,
@@ -172,12 +245,27 @@ QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransf
     return result;
 }
 
+HttpReply documentTooLarge(const QString &name, qint64 size, bool isLowerBound) {
+    const QString bytes = (isLowerBound ? u"at least "_s : QString()) + QString::number(size);
+    return invalidArgument(u"Document '%1' cannot be written because its size (%2 bytes) exceeds "
+                           "the maximum allowed size of 1,048,576 bytes."_s.arg(name, bytes));
+}
+
 std::optional<HttpReply> CommitWeight::add(const QString &path, const QJsonObject &fields) {
     const auto index = firestore_index::indexWeight(path, fields);
     if (index.entries > maxIndexEntriesPerDocument)
-        return failedPrecondition(u"too many index entries for entity"_s);
+        return tooManyIndexEntries();
     // A document weighs as for its own size limit.
     m_bytes += fv::storedSize(fields) + path.toUtf8().size() + 16 + index.bytes;
+    return refusedWhenOver();
+}
+
+std::optional<HttpReply> CommitWeight::addMerge(qint64 elementBytes) {
+    m_bytes += elementBytes;
+    return refusedWhenOver();
+}
+
+std::optional<HttpReply> CommitWeight::refusedWhenOver() const {
     if (m_bytes > maxCommitBytes)
         return invalidArgument(u"Transaction too big. Decrease transaction size."_s);
     return std::nullopt;

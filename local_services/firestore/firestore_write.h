@@ -48,17 +48,20 @@ std::variant<DocumentWrite, QString> parseWrite(const QJsonObject &json,
 /// `currentDocument.updateTime`); false with `error` set when malformed.
 bool parseQueryPrecondition(const HttpRequest &request, DocumentWrite &write, QString &error);
 
-/// Applies one transform to `fields` at the commit's time; returns the transform's result as
-/// the reply's `transformResults` shows it.
-QJsonObject applyTransform(QJsonObject &fields, const DocumentWrite::FieldTransform &transform,
-                           qint64 commitTime);
-
+/// The hosted service's bound on a document's size: its fields' names and values and its name,
+/// as `firestore_value::storedSize` weighs them.
+inline constexpr qint64 maxDocumentBytes = 1048576 - 4;
 /// The hosted service's bound on a document's index entries (firestore_index.h counts them).
 inline constexpr qint64 maxIndexEntriesPerDocument = 40000;
 /// The hosted service's bound on what one commit writes: its documents and their index
 /// entries together. Without it one commit of documents just under the other bounds would hold
 /// the write lock, and every other writer, for many seconds.
 inline constexpr qint64 maxCommitBytes = 10 * 1024 * 1024;
+
+/// The hosted service's refusal of the document `name` of `size` bytes, over `maxDocumentBytes`;
+/// `isLowerBound` when the document was refused before it was made, from what it would hold at
+/// least.
+HttpReply documentTooLarge(const QString &name, qint64 size, bool isLowerBound = false);
 
 /// Adds up what a commit writes as the hosted service weighs it, and refuses as it does a
 /// document with too many index entries or a commit that writes too much.
@@ -67,11 +70,27 @@ public:
     /// Adds a document the commit stores with `fields`, or removes (with its stored fields);
     /// returns the refusal once a bound is passed.
     std::optional<HttpReply> add(const QString &path, const QJsonObject &fields);
+    /// Adds the work of an array transform: the elements it reads to merge (those given and
+    /// those stored), of `elementBytes` as they are stored. Each transform of a commit reads
+    /// its array again, so that they count as often as they are read.
+    std::optional<HttpReply> addMerge(qint64 elementBytes);
     [[nodiscard]] qint64 bytes() const { return m_bytes; }
 
 private:
+    std::optional<HttpReply> refusedWhenOver() const;
+
     qint64 m_bytes = 0;
 };
+
+/// Applies one transform to `fields`, the fields of the document `name` at `path`, at the
+/// commit's time; returns the transform's result as the reply's `transformResults` shows it.
+/// An array transform is weighed before it merges: what it reads against the commit's `weight`
+/// (to which it is added), the array it would make against a document's size and index entries.
+/// Past a bound it returns the refusal and leaves `fields` as they were.
+std::variant<QJsonObject, HttpReply> applyTransform(QJsonObject &fields,
+                                                    const DocumentWrite::FieldTransform &transform,
+                                                    const QString &name, const QString &path,
+                                                    qint64 commitTime, CommitWeight &weight);
 
 } // namespace firestore
 } // namespace tavrix::local_services

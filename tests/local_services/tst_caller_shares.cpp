@@ -135,6 +135,8 @@ class TestCallerShares : public QObject {
 
     std::unique_ptr<LocalServicesFixture> m_services; // the bounds' tests share one
     LocalServicesFixture::User m_rival;
+    /// The rival gym's administrator who is not approved: it writes only its own document.
+    LocalServicesFixture::User m_pending;
 
     /// Commits `writes` as the rival gym's administrator.
     static LocalServicesFixture::Response commit(LocalServicesFixture &services,
@@ -148,6 +150,21 @@ class TestCallerShares : public QObject {
                  QJsonObject{{u"name"_s, services.documentName(path)}, {u"fields"_s, fields}}}};
     }
     static QString product(int i) { return u"gyms/%1/inventory/p%2"_s.arg(rivalGym).arg(i); }
+    /// The stored elements of the array "tags" of the document at `path`, as the REST API shows
+    /// them; empty when there are none.
+    static QJsonArray storedTags(LocalServicesFixture &services, const QString &path) {
+        return services.services()
+            .document(path)
+            .value_or(QJsonObject())
+            .value("fields"_L1)
+            .toObject()
+            .value("tags"_L1)
+            .toObject()
+            .value("arrayValue"_L1)
+            .toObject()
+            .value("values"_L1)
+            .toArray();
+    }
 
     /// The services of a flood's test: an administrator of Gym A and one of the rival gym.
     struct TwoGyms {
@@ -203,7 +220,9 @@ private Q_SLOTS:
             LocalServicesFixture::Options{.useDemoSeed = false});
         QVERIFY(m_services->isValid());
         m_rival = m_services->createAdmin(u"rival@example.com"_s, {rivalGym});
+        m_pending = m_services->createAdmin(u"pending@example.com"_s, {rivalGym}, false);
         QVERIFY(m_services->writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}}));
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
     }
     void cleanupTestCase() { m_services.reset(); }
 
@@ -295,6 +314,226 @@ private Q_SLOTS:
         QVERIFY(!m_services->plainDocument(product(0)));
         QVERIFY(m_services->plainDocument(product(2)));
         QVERIFY(m_services->deleteDocument(product(2)));
+    }
+
+    // One document takes at most 500 field transforms in a commit, as the hosted service has it,
+    // counted over the commit's writes: each transform copies the maps along its field's path,
+    // and 20,000 increments of the fields of one map once held every writer for seconds.
+    void fieldTransformsOfADocument_data() {
+        QTest::addColumn<QList<int>>("transformsByWrite");
+        QTest::addColumn<bool>("oneDocument"); // or a document of each write
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("500 by one write") << QList<int>{500} << true << 200;
+        QTest::newRow("501 by one write") << QList<int>{501} << true << 400;
+        QTest::newRow("250 and 251 by two writes of one document")
+            << QList<int>{250, 251} << true << 400;
+        QTest::newRow("250 and 251 by writes of two documents")
+            << QList<int>{250, 251} << false << 200;
+    }
+    void fieldTransformsOfADocument() {
+        QFETCH(QList<int>, transformsByWrite);
+        QFETCH(bool, oneDocument);
+        QFETCH(int, status);
+        QJsonArray writes;
+        int field = 0;
+        for (qsizetype i = 0; i < transformsByWrite.size(); ++i) {
+            QJsonArray increments;
+            for (int j = 0; j < transformsByWrite.at(i); ++j, ++field) {
+                increments.append(QJsonObject{{u"fieldPath"_s, u"counts.n%1"_s.arg(field)},
+                                              {u"increment"_s, integerValue(1)}});
+            }
+            writes.append(QJsonObject{
+                {u"transform"_s, QJsonObject{{u"document"_s, m_services->documentName(
+                                                                 product(oneDocument ? 0 : i))},
+                                             {u"fieldTransforms"_s, increments}}}});
+        }
+        const auto reply = commit(*m_services, m_rival.idToken, writes);
+        QCOMPARE(reply.status, status);
+        if (status == 200) {
+            const auto counts =
+                m_services->plainDocument(product(0))->value("counts"_L1).toObject();
+            QCOMPARE(counts.size(), oneDocument ? field : transformsByWrite.first());
+            QCOMPARE(counts.value("n0"_L1).toInteger(), 1);
+            for (qsizetype i = 0; i < transformsByWrite.size(); ++i)
+                QVERIFY(m_services->deleteDocument(product(i)));
+            return;
+        }
+        QCOMPARE(reply.errorStatus(), u"INVALID_ARGUMENT"_s);
+        QCOMPARE(reply.errorMessage(), u"maximum 500 field transforms allowed per document"_s);
+        QVERIFY(!m_services->plainDocument(product(0)));
+    }
+
+    // An array transform is weighed before it merges: the array it would make against a
+    // document's size and index entries, what it reads (the elements given and those stored)
+    // against the commit's weight. Past a bound it is refused at once (a document too large by
+    // the size it would have at least, as it is never made), and nothing of its commit is
+    // written; within them, the given elements missing from the array are appended in their
+    // order, each once, or every stored element equal to one given is removed.
+    void arrayTransformsWeighedBeforeMerging_data() {
+        QTest::addColumn<bool>("ownDocument"); // the unapproved administrator's, or a product
+        QTest::addColumn<QJsonArray>("stored");
+        QTest::addColumn<QJsonArray>("transforms");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("refusal"); // the start of the refusal's message
+        QTest::addColumn<QJsonArray>("merged");
+
+        const auto append = [](const QJsonArray &values) {
+            return arrayTransform(u"tags"_s, "appendMissingElements", values);
+        };
+        const auto twice = [](const QJsonArray &values) {
+            QJsonArray both = values;
+            for (const auto &value : values)
+                both.append(value);
+            return both;
+        };
+        QJsonArray storedTwiceAndMore = twice(integerValues(0, 3000));
+        for (const auto &value : integerValues(3000, 5))
+            storedTwiceAndMore.append(value);
+
+        QTest::newRow("6,000 appended to 3,000 stored, 1,500 of them stored")
+            << false << integerValues(0, 3000) << QJsonArray{append(integerValues(1500, 6000))}
+            << 200 << QString() << integerValues(0, 7500);
+        QTest::newRow("6,000 appended to its own document by its unapproved administrator")
+            << true << QJsonArray() << QJsonArray{append(integerValues(0, 6000))} << 200
+            << QString() << integerValues(0, 6000);
+        QTest::newRow("3,000 removed from 3,000 stored twice and 5 others")
+            << false << storedTwiceAndMore
+            << QJsonArray{arrayTransform(u"tags"_s, "removeAllFromArray", integerValues(0, 3000))}
+            << 200 << QString() << integerValues(3000, 5);
+        // The product holds its tags and the field noted beside them: one index entry for each
+        // distinct element, two for the other field.
+        QTest::newRow("to 40,000 index entries, each given element twice")
+            << false << integerValues(0, 39988)
+            << QJsonArray{append(twice(integerValues(39988, 10)))} << 200 << QString()
+            << integerValues(0, 39998);
+        QTest::newRow("to 40,001 distinct elements")
+            << false << integerValues(0, 39990) << QJsonArray{append(integerValues(39990, 11))}
+            << 400 << u"too many index entries for entity"_s << integerValues(0, 39990);
+        QJsonArray texts;
+        for (int i = 0; i < 4500; ++i) {
+            const QString number = QString::number(i);
+            texts.append(QJsonObject{
+                {u"stringValue"_s, QString(number + QString(256 - number.size(), u'x'))}});
+        }
+        QTest::newRow("4,500 texts of 256 bytes onto its own document: over 1 MiB")
+            << true << QJsonArray() << QJsonArray{append(texts)} << 400
+            << u"Document '%1' cannot be written because its size (at least"_s.arg(
+                   m_services->documentName(u"admins/"_s + m_pending.uid))
+            << QJsonArray();
+        // Each transform reads the 30,000 stored elements again: 10 of them weigh less than one
+        // commit may, 60 more.
+        for (const int transforms : {10, 60}) {
+            QJsonArray appends;
+            QJsonArray merged = integerValues(0, 30000);
+            for (int i = 0; i < transforms; ++i) {
+                appends.append(append(integerValues(30000 + i, 1)));
+                merged.append(integerValue(30000 + i));
+            }
+            QTest::addRow("30,000 stored elements transformed %d times by one write", transforms)
+                << false << integerValues(0, 30000) << appends << (transforms == 10 ? 200 : 400)
+                << (transforms == 10 ? QString()
+                                     : u"Transaction too big. Decrease transaction size."_s)
+                << (transforms == 10 ? merged : integerValues(0, 30000));
+        }
+    }
+    void arrayTransformsWeighedBeforeMerging() {
+        QFETCH(bool, ownDocument);
+        QFETCH(QJsonArray, stored);
+        QFETCH(QJsonArray, transforms);
+        QFETCH(int, status);
+        QFETCH(QString, refusal);
+        QFETCH(QJsonArray, merged);
+        const QString path =
+            ownDocument ? u"admins/"_s + m_pending.uid : u"gyms/%1/inventory/tags"_s.arg(rivalGym);
+        const QString &idToken = ownDocument ? m_pending.idToken : m_rival.idToken;
+
+        const auto fieldsBefore = m_services->services().document(path).value_or(QJsonObject());
+        QJsonObject fields = fieldsBefore.value("fields"_L1).toObject();
+        if (!stored.isEmpty())
+            fields.insert(u"tags"_s,
+                          QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, stored}}}});
+        tavrix::local_services::DocumentWrite storing;
+        storing.path = path;
+        storing.fields = fields;
+        QString error;
+        QVERIFY2(m_services->services().applyWrites({storing}, &error), qPrintable(error));
+        // The document's own state afterwards, whatever the row's outcome.
+        const auto restore = qScopeGuard([&] {
+            tavrix::local_services::DocumentWrite restoring;
+            restoring.path = path;
+            restoring.fields = fieldsBefore.value("fields"_L1).toObject();
+            if (ownDocument)
+                m_services->services().applyWrites({restoring});
+            else
+                m_services->deleteDocument(path);
+        });
+
+        // A field written first in the same commit, so that a refusal is seen to write neither.
+        const QJsonObject noted{
+            {u"update"_s, QJsonObject{{u"name"_s, m_services->documentName(path)},
+                                      {u"fields"_s, QJsonObject{{u"noted"_s, integerValue(1)}}}}},
+            {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, QJsonArray{u"noted"_s}}}}};
+        const QJsonObject transformed{
+            {u"transform"_s, QJsonObject{{u"document"_s, m_services->documentName(path)},
+                                         {u"fieldTransforms"_s, transforms}}}};
+        const auto reply = commit(*m_services, idToken, {noted, transformed});
+        QCOMPARE(reply.status, status);
+        const auto after = m_services->services().document(path);
+        QVERIFY(after);
+        QCOMPARE(storedTags(*m_services, path), merged);
+        const bool isNoted = after->value("fields"_L1).toObject().contains("noted"_L1);
+        QCOMPARE(isNoted, status == 200);
+        if (status == 200)
+            return;
+        QVERIFY2(reply.errorMessage().startsWith(refusal), qPrintable(reply.errorMessage()));
+    }
+
+    // The rival gym's unapproved administrator appends 10,000 integers to its own document over
+    // many connections, back to back: the other gym's writes go between two of its commits, and
+    // its reads and sign-ins answer beside them.
+    void arrayTransformsLeaveOtherGymsRequests() {
+        TwoGyms gyms;
+        QVERIFY2(gyms.writeGyms(), qPrintable(gyms.services.errorString()));
+        LocalServicesFixture &services = gyms.services;
+        const auto pending = services.createAdmin(u"pending@example.com"_s, {rivalGym}, false);
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+        const QString water = u"gyms/%1/inventory/water"_s.arg(gymA);
+        QVERIFY(services.writeDocument(water, {{u"name"_s, u"Water"_s}}));
+
+        QList<QByteArray> requests;
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray product =
+                QJsonDocument(
+                    QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s,
+                                                                                   u"Water"_s}}},
+                                                          {u"quantity"_s, integerValue(i)}}}})
+                    .toJson(QJsonDocument::Compact);
+            requests.append(
+                rawRequest("PATCH", services.documentUrl(water), gyms.admin.idToken, product));
+        }
+        requests.insert(1, rawRequest("GET", services.documentUrl(water), gyms.admin.idToken));
+        const QByteArray signIn = QJsonDocument(QJsonObject{{u"email"_s, gyms.admin.email},
+                                                            {u"password"_s, gyms.admin.password},
+                                                            {u"returnSecureToken"_s, true}})
+                                      .toJson(QJsonDocument::Compact);
+        requests.insert(3, rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s),
+                                      {}, signIn));
+
+        // A write waits for the commit running when it came, and at most one more whose answer
+        // was on its way.
+        constexpr int connections = 4;
+        otherCallerGoesBetween(
+            services,
+            rawRequest("POST", services.documentUrl({}, u"commit"_s), pending.idToken,
+                       transformCommit(services.documentName(u"admins/"_s + pending.uid),
+                                       {arrayTransform(u"tags"_s, "appendMissingElements",
+                                                       integerValues(0, 10000))})),
+            {.connections = connections, .rounds = 10, .answersBefore = connections}, requests, 2);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(services.plainDocument(water)->value("quantity"_L1).toInteger(), 2);
+        QCOMPARE(storedTags(services, u"admins/"_s + pending.uid), integerValues(0, 10000));
     }
 
     // The scheduling itself, on lanes whose jobs wait at a gate: a caller with many jobs

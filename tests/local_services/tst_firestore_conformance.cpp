@@ -227,6 +227,108 @@ private Q_SLOTS:
         QVERIFY(fields.value("at"_L1).toObject().contains("timestampValue"_L1));
     }
 
+    // appendMissingElements and removeAllFromArray find an element by its value, as the hosted
+    // service does: numbers by their magnitude whatever their type, NaN equal to NaN, null to
+    // null, maps by their fields. The stored order stays; the missing given elements are appended
+    // in their order, each once; every stored element equal to a given one is removed. A field
+    // that holds no array is an empty one.
+    void arrayTransformsFindElementsByValue_data() {
+        QTest::addColumn<QJsonObject>("stored"); // the field's value; none when empty
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QJsonArray>("given");
+        QTest::addColumn<QJsonArray>("expected");
+
+        const auto array = [](const QJsonArray &values) {
+            return QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+        };
+        const auto real = [](const QJsonValue &value) {
+            return QJsonObject{{u"doubleValue"_s, value}};
+        };
+        const auto map = [](const QJsonObject &fields) {
+            return QJsonObject{{u"mapValue"_s, QJsonObject{{u"fields"_s, fields}}}};
+        };
+        const QJsonObject null{{u"nullValue"_s, QJsonValue::Null}};
+        const QJsonObject nan = real(u"NaN"_s);
+        const QString append = u"appendMissingElements"_s;
+        const QString remove = u"removeAllFromArray"_s;
+        const auto i = [](int value) { return integer(QString::number(value)); };
+
+        QTest::newRow("1 and 1.0 are one")
+            << array({i(1)}) << append << QJsonArray{real(1.0), i(2)} << QJsonArray{i(1), i(2)};
+        QTest::newRow("1.0 removed by 1")
+            << array({real(1.0), i(3)}) << remove << QJsonArray{i(1)} << QJsonArray{i(3)};
+        QTest::newRow("0.0 and -0.0 are one")
+            << array({real(0.0)}) << append << QJsonArray{real(-0.0)} << QJsonArray{real(0.0)};
+        QTest::newRow("2^53 + 1 and the double below it are two")
+            << array({integer(u"9007199254740993"_s)}) << append
+            << QJsonArray{real(9007199254740992.0)}
+            << QJsonArray{integer(u"9007199254740993"_s), real(9007199254740992.0)};
+        QTest::newRow("NaN found where NaN is stored")
+            << array({nan, i(1)}) << append << QJsonArray{nan, i(2)} << QJsonArray{nan, i(1), i(2)};
+        QTest::newRow("NaN removes every NaN")
+            << array({nan, i(1), nan}) << remove << QJsonArray{nan} << QJsonArray{i(1)};
+        QTest::newRow("null and null are one")
+            << array({null}) << append << QJsonArray{null, QJsonObject{{u"booleanValue"_s, false}}}
+            << QJsonArray{null, QJsonObject{{u"booleanValue"_s, false}}};
+        QTest::newRow("maps by their fields")
+            << array({map({{u"a"_s, i(1)}, {u"b"_s, str(u"x"_s)}})}) << append
+            << QJsonArray{map({{u"b"_s, str(u"x"_s)}, {u"a"_s, real(1.0)}}), map({{u"a"_s, i(2)}})}
+            << QJsonArray{map({{u"a"_s, i(1)}, {u"b"_s, str(u"x"_s)}}), map({{u"a"_s, i(2)}})};
+        QTest::newRow("a text and bytes of the same letters are two")
+            << array({str(u"a"_s)}) << append
+            << QJsonArray{QJsonObject{{u"bytesValue"_s, u"YQ=="_s}}}
+            << QJsonArray{str(u"a"_s), QJsonObject{{u"bytesValue"_s, u"YQ=="_s}}};
+        QTest::newRow("one instant in two offsets is one")
+            << array({QJsonObject{{u"timestampValue"_s, u"2025-01-01T00:00:00Z"_s}}}) << append
+            << QJsonArray{QJsonObject{{u"timestampValue"_s, u"2025-01-01T02:00:00+02:00"_s}}}
+            << QJsonArray{QJsonObject{{u"timestampValue"_s, u"2025-01-01T00:00:00Z"_s}}};
+        QTest::newRow("given elements appended in their order, each once")
+            << QJsonObject() << append << QJsonArray{i(3), i(1), i(3), i(2), i(1)}
+            << QJsonArray{i(3), i(1), i(2)};
+        QTest::newRow("every equal element removed, the others in their order")
+            << array({i(1), i(2), i(1), i(3), i(1), i(4)}) << remove
+            << QJsonArray{i(1), i(4), i(9), i(1)} << QJsonArray{i(2), i(3)};
+        QTest::newRow("a number is no array to append to")
+            << i(5) << append << QJsonArray{i(5)} << QJsonArray{i(5)};
+        QTest::newRow("a text is no array to remove from")
+            << str(u"x"_s) << remove << QJsonArray{str(u"x"_s)} << QJsonArray();
+    }
+    void arrayTransformsFindElementsByValue() {
+        QFETCH(QJsonObject, stored);
+        QFETCH(QString, op);
+        QFETCH(QJsonArray, given);
+        QFETCH(QJsonArray, expected);
+        QJsonObject fields{{u"name"_s, str(u"tagged"_s)}};
+        if (!stored.isEmpty())
+            fields.insert(u"tags"_s, stored);
+        QCOMPARE(patch(itemPath(u"tagged"_s), fields).status, 200);
+        const QJsonObject transform{{u"fieldPath"_s, u"tags"_s},
+                                    {op, QJsonObject{{u"values"_s, given}}}};
+        const auto reply = commit({QJsonObject{
+            {u"transform"_s,
+             QJsonObject{{u"document"_s, m_services->documentName(itemPath(u"tagged"_s))},
+                         {u"fieldTransforms"_s, QJsonArray{transform}}}}}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.object()
+                     .value("writeResults"_L1)
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("transformResults"_L1)
+                     .toArray(),
+                 (QJsonArray{QJsonObject{{u"nullValue"_s, QJsonValue::Null}}}));
+        // The expected elements in the form the service stores values in.
+        QCOMPARE(patch(itemPath(u"expected"_s),
+                       {{u"tags"_s,
+                         QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, expected}}}}}})
+                     .status,
+                 200);
+        const auto tags = [this](const QString &id) {
+            return get(itemPath(id)).object().value("fields"_L1).toObject().value("tags"_L1);
+        };
+        QCOMPARE(tags(u"tagged"_s), tags(u"expected"_s));
+    }
+
     void commitWithFailedPreconditionChangesNothing() {
         const auto written = patch(itemPath(u"p"_s), {{u"v"_s, str(u"before"_s)}});
         const QString version = written.object().value("updateTime"_L1).toString();

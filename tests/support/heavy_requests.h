@@ -1,9 +1,10 @@
 #pragma once
 
 // What one account can ask of the services that costs them most: many documents of many values,
-// a query that reads and tests a whole collection and answers nothing, and commits of many
-// documents. The test that one caller cannot hold the others back and its benchmark ask the
-// same; header-only, so that the benchmark builds it without the test-support library.
+// a query that reads and tests a whole collection and answers nothing, commits of many
+// documents, and array transforms of many elements. The test that one caller cannot hold the others
+// back and its benchmark ask the same; header-only, so that the benchmark builds it without the
+// test-support library.
 
 #include "firestore/firestore_write.h"
 
@@ -16,6 +17,14 @@
 /// A Firestore integer value.
 inline QJsonObject integerValue(qint64 value) {
     return {{QStringLiteral("integerValue"), QString::number(value)}};
+}
+
+/// `count` Firestore integers, `from` and those after it.
+inline QJsonArray integerValues(qint64 from, int count) {
+    QJsonArray values;
+    for (qint64 i = from; i < from + count; ++i)
+        values.append(integerValue(i));
+    return values;
 }
 
 /// `count` fields "f0".."f<count-1>" holding whole numbers.
@@ -68,5 +77,21 @@ inline QByteArray numberedCommit(const QString &namePrefix, int documents, int f
                          {QStringLiteral("fields"), numberedFields(fields)}}}});
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("writes"), writes}})
+        .toJson(QJsonDocument::Compact);
+}
+
+/// A field transform of the array `field`: `op` ("appendMissingElements", "removeAllFromArray")
+/// with `values`.
+inline QJsonObject arrayTransform(const QString &field, const char *op, const QJsonArray &values) {
+    return {{QStringLiteral("fieldPath"), field},
+            {QLatin1String(op), QJsonObject{{QStringLiteral("values"), values}}}};
+}
+
+/// The body of a commit of one write of the document `name` that applies `fieldTransforms`.
+inline QByteArray transformCommit(const QString &name, const QJsonArray &fieldTransforms) {
+    const QJsonObject write{{QStringLiteral("transform"),
+                             QJsonObject{{QStringLiteral("document"), name},
+                                         {QStringLiteral("fieldTransforms"), fieldTransforms}}}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("writes"), QJsonArray{write}}})
         .toJson(QJsonDocument::Compact);
 }
