@@ -538,7 +538,13 @@ private Q_SLOTS:
                  QJsonValue(u"5a0f5a3e-6a7e-4c2b-9a57-6f0d7c1b2a22"_s));
         const auto [totalAfter, recordsAfter] = cashReport(u"Free trial"_s);
         QCOMPARE(recordsAfter.size(), recordsBefore.size() + 1);
-        QCOMPARE(recordsAfter.last().value("subscriptionPrice"_L1).toString(), u"0 "_s + currency);
+        // The report lists a month's payments in no particular order: the new one is the one
+        // that was not there before.
+        QList<QJsonObject> added = recordsAfter;
+        for (const QJsonObject &record : recordsBefore)
+            added.removeOne(record);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first().value("subscriptionPrice"_L1).toString(), u"0 "_s + currency);
         QCOMPARE(std::llround(totalAfter * 100), std::llround(totalBefore * 100));
         QCOMPARE(m_page->closes, 1);
     }
