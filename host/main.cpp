@@ -2,11 +2,13 @@
 // "data" beside the program with the plug-ins registered, and runs the event loop until the window
 // is closed. Exit code 0 after the window was closed (or the system asked the program to end), 1
 // when it or the engine inside it could not be created, or when the local services it started for
-// the application could not start.
+// the application could not start. A start while the program runs already for the same data
+// folder brings that one's window to the front and ends at once: 0, or 1 when it did not answer.
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include "command_line.h"
@@ -14,12 +16,25 @@
 #include "host_window.h"
 #include "native_host.h"
 #include "project_descriptor.h"
+#include "single_instance.h"
 #include "toolkit/toolkit_engine.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 Q_LOGGING_CATEGORY(lcMain, "tavrix.host.main")
+
+/// Brings the window to the front: out of the task bar when minimised, above the others, with
+/// the keyboard.
+void bringToFront(QWindow *window) {
+    if (window == nullptr)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -30,6 +45,24 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
     // The window decides: it ends the loop once destroyed (SetQuitWhenClosed below).
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per data folder, decided before anything of the program's own starts. The
+    // window it raises is made below; a request before then finds none, and the window shows
+    // in front anyway.
+    HostWindow *shownWindow = nullptr;
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const SingleInstance::Claim claim = instance.claim([&shownWindow] {
+        if (shownWindow != nullptr)
+            bringToFront(shownWindow->GetHandle());
+    });
+    if (claim == SingleInstance::Claim::RunsAlready) {
+        const bool raised = instance.askRunningToRaise();
+        qCInfo(lcMain).noquote() << "Tavrix Admin runs already for this data folder (process"
+                                 << instance.holder() << "):"
+                                 << (raised ? "its window was brought to the front"
+                                            : "it did not answer");
+        return raised ? 0 : 1;
+    }
 
     ProjectDescriptor project(u"data"_s);
     project.entrypointArguments = CommandLineArgumentsUtf8();
@@ -54,6 +87,7 @@ int main(int argc, char *argv[]) {
     if (!window.CreateTopLevelWindow(u"Tavrix Admin"_s, QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window.SetQuitWhenClosed(true);
+    shownWindow = &window;
     // Started once the application library is loaded (both would wait on the same loader lock
     // otherwise), on a thread of their own, while the application loads its first views. It
     // reads their addresses only once they are exported. Without them the application still
@@ -62,6 +96,7 @@ int main(int argc, char *argv[]) {
     window.viewController()->engine()->SetSettingsReady(localServices.WhenStarted());
 
     const int exitCode = QGuiApplication::exec();
+    shownWindow = nullptr;
     // The closed window was let go of inside its own close event; delete it before Qt goes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Services the application needed and could not have fail the run as well: the window

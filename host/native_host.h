@@ -46,6 +46,11 @@ enum class NativeWindowChange {
 /// Nothing where the frame is drawn by a window manager of its own.
 void SetNativeFrameDark(void *nativeWindow, bool dark);
 
+/// Lets the process `pid` bring its window to the front although this process is the one the
+/// user is working with (Windows gives the foreground only with that one's leave). Nothing where
+/// no such rule exists.
+void AllowProcessToComeToFront(long long pid);
+
 /// Hands the system's requests to end the program to `onRequest`, with the request's name:
 /// SIGTERM (a desktop session's log-out) and SIGINT on Linux, Ctrl+C and Ctrl+Break in the console
 /// the program was started from on Windows. `onRequest` runs on a thread of the watch's own, never

@@ -47,9 +47,14 @@ QString receiptFolder() {
 // Needs the inventory's registration: the point of sale reads and lowers its stock.
 void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controllers) {
     services.registerLazySingleton<PointOfSaleDatasource>([&services] {
+        // Beside which receipt folders receipts may wait: listed in the program's data folder,
+        // so that a start with another folder set still finds them.
+        const QString folderList =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(u"receipt_folders"_s);
         return std::make_unique<PointOfSaleDatasource>(PlatformPlugins::documentDatabase(),
                                                        services.get<TransformDateController>(),
-                                                       receiptFolder);
+                                                       receiptFolder, folderList);
     });
     services.registerLazySingleton<PointOfSaleRepository>([&services] {
         return std::make_unique<PointOfSaleRepositoryImpl>(services.get<PointOfSaleDatasource>());
@@ -60,7 +65,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
     // Made now, so that it sees the first sign-in of the run.
     services.registerSingleton<FiscalReceiptRecovery>(std::make_unique<FiscalReceiptRecovery>(
         [&services]() -> PointOfSaleRepository & { return services.get<PointOfSaleRepository>(); },
-        services.get<CurrentGym>()));
+        services.get<CurrentGym>(), services.get<Toasts>()));
     services.registerFactory<PointOfSaleState>([] { return std::make_unique<PointOfSaleState>(); });
     controllers.lazyPut<PointOfSaleController>([&services, &controllers] {
         return std::make_unique<PointOfSaleController>(
@@ -72,6 +77,7 @@ void registerPointOfSale(ServiceRegistry &services, ControllerRegistry &controll
                 .users = controllers.find<UserController>(),
                 .toasts = services.get<Toasts>(),
                 .pendingWrites = services.get<PendingWrites>(),
+                .receiptRecovery = services.get<FiscalReceiptRecovery>(),
             },
             services.create<PointOfSaleState>());
     });

@@ -30,6 +30,7 @@ public:
         "profile_updated_successfully_text",
         "receipt_not_prepared_message",
         "receipt_not_written_message",
+        "receipts_waiting_elsewhere_message",
         "remove_more_sessions",
         "sale_not_stored_message",
         "send_email_error_message",
@@ -103,6 +104,10 @@ public:
     }
     [[nodiscard]] QString receiptNotWrittenMessage() const {
         return text("receipt_not_written_message");
+    }
+    /// Holds "%1": the folders the receipts wait in.
+    [[nodiscard]] QString receiptsWaitingElsewhereMessage() const {
+        return text("receipts_waiting_elsewhere_message");
     }
     [[nodiscard]] QString removeMoreSessions() const { return text("remove_more_sessions"); }
     [[nodiscard]] QString saleNotStoredMessage() const { return text("sale_not_stored_message"); }

@@ -982,8 +982,12 @@ Please come back later.</translation>
         <translation>The receipt could not be written, so the sale was not stored. Check the receipt folder and press the payment button again.</translation>
     </message>
     <message id="receipt_not_written_message">
-        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
-        <translation>The sale is stored, but its receipt could not be handed to the cash register.</translation>
+        <source>The sale is stored. Its receipt is kept and goes to the cash register by itself once the receipt folder takes it, so do not ring the sale up by hand.</source>
+        <translation>The sale is stored. Its receipt is kept and goes to the cash register by itself once the receipt folder takes it, so do not ring the sale up by hand.</translation>
+    </message>
+    <message id="receipts_waiting_elsewhere_message">
+        <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
+        <translation>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</translation>
     </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>

@@ -978,8 +978,12 @@ Kérjük, térj vissza később.</translation>
         <translation>A nyugtát nem sikerült megírni, ezért az eladás nem lett elmentve. Ellenőrizd a nyugták mappáját, és nyomd meg újra a fizetés gombját.</translation>
     </message>
     <message id="receipt_not_written_message">
-        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
-        <translation>Az eladás el van mentve, de a nyugtáját nem sikerült átadni a pénztárgépnek.</translation>
+        <source>The sale is stored. Its receipt is kept and goes to the cash register by itself once the receipt folder takes it, so do not ring the sale up by hand.</source>
+        <translation>Az eladás el van mentve. A nyugtája megmarad, és magától a pénztárgéphez kerül, amint a nyugták mappája fogadja, ezért ne üsd be kézzel a pénztárgépbe.</translation>
+    </message>
+    <message id="receipts_waiting_elsewhere_message">
+        <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
+        <translation>Elmentett eladások nyugtái várakoznak itt: %1, amíg a nyugták mappája, amelyhez készültek, újra fogadja őket. Ezután maguktól a pénztárgéphez kerülnek, ezért ne üsd be kézzel ezeket az eladásokat.</translation>
     </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>

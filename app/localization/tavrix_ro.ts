@@ -978,8 +978,12 @@ Te rugăm să revii mai târziu.</translation>
         <translation>Bonul nu a putut fi scris, așa că vânzarea nu a fost salvată. Verifică folderul bonurilor și apasă din nou butonul de plată.</translation>
     </message>
     <message id="receipt_not_written_message">
-        <source>The sale is stored, but its receipt could not be handed to the cash register.</source>
-        <translation>Vânzarea a fost salvată, dar bonul ei nu a putut fi trimis casei de marcat.</translation>
+        <source>The sale is stored. Its receipt is kept and goes to the cash register by itself once the receipt folder takes it, so do not ring the sale up by hand.</source>
+        <translation>Vânzarea a fost salvată. Bonul ei este păstrat și ajunge singur la casa de marcat imediat ce folderul bonurilor îl primește, așa că nu înregistra manual vânzarea în casa de marcat.</translation>
+    </message>
+    <message id="receipts_waiting_elsewhere_message">
+        <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
+        <translation>Bonurile unor vânzări salvate așteaptă în %1 până când folderul bonurilor pentru care au fost făcute le primește din nou. Apoi ajung singure la casa de marcat, așa că nu înregistra manual aceste vânzări.</translation>
     </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>

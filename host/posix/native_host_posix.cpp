@@ -17,3 +17,6 @@ std::optional<bool> ReadSystemPrefersDark() {
 
 void SetNativeFrameDark(void *, bool) {
 }
+
+void AllowProcessToComeToFront(long long) {
+}

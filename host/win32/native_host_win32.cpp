@@ -37,3 +37,8 @@ void SetNativeFrameDark(void *nativeWindow, bool dark) {
     if (nativeWindow != nullptr)
         SetImmersiveDarkMode(nativeWindow, dark);
 }
+
+void AllowProcessToComeToFront(long long pid) {
+    if (pid > 0)
+        (void)::AllowSetForegroundWindow(static_cast<DWORD>(pid));
+}

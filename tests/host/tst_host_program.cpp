@@ -552,6 +552,72 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
     }
 
+    // A second start with the same data folder (a double click too many) brings the running
+    // program's window back from the task bar and ends at once, without loading the
+    // application; the running one goes on.
+    void aSecondStartRaisesTheRunningWindow() {
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s); // the application stays open
+        environment.insert(u"TAVRIX_TEST_APP_MINIMIZE"_s, u"1"_s);
+        Program first;
+        first.start(installation.program(), {}, environment);
+        const auto states = [&installation] {
+            return installation.readRecord()[u"windowStates"_s].toArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(states(), QJsonArray{u"minimized"_s}, 60000);
+
+        // Its own record: the application of a start that ran would write it.
+        QProcessEnvironment again = environment;
+        const QString secondRecord = installation.dir.filePath(u"second-record.json"_s);
+        again.insert(u"TAVRIX_TEST_APP_RECORD"_s, secondRecord);
+        const Run second = run(installation.program(), {}, again);
+        QVERIFY2(second.finished, second.errors.constData());
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.errors.contains("runs already for this data folder"),
+                 second.errors.constData());
+        QVERIFY(!QFile::exists(secondRecord));
+        QTRY_COMPARE(states(), (QJsonArray{u"minimized"_s, u"shown"_s}));
+
+        first.sendSignal(SIGTERM);
+        const Run result = first.waitForEnd();
+        QVERIFY2(result.finished, result.errors.constData());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.errors.contains("Another start with this data folder"));
+    }
+
+    // The data folder is free again once the program has ended, closed as usual or killed (its
+    // lock then names a process that no longer runs): the next start runs.
+    void theNextStartRunsOnceTheFirstHasEnded_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("ended as usual") << int(SIGTERM);
+        QTest::newRow("killed") << int(SIGKILL);
+    }
+
+    void theNextStartRunsOnceTheFirstHasEnded() {
+        QFETCH(int, signalNumber);
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
+        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
+        {
+            Program first;
+            first.start(installation.program(), {}, environment);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+            first.sendSignal(signalNumber);
+            QVERIFY(first.waitForEnd().finished);
+        }
+        QVERIFY(QFile::remove(installation.record()));
+        const Run next = run(installation.program(), {}, installation.environment(u"offscreen"_s));
+        QVERIFY2(next.finished, next.errors.constData());
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(!next.errors.contains("runs already"), next.errors.constData());
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"window"_s].toObject()[u"visible"_s].toBool());
+        QVERIFY(record[u"exited"_s].toBool());
+    }
+
     void terminationSignalEndsLikeClosingTheWindow_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<QByteArray>("name");

@@ -12,6 +12,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto arguments = CommandLineArgumentsUtf8();
     const auto dark = ReadSystemPrefersDark();
     SetNativeFrameDark(nullptr, dark.value_or(false));
+    AllowProcessToComeToFront(0);
     MSG message{};
     if (NativeWindowChangeOf("windows_generic_MSG", &message) != NativeWindowChange::None)
         return 1;

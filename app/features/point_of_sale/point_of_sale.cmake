@@ -10,6 +10,8 @@ list(APPEND APP_SOURCES
     ${dir}/domain/point_of_sale_repository.h
     ${dir}/data/fiscal_net_receipt.h
     ${dir}/data/fiscal_net_receipt.cpp
+    ${dir}/data/fiscal_receipt_folders.h
+    ${dir}/data/fiscal_receipt_folders.cpp
     ${dir}/data/fiscal_receipt_journal.h
     ${dir}/data/fiscal_receipt_journal.cpp
     ${dir}/data/point_of_sale_datasource.h

@@ -4,6 +4,8 @@
 // TAVRIX_TEST_APP_RECORD   file the record is written to (JSON)
 // TAVRIX_TEST_APP_REFUSE   "1": the entry point refuses to start
 // TAVRIX_TEST_APP_CLOSE    "1": close the main window once it is on screen
+// TAVRIX_TEST_APP_MINIMIZE "1": minimise the main window once it is on screen, and record each
+//                          state it takes from then on ("windowStates")
 // TAVRIX_TEST_APP_SCREENSHOT   file a picture of the shown window is saved to
 // TAVRIX_TEST_TIME_SCALE   its waits are that many times longer (tests/support/test_time.h)
 //
@@ -108,6 +110,29 @@ void recordAndClose(const QDeadlineTimer &deadline) {
     });
 }
 
+// Waits (every 20 ms) until the window is on screen, 10 s at most at the test time scale, then
+// minimises it, as a person sends a window to the task bar, and records each state it takes.
+void minimizeAndFollow(const QDeadlineTimer &deadline) {
+    QWindow *window = mainWindow();
+    if ((window == nullptr || !window->isExposed()) && !deadline.hasExpired()) {
+        QTimer::singleShot(20, qApp, [deadline] { minimizeAndFollow(deadline); });
+        return;
+    }
+    if (window == nullptr)
+        return;
+    QObject::connect(window, &QWindow::windowStateChanged, qApp, [](Qt::WindowState state) {
+        // Each change once, however often the platform reports it.
+        QJsonArray states = s_record[u"windowStates"_s].toArray();
+        const QString shown = state == Qt::WindowMinimized ? u"minimized"_s : u"shown"_s;
+        if (!states.isEmpty() && states.last().toString() == shown)
+            return;
+        states.append(shown);
+        s_record[u"windowStates"_s] = states;
+        writeRecord();
+    });
+    window->showMinimized();
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArguments *arguments) {
@@ -128,6 +153,9 @@ extern "C" Q_DECL_EXPORT bool tavrix_app_main(tavrix::platform::AppEntryArgument
     }
     arguments->rootView = QUrl(u"qrc:/tavrix_test_app/TestRoot.qml"_s);
     writeRecord();
+    if (qEnvironmentVariable("TAVRIX_TEST_APP_MINIMIZE") == u"1"_s)
+        QTimer::singleShot(
+            0, qApp, [] { minimizeAndFollow(QDeadlineTimer(tavrix::test::scaledMs(10000))); });
     if (qEnvironmentVariable("TAVRIX_TEST_APP_CLOSE") == u"1"_s)
         QTimer::singleShot(0, qApp,
                            [] { recordAndClose(QDeadlineTimer(tavrix::test::scaledMs(10000))); });

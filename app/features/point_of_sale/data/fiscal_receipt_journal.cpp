@@ -1,5 +1,7 @@
 #include "features/point_of_sale/data/fiscal_receipt_journal.h"
 
+#include "features/point_of_sale/data/fiscal_receipt_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +145,13 @@ std::optional<QString> filedReceipt(const QString &folder, const QString &saleId
     return dir.filePath(earlier.first());
 }
 
+/// The journal's lock file and the one Qt makes beside it while it takes over a stale lock: no
+/// temporary files of a write.
+bool isLockFile(const QString &name) {
+    const QString lock = QString::fromLatin1(FiscalReceiptJournal::lockName);
+    return name == lock || name.startsWith(lock + u'.');
+}
+
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -150,9 +159,53 @@ QByteArray readAll(const QString &path) {
 
 } // namespace
 
-FiscalReceiptJournal::FiscalReceiptJournal(QString folder)
+FiscalReceiptJournal::FiscalReceiptJournal(QString folder,
+                                           std::shared_ptr<FiscalReceiptFolders> folders)
     : m_folder(std::move(folder))
-    , m_side(sideFolderOf(m_folder)) {
+    , m_side(sideFolderOf(m_folder))
+    , m_folders(std::move(folders))
+    , m_lock(QDir(m_side).filePath(QString::fromLatin1(lockName))) {
+    // Held as long as the journal lives: only a holder that no longer runs makes it stale,
+    // never its age.
+    m_lock.setStaleLockTime(0);
+}
+
+FiscalReceiptJournal::~FiscalReceiptJournal() {
+    if (!m_lock.isLocked())
+        return;
+    // Nothing is left beside the receipt folder that holds nothing: not the side folder either.
+    pruneLocked();
+    m_lock.unlock();
+    (void)QDir().rmdir(m_side);
+}
+
+Result<> FiscalReceiptJournal::holdSide(bool mayMake, qint64 *heldBy) {
+    if (m_lock.isLocked()) {
+        if (QFileInfo::exists(m_lock.fileName()))
+            return {};
+        // Its file went with the side folder (someone removed it): taken again below.
+        m_lock.unlock();
+    }
+    if (!QFileInfo(m_side).isDir()) {
+        if (!mayMake)
+            return AppError::notFound(u"nothing waits in "_s + QDir::toNativeSeparators(m_side));
+        if (!QDir().mkpath(m_side))
+            return AppError::storage(u"cannot create the folder "_s +
+                                     QDir::toNativeSeparators(m_side));
+    }
+    if (m_lock.tryLock(0))
+        return {};
+    if (m_lock.error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        if (!m_lock.getLockInfo(&pid, nullptr, nullptr) || pid <= 0)
+            pid = -1;
+        if (heldBy != nullptr)
+            *heldBy = pid;
+        return AppError::storage(u"the receipts in %1 are kept by another running program "
+                                 "(process %2)"_s.arg(QDir::toNativeSeparators(m_side))
+                                     .arg(pid));
+    }
+    return AppError::storage(u"cannot lock the folder "_s + QDir::toNativeSeparators(m_side));
 }
 
 bool FiscalReceiptJournal::isUnderWay(const QString &saleId) const {
@@ -182,6 +235,12 @@ Result<QString> FiscalReceiptJournal::prepare(const QString &gymName, const QStr
         ++m_underWay[saleId];
         return QString();
     }
+    if (Result<> held = holdSide(true); !held)
+        return held.error();
+    // Listed before anything waits here, so that a start with another folder set still looks
+    // here. A list that cannot be written leaves the receipt where the folder set now finds it.
+    if (m_folders)
+        (void)m_folders->add(m_folder);
     const QList<Waiting> earlier = waitingReceipts(m_side, saleId);
     const QString waitingFolder = waitingFolderOf(m_side, gymName, monthKey);
     if (!QDir().mkpath(waitingFolder))
@@ -204,12 +263,17 @@ Result<QString> FiscalReceiptJournal::prepare(const QString &gymName, const QStr
 }
 
 Result<QString> FiscalReceiptJournal::fileLocked(const QString &saleId, const QString &name,
-                                                 const QByteArray &bytes) {
+                                                 const QByteArray &bytes, bool mayMakeFolder) {
+    if (Result<> held = holdSide(true); !held)
+        return held.error();
     // Filed already: the cash register must not print it twice.
     if (m_filed.contains(saleId)) {
         dropWaiting(saleId);
         return QString();
     }
+    if (!mayMakeFolder && !QFileInfo(m_folder).isDir())
+        return AppError::storage(u"the folder "_s + QDir::toNativeSeparators(m_folder) +
+                                 u" is not there"_s);
     if (!QDir().mkpath(m_folder))
         return AppError::storage(u"cannot create the folder "_s +
                                  QDir::toNativeSeparators(m_folder));
@@ -247,14 +311,15 @@ Result<QString> FiscalReceiptJournal::fileLocked(const QString &saleId, const QS
 Result<QString> FiscalReceiptJournal::file(const QString &saleId, const QString &name,
                                            const QByteArray &bytes) {
     const QMutexLocker lock(&m_mutex);
-    Result<QString> filed = fileLocked(saleId, name, bytes);
+    Result<QString> filed = fileLocked(saleId, name, bytes, true);
     endLocked(saleId);
     return filed;
 }
 
 void FiscalReceiptJournal::drop(const QString &saleId) {
     const QMutexLocker lock(&m_mutex);
-    dropWaiting(saleId);
+    if (holdSide(false))
+        dropWaiting(saleId);
     endLocked(saleId);
 }
 
@@ -263,20 +328,30 @@ void FiscalReceiptJournal::end(const QString &saleId) {
     endLocked(saleId);
 }
 
-QList<FiscalReceiptJournal::Waiting> FiscalReceiptJournal::orphans(int *removedTemporary) {
+void FiscalReceiptJournal::forget(const QString &saleId) {
     const QMutexLocker lock(&m_mutex);
+    if (!isUnderWay(saleId) && holdSide(false))
+        dropWaiting(saleId);
+}
+
+FiscalReceiptJournal::Orphans FiscalReceiptJournal::orphans() {
+    const QMutexLocker lock(&m_mutex);
+    Orphans found;
+    if (!holdSide(false, &found.heldBy))
+        return found;
     const QDir side(m_side);
     for (const QString &name : side.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (QFile::remove(side.filePath(name)))
-            ++*removedTemporary;
+        if (!isLockFile(name) && QFile::remove(side.filePath(name)))
+            ++found.removedTemporary;
     }
-    QList<Waiting> found = waitingReceipts(m_side);
-    found.removeIf([this](const Waiting &waiting) { return isUnderWay(waiting.saleId); });
+    found.waiting = waitingReceipts(m_side);
+    found.waiting.removeIf([this](const Waiting &waiting) { return isUnderWay(waiting.saleId); });
     return found;
 }
 
 std::optional<Result<QString>> FiscalReceiptJournal::fileOrphan(const Waiting &waiting,
-                                                                const QString &paymentLine) {
+                                                                const QString &paymentLine,
+                                                                bool mayMakeFolder) {
     const QMutexLocker lock(&m_mutex);
     if (isUnderWay(waiting.saleId) || !QFileInfo::exists(waiting.path))
         return std::nullopt;
@@ -285,20 +360,19 @@ std::optional<Result<QString>> FiscalReceiptJournal::fileOrphan(const Waiting &w
     QStringList lines = QString::fromUtf8(readAll(waiting.path)).split(u"\r\n"_s);
     lines.last() = paymentLine;
     const QByteArray bytes = lines.join(u"\r\n"_s).toUtf8();
-    return fileLocked(waiting.saleId, QFileInfo(waiting.path).fileName(), bytes);
+    return fileLocked(waiting.saleId, QFileInfo(waiting.path).fileName(), bytes, mayMakeFolder);
 }
 
 bool FiscalReceiptJournal::dropOrphan(const Waiting &waiting) {
     const QMutexLocker lock(&m_mutex);
-    if (isUnderWay(waiting.saleId))
+    if (isUnderWay(waiting.saleId) || !holdSide(false))
         return false;
     const bool removed = QFile::remove(waiting.path);
     removeEmptyFolders(m_side, waiting.path);
     return removed;
 }
 
-void FiscalReceiptJournal::prune() {
-    const QMutexLocker lock(&m_mutex);
+void FiscalReceiptJournal::pruneLocked() {
     const QDir side(m_side);
     for (const QString &gym : side.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QDir gymFolder(side.filePath(gym));
@@ -306,4 +380,21 @@ void FiscalReceiptJournal::prune() {
             (void)gymFolder.rmdir(month);
         (void)side.rmdir(gym);
     }
+}
+
+bool FiscalReceiptJournal::settle() {
+    const QMutexLocker lock(&m_mutex);
+    if (!holdSide(false)) {
+        // Another running program's receipts are its own to settle, and what cannot be locked
+        // stays listed; only a side folder that is not there holds nothing.
+        if (QFileInfo::exists(m_side))
+            return false;
+    } else {
+        pruneLocked();
+        if (!m_underWay.isEmpty() || !waitingReceipts(m_side).isEmpty())
+            return false;
+    }
+    if (m_folders)
+        m_folders->remove(m_folder);
+    return true;
 }

@@ -18,6 +18,7 @@
 #include "core/errors/app_error.h"
 #include "core/json/json_codecs.h"
 #include "features/point_of_sale/data/fiscal_net_receipt.h"
+#include "features/point_of_sale/data/fiscal_receipt_folders.h"
 #include "features/point_of_sale/data/fiscal_receipt_journal.h"
 
 using namespace Qt::StringLiterals;
@@ -93,12 +94,17 @@ QCoro::Task<Outcome<void>> storeSale(Transaction &transaction, std::shared_ptr<S
 
 PointOfSaleDatasource::PointOfSaleDatasource(DocumentDatabase *database,
                                              const TransformDateController &dates,
-                                             ReceiptFolder receiptFolder)
+                                             ReceiptFolder receiptFolder, QString folderList)
     : LoggerMixin(lcPointOfSaleDatasource())
     , m_database(database)
     , m_dates(dates)
-    , m_receiptFolder(std::move(receiptFolder)) {
+    , m_receiptFolder(std::move(receiptFolder))
+    , m_folders(folderList.isEmpty()
+                    ? nullptr
+                    : std::make_shared<FiscalReceiptFolders>(std::move(folderList))) {
 }
+
+PointOfSaleDatasource::~PointOfSaleDatasource() = default;
 
 std::optional<QString> PointOfSaleDatasource::monthDocument(const QString &gymName,
                                                             const QString &monthKey) {
@@ -112,8 +118,8 @@ QCoro::Task<Result<StoredSale>>
 PointOfSaleDatasource::sellProduct(QString gymName, ProductSale sale, QList<StockDecrement> sold) {
     const auto fail = [&](const AppError &error) {
         // Its prepared receipt waits: a new attempt or a recovery settles it.
-        if (m_journal)
-            m_journal->end(sale.saleId);
+        if (const auto journal = m_saleJournals.take(sale.saleId))
+            journal->end(sale.saleId);
         showLogsError(u"Error while storing product sale for gym "_s + gymName + u"\nError -> "_s +
                       error.message);
         return error;
@@ -216,10 +222,17 @@ std::shared_ptr<FiscalReceiptJournal> PointOfSaleDatasource::journal() {
     const QString folder = m_receiptFolder ? m_receiptFolder() : QString();
     if (folder.isEmpty())
         return nullptr;
-    // One journal per folder: another folder set meanwhile starts a journal of its own.
-    if (!m_journal || m_journal->folder() != folder)
-        m_journal = std::make_shared<FiscalReceiptJournal>(folder);
-    return m_journal;
+    return journalOf(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+std::shared_ptr<FiscalReceiptJournal> PointOfSaleDatasource::journalOf(const QString &folder) {
+    // One journal per folder: a folder set again finds its journal with the sales under way in it.
+    for (const std::shared_ptr<FiscalReceiptJournal> &journal : std::as_const(m_journals)) {
+        if (FiscalReceiptFolders::isSameFolder(journal->folder(), folder))
+            return journal;
+    }
+    m_journals.append(std::make_shared<FiscalReceiptJournal>(folder, m_folders));
+    return m_journals.constLast();
 }
 
 bool PointOfSaleDatasource::isPlainSaleId(const QString &saleId) {
@@ -248,26 +261,41 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::prepareFiscalReceipt(QString
         FiscalNetReceipt::fileName(sale.saleId, QDateTime::currentMSecsSinceEpoch());
     const QByteArray bytes = FiscalNetReceipt::text(isVatRegistered, sale).toUtf8();
     const std::weak_ptr<int> alive = m_lifetime;
-    // The journal is kept by the step itself: it may end after the data source.
+    // An earlier attempt of the sale prepared under another folder: that copy goes, the sale's
+    // receipt waits in one place.
+    QList<std::shared_ptr<FiscalReceiptJournal>> others = m_journals;
+    others.removeAll(journal);
+    // The journals are kept by the step itself: it may end after the data source.
     QFuture<Result<QString>> writing =
-        QtConcurrent::run([journal, gymName, monthKey, saleId = sale.saleId, name, bytes] {
-            return journal->prepare(gymName, monthKey, saleId, name, bytes);
+        QtConcurrent::run([journal, others, gymName, monthKey, saleId = sale.saleId, name, bytes] {
+            Result<QString> prepared = journal->prepare(gymName, monthKey, saleId, name, bytes);
+            if (prepared) {
+                for (const std::shared_ptr<FiscalReceiptJournal> &other : others)
+                    other->forget(saleId);
+            }
+            return prepared;
         });
     Result<QString> written = co_await writing;
     if (alive.expired())
         co_return written;
+    if (written)
+        m_saleJournals.insert(sale.saleId, journal);
     if (!written) {
         showLogsError(u"Error while preparing FiscalNet receipt for sale "_s + sale.saleId +
                       u"\nError -> "_s + written.error().message);
         co_return written;
     }
-    showLogsInfo(u"Prepared FiscalNet receipt for sale "_s + sale.saleId);
+    showLogsInfo(u"Prepared FiscalNet receipt for sale "_s + sale.saleId +
+                 (written->isEmpty() ? QString() : u" as "_s + QDir::toNativeSeparators(*written)));
     co_return written;
 }
 
 QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVatRegistered,
                                                                       ProductSale sale) {
-    const std::shared_ptr<FiscalReceiptJournal> journal = this->journal();
+    // The sale ends in the journal it was prepared in: the folder it was made for.
+    std::shared_ptr<FiscalReceiptJournal> journal = m_saleJournals.take(sale.saleId);
+    if (!journal)
+        journal = this->journal();
     if (!journal) {
         showLogsInfo(u"No receipt folder is set: no FiscalNet receipt for sale "_s + sale.saleId);
         co_return AppError::notFound(u"no receipt folder"_s);
@@ -309,103 +337,158 @@ QCoro::Task<Result<QString>> PointOfSaleDatasource::saveFiscalReceipt(bool isVat
     co_return written;
 }
 
-QCoro::Task<Result<int>> PointOfSaleDatasource::recoverFiscalReceipts() {
-    const std::shared_ptr<FiscalReceiptJournal> journal = this->journal();
-    if (!journal)
-        co_return 0;
+QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipts() {
+    const std::shared_ptr<FiscalReceiptJournal> current = journal();
+    // No folder set now and none listed from earlier: no receipt can wait anywhere.
+    if (!current && !m_folders)
+        co_return SettledReceipts{};
     if (m_database == nullptr)
         co_return AppError::noDocumentDatabase();
     // The data source may go with the application while a step runs on another thread; the
-    // journal is kept by the recovery itself.
+    // journals are kept by the steps themselves.
     const std::weak_ptr<int> alive = m_lifetime;
     const auto gone = [] { return AppError::cancelled(u"the receipts' data source is gone"_s); };
-    auto removedTemporary = std::make_shared<int>(0);
-    QFuture<QList<FiscalReceiptJournal::Waiting>> scanning = QtConcurrent::run(
-        [journal, removedTemporary] { return journal->orphans(removedTemporary.get()); });
-    const QList<FiscalReceiptJournal::Waiting> orphans = co_await scanning;
-    if (alive.expired())
-        co_return gone();
-    if (*removedTemporary > 0) {
-        showLogsInfo(u"Removed %1 temporary receipt file(s) of writes that did not finish"_s.arg(
-            *removedTemporary));
-    }
-    int filed = 0;
-    int dropped = 0;
-    std::optional<AppError> failure;
-    for (const FiscalReceiptJournal::Waiting &receipt : orphans) {
-        const auto month = monthDocument(receipt.gymName, receipt.monthKey);
-        const auto path =
-            month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
-                  : std::nullopt;
-        // A receipt without a place for its sale, or whose sale is not stored, has nothing to
-        // file: it is dropped like one of a sale paid another way.
-        std::optional<ProductSale> stored;
-        if (path) {
-            const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
-            if (alive.expired())
-                co_return gone();
-            if (!read) {
-                // Asked again at the next recovery; the receipt waits meanwhile.
-                failure = AppError::fromPlatform(read.error());
-                continue;
-            }
-            if (read->exists) {
-                Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
-                if (!readSale) {
-                    // Kept: what the store holds may be read by a later version of the program.
-                    failure = readSale.error();
-                    continue;
-                }
-                stored = std::move(readSale).value();
-            }
-        }
-        if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
-            QFuture<bool> dropping =
-                QtConcurrent::run([journal, receipt] { return journal->dropOrphan(receipt); });
-            const bool isDropped = co_await dropping;
-            if (isDropped)
-                ++dropped;
-            if (alive.expired())
-                co_return gone();
-            continue;
-        }
-        const QString paymentLine = FiscalNetReceipt::paymentLine(*stored);
-        QFuture<std::optional<Result<QString>>> writing = QtConcurrent::run(
-            [journal, receipt, paymentLine] { return journal->fileOrphan(receipt, paymentLine); });
-        const std::optional<Result<QString>> written = co_await writing;
+    QStringList listed;
+    if (m_folders) {
+        QFuture<QStringList> reading =
+            QtConcurrent::run([folders = m_folders] { return folders->list(); });
+        listed = co_await reading;
         if (alive.expired())
             co_return gone();
-        // A sale under way took it over meanwhile: that sale files it.
-        if (!written)
-            continue;
-        if (!*written) {
-            failure = written->error();
-            showLogsError(u"Error while saving FiscalNet receipt for sale "_s + receipt.saleId +
-                          u"\nError -> "_s + written->error().message);
+    }
+    QList<std::shared_ptr<FiscalReceiptJournal>> journals;
+    if (current)
+        journals.append(current);
+    for (const QString &folder : std::as_const(listed)) {
+        const std::shared_ptr<FiscalReceiptJournal> earlier = journalOf(folder);
+        if (!journals.contains(earlier))
+            journals.append(earlier);
+    }
+    SettledReceipts settled;
+    std::optional<AppError> failure;
+    // Journals of folders set earlier that hold nothing any more: let go of off this thread.
+    QList<std::shared_ptr<FiscalReceiptJournal>> released;
+    for (const std::shared_ptr<FiscalReceiptJournal> &journal : std::as_const(journals)) {
+        const bool isCurrent = journal == current;
+        QFuture<FiscalReceiptJournal::Orphans> scanning =
+            QtConcurrent::run([journal] { return journal->orphans(); });
+        const FiscalReceiptJournal::Orphans found = co_await scanning;
+        if (alive.expired())
+            co_return gone();
+        if (found.heldBy != 0) {
+            showLogsInfo(u"The receipts in %1 are kept by another running program (process %2): "
+                         "left to it"_s.arg(QDir::toNativeSeparators(journal->side()))
+                             .arg(found.heldBy));
             continue;
         }
-        // Filed earlier in this run: only its copy went.
-        if ((*written)->isEmpty())
-            continue;
-        ++filed;
-        showLogsInfo(u"Saved FiscalNet receipt for sale "_s + receipt.saleId + u" to "_s +
-                     QDir::toNativeSeparators(**written));
+        if (found.removedTemporary > 0) {
+            showLogsInfo(
+                u"Removed %1 temporary receipt file(s) of writes that did not finish"_s.arg(
+                    found.removedTemporary));
+        }
+        for (const FiscalReceiptJournal::Waiting &receipt : found.waiting) {
+            const auto month = monthDocument(receipt.gymName, receipt.monthKey);
+            const auto path =
+                month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
+                      : std::nullopt;
+            // A receipt without a place for its sale, or whose sale is not stored, has nothing
+            // to file: it is dropped like one of a sale paid another way.
+            std::optional<ProductSale> stored;
+            if (path) {
+                const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
+                if (alive.expired())
+                    co_return gone();
+                if (!read) {
+                    // Asked again at the next recovery; the receipt waits meanwhile.
+                    failure = AppError::fromPlatform(read.error());
+                    ++settled.waiting;
+                    continue;
+                }
+                if (read->exists) {
+                    Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
+                    if (!readSale) {
+                        // Kept: what the store holds may be read by a later version of the
+                        // program.
+                        failure = readSale.error();
+                        ++settled.waiting;
+                        continue;
+                    }
+                    stored = std::move(readSale).value();
+                }
+            }
+            if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
+                QFuture<bool> dropping =
+                    QtConcurrent::run([journal, receipt] { return journal->dropOrphan(receipt); });
+                const bool isDropped = co_await dropping;
+                if (alive.expired())
+                    co_return gone();
+                if (isDropped) {
+                    ++settled.dropped;
+                    showLogsInfo(u"Dropped the receipt of sale "_s + receipt.saleId +
+                                 u" waiting in "_s + QDir::toNativeSeparators(receipt.path) +
+                                 u": no receipt is owed for it"_s);
+                }
+                continue;
+            }
+            const QString paymentLine = FiscalNetReceipt::paymentLine(*stored);
+            // Into the folder its sale was made for; a folder set earlier only while it is there.
+            QFuture<std::optional<Result<QString>>> writing =
+                QtConcurrent::run([journal, receipt, paymentLine, isCurrent] {
+                    return journal->fileOrphan(receipt, paymentLine, isCurrent);
+                });
+            const std::optional<Result<QString>> written = co_await writing;
+            if (alive.expired())
+                co_return gone();
+            // A sale under way took it over meanwhile: that sale files it.
+            if (!written)
+                continue;
+            if (!*written) {
+                ++settled.waiting;
+                if (!isCurrent && !settled.waitingElsewhere.contains(journal->side()))
+                    settled.waitingElsewhere.append(journal->side());
+                showLogsError(u"Error while saving FiscalNet receipt for sale "_s + receipt.saleId +
+                              u"\nError -> "_s + written->error().message);
+                continue;
+            }
+            // Filed earlier in this run: only its copy went.
+            if ((*written)->isEmpty())
+                continue;
+            ++settled.filed;
+            showLogsInfo(u"Filed the waiting receipt of sale "_s + receipt.saleId + u" to "_s +
+                         QDir::toNativeSeparators(**written));
+        }
+        QFuture<bool> settling = QtConcurrent::run([journal] { return journal->settle(); });
+        const bool isEmpty = co_await settling;
+        if (alive.expired())
+            co_return gone();
+        const auto isInUse = [this, &journal] {
+            return std::any_of(m_saleJournals.cbegin(), m_saleJournals.cend(),
+                               [&journal](const auto &inUse) { return inUse == journal; });
+        };
+        if (isEmpty && !isCurrent && journal != this->journal() && !isInUse()) {
+            m_journals.removeAll(journal);
+            released.append(journal);
+        }
     }
-    QFuture<void> pruning = QtConcurrent::run([journal] { journal->prune(); });
-    co_await pruning;
-    if (alive.expired())
-        co_return gone();
-    if (filed > 0 || dropped > 0) {
+    journals.clear();
+    if (!released.isEmpty()) {
+        // Letting go of a journal releases its lock and removes its empty side folder.
+        QFuture<void> releasing =
+            QtConcurrent::run([released = std::move(released)]() mutable { released.clear(); });
+        co_await releasing;
+        if (alive.expired())
+            co_return gone();
+    }
+    if (settled.filed > 0 || settled.dropped > 0) {
         showLogsInfo(
             u"Receipts waiting from an earlier run: %1 filed, %2 dropped (sale not stored)"_s
-                .arg(filed)
-                .arg(dropped));
+                .arg(settled.filed)
+                .arg(settled.dropped));
     }
-    if (failure) {
-        showLogsError(u"Some receipts waiting from an earlier run are kept for the next recovery\n"
-                      u"Error -> "_s +
-                      failure->message);
-        co_return *failure;
+    if (settled.waiting > 0) {
+        showLogsError(u"%1 receipt(s) keep waiting beside their folder for the next recovery"_s.arg(
+                          settled.waiting) +
+                      (failure ? u"\nError -> "_s + failure->message : QString()));
     }
-    co_return filed;
+    co_return settled;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include "core/common_models/product_sale.h"
@@ -14,6 +16,7 @@
 #include "features/point_of_sale/domain/point_of_sale_repository.h"
 #include "tavrix/platform/document_database.h"
 
+class FiscalReceiptFolders;
 class FiscalReceiptJournal;
 class TransformDateController;
 
@@ -24,9 +27,15 @@ public:
     /// The folder the bridge reads receipts from; empty when none is set.
     using ReceiptFolder = std::function<QString()>;
 
-    /// `database` may be null (no plug-in registered): every sale then fails.
+    /// `database` may be null (no plug-in registered): every sale then fails. `folderList` is
+    /// the file, in the program's data folder, that lists the receipt folders beside which
+    /// receipts may wait; without one, only the folder set now is looked beside.
     PointOfSaleDatasource(tavrix::platform::DocumentDatabase *database,
-                          const TransformDateController &dates, ReceiptFolder receiptFolder);
+                          const TransformDateController &dates, ReceiptFolder receiptFolder,
+                          QString folderList = {});
+    ~PointOfSaleDatasource();
+    PointOfSaleDatasource(const PointOfSaleDatasource &) = delete;
+    PointOfSaleDatasource &operator=(const PointOfSaleDatasource &) = delete;
 
     /// "gyms/<gym>/product_sales_statistics/<month key>"; nothing for a gym name that names no
     /// document of "gyms".
@@ -46,33 +55,40 @@ public:
                                                 QList<StockDecrement> sold);
 
     /// Before the sale's commit: the receipt of the sale about to be stored waits in the
-    /// receipt journal (beside the receipt folder, on the same volume), flushed to the disk, in
-    /// place of any earlier one of that sale id, so that a stored sale always finds its receipt,
-    /// even after a power cut; the sale is under way until its attempt ends (`sellProduct`
-    /// fails, or `saveFiscalReceipt`). Nothing is written when the receipt folder holds the
-    /// sale's receipt. Fails without a receipt folder, or when the receipt cannot be written:
-    /// the sale must not be stored then.
+    /// receipt journal of the folder set now (beside the receipt folder, on the same volume),
+    /// flushed to the disk, in place of any earlier one of that sale id, so that a stored sale
+    /// always finds its receipt, even after a power cut; the sale is under way in that journal
+    /// until its attempt ends (`sellProduct` fails, or `saveFiscalReceipt`), whatever folder is
+    /// set meanwhile. Nothing is written when the receipt folder holds the sale's receipt. Fails
+    /// without a receipt folder, when the receipt cannot be written, or when another running
+    /// program keeps the receipts beside that folder: the sale must not be stored then.
     QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
                                                       ProductSale sale);
 
     /// Once the sale is stored: files its receipt as "bon_<saleId>_<ms>.txt" in the receipt
-    /// folder, by moving in the prepared one when it says the same, else by writing it there
+    /// folder it was prepared for (else the one set now), by moving in the prepared one when it
+    /// says the same, else by writing it there
     /// through the side folder, so that the bridge never sees half a receipt or a temporary file
     /// and no receipt replaces another. A sale id whose receipt was filed already is not filed
     /// again; a sale paid otherwise files nothing and drops what was prepared. Gives the file's
     /// path (empty when nothing was filed now).
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered, ProductSale sale);
 
-    /// At each sign-in and change of gym: settles the receipts that wait for no sale under way
-    /// (a power cut or a failed attempt left them): files those whose sale is stored (paid as
-    /// stored) and drops the others; removes the side folder's temporary files. A receipt whose
-    /// sale cannot be asked about now waits for the next recovery (the error is given). Gives
-    /// the number filed.
-    QCoro::Task<Result<int>> recoverFiscalReceipts();
+    /// Settles the receipts that wait for no sale under way (a power cut, a failed attempt or a
+    /// folder that did not take them left them), beside the folder set now and beside each
+    /// folder listed from earlier: files those whose sale is stored (paid as stored) into the
+    /// folder their sale was made for, and drops the others; removes the side folders'
+    /// temporary files. Receipts another running program keeps are left to it. A folder set
+    /// earlier is filed into only while it is there, and leaves the list once nothing waits
+    /// beside it. A receipt whose sale cannot be asked about now, or whose folder does not take
+    /// it, waits for the next recovery.
+    QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts();
 
 private:
     /// The journal of the receipt folder set now; none when no folder is set.
     [[nodiscard]] std::shared_ptr<FiscalReceiptJournal> journal();
+    /// The journal of `folder`, made when there is none yet.
+    [[nodiscard]] std::shared_ptr<FiscalReceiptJournal> journalOf(const QString &folder);
     [[nodiscard]] static bool isPlainSaleId(const QString &saleId);
 
     tavrix::platform::DocumentDatabase *m_database;
@@ -80,7 +96,12 @@ private:
     ReceiptFolder m_receiptFolder;
     /// Expires with the data source: a receipt step that resumes after it touches nothing.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
-    /// Shared with the receipt steps running on other threads, which may outlast the data
-    /// source.
-    std::shared_ptr<FiscalReceiptJournal> m_journal;
+    /// The list of receipt folders beside which receipts may wait; none without a file for it.
+    std::shared_ptr<FiscalReceiptFolders> m_folders;
+    /// One journal per receipt folder: the one set now, and those set earlier while receipts
+    /// wait beside them or an attempt of a sale runs in them. Shared with the receipt steps
+    /// running on other threads, which may outlast the data source.
+    QList<std::shared_ptr<FiscalReceiptJournal>> m_journals;
+    /// The journal of each sale whose attempt runs, from its receipt's preparation on.
+    QHash<QString, std::shared_ptr<FiscalReceiptJournal>> m_saleJournals;
 };

@@ -22,7 +22,7 @@ public:
                                                    ProductSale sale) override {
         return m_datasource.saveFiscalReceipt(isVatRegistered, std::move(sale));
     }
-    QCoro::Task<Result<int>> recoverFiscalReceipts() override {
+    QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts() override {
         return m_datasource.recoverFiscalReceipts();
     }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/common_models/product_sale.h"
 #include "core/errors/result.h"
@@ -18,6 +19,20 @@ struct StoredSale {
     /// The stock of the sold products as the store holds it after the sale, by product id. A
     /// product the store no longer has is not in it.
     QHash<QString, qint64> stock;
+};
+
+/// What a settling of the waiting receipts did.
+struct SettledReceipts {
+    /// Receipts of stored sales filed for the cash register.
+    int filed = 0;
+    /// Receipts dropped: their sale was not stored, or was paid another way.
+    int dropped = 0;
+    /// Receipts still waiting: their folder did not take them, or their sale could not be asked
+    /// about. They are settled again later.
+    int waiting = 0;
+    /// The side folders of receipt folders other than the one set now in which receipts of
+    /// stored sales wait, their folder not taking them.
+    QStringList waitingElsewhere;
 };
 
 /// Stores the sales of the point of sale and hands cash and card sales to the cash register.
@@ -43,9 +58,11 @@ public:
     /// no receipt folder is known or the file cannot be written.
     virtual QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
                                                            ProductSale sale) = 0;
-    /// At each sign-in and change of gym: files the prepared receipt of every stored sale that
-    /// no sale under way owns, and drops the others (a power cut or a failed attempt came
-    /// between them and their sale); a sale under way keeps its receipt. Gives the number
-    /// filed.
-    virtual QCoro::Task<Result<int>> recoverFiscalReceipts() = 0;
+    /// At each sign-in and change of gym, before each sale and while receipts wait: files the
+    /// prepared receipt of every stored sale that no sale under way owns, into the receipt folder
+    /// its sale was made for (also one set earlier), and drops the others (a power cut or a
+    /// failed attempt came between them and their sale); a sale under way keeps its receipt,
+    /// and so do the sales of another running program. An error only when nothing could be
+    /// settled.
+    virtual QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts() = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "core/async/start_task.h"
 #include "core/current_gym/current_gym.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include <utility>
@@ -12,11 +14,16 @@ using namespace Qt::StringLiterals;
 TAVRIX_LOGGING_CATEGORY(lcFiscalReceiptRecovery, "tavrix.point_of_sale.FiscalReceiptRecovery")
 
 FiscalReceiptRecovery::FiscalReceiptRecovery(std::function<PointOfSaleRepository &()> sales,
-                                             const CurrentGym &currentGym, QObject *parent)
+                                             const CurrentGym &currentGym, const Toasts &toasts,
+                                             QObject *parent)
     : QObject(parent)
     , LoggerMixin(lcFiscalReceiptRecovery())
     , m_sales(std::move(sales))
-    , m_currentGym(currentGym) {
+    , m_currentGym(currentGym)
+    , m_toasts(toasts) {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(retryInterval);
+    connect(&m_retry, &QTimer::timeout, this, &FiscalReceiptRecovery::recoverWhileSignedIn);
     // Once per sign-in or change of gym; later snapshots of the gym's document settle nothing.
     connect(&m_currentGym, &CurrentGym::nameChanged, this, [this] {
         m_isStartPending = false;
@@ -37,7 +44,23 @@ void FiscalReceiptRecovery::recoverForSignIn() {
     // Nobody signed in: the store would refuse every question.
     if (m_currentGym.name().isEmpty())
         return;
+    m_isTellWanted = true;
     startTask(recover(), lcFiscalReceiptRecovery(), u"recover"_s);
+}
+
+void FiscalReceiptRecovery::recoverWhileSignedIn() {
+    // Signed out meanwhile: the next sign-in settles them.
+    if (m_currentGym.name().isEmpty())
+        return;
+    startTask(recover(), lcFiscalReceiptRecovery(), u"recover"_s);
+}
+
+void FiscalReceiptRecovery::retryWhileWaiting() {
+    // A round that runs now may have looked before the receipt was left: it tries again too.
+    if (m_isRunning)
+        m_isRetryWanted = true;
+    else if (!m_retry.isActive())
+        m_retry.start();
 }
 
 QCoro::Task<> FiscalReceiptRecovery::recover() {
@@ -49,15 +72,28 @@ QCoro::Task<> FiscalReceiptRecovery::recover() {
         co_return;
     }
     m_isRunning = true;
+    m_retry.stop();
+    int waiting = 0;
     do {
         m_isWanted = false;
+        const bool isTelling = std::exchange(m_isTellWanted, false);
         PointOfSaleRepository &sales = m_sales();
-        const Result<int> filed = co_await sales.recoverFiscalReceipts();
+        const Result<SettledReceipts> settled = co_await sales.recoverFiscalReceipts();
         if (!self)
             co_return;
-        if (filed && *filed > 0)
-            showLogsInfo(u"Filed %1 receipt(s) of sales stored before a stop"_s.arg(*filed));
+        waiting = settled ? settled->waiting : 0;
+        if (settled && settled->filed > 0)
+            showLogsInfo(u"Filed %1 receipt(s) of stored sales that waited"_s.arg(settled->filed));
+        if (settled && isTelling && !settled->waitingElsewhere.isEmpty()) {
+            QStringList places;
+            for (const QString &side : settled->waitingElsewhere)
+                places.append(QDir::toNativeSeparators(side));
+            m_toasts.show(SnackbarType::Warning, ToastText::Warning,
+                          ToastText::ReceiptsWaitingElsewhereMessage, places.join(u", "_s));
+        }
     } while (m_isWanted);
     m_isRunning = false;
+    if (waiting > 0 || std::exchange(m_isRetryWanted, false))
+        m_retry.start();
     Q_EMIT recovered();
 }

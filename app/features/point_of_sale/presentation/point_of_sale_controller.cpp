@@ -10,6 +10,7 @@
 #include "core/dates/clock.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "features/point_of_sale/domain/point_of_sale_catalogue.h"
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,8 @@ namespace {
 /// controller that started it is gone.
 struct SaleJob {
     PointOfSaleRepository *sales = nullptr;
+    /// Told of a receipt left waiting; it outlives a controller, not always the sale.
+    QPointer<FiscalReceiptRecovery> receiptRecovery;
     QString gymName;
     ProductSale sale;
     QList<StockDecrement> sold;
@@ -37,14 +40,20 @@ struct SaleOutcome {
     bool isReceiptMissing = false;
 };
 
-// For a cash or card sale of a gym with a cash register, prepares the receipt before the sale is
-// stored, so that a power cut between the two cannot lose it (a recovery files or drops it); a
-// receipt that cannot be prepared stops the sale, which nothing would protect. Stores the sale
-// with its month's counters and its stock; then files the receipt (once per sale id, also when
-// an earlier attempt had stored the sale). A receipt that is not filed then leaves the sale
-// standing, and its prepared copy waits for a recovery.
+// At a gym with a cash register, first files the receipts that wait where their folder takes
+// them now. For a cash or card sale there, prepares the receipt before the sale is stored, so
+// that a power cut between the two cannot lose it (a recovery files or drops it); a receipt that
+// cannot be prepared stops the sale, which nothing would protect. Stores the sale with its
+// month's counters and its stock; then files the receipt (once per sale id, also when an earlier
+// attempt had stored the sale). A receipt that is not filed then leaves the sale standing, and
+// its prepared copy waits: the recovery tries again until its folder takes it.
 QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
     SaleOutcome outcome;
+    if (job.hasCashRegister) {
+        // Whatever it leaves waiting is tried again by the recovery.
+        const Result<SettledReceipts> settled = co_await job.sales->recoverFiscalReceipts();
+        (void)settled;
+    }
     if (job.sale.paymentType != ProductSalePaymentType::Other && job.hasCashRegister) {
         const Result<QString> prepared =
             co_await job.sales->prepareFiscalReceipt(job.gymName, job.isVatRegistered, job.sale);
@@ -66,6 +75,8 @@ QCoro::Task<SaleOutcome> recordSale(SaleJob job) {
         const Result<QString> receipt =
             co_await job.sales->saveFiscalReceipt(job.isVatRegistered, sale);
         outcome.isReceiptMissing = sale.paymentType != ProductSalePaymentType::Other && !receipt;
+        if (outcome.isReceiptMissing && job.receiptRecovery)
+            job.receiptRecovery->retryWhileWaiting();
     }
     co_return outcome;
 }
@@ -221,6 +232,7 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
     }
     SaleJob job;
     job.sales = &m_parts.sales;
+    job.receiptRecovery = &m_parts.receiptRecovery;
     job.gymName = gymName;
     const AdminModel admin = m_users.admin();
     job.sale = m_cart.toSale(m_pendingSale->saleId, m_pendingSale->createdAt, paymentType,
@@ -262,7 +274,7 @@ QCoro::Task<bool> PointOfSaleController::sellProduct(ProductSalePaymentType paym
         m_parts.toasts.show(SnackbarType::Error, ToastText::ErrorText,
                             ToastText::SaleNotStoredMessage);
     }
-    // The sale is stored but the cash register has no receipt of it: staff must know.
+    // The sale is stored and its receipt waits for its folder: staff must not ring it by hand.
     if (outcome.isReceiptMissing)
         m_parts.toasts.show(SnackbarType::Warning, ToastText::Warning,
                             ToastText::ReceiptNotWrittenMessage);

@@ -22,6 +22,7 @@
 
 class Clock;
 class CurrentGym;
+class FiscalReceiptRecovery;
 class PendingWrites;
 class Toasts;
 class UserController;
@@ -49,6 +50,8 @@ public:
         const Toasts &toasts;
         /// Holds sign-out back while a sale's writes are under way.
         PendingWrites &pendingWrites;
+        /// Tries again, while it waits, to file a receipt a sale left waiting.
+        FiscalReceiptRecovery &receiptRecovery;
     };
 
     PointOfSaleController(Parts parts, std::unique_ptr<PointOfSaleState> state,
@@ -66,7 +69,10 @@ public:
     /// together; a stored sale finishes its receipt even when the controller goes away
     /// meanwhile. A failed sale keeps the cart and its sale id, so that trying again cannot
     /// store or count it twice. A cash or card sale at a gym with a cash register is not stored
-    /// when its receipt cannot be written beforehand: staff are told, and the cart stays.
+    /// when its receipt cannot be written beforehand: staff are told, and the cart stays. Before
+    /// a sale at a gym with a cash register, receipts that wait are filed where their folder
+    /// takes them; a stored sale whose receipt its folder does not take leaves it waiting, and
+    /// staff are told that it goes to the cash register by itself.
     QCoro::Task<bool> sellProduct(ProductSalePaymentType paymentType);
 
     [[nodiscard]] bool canIncrementSelectedProduct(const ToSellProduct &line) const;

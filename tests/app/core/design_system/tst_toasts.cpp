@@ -44,6 +44,8 @@ constexpr auto toastRows = std::to_array<ToastRow>({
      &AppLocalizations::receiptNotPreparedMessage},
     {ToastText::ReceiptNotWrittenMessage, "receipt_not_written_message",
      &AppLocalizations::receiptNotWrittenMessage},
+    {ToastText::ReceiptsWaitingElsewhereMessage, "receipts_waiting_elsewhere_message",
+     &AppLocalizations::receiptsWaitingElsewhereMessage},
     {ToastText::RemoveMoreSessions, "remove_more_sessions", &AppLocalizations::removeMoreSessions},
     {ToastText::SaleNotStoredMessage, "sale_not_stored_message",
      &AppLocalizations::saleNotStoredMessage},

@@ -19,6 +19,7 @@
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/sales/domain/sales_repository.h"
 #include "followed_gym.h"
@@ -127,6 +128,7 @@ public:
             .users = controllerRegistry().find<UserController>(),
             .toasts = injector().get<Toasts>(),
             .pendingWrites = injector().get<PendingWrites>(),
+            .receiptRecovery = injector().get<FiscalReceiptRecovery>(),
         };
         m_desks.push_back(
             std::make_unique<PointOfSaleController>(parts, std::make_unique<PointOfSaleState>()));

@@ -1,9 +1,12 @@
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -17,6 +20,7 @@
 #include "local_services_fixture.h"
 #include "running_application.h"
 #include "temporary_home.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -81,6 +85,87 @@ private:
 
     QStringList receipts() const {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+
+    /// The warning of a stored sale whose receipt waits for its folder, by language.
+    static QHash<QString, QString> receiptWaitsWarning() {
+        return {
+            {u"en"_s, u"The sale is stored. Its receipt is kept and goes to the cash register by "
+                      "itself once the receipt folder takes it, so do not ring the sale up by "
+                      "hand."_s},
+            {u"hu"_s, u"Az eladás el van mentve. A nyugtája megmarad, és magától a pénztárgéphez "
+                      "kerül, amint a nyugták mappája fogadja, ezért ne üsd be kézzel a "
+                      "pénztárgépbe."_s},
+            {u"ro"_s, u"Vânzarea a fost salvată. Bonul ei este păstrat și ajunge singur la casa de "
+                      "marcat imediat ce folderul bonurilor îl primește, așa că nu înregistra "
+                      "manual vânzarea în casa de marcat."_s},
+        };
+    }
+
+    /// The receipt files in `folder`, by name.
+    static QStringList receiptsIn(const QString &folder) {
+        return QDir(folder).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+
+    /// The receipts waiting beside `folder`, by path.
+    static QStringList waitingBeside(const QString &folder) {
+        QStringList waiting;
+        QDirIterator it(folder + u".partial"_s, {u"bon_*.txt"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            waiting.append(it.next());
+        return waiting;
+    }
+
+    /// Makes `path` a file, as when the receipt folder was replaced by one, or a folder again.
+    static bool makeFile(const QString &path) {
+        QDir(path).removeRecursively();
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }
+    static bool makeFolder(const QString &path) {
+        QFile::remove(path);
+        return QDir().mkpath(path);
+    }
+
+    /// The point of sale on screen with its catalogue read.
+    bool openPointOfSale() {
+        if (!shownItem(window(), u"PointOfSalePage"_s) &&
+            !openDashboardPage(window(), 5, u"PointOfSalePage"_s))
+            return false;
+        return QTest::qWaitFor([this] { return showCard(u"Student"_s); },
+                               tavrix::test::scaledMs(10000));
+    }
+
+    /// Sells the Student plan as a person does: its card, then `payment` ("payCash", "payCard").
+    bool sellStudent(const QString &payment) {
+        if (!openPointOfSale() || !click(window(), shownItem(window(), u"posCard:Student"_s)) ||
+            !QTest::qWaitFor([this] { return shownItem(window(), u"cartLine:Student"_s); },
+                             tavrix::test::scaledMs(5000)) ||
+            !click(window(), shownItem(window(), payment)))
+            return false;
+        return QTest::qWaitFor([this] { return shownItem(window(), u"emptyCartView"_s); },
+                               tavrix::test::scaledMs(10000));
+    }
+
+    /// Closes the application as a person does and starts it again, signed in.
+    bool restart() {
+        m_app->stop();
+        return startAgain();
+    }
+    /// Starts the closed application again, signed in: the session is kept, or the sign-in asked
+    /// for again.
+    bool startAgain() {
+        if (!startShown(*m_app))
+            return false;
+        if (!QTest::qWaitFor(
+                [this] {
+                    return shownItem(window(), u"menuEntry1"_s) ||
+                           shownItem(window(), u"authenticationView"_s);
+                },
+                tavrix::test::scaledMs(20000)))
+            return false;
+        return !shownItem(window(), u"authenticationView"_s) || signInOnStart(window());
     }
 
     // Types into the number field of a kit stepper: a click into it, all selected, the digits.
@@ -428,9 +513,12 @@ private Q_SLOTS:
         QFile blocking(m_home->filePath(u"blocking"_s));
         QVERIFY(blocking.open(QIODevice::WriteOnly));
         blocking.close();
+        const auto mended = qScopeGuard([this, &blocking] {
+            blocking.remove();
+            QDir(m_home->filePath(u"blocking.partial"_s)).removeRecursively();
+        });
         qputenv("TAVRIX_RECEIPT_FOLDER", blocking.fileName().toUtf8());
-        const QString warning =
-            u"The sale is stored, but its receipt could not be handed to the cash register."_s;
+        const QString warning = receiptWaitsWarning().value(u"en"_s);
         QVERIFY(!shownText(window(), warning));
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
@@ -478,6 +566,125 @@ private Q_SLOTS:
         QCOMPARE(stored(monthPath()), monthBefore);
         QVERIFY(click(window(), shownItem(window(), u"removeLine"_s)));
         QTRY_VERIFY(shownItem(window(), u"emptyCartView"_s));
+    }
+
+    // The receipt folder was replaced by a file: each cash sale is stored and staff are told, in
+    // their language, that its receipt is kept and goes to the cash register by itself, not to
+    // ring it by hand. Once the folder is back, the waiting receipts are filed before the next
+    // sale, or, with no sale made, by the program itself a moment later; each sale has one.
+    void aWaitingReceiptGoesToTheRegisterByItself() {
+        const QString folder = m_home->filePath(u"Bonuri-replaced"_s);
+        qputenv("TAVRIX_RECEIPT_FOLDER", folder.toUtf8());
+        const auto restore = qScopeGuard([this, &folder] {
+            qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+            (void)switchLanguage(u"en"_s);
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            QDir(folder + u".partial"_s).removeRecursively();
+        });
+        QVERIFY(makeFile(folder));
+        for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(sellStudent(u"payCash"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptWaitsWarning().value(language)),
+                                     10000);
+            QTRY_VERIFY(shownItem(window(), u"toast"_s) &&
+                        shownItem(window(), u"toast"_s)->opacity() == 1.0);
+            QVERIFY(screenshot(window(), u"pos-receipt-waits-"_s + language, false));
+        }
+        QCOMPARE(waitingBeside(folder).size(), 3);
+
+        // The folder is back and the next sale is made at once: the three go first.
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY(makeFolder(folder));
+        QVERIFY(sellStudent(u"payCash"_s));
+        QCOMPARE(receiptsIn(folder).size(), 4);
+        QVERIFY2(waitingBeside(folder).isEmpty(), qPrintable(waitingBeside(folder).join(u", "_s)));
+
+        // Replaced again: a card sale's receipt waits, and with no sale after it, goes to the
+        // folder by itself once the folder is back.
+        QStringList filed = receiptsIn(folder);
+        QVERIFY(makeFile(folder));
+        QVERIFY(sellStudent(u"payCard"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptWaitsWarning().value(u"en"_s)), 10000);
+        QCOMPARE(waitingBeside(folder).size(), 1);
+        QVERIFY(makeFolder(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsIn(folder).size(), 1, 30000);
+        QVERIFY(waitingBeside(folder).isEmpty());
+        filed += receiptsIn(folder);
+        // One receipt for each of the five sales, each a stored one.
+        QSet<QString> saleIds;
+        for (const QString &name : std::as_const(filed)) {
+            const QString saleId = name.section(u'_', 1, 1);
+            saleIds.insert(saleId);
+            QVERIFY2(!stored(monthPath() + u"/statistics/"_s + saleId).isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(saleIds.size(), 5);
+    }
+
+    // A card sale made while the receipt-folder setting named a file: its receipt waits beside
+    // that file. The setting is mended and the program started again, twice: each start tells
+    // staff where the receipt waits. Once the folder its sale was made for is a folder again,
+    // the receipt goes there by itself, once, and nothing is left beside it.
+    void aReceiptOfAFolderSetEarlierAfterRestarts() {
+        const QString earlier = m_home->filePath(u"Bonuri-as-file"_s);
+        const auto restore = qScopeGuard([this, &earlier] {
+            qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+            QFile::remove(earlier);
+            QDir(earlier).removeRecursively();
+            QDir(earlier + u".partial"_s).removeRecursively();
+        });
+        QVERIFY(makeFile(earlier));
+        qputenv("TAVRIX_RECEIPT_FOLDER", earlier.toUtf8());
+        QVERIFY(sellStudent(u"payCard"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptWaitsWarning().value(u"en"_s)), 10000);
+        const QStringList waiting = waitingBeside(earlier);
+        QCOMPARE(waiting.size(), 1);
+        const QString saleId = QFileInfo(waiting.constFirst()).fileName().section(u'_', 1, 1);
+        const QStringList before = receipts();
+
+        qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8());
+        const QString told =
+            u"Receipts of stored sales wait in %1 until the receipt folder they were made for "
+            "takes them again. They then go to the cash register by themselves, so do not ring "
+            "those sales up by hand."_s.arg(QDir::toNativeSeparators(earlier + u".partial"_s));
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(restart());
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), told), 20000);
+            if (start == 0)
+                QVERIFY(screenshot(window(), u"receipts-wait-elsewhere"_s, false));
+            QCOMPARE(waitingBeside(earlier), waiting);
+            QCOMPARE(receipts(), before);
+        }
+
+        QVERIFY(makeFolder(earlier));
+        QTRY_COMPARE_WITH_TIMEOUT(receiptsIn(earlier).size(), 1, 30000);
+        QCOMPARE(receiptsIn(earlier).constFirst().section(u'_', 1, 1), saleId);
+        QCOMPARE(receiptsIn(earlier).constFirst(), QFileInfo(waiting.constFirst()).fileName());
+        QCOMPARE(receipts(), before);
+        // Nothing waits beside it any more: the program lets go of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(earlier + u".partial"_s), 30000);
+        QVERIFY(openPointOfSale());
+    }
+
+    // A normal close leaves nothing beside the receipt folder: no side folder in Documents.
+    void aCloseLeavesNothingBesideTheReceipts() {
+        qunsetenv("TAVRIX_RECEIPT_FOLDER");
+        const auto restore =
+            qScopeGuard([this] { qputenv("TAVRIX_RECEIPT_FOLDER", m_receipts.toUtf8()); });
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString folder = documents.filePath(u"Tavrix Admin/Bonuri"_s);
+        const qsizetype before = receiptsIn(folder).size();
+        QVERIFY(sellStudent(u"payCard"_s));
+        QTRY_COMPARE(receiptsIn(folder).size(), before + 1);
+        m_app->stop();
+        const QString side = folder + u".partial"_s;
+        QVERIFY2(!QFileInfo::exists(side),
+                 qPrintable(QDir(side)
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                .join(u", "_s)));
+        QVERIFY(startAgain());
+        QVERIFY(openPointOfSale());
     }
 
     // Signing out the moment a sale starts: the sign-out waits, and the sale's documents, stock

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -19,8 +20,11 @@
 #include "core/dependency_injection/controller_registry.h"
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
+#include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "features/home/presentation/home_controller.h"
+#include "features/point_of_sale/data/fiscal_receipt_journal.h"
+#include "features/point_of_sale/domain/get_inventory_use_case.h"
 #include "features/point_of_sale/domain/point_of_sale_repository.h"
 #include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
@@ -53,9 +57,9 @@ QString monthPath() {
 /// A cash sale at `desk` with a recovery of the receipts started `offset` (−1, 0 or 1 ms) from
 /// it, as a sign-in or a change of gym starts one whenever it comes; the recovery is kept in
 /// `recoveries`.
-QCoro::Task<bool> saleWithRecoveryAround(PointOfSaleController *desk, PointOfSaleRepository *sales,
-                                         int offset,
-                                         std::vector<QCoro::Task<Result<int>>> *recoveries) {
+QCoro::Task<bool>
+saleWithRecoveryAround(PointOfSaleController *desk, PointOfSaleRepository *sales, int offset,
+                       std::vector<QCoro::Task<Result<SettledReceipts>>> *recoveries) {
     using namespace std::chrono_literals;
     // The offset is the case's input, not a wait for anything.
     if (offset < 0) {
@@ -71,6 +75,60 @@ QCoro::Task<bool> saleWithRecoveryAround(PointOfSaleController *desk, PointOfSal
     }
     co_return co_await std::move(sale);
 }
+
+/// The point of sale's store, with a recovery of the receipts run to its end right after the
+/// step `after` of each sale ("prepare", "sell" or "save"), as a sign-in, a change of gym or a
+/// retry may start one at that very moment. What each recovery settled is added up.
+class RecoveryAfterStep : public PointOfSaleRepository {
+public:
+    RecoveryAfterStep(PointOfSaleRepository &store, QString after)
+        : m_store(store)
+        , m_after(std::move(after)) {}
+
+    SettledReceipts settled;
+    int recoveries = 0;
+
+    QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
+                                                QList<StockDecrement> sold) override {
+        Result<StoredSale> stored =
+            co_await m_store.sellProduct(std::move(gymName), std::move(sale), std::move(sold));
+        co_await recoverAfter(u"sell"_s);
+        co_return stored;
+    }
+    QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
+                                                      ProductSale sale) override {
+        Result<QString> prepared = co_await m_store.prepareFiscalReceipt(
+            std::move(gymName), isVatRegistered, std::move(sale));
+        co_await recoverAfter(u"prepare"_s);
+        co_return prepared;
+    }
+    QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered,
+                                                   ProductSale sale) override {
+        Result<QString> saved =
+            co_await m_store.saveFiscalReceipt(isVatRegistered, std::move(sale));
+        co_await recoverAfter(u"save"_s);
+        co_return saved;
+    }
+    QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts() override {
+        return m_store.recoverFiscalReceipts();
+    }
+
+private:
+    QCoro::Task<> recoverAfter(QString step) {
+        if (step != m_after)
+            co_return;
+        const Result<SettledReceipts> done = co_await m_store.recoverFiscalReceipts();
+        ++recoveries;
+        if (!done)
+            co_return;
+        settled.filed += done->filed;
+        settled.dropped += done->dropped;
+        settled.waiting += done->waiting;
+    }
+
+    PointOfSaleRepository &m_store;
+    QString m_after;
+};
 
 int rowOf(const QList<ToSellProduct> &items, const QString &id) {
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -114,15 +172,44 @@ private:
     QStringList receipts() {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
     }
-    /// Whatever the side folder of the receipts holds, files and folders, by path inside it.
+    /// Whatever the side folder of the receipts holds, files and folders, by path inside it,
+    /// but the lock its journal holds while the program runs.
     QStringList besideTheReceipts() const {
         const QString side = m_receipts + u".partial"_s;
         QStringList found;
         QDirIterator it(side, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(side).relativeFilePath(it.next()));
+        while (it.hasNext()) {
+            const QString entry = QDir(side).relativeFilePath(it.next());
+            if (entry != QLatin1StringView(FiscalReceiptJournal::lockName))
+                found.append(entry);
+        }
         return found;
+    }
+    /// Plants a receipt whose sale was never stored, as a power cut before a commit leaves it;
+    /// gives its file.
+    QString plantOrphan(const QString &saleId) {
+        const QString folder = m_receipts + u".partial/"_s +
+                               QString::fromLatin1(demoGym.toUtf8().toHex()) + u'/' + monthKey;
+        if (!QDir().mkpath(folder))
+            return {};
+        QFile orphan(folder + u"/bon_"_s + saleId + u"_1741338900000.txt"_s);
+        if (!orphan.open(QIODevice::WriteOnly) ||
+            orphan.write("S^Day pass^3500^1000^buc^1^1\r\nP^1^3500") <= 0)
+            return {};
+        return orphan.fileName();
+    }
+    /// The file each sale prepared its receipt as, by sale id, from the data source's log.
+    static QHash<QString, QString> preparedNames(const QStringList &entries) {
+        static const QRegularExpression prepared(
+            u"^Prepared FiscalNet receipt for sale (\\S+) as (.+)$"_s);
+        QHash<QString, QString> names;
+        for (const QString &entry : entries) {
+            const auto match = prepared.match(entry);
+            if (match.hasMatch())
+                names.insert(match.captured(1), QFileInfo(match.captured(2)).fileName());
+        }
+        return names;
     }
     bool catalogueLoaded() {
         return QTest::qWaitFor(
@@ -425,20 +512,14 @@ private Q_SLOTS:
         QVERIFY(!state().isAnySellLoading());
     }
 
-    // Recoveries of the receipts (a sign-in or a change of gym starts one at any moment) begin
-    // 1 ms before, with, or 1 ms after each sale: no sale's receipt is touched, every sale is
-    // stored with exactly one receipt, an orphan an earlier run left is dropped, and nothing is
-    // left beside the receipt folder.
+    // Recoveries of the receipts (a sign-in, a change of gym, a sale or a retry starts one at any
+    // moment) begin 1 ms before, with, or 1 ms after each sale: no sale's receipt is touched,
+    // every sale is stored with exactly one receipt, the one it prepared moved in, the orphan an
+    // earlier run left is the one receipt any recovery drops and none files a receipt, and
+    // nothing is left beside the receipt folder.
     void recoveriesAroundSales() {
-        // A receipt whose sale was never stored, as a power cut before a commit leaves it.
-        const QString orphanFolder = m_receipts + u".partial/"_s +
-                                     QString::fromLatin1(demoGym.toUtf8().toHex()) + u'/' +
-                                     monthKey;
-        QVERIFY(QDir().mkpath(orphanFolder));
-        QFile orphan(orphanFolder + u"/bon_never-stored_1741338900000.txt"_s);
-        QVERIFY(orphan.open(QIODevice::WriteOnly));
-        QVERIFY(orphan.write("S^Day pass^3500^1000^buc^1^1\r\nP^1^3500") > 0);
-        orphan.close();
+        const QString orphan = plantOrphan(u"never-stored"_s);
+        QVERIFY(!orphan.isEmpty());
 
         PointOfSaleRepository &sales = injector().get<PointOfSaleRepository>();
         const QStringList before = receipts();
@@ -452,7 +533,7 @@ private Q_SLOTS:
         });
         LogCapture log("tavrix.point_of_sale.PointOfSaleDatasource");
         constexpr int saleCount = 25;
-        std::vector<QCoro::Task<Result<int>>> recoveries;
+        std::vector<QCoro::Task<Result<SettledReceipts>>> recoveries;
         int storedSales = 0;
         for (int i = 0; i < saleCount; ++i) {
             select(u"Day pass"_s);
@@ -467,6 +548,13 @@ private Q_SLOTS:
         QCOMPARE(toasts, 0);
         const QStringList failures = log.entries().filter(u"Error while"_s);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"\n"_s)));
+        // The sales' own recoveries before each sale among them.
+        const QStringList drops = log.entries().filter(u"Dropped the receipt of sale"_s);
+        QCOMPARE(drops.size(), 1);
+        QVERIFY2(drops.constFirst().contains(u"never-stored"_s), qPrintable(drops.constFirst()));
+        const QStringList filedByRecoveries = log.entries().filter(u"Filed the waiting receipt"_s);
+        QVERIFY2(filedByRecoveries.isEmpty(), qPrintable(filedByRecoveries.join(u"\n"_s)));
+        const QHash<QString, QString> prepared = preparedNames(log.entries());
         QStringList added = receipts();
         added.removeIf([&before](const QString &name) { return before.contains(name); });
         QCOMPARE(added.size(), saleCount);
@@ -475,9 +563,61 @@ private Q_SLOTS:
             const QString saleId = name.section(u'_', 1, 1);
             saleIds.insert(saleId);
             QVERIFY2(stored(monthPath() + u"/statistics/"_s + saleId), qPrintable(name));
+            QCOMPARE(name, prepared.value(saleId));
         }
         QCOMPARE(saleIds.size(), saleCount);
-        QVERIFY(!orphan.exists());
+        QVERIFY(!QFileInfo::exists(orphan));
+        QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
+    }
+
+    // A recovery run to its end right after a step of a cash sale: once its receipt waits and
+    // before its commit, once it is stored and before its receipt is filed, and after it is
+    // filed. The sale is under way until its receipt is filed, so each recovery leaves it to
+    // the sale: the one receipt in the folder is the file the sale prepared, moved in by the
+    // sale; the recoveries drop only the orphan an earlier run left and file nothing.
+    void aRecoveryAtEachStepOfASale_data() {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("its receipt prepared") << u"prepare"_s;
+        QTest::newRow("the sale stored") << u"sell"_s;
+        QTest::newRow("its receipt filed") << u"save"_s;
+    }
+    void aRecoveryAtEachStepOfASale() {
+        QFETCH(QString, after);
+        const QString orphan = plantOrphan(u"left-by-a-power-cut"_s);
+        QVERIFY(!orphan.isEmpty());
+        RecoveryAfterStep store(injector().get<PointOfSaleRepository>(), after);
+        PointOfSaleController desk(
+            PointOfSaleController::Parts{
+                .sales = store,
+                .getInventory = injector().get<GetInventoryUseCase>(),
+                .clock = injector().get<Clock>(),
+                .currentGym = injector().get<CurrentGym>(),
+                .users = controllerRegistry().find<UserController>(),
+                .toasts = injector().get<Toasts>(),
+                .pendingWrites = injector().get<PendingWrites>(),
+                .receiptRecovery = injector().get<FiscalReceiptRecovery>(),
+            },
+            std::make_unique<PointOfSaleState>());
+        QCoro::waitFor(desk.loadProducts());
+        desk.onSelectProduct(rowOf(desk.state()->filteredToSellProducts(), u"Day pass"_s));
+        QCOMPARE(desk.state()->selectedProducts().size(), 1);
+        const QStringList before = receipts();
+        LogCapture log("tavrix.point_of_sale.PointOfSaleDatasource");
+
+        QVERIFY(QCoro::waitFor(desk.sellProduct(ProductSalePaymentType::Cash)));
+        QCOMPARE(store.recoveries, 1);
+        // The sale's own recovery before it dropped the orphan; the step's settled nothing.
+        QCOMPARE(store.settled.filed, 0);
+        QCOMPARE(store.settled.dropped, 0);
+        QCOMPARE(store.settled.waiting, 0);
+        QCOMPARE(log.entries().filter(u"Dropped the receipt of sale"_s).size(), 1);
+        QVERIFY(log.entries().filter(u"Filed the waiting receipt"_s).isEmpty());
+        QVERIFY(!QFileInfo::exists(orphan));
+        QStringList added = receipts();
+        added.removeIf([&before](const QString &name) { return before.contains(name); });
+        QCOMPARE(added.size(), 1);
+        const QString saleId = added.constFirst().section(u'_', 1, 1);
+        QCOMPARE(added.constFirst(), preparedNames(log.entries()).value(saleId));
         QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));
     }
 
@@ -517,7 +657,7 @@ private Q_SLOTS:
                 ++asked;
                 return sales;
             },
-            current);
+            current, injector().get<Toasts>());
         QSignalSpy recovered(&recovery, &FiscalReceiptRecovery::recovered);
         QVERIFY(recovered.wait(tavrix::test::scaledMs(10000)));
         QCOMPARE(asked, 1);
@@ -565,10 +705,11 @@ private Q_SLOTS:
         waiting.close();
         const QStringList before = receipts();
 
-        const Result<int> filed =
+        const Result<SettledReceipts> settled =
             taskResult(injector().get<PointOfSaleRepository>().recoverFiscalReceipts());
-        QVERIFY(filed.hasValue());
-        QCOMPARE(filed.value(), 0);
+        QVERIFY(settled.hasValue());
+        QCOMPARE(settled->filed, 0);
+        QCOMPARE(settled->waiting, 0);
         QVERIFY(!waiting.exists());
         QCOMPARE(receipts(), before);
         QVERIFY2(besideTheReceipts().isEmpty(), qPrintable(besideTheReceipts().join(u", "_s)));

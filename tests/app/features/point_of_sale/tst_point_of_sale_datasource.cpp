@@ -1,5 +1,6 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
+#include "features/point_of_sale/data/fiscal_receipt_journal.h"
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
@@ -296,10 +298,12 @@ private Q_SLOTS:
                  QByteArray("S^Protein Bar^1250^2000^buc^2^1\r\nS^Student^2750^1000^buc^1^1\r\n"
                             "P^2^5250"));
         QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-        // Written beside the folder and moved in: nothing is left there either.
+        // Written beside the folder and moved in: nothing is left there either, but the lock
+        // the journal holds while it lives.
         const QString staging = m_receiptFolder + u".partial"_s;
         QVERIFY(QFileInfo(staging).isDir());
-        QCOMPARE(QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(staging).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QString::fromLatin1(FiscalReceiptJournal::lockName)});
         // The mode a new file gets under the user's umask, so that a bridge running under
         // another account can read it.
         const mode_t mask = ::umask(0);
@@ -322,6 +326,50 @@ private Q_SLOTS:
         QCOMPARE(second.readAll(),
                  QByteArray("S^Protein Bar^1250^2000^buc^5^1\r\nS^Student^2750^1000^buc^5^1\r\n"
                             "P^1^5250"));
+    }
+
+    // The receipt folder set changes while a sale runs: the sale ends in the folder its receipt
+    // was prepared for, which knows it as under way throughout, also while the other folder
+    // was set and recovered. Its one receipt is the file it prepared, moved into that folder.
+    void aSaleEndsInTheFolderItWasPreparedFor_data() {
+        QTest::addColumn<bool>("withRecoveries");
+        QTest::newRow("another folder set while it is stored") << false;
+        QTest::newRow("recoveries under the other folder and under its own again") << true;
+    }
+    void aSaleEndsInTheFolderItWasPreparedFor() {
+        QFETCH(bool, withRecoveries);
+        const QString first = m_receiptFolder;
+        const QString other = m_home->filePath(u"Other/Bonuri"_s);
+        const ProductSale cash = sale(u"moving-folders"_s, ProductSalePaymentType::Cash, 4,
+                                      m_clock->now(), {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        const auto prepared = taskResult(m_datasource->prepareFiscalReceipt(demoGym, true, cash));
+        QVERIFY(prepared);
+        QVERIFY(QFileInfo::exists(*prepared));
+
+        m_receiptFolder = other;
+        if (withRecoveries) {
+            QVERIFY(taskResult(m_datasource->recoverFiscalReceipts()));
+            m_receiptFolder = first;
+            // Its sale is not stored yet, and its receipt is its own.
+            const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+            QVERIFY(settled);
+            QCOMPARE(settled->dropped, 0);
+            QVERIFY(QFileInfo::exists(*prepared));
+            m_receiptFolder = other;
+        }
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, cash, {})));
+        const auto filed = taskResult(m_datasource->saveFiscalReceipt(true, cash));
+        QVERIFY(filed);
+        QCOMPARE(QFileInfo(*filed).absolutePath(), QDir(first).absolutePath());
+        QCOMPARE(QFileInfo(*filed).fileName(), QFileInfo(*prepared).fileName());
+        QCOMPARE(QDir(first).entryList({u"bon_*.txt"_s}, QDir::Files),
+                 QStringList{QFileInfo(*filed).fileName()});
+        QCOMPARE(QDir(other).entryList({u"bon_*.txt"_s}, QDir::Files), QStringList());
+        for (const QString &folder : {first, other}) {
+            QDirIterator waiting(folder + u".partial"_s, {u"bon_*"_s}, QDir::Files,
+                                 QDirIterator::Subdirectories);
+            QVERIFY2(!waiting.hasNext(), qPrintable(waiting.next()));
+        }
     }
 
     void receiptFailures() {

@@ -84,7 +84,7 @@ public:
                                                    ProductSale sale) override {
         return m_store.saveFiscalReceipt(isVatRegistered, std::move(sale));
     }
-    QCoro::Task<Result<int>> recoverFiscalReceipts() override {
+    QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts() override {
         return m_store.recoverFiscalReceipts();
     }
 

@@ -39,6 +39,14 @@ void Toasts::show(SnackbarType kind, ToastText title, ToastText message, qint64 
     });
 }
 
+void Toasts::show(SnackbarType kind, ToastText title, ToastText message,
+                  const QString &argument) const {
+    inCurrentLanguage([&](const AppLocalizations &texts) {
+        m_service.generateCustomSnackBar(textOf(title, texts), textOf(message, texts).arg(argument),
+                                         kind);
+    });
+}
+
 void Toasts::showPersistent(ToastText title, ToastText message) const {
     inCurrentLanguage([&](const AppLocalizations &texts) {
         m_service.generatePersistentSnackBar(textOf(title, texts), textOf(message, texts));

@@ -27,6 +27,7 @@ enum class ToastText {
     ProfileUpdatedSuccessfully,
     ReceiptNotPreparedMessage,
     ReceiptNotWrittenMessage,
+    ReceiptsWaitingElsewhereMessage,
     RemoveMoreSessions,
     SaleNotStoredMessage,
     SendEmailErrorMessage,
@@ -87,6 +88,8 @@ public:
             return "receipt_not_prepared_message";
         case ToastText::ReceiptNotWrittenMessage:
             return "receipt_not_written_message";
+        case ToastText::ReceiptsWaitingElsewhereMessage:
+            return "receipts_waiting_elsewhere_message";
         case ToastText::RemoveMoreSessions:
             return "remove_more_sessions";
         case ToastText::SaleNotStoredMessage:
@@ -135,6 +138,8 @@ public:
     void show(SnackbarType kind, ToastText title, const QString &message) const;
     /// A toast whose message holds a number in place of its "%1".
     void show(SnackbarType kind, ToastText title, ToastText message, qint64 number) const;
+    /// A toast whose message holds `argument` (a folder, a name) in place of its "%1".
+    void show(SnackbarType kind, ToastText title, ToastText message, const QString &argument) const;
     /// The one persistent warning, replacing any other; it stays until its lifetime ends, the
     /// user swipes it away or `removePersistent` takes it down.
     void showPersistent(ToastText title, ToastText message) const;
