@@ -6,7 +6,8 @@
 //     3,000 integers from the 3,000 stored in a product of the rival's approved administrator;
 //     the baseline is a commit that writes the same 6,000 integers as a plain field;
 //   - one commit alone: 500 increments of the fields of a product's map of 20,000, and 20,000
-//     (past the 500 transforms one document takes, refused);
+//     (past the 500 transforms one document takes, refused); an update of 19,000 of those fields
+//     by an update mask, and a read of them by a read mask;
 //   - another gym's write of its product alone, and while the unapproved administrator appends
 //     6,000 integers to its document and removes them again, back to back.
 //
@@ -156,6 +157,33 @@ int main(int argc, char **argv) {
                  timedExchanges(port, increments(500), rounds));
     printFigures("20,000 increments of a map of 20,000 fields (refused)",
                  timedExchanges(port, increments(20000), rounds, {}, 400));
+    // Not transforms, but the same walk into one large map, path by path.
+    QJsonArray maskPaths;
+    QJsonObject maskedFields;
+    for (int i = 0; i < 19000; ++i) {
+        maskPaths.append(u"counts.n%1"_s.arg(i));
+        maskedFields.insert(u"n%1"_s.arg(i), integerValue(i + 1));
+    }
+    const QJsonObject maskedUpdate{
+        {u"update"_s,
+         QJsonObject{{u"name"_s, QString(names + countsProduct)},
+                     {u"fields"_s,
+                      QJsonObject{{u"counts"_s,
+                                   QJsonObject{{u"mapValue"_s,
+                                                QJsonObject{{u"fields"_s, maskedFields}}}}}}}}},
+        {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, maskPaths}}}};
+    printFigures("an update of 19,000 fields of that map by a mask",
+                 timedExchanges(port, commitOf(rival.idToken, maskedUpdate), rounds));
+    printFigures(
+        "a read of 19,000 fields of that map by a mask",
+        timedExchanges(
+            port,
+            rawRequest("POST", root + ":batchGet", rival.idToken,
+                       QJsonDocument(
+                           QJsonObject{{u"documents"_s, QJsonArray{QString(names + countsProduct)}},
+                                       {u"mask"_s, QJsonObject{{u"fieldPaths"_s, maskPaths}}}})
+                           .toJson(QJsonDocument::Compact)),
+            rounds));
 
     std::printf("another gym's write of its product, ms:\n");
     const QByteArray write = rawRequest(

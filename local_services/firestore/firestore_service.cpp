@@ -650,14 +650,8 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             fields = write.fields;
         } else {
             fields = existing ? existing->fields : QJsonObject();
-            if (write.mask) {
-                for (const auto &path : *write.mask) {
-                    if (const auto value = fv::valueAt(write.fields, path))
-                        fv::setValueAt(fields, path, *value);
-                    else
-                        fv::removeValueAt(fields, path);
-                }
-            }
+            if (write.mask)
+                fv::applyMask(fields, write.fields, *write.mask);
         }
         QJsonArray transformResults;
         for (const auto &transform : write.transforms) {

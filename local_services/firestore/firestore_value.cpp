@@ -2,7 +2,9 @@
 
 #include "firestore_rest_value.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -484,12 +486,61 @@ void removeValueAt(QJsonObject &fields, const QStringList &path) {
                                                              : QJsonObject{{u"fields"_s, child}}}});
 }
 
+void applyMask(QJsonObject &fields, const QJsonObject &source, const QList<QStringList> &paths) {
+    // The paths by their first segment, in the order given. A whole field among them decides
+    // that field alone: the paths below it would set or remove the same values again.
+    QStringList order;
+    QSet<QString> whole;
+    QHash<QString, QList<QStringList>> below;
+    for (const QStringList &path : paths) {
+        if (path.isEmpty())
+            continue;
+        const QString &name = path.first();
+        if (!whole.contains(name) && !below.contains(name))
+            order.append(name);
+        if (path.size() == 1)
+            whole.insert(name);
+        else
+            below[name].append(path.mid(1));
+    }
+    for (const QString &name : std::as_const(order)) {
+        const auto given = source.constFind(name);
+        if (whole.contains(name)) {
+            if (given != source.constEnd())
+                fields.insert(name, *given);
+            else
+                fields.remove(name);
+            continue;
+        }
+        const QJsonObject givenValue =
+            given != source.constEnd() ? given->toObject() : QJsonObject();
+        const QJsonObject givenChild =
+            givenValue.value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+        // Taken out, so that the map below is held here alone and changes without a copy.
+        QJsonValue current = fields.take(name);
+        const bool isMap = current.toObject().contains("mapValue"_L1);
+        QJsonObject child;
+        if (isMap) {
+            child =
+                current.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
+            current = QJsonValue();
+        }
+        applyMask(child, givenChild, below.value(name));
+        if (!isMap && child.isEmpty()) {
+            // Only removals below something that is no map: it stays as it was.
+            if (!current.isUndefined())
+                fields.insert(name, current);
+            continue;
+        }
+        fields.insert(name, QJsonObject{{u"mapValue"_s, child.isEmpty()
+                                                            ? QJsonObject()
+                                                            : QJsonObject{{u"fields"_s, child}}}});
+    }
+}
+
 QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths) {
     QJsonObject out;
-    for (const auto &path : paths) {
-        if (auto value = valueAt(fields, path))
-            setValueAt(out, path, *value);
-    }
+    applyMask(out, fields, paths);
     return out;
 }
 

@@ -50,6 +50,11 @@ bool isNumber(const QJsonObject &value);
 std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path);
 void setValueAt(QJsonObject &fields, const QStringList &path, const QJsonObject &value);
 void removeValueAt(QJsonObject &fields, const QStringList &path);
+/// Sets each of `paths` in `fields` to its value in `source`, or removes it where `source` has
+/// none: what `setValueAt` and `removeValueAt` path by path would leave, but each map on the way
+/// is taken out and put back once for all of its paths, so that many paths into one large map
+/// cost about what the map does, not the map once per path.
+void applyMask(QJsonObject &fields, const QJsonObject &source, const QList<QStringList> &paths);
 /// Keeps only the given paths (a `mask`); paths that are absent are left out.
 QJsonObject project(const QJsonObject &fields, const QList<QStringList> &paths);
 

@@ -69,6 +69,62 @@ private Q_SLOTS:
         QCOMPARE(fv::project(fields, {{u"a"_s, u"c"_s}, {u"missing"_s}}), fields);
     }
 
+    // An update mask applied at once leaves what its paths applied one after another leave, and
+    // a read mask keeps what they name.
+    void masksApplyAsPathByPath_data() {
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::addColumn<QJsonObject>("given");
+        QTest::addColumn<QStringList>("paths"); // dotted
+        const QJsonObject one = fv::integerValue(1);
+        const QJsonObject two = fv::integerValue(2);
+        const QJsonObject text = fv::stringValue(u"x"_s);
+        const QJsonObject stored{{u"a"_s, map({{u"b"_s, one}, {u"c"_s, one}, {u"d"_s, one}})},
+                                 {u"t"_s, text},
+                                 {u"n"_s, map({{u"m"_s, map({{u"k"_s, one}})}})}};
+        const QJsonObject given{{u"a"_s, map({{u"b"_s, two}, {u"e"_s, two}})},
+                                {u"t"_s, map({{u"u"_s, two}})},
+                                {u"n"_s, map({{u"m"_s, map({{u"j"_s, two}})}})},
+                                {u"z"_s, two}};
+        QTest::newRow("fields of one map set, added and removed")
+            << stored << given << QStringList{u"a.b"_s, u"a.e"_s, u"a.c"_s};
+        QTest::newRow("every field of a map removed")
+            << stored << given << QStringList{u"a.c"_s, u"a.d"_s, u"a.x"_s, u"a.b"_s};
+        QTest::newRow("removals below a text") << stored << QJsonObject() << QStringList{u"t.u"_s};
+        QTest::newRow("a text replaced by a map") << stored << given << QStringList{u"t.u"_s};
+        QTest::newRow("removals below nothing")
+            << stored << QJsonObject() << QStringList{u"q.r"_s, u"q.s.t"_s};
+        QTest::newRow("a whole field and a path below it")
+            << stored << given << QStringList{u"a.c"_s, u"a"_s, u"a.b"_s};
+        QTest::newRow("a whole field the given fields lack, and one below it")
+            << stored << QJsonObject() << QStringList{u"a.b"_s, u"a"_s};
+        QTest::newRow("two levels down")
+            << stored << given << QStringList{u"n.m.j"_s, u"n.m.k"_s, u"z"_s, u"n.p"_s};
+        QTest::newRow("into nothing stored")
+            << QJsonObject() << given << QStringList{u"a.b"_s, u"n.m.j"_s, u"t.u"_s};
+    }
+    void masksApplyAsPathByPath() {
+        QFETCH(QJsonObject, stored);
+        QFETCH(QJsonObject, given);
+        QFETCH(QStringList, paths);
+        QList<QStringList> split;
+        for (const QString &path : paths)
+            split.append(path.split(u'.'));
+        QJsonObject pathByPath = stored;
+        QJsonObject projected;
+        for (const QStringList &path : split) {
+            if (const auto value = fv::valueAt(given, path)) {
+                fv::setValueAt(pathByPath, path, *value);
+                fv::setValueAt(projected, path, *value);
+            } else {
+                fv::removeValueAt(pathByPath, path);
+            }
+        }
+        QJsonObject atOnce = stored;
+        fv::applyMask(atOnce, given, split);
+        QCOMPARE(atOnce, pathByPath);
+        QCOMPARE(fv::project(given, split), projected);
+    }
+
     // SQLite orders and filters by the keys alone, so their byte order must be the values' order
     // for every pair, across types and at the edges of each type.
     void sortKeysOrderAsValuesDo() {
