@@ -8,6 +8,7 @@
 // connection. Figures are medians and maxima in milliseconds; the goal of each ratio is 1: the
 // work and the time of one gym's requests do not depend on the others' documents.
 
+#include "bench_clients.h"
 #include "bench_services.h"
 #include "firestore/firestore_write.h"
 
@@ -35,7 +36,7 @@ constexpr double goalRatio = 1.1;
 
 struct Gym {
     QString name;
-    qint64 code = 0;
+    int code = 0;
 };
 const Gym small{u"Gym S"_s, 2001};
 const Gym crowded{u"Gym C"_s, 1001};
@@ -75,51 +76,18 @@ bool addMembers(LocalServices &services, const Gym &gym, int first, int count) {
     return true;
 }
 
-QString adminOf(LocalServices &services, const QString &email, const Gym &gym) {
-    const QString uid = services.createAccount(email, u"secret-pw"_s);
-    services.writeDocument(
-        u"admins/"_s + uid,
-        {{u"email"_s, email},
-         {u"user_ID"_s, uid},
-         {u"is_admin"_s, true},
-         {u"is_approved"_s, true},
-         {u"current_gym"_s, gym.name},
-         {u"gym_subscriptions"_s,
-          QJsonArray{QJsonObject{{u"name"_s, gym.name}, {u"code"_s, gym.code}}}}});
-    services.writeDocument(u"gyms/"_s + gym.name, {{u"name"_s, gym.name}, {u"code"_s, gym.code}});
-    return services.issueIdToken(uid);
+/// `runs` exchanges of `request` after one untimed (the connection and the caller's facts).
+BenchFigures timed(quint16 port, const QByteArray &request, int runs, int expected) {
+    timedExchanges(port, request, 1, {}, expected);
+    return timedExchanges(port, request, runs, {}, expected);
 }
 
-struct Figures {
-    double median = 0;
-    double maximum = 0;
-    int unexpected = 0;
-};
-
-Figures timed(quint16 port, const QByteArray &request, int runs, int status) {
-    LoopbackClient client(port);
-    client.exchange(request); // the connection and the caller's facts
-    std::vector<double> times;
-    Figures figures;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (client.exchange(request) != status)
-            ++figures.unexpected;
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    figures.median = times[times.size() / 2];
-    figures.maximum = times.back();
-    return figures;
-}
-
-void print(const char *what, const Figures &figures, const Figures &baseline) {
-    std::printf("%-58s %9.3f ms (max %8.3f)  baseline %9.3f ms (max %8.3f)  ratio %5.2f  "
+void printRatio(const char *what, const BenchFigures &figures, const BenchFigures &baseline) {
+    std::printf("%-58s %9.3f ms (max %8.3f)  baseline %9.3f ms (max %8.3f)  ratio %6.2f  "
                 "goal <= %.1f%s\n",
                 what, figures.median, figures.maximum, baseline.median, baseline.maximum,
                 figures.median / baseline.median, goalRatio,
-                figures.unexpected + baseline.unexpected > 0 ? "  (unexpected statuses)" : "");
+                figures.failed + baseline.failed > 0 ? "  (unexpected statuses)" : "");
 }
 
 } // namespace
@@ -136,8 +104,9 @@ int main(int argc, char **argv) {
         return 1;
     LocalServices &services = *started;
     const quint16 port = quint16(services.baseUrl().port());
-    const QString token = adminOf(services, u"small@example.com"_s, small);
-    adminOf(services, u"crowded@example.com"_s, crowded);
+    const QString token =
+        benchAdmin(services, u"small@example.com"_s, small.name, true, small.code).idToken;
+    benchAdmin(services, u"crowded@example.com"_s, crowded.name, true, crowded.code);
     if (!addMembers(services, small, 0, 2) || !addMembers(services, crowded, 0, 1))
         return 1;
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(crowded.name),
@@ -151,16 +120,18 @@ int main(int argc, char **argv) {
     const QByteArray missingProductRead =
         rawRequest("GET", root + "/gyms/Gym%20C/inventory/nothing", token);
 
-    const Figures listAlone = timed(port, list, listRuns, 200);
+    const BenchFigures listAlone = timed(port, list, listRuns, 200);
     std::printf("the other gym has 1 member\n");
     if (!addMembers(services, crowded, 1, others - 1))
         return 1;
     std::printf("the other gym has %d members\n", others);
-    print("members list of a gym of 2, against the other gym of 1",
-          timed(port, list, listRuns, 200), listAlone);
-    print("refused read of another gym's member, against a missing one",
-          timed(port, memberRead, readRuns, 403), timed(port, missingMemberRead, readRuns, 403));
-    print("refused read of another gym's product, against a missing one",
-          timed(port, productRead, readRuns, 403), timed(port, missingProductRead, readRuns, 403));
+    printRatio("members list of a gym of 2, against the other gym of 1",
+               timed(port, list, listRuns, 200), listAlone);
+    printRatio("refused read of another gym's member, against a missing one",
+               timed(port, memberRead, readRuns, 403),
+               timed(port, missingMemberRead, readRuns, 403));
+    printRatio("refused read of another gym's product, against a missing one",
+               timed(port, productRead, readRuns, 403),
+               timed(port, missingProductRead, readRuns, 403));
     return 0;
 }

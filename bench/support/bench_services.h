@@ -48,12 +48,12 @@ struct BenchAdmin {
     QString idToken;
 };
 
-/// An account and its administrator document, approved or not, with an entry of `gym` (code
-/// 9000) and `gym` its current gym, and the gym's document.
+/// An account and its administrator document, approved or not, with an entry of `gym` (by its
+/// name and `code`) and `gym` its current gym, and the gym's document.
 inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, const QString &email,
-                             const QString &gym, bool approved = true) {
+                             const QString &gym, bool approved = true, int code = 9000) {
     const QString uid = services.createAccount(email, QStringLiteral("secret-pw"));
-    const QJsonObject entry{{QStringLiteral("name"), gym}, {QStringLiteral("code"), 9000}};
+    const QJsonObject entry{{QStringLiteral("name"), gym}, {QStringLiteral("code"), code}};
     services.writeDocument(QStringLiteral("admins/") + uid,
                            {{QStringLiteral("email"), email},
                             {QStringLiteral("user_ID"), uid},
@@ -61,7 +61,8 @@ inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, co
                             {QStringLiteral("is_approved"), approved},
                             {QStringLiteral("current_gym"), gym},
                             {QStringLiteral("gym_subscriptions"), QJsonArray{entry}}});
-    services.writeDocument(QStringLiteral("gyms/") + gym, {{QStringLiteral("name"), gym}});
+    services.writeDocument(QStringLiteral("gyms/") + gym,
+                           {{QStringLiteral("name"), gym}, {QStringLiteral("code"), code}});
     return {uid, services.issueIdToken(uid)};
 }
 
