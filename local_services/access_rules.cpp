@@ -60,19 +60,10 @@ bool isAppWrittenGymDocument(const QStringList &segments) {
     return false;
 }
 
-QJsonArray subscriptionEntries(const QJsonObject &fields) {
-    return fields.value("gym_subscriptions"_L1)
-        .toObject()
-        .value("arrayValue"_L1)
-        .toObject()
-        .value("values"_L1)
-        .toArray();
-}
-
 /// The gym entries of a member document that belong to none of `gyms`, in their order.
 QJsonArray foreignEntries(const QJsonObject &fields, const QList<gym_entries::GymKey> &gyms) {
     QJsonArray foreign;
-    for (const auto &entry : subscriptionEntries(fields)) {
+    for (const auto &entry : gym_entries::subscriptionEntries(fields)) {
         const QJsonObject entryFields =
             entry.toObject().value("mapValue"_L1).toObject().value("fields"_L1).toObject();
         if (std::none_of(gyms.begin(), gyms.end(), [&](const gym_entries::GymKey &gym) {
@@ -134,7 +125,7 @@ AccessRules::AccessRules(const Storage &storage)
 
 QSet<QString> AccessRules::gymNames(const QJsonObject &fields) {
     QSet<QString> names;
-    for (const auto &entry : subscriptionEntries(fields)) {
+    for (const auto &entry : gym_entries::subscriptionEntries(fields)) {
         const QJsonObject name = entry.toObject()
                                      .value("mapValue"_L1)
                                      .toObject()

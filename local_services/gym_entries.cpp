@@ -28,6 +28,8 @@ std::optional<qint64> storedInteger(const QJsonObject &value) {
     return std::nullopt;
 }
 
+} // namespace
+
 QJsonArray subscriptionEntries(const QJsonObject &fields) {
     return fields.value("gym_subscriptions"_L1)
         .toObject()
@@ -36,8 +38,6 @@ QJsonArray subscriptionEntries(const QJsonObject &fields) {
         .value("values"_L1)
         .toArray();
 }
-
-} // namespace
 
 std::optional<GymKey> keyOfGym(const Storage &storage, const QString &name) {
     if (name.isEmpty() || name.contains(u'/'))

@@ -2,6 +2,7 @@
 
 #include "storage.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -23,6 +24,9 @@ struct GymKey {
 /// The key of the gym document `gyms/<name>`; none when there is no such document or it holds
 /// no whole-number code.
 [[nodiscard]] std::optional<GymKey> keyOfGym(const Storage &storage, const QString &name);
+
+/// The entries ("gym_subscriptions") of the stored document `fields`, each a map value.
+[[nodiscard]] QJsonArray subscriptionEntries(const QJsonObject &fields);
 
 /// Each gym the entries of the stored document `fields` name, once: the entries whose "name" is
 /// a text and whose "code" a whole number. What the member index holds for a member document.
