@@ -7,7 +7,14 @@
 //   - writes: the flooder's connections commit back to back, once the largest commit of
 //     500 documents of 500 values (now refused) and once 500 documents of 20 values (taken);
 //     the other administrator writes one product of its gym's inventory;
-//   - one commit alone: the time to refuse the 500 x 500 one and to take the 500 x 20 one.
+//   - one commit alone: the time to refuse the 500 x 500 one and to take the 500 x 20 one;
+//   - reads beside a flood that started alone: the flooder's connections run a heavier query
+//     (15,000 documents each) and had the services to themselves before the other administrator
+//     reads;
+//   - sign-ins: 200 connections sign in to one account with its right password back to back,
+//     while a desk signs in to another account (passwords hashed as the host hashes them); how
+//     many of the desk's sign-ins are answered within 20 s and in what time, and how the flood's
+//     sign-ins were answered.
 //
 //     build-release/bench/bench_caller_shares [read flood connections, default 16 and 200]
 //
@@ -20,6 +27,9 @@
 #include "raw_http.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -109,6 +119,71 @@ int main(int argc, char **argv) {
     printFigures("500 documents x 500 values (refused)",
                  timedExchanges(port, refusedCommit, 5, {}, 400));
     printFigures("500 documents x 20 values (taken)", timedExchanges(port, takenCommit, 5));
+
+    // Queries of 15,000 documents each: every thread the flood holds stays held for a while.
+    const QString heavyGym = u"Gym H"_s;
+    const QString heavyToken = benchAdmin(services, u"heavy@example.com"_s, heavyGym).idToken;
+    // In commits of 1,500: one of all would be more than a commit may hold.
+    const auto heavyProducts = numberedProducts(heavyGym, 15000);
+    for (qsizetype i = 0; i < heavyProducts.size(); i += 1500) {
+        if (!services.applyWrites(heavyProducts.mid(i, 1500), &error)) {
+            std::fprintf(stderr, "the heavy gym's products were not written: %s\n",
+                         qPrintable(error));
+            return 1;
+        }
+    }
+    const QByteArray heavierQuery = rawRequest("POST", root + "/gyms/Gym%20H:runQuery", heavyToken,
+                                               everyProductTestedNoneAnswered());
+    std::printf("reads of another gym's document beside a flood that started alone, ms:\n");
+    printFigures("one query of 15,000 documents alone", timedExchanges(port, heavierQuery, 5));
+    for (const int connections : {4, 16}) {
+        BenchFlood flood(port, connections, {heavierQuery});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const BenchFigures figures = timedExchanges(port, read, 20);
+        printFigures(qPrintable(u"while %1 connections query 15,000 documents"_s.arg(connections)),
+                     figures);
+        std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
+    }
     services.stop();
+
+    // Sign-ins hash passwords as the host does.
+    QTemporaryDir signInDir;
+    LocalServicesOptions signInOptions;
+    const auto signInStarted = startServices(signInDir, "{}", signInOptions);
+    if (!signInStarted)
+        return 1;
+    LocalServices &signInServices = *signInStarted;
+    const quint16 signInPort = quint16(signInServices.baseUrl().port());
+    signInServices.createAccount(u"flood@example.com"_s, u"flood-password"_s);
+    signInServices.createAccount(u"desk@example.com"_s, u"desk-password"_s);
+    const auto signIn = [](const QString &email, const QString &password) {
+        return rawRequest(
+            "POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k", {},
+            QJsonDocument(QJsonObject{{u"email"_s, email},
+                                      {u"password"_s, password},
+                                      {u"returnSecureToken"_s, true}})
+                .toJson(QJsonDocument::Compact));
+    };
+    const QByteArray deskSignIn = signIn(u"desk@example.com"_s, u"desk-password"_s);
+    constexpr int signInTimeoutMs = 20000;
+    std::printf("the desk's sign-ins (600,000 hashing rounds), ms, each given up after %d s:\n",
+                signInTimeoutMs / 1000);
+    printFigures("alone", timedExchanges(signInPort, deskSignIn, 4, {}, 200, signInTimeoutMs));
+    {
+        BenchFlood flood(signInPort, 200, {signIn(u"flood@example.com"_s, u"flood-password"_s)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        QElapsedTimer during;
+        during.start();
+        const BenchFigures figures =
+            timedExchanges(signInPort, deskSignIn, 2, {}, 200, signInTimeoutMs);
+        const int answered = flood.answered();
+        const int answeredOk = flood.answeredOk();
+        printFigures("while 200 connections sign in to one other account", figures);
+        std::printf("  %-58s %d of 2\n", "  the desk's sign-ins answered", 2 - figures.failed);
+        std::printf("  %-58s %d (%d signed in, %d not) in %.1f s\n",
+                    "  the flood's sign-ins answered meanwhile and before", answered, answeredOk,
+                    answered - answeredOk, double(during.elapsed() + 2000) / 1000);
+    }
+    signInServices.stop();
     return 0;
 }

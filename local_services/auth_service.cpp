@@ -17,6 +17,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrix::local_services {
@@ -102,6 +104,36 @@ QString projectNumber(const QString &projectId) {
     if (digits[0] == u'0')
         digits[0] = u'1';
     return digits;
+}
+
+/// The most characters of a password: the hosted service's own bound (its password policies
+/// go up to 4,096), so that no password costs the hashing more than a person's would.
+constexpr qsizetype mostPasswordCharacters = 4096;
+
+bool isTooLong(QStringView password) {
+    if (password.size() <= mostPasswordCharacters)
+        return false;
+    // Characters, not UTF-16 units: a pair of surrogates is one.
+    const auto pairs =
+        std::count_if(password.begin(), password.end(), [](QChar c) { return c.isLowSurrogate(); });
+    return password.size() - pairs > mostPasswordCharacters;
+}
+
+QString tooLongPassword() {
+    return u"PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: [Password may "
+           "contain at most %1 characters]"_s.arg(mostPasswordCharacters);
+}
+
+/// Why `password` cannot be set, in the hosted service's form; empty when it can.
+QString unsettablePassword(const QString &password) {
+    if (password.size() < 6)
+        return u"WEAK_PASSWORD : Password should be at least 6 characters"_s;
+    if (isTooLong(password))
+        return tooLongPassword();
+    if (password.contains(QChar(0)))
+        return u"PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: [Password "
+               "may not contain a NUL character]"_s;
+    return {};
 }
 
 } // namespace
@@ -228,8 +260,8 @@ std::optional<QString> AuthService::createAccount(const QString &email, const QS
         error = u"INVALID_EMAIL"_s;
         return std::nullopt;
     }
-    if (password.size() < 6) {
-        error = u"WEAK_PASSWORD : Password should be at least 6 characters"_s;
+    if (const QString problem = unsettablePassword(password); !problem.isEmpty()) {
+        error = problem;
         return std::nullopt;
     }
     if (accountByEmail(email)) {
@@ -481,6 +513,9 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
         return identityError(u"INVALID_EMAIL"_s);
     if (password.isEmpty())
         return identityError(u"MISSING_PASSWORD"_s);
+    // No password that long can be set: it is refused before any hashing.
+    if (isTooLong(password))
+        return identityError(tooLongPassword());
 
     const qint64 now = nowSeconds();
     const auto account = accountByEmail(email);
@@ -644,8 +679,8 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
     if (newPassword.isEmpty()) // Checking the code alone, as the reset page does first.
         return HttpReply::json(
             QJsonObject{{u"email"_s, email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
-    if (newPassword.size() < 6)
-        return identityError(u"WEAK_PASSWORD : Password should be at least 6 characters"_s);
+    if (const QString problem = unsettablePassword(newPassword); !problem.isEmpty())
+        return identityError(problem);
     const auto account = accountByEmail(email);
     if (!account)
         return identityError(u"EMAIL_NOT_FOUND"_s);

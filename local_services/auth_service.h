@@ -71,7 +71,8 @@ public:
     HttpReply handle(const HttpRequest &request);
 
     /// Creates an account; an empty uid gets a random one. Returns the uid, or nothing with
-    /// `error` set (EMAIL_EXISTS, INVALID_EMAIL, WEAK_PASSWORD).
+    /// `error` set (EMAIL_EXISTS, INVALID_EMAIL, WEAK_PASSWORD,
+    /// PASSWORD_DOES_NOT_MEET_REQUIREMENTS).
     std::optional<QString> createAccount(const QString &email, const QString &password,
                                          const QString &displayName, const QString &uid,
                                          bool disabled, QString &error);

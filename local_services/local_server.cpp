@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -77,6 +79,40 @@ QByteArray pathOf(const QByteArray &target) {
 bool isBrowserPage(const QByteArray &target) {
     const QByteArray path = pathOf(target);
     return path == invoices_stand_in::anafAuthorizePath || path == invoices_stand_in::anafOAuthPath;
+}
+
+/// Sign-ins of one e-mail that the password-hash lane holds at most, waiting or under way; beyond,
+/// the hosted service's throttling answer. Room for a few desks of one account signing in at
+/// once, or one client over its six connections.
+constexpr qsizetype mostSignInsPerEmail = 8;
+
+/// The bodies of the password-hash lane read before their turn: up to this size (a sign-in of
+/// the longest password fits many times over); larger ones name no one.
+constexpr qsizetype mostBytesReadForTurns = 64 * 1024;
+
+/// `text` with the ASCII capitals in small letters, as the accounts table compares e-mails.
+QString asciiLowered(QString text) {
+    for (QChar &c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+/// Whose turn a request of the password-hash lane takes: a sign-in's by the e-mail signing in,
+/// matched as accounts are, and a password reset's by its code, so that the requests of one
+/// cannot delay the others'. Those that name neither share one turn.
+QString hashingCaller(const WireRequest &request) {
+    if (request.body.size() > mostBytesReadForTurns)
+        return {};
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QByteArray path = pathOf(request.target);
+    if (path.endsWith(":signInWithPassword")) {
+        const QString email = body.value("email"_L1).toString();
+        return email.isEmpty() ? QString() : u"e-mail "_s + asciiLowered(email);
+    }
+    const QString code = body.value("oobCode"_L1).toString();
+    return code.isEmpty() ? QString() : u"reset code "_s + code;
 }
 
 AuthSettings authSettings(const LocalServicesOptions &options) {
@@ -338,21 +374,31 @@ void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond
         return;
     }
     const auto lane = laneOf(request);
-    // Callers take turns on each lane: an account by its token, every request without one as
-    // one caller (on loopback a peer's address tells nothing apart).
-    const QString caller = m_auth.bearerAccount(request.headers.value("authorization"));
-    m_lanes->run(lane, caller,
-                 [this, request = std::move(request), respond = std::move(respond)]() mutable {
-                     HttpReply reply;
-                     try {
-                         reply = answer(request);
-                     } catch (const std::exception &e) {
-                         qCCritical(lcServer) << "request failed:" << e.what();
-                         reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-                     }
-                     if (!m_replyRules.apply(request.target, reply, respond))
-                         respond(std::move(reply));
-                 });
+    // Callers take turns on each lane: an account by its token, every other request as one
+    // caller (on loopback a peer's address tells nothing apart); the password-hash lane by
+    // whom the password is for.
+    const bool isHashing = lane == WorkerLanes::Lane::Slow;
+    const QString caller = isHashing ? hashingCaller(request)
+                                     : m_auth.bearerAccount(request.headers.value("authorization"));
+    const qsizetype mostJobs = isHashing && pathOf(request.target).endsWith(":signInWithPassword")
+                                   ? mostSignInsPerEmail
+                                   : WorkerLanes::unbounded;
+    const bool queued = m_lanes->run(
+        lane, caller,
+        [this, request = std::move(request), respond]() mutable {
+            HttpReply reply;
+            try {
+                reply = answer(request);
+            } catch (const std::exception &e) {
+                qCCritical(lcServer) << "request failed:" << e.what();
+                reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+            }
+            if (!m_replyRules.apply(request.target, reply, respond))
+                respond(std::move(reply));
+        },
+        mostJobs);
+    if (!queued)
+        respond(identityError(u"TOO_MANY_ATTEMPTS_TRY_LATER"_s));
 }
 
 HttpReply LocalServer::answer(const WireRequest &request) {

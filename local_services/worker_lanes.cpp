@@ -24,6 +24,9 @@ WorkerLanes::~WorkerLanes() {
 
 QHash<QString, WorkerLanes::Caller>::iterator WorkerLanes::next(Queue &queue) {
     const int share = std::max(1, queue.threads / 2);
+    // One thread stays free for the others: whoever comes next starts at once, however long the
+    // jobs that hold the rest run.
+    const int most = std::max(1, queue.threads - 1);
     const auto callersWaiting = std::count_if(queue.callers.cbegin(), queue.callers.cend(),
                                               [](const Caller &c) { return !c.jobs.empty(); });
     // First whoever is within its share while others wait, then the earliest turn, then the
@@ -34,7 +37,8 @@ QHash<QString, WorkerLanes::Caller>::iterator WorkerLanes::next(Queue &queue) {
     };
     auto best = queue.callers.end();
     for (auto it = queue.callers.begin(); it != queue.callers.end(); ++it) {
-        if (!it->jobs.empty() && (best == queue.callers.end() || rank(*it) < rank(*best)))
+        if (!it->jobs.empty() && it->running < most &&
+            (best == queue.callers.end() || rank(*it) < rank(*best)))
             best = it;
     }
     return best;
@@ -49,10 +53,17 @@ void WorkerLanes::startThreads(Queue &queue, int count) {
                 QString caller;
                 {
                     std::unique_lock lock(queue.mutex);
-                    queue.wake.wait(lock, [&] { return queue.stopping || queue.waiting > 0; });
+                    // A job that may not start now waits for one of its caller's to end, and
+                    // the thread that ran that one looks again before it sleeps.
+                    auto chosen = queue.callers.end();
+                    queue.wake.wait(lock, [&] {
+                        if (queue.stopping || queue.waiting == 0)
+                            return queue.stopping;
+                        chosen = next(queue);
+                        return chosen != queue.callers.end();
+                    });
                     if (queue.stopping)
                         break;
-                    const auto chosen = next(queue);
                     caller = chosen.key();
                     job = std::move(chosen->jobs.front().second);
                     chosen->jobs.pop_front();
@@ -76,16 +87,27 @@ void WorkerLanes::startThreads(Queue &queue, int count) {
     }
 }
 
-void WorkerLanes::run(Lane lane, const QString &caller, std::function<void()> job) {
+bool WorkerLanes::run(Lane lane, const QString &caller, std::function<void()> job,
+                      qsizetype mostJobs) {
     Queue &queue = lane == Lane::Read ? m_read : lane == Lane::Write ? m_write : m_slow;
     {
         std::lock_guard lock(queue.mutex);
         if (queue.stopping)
-            return;
+            return true;
+        if (mostJobs != unbounded) {
+            // Those running count too, so that the bound does not depend on how soon a thread
+            // took the first of them.
+            const auto known = queue.callers.constFind(caller);
+            const qsizetype jobs =
+                known == queue.callers.cend() ? 0 : qsizetype(known->jobs.size()) + known->running;
+            if (jobs >= mostJobs)
+                return false;
+        }
         queue.callers[caller].jobs.emplace_back(queue.arrivals++, std::move(job));
         ++queue.waiting;
     }
     queue.wake.notify_one();
+    return true;
 }
 
 void WorkerLanes::stop() {

@@ -24,20 +24,27 @@ class Storage;
 /// Inside a lane the callers take turns, so that one caller's many requests cannot hold the
 /// others back: a caller's next request goes after one of each other waiting caller's, however
 /// many it has queued, and while others wait a caller that holds half of the lane's threads (at
-/// least one) starts no more unless every waiting caller holds its half too. A lane's threads
-/// never idle while a request waits.
+/// least one) starts no more unless every waiting caller holds its half too. No caller holds
+/// every thread of a lane that has more than one, not even when its jobs started while nobody
+/// else waited: one thread stays for whoever comes next, and idles while only that caller's jobs
+/// wait. Otherwise a lane's threads never idle while a request waits.
 class WorkerLanes {
 public:
     enum class Lane { Read, Write, Slow };
+    /// No bound on a caller's jobs.
+    static constexpr qsizetype unbounded = -1;
 
     WorkerLanes(Storage &storage, int readThreads, int slowThreads);
     ~WorkerLanes();
     WorkerLanes(const WorkerLanes &) = delete;
     WorkerLanes &operator=(const WorkerLanes &) = delete;
 
-    /// Queues a job of `caller` (an account's uid; the requests that name no account share the
-    /// empty one). One caller's jobs of a lane start in the order given.
-    void run(Lane lane, const QString &caller, std::function<void()> job);
+    /// Queues a job of `caller` (an account's uid, say; the requests that name no one share the
+    /// empty one). One caller's jobs of a lane start in the order given. False, and the job
+    /// dropped unrun, when `caller` already has `mostJobs` jobs on the lane, waiting or running;
+    /// once the lanes stop, every job is dropped.
+    bool run(Lane lane, const QString &caller, std::function<void()> job,
+             qsizetype mostJobs = unbounded);
     /// Lets running jobs finish, drops the queued ones and ends the threads.
     void stop();
 
@@ -62,7 +69,8 @@ private:
         bool stopping = false;
     };
     void startThreads(Queue &queue, int count);
-    /// The caller whose job starts next; `queue` has a job waiting. Called with its mutex held.
+    /// The caller whose job starts next; the end when no waiting job may start now. Called with
+    /// the queue's mutex held.
     static QHash<QString, Caller>::iterator next(Queue &queue);
 
     Storage &m_storage;

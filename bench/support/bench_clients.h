@@ -26,11 +26,12 @@ struct BenchFigures {
 };
 
 /// `count` exchanges of `request` one after another, each timed; `beforeEach`, where given, runs
-/// before each of them, outside its time. An answer other than `expected` counts as failed.
+/// before each of them, outside its time. An answer other than `expected` counts as failed; with
+/// `timeoutMs`, one not in after that long is given up, failed and not timed.
 inline BenchFigures timedExchanges(quint16 port, const QByteArray &request, int count,
-                                   const std::function<void()> &beforeEach = {},
-                                   int expected = 200) {
-    LoopbackClient client(port);
+                                   const std::function<void()> &beforeEach = {}, int expected = 200,
+                                   int timeoutMs = 0) {
+    LoopbackClient client(port, timeoutMs);
     std::vector<double> times;
     BenchFigures figures;
     for (int i = 0; i < count; ++i) {
@@ -39,13 +40,14 @@ inline BenchFigures timedExchanges(quint16 port, const QByteArray &request, int 
         QElapsedTimer timer;
         timer.start();
         const int status = client.exchange(request);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (status != 0 || timeoutMs == 0)
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (status != expected)
             ++figures.failed;
     }
     std::sort(times.begin(), times.end());
-    figures.median = times[times.size() / 2];
-    figures.maximum = times.back();
+    figures.median = times.empty() ? 0 : times[times.size() / 2];
+    figures.maximum = times.empty() ? 0 : times.back();
     return figures;
 }
 
@@ -58,9 +60,12 @@ public:
             m_threads.emplace_back([this, port, requests] {
                 LoopbackClient client(port);
                 for (qsizetype next = 0; !m_stop; next = (next + 1) % requests.size()) {
-                    if (client.exchange(requests.at(next)) == 0 && !m_stop)
+                    const int status = client.exchange(requests.at(next));
+                    if (status == 0 && !m_stop)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     ++m_answered;
+                    if (status == 200)
+                        ++m_answeredOk;
                 }
             });
         }
@@ -73,10 +78,13 @@ public:
     BenchFlood(const BenchFlood &) = delete;
     BenchFlood &operator=(const BenchFlood &) = delete;
     [[nodiscard]] int answered() const { return m_answered; }
+    /// Of those, the answers 200.
+    [[nodiscard]] int answeredOk() const { return m_answeredOk; }
 
 private:
     std::atomic<bool> m_stop = false;
     std::atomic<int> m_answered = 0;
+    std::atomic<int> m_answeredOk = 0;
     std::vector<std::thread> m_threads;
 };
 

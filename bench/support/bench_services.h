@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,8 +101,10 @@ inline bool sendAll(int fd, const QByteArray &bytes) {
 /// A blocking keep-alive connection that sends a request and reads its whole answer.
 class LoopbackClient {
 public:
-    explicit LoopbackClient(quint16 port)
-        : m_port(port) {}
+    /// With `timeoutMs`, an answer that does not come in that time counts as none.
+    explicit LoopbackClient(quint16 port, int timeoutMs = 0)
+        : m_port(port)
+        , m_timeoutMs(timeoutMs) {}
     ~LoopbackClient() { close(); }
     LoopbackClient(const LoopbackClient &) = delete;
     LoopbackClient &operator=(const LoopbackClient &) = delete;
@@ -130,6 +133,10 @@ public:
 private:
     bool open() {
         m_fd = connectLoopback(m_port);
+        if (m_fd >= 0 && m_timeoutMs > 0) {
+            const timeval timeout{m_timeoutMs / 1000, (m_timeoutMs % 1000) * 1000};
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        }
         return m_fd >= 0;
     }
     void close() {
@@ -139,6 +146,7 @@ private:
     }
 
     quint16 m_port;
+    int m_timeoutMs = 0;
     int m_fd = -1;
     QByteArray m_buffer;
 };

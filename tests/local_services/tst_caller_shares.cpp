@@ -1,20 +1,25 @@
 // One caller cannot hold the others back: the worker lanes give each account its turn, whatever
-// another has queued, and one commit writes no more than the hosted service lets it. Order and
-// counts are checked, never how fast anything went (bench/ measures that).
+// another has queued, keep a thread for others even from a caller that had them to itself, and
+// queue sign-ins by the e-mail signing in; one commit writes no more than the hosted service lets
+// it. Order and counts are checked, never how fast anything went (bench/ measures that).
 
 #include "heavy_requests.h"
 #include "local_services_fixture.h"
 #include "raw_http.h"
 #include "storage.h"
+#include "test_time.h"
 #include "worker_lanes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,17 +33,18 @@ const QString gymA = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
 
 /// One keep-alive connection that sends a request at a time and hands each whole answer's status
-/// to `answered`.
+/// and bytes to `answered`.
 class Connection : public QObject {
 public:
-    Connection(const QUrl &server, std::function<void(int status)> answered)
+    Connection(const QUrl &server, std::function<void(int status, const QByteArray &)> answered)
         : m_answered(std::move(answered)) {
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
             m_buffer += m_socket.readAll();
             while (const auto length = wholeAnswerLength(m_buffer)) {
                 const int status = answerStatus(m_buffer);
+                const QByteArray answer = m_buffer.first(length);
                 m_buffer.remove(0, length);
-                m_answered(status);
+                m_answered(status, answer);
             }
         });
         m_socket.connectToHost(server.host(), quint16(server.port()));
@@ -51,22 +57,36 @@ public:
 private:
     QTcpSocket m_socket;
     QByteArray m_buffer;
-    std::function<void(int)> m_answered;
+    std::function<void(int, const QByteArray &)> m_answered;
 };
 
+/// The `error.message` of an answer's JSON body.
+QString errorMessageOf(const QByteArray &answer) {
+    return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4))
+        .object()
+        .value("error"_L1)
+        .toObject()
+        .value("message"_L1)
+        .toString();
+}
+
 /// One caller's flood: `count` connections, each sending `request` again as soon as its answer
-/// is in, for `rounds` answers at most or until stopped.
+/// is in, for `rounds` answers at most or until stopped. A connection refused stops there, as a
+/// client told to try later would (and so that the test's own process does not spin).
 class Flood {
 public:
     Flood(const QUrl &server, int count, QByteArray request, int rounds)
         : m_request(std::move(request)) {
         for (int i = 0; i < count; ++i) {
-            auto connection = std::make_unique<Connection>(server, [this, i, rounds](int status) {
-                ++m_answered;
-                m_statuses[status] += 1;
-                if (!m_stopped && ++m_rounds[i] < rounds)
-                    m_connections[i]->send(m_request);
-            });
+            auto connection = std::make_unique<Connection>(
+                server, [this, i, rounds](int status, const QByteArray &answer) {
+                    ++m_answered;
+                    m_statuses[status] += 1;
+                    if (status != 200)
+                        m_refusals[errorMessageOf(answer)] += 1;
+                    else if (!m_stopped && ++m_rounds[i] < rounds)
+                        m_connections[i]->send(m_request);
+                });
             m_connections.push_back(std::move(connection));
         }
         m_rounds.resize(count);
@@ -84,6 +104,8 @@ public:
     void stop() { m_stopped = true; }
     [[nodiscard]] int answered() const { return m_answered; }
     [[nodiscard]] int answeredWith(int status) const { return m_statuses.value(status); }
+    /// The refusals by their error message.
+    [[nodiscard]] const QHash<QString, int> &refusals() const { return m_refusals; }
     [[nodiscard]] bool allConnected() const {
         return std::all_of(m_connections.begin(), m_connections.end(),
                            [](const auto &c) { return c->isConnected(); });
@@ -94,25 +116,28 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::vector<int> m_rounds;
     QHash<int, int> m_statuses;
+    QHash<QString, int> m_refusals;
     int m_answered = 0;
     bool m_stopped = false;
 };
 
 /// Another caller's requests, sent one at a time during a flood on a connection of their own,
-/// each with how many of the flood's answers came between sending it and its answer.
+/// each with how many of the flood's answers (those of `countedStatus` alone, when given) came
+/// between sending it and its answer.
 class Probe {
 public:
-    Probe(const QUrl &server, const Flood &flood)
+    Probe(const QUrl &server, const Flood &flood, int countedStatus = 0)
         : m_flood(flood)
-        , m_connection(server, [this](int status) {
+        , m_countedStatus(countedStatus)
+        , m_connection(server, [this](int status, const QByteArray &) {
             // Counted as the answer comes in, before any further answer of the flood is read.
-            m_overtaken = m_flood.answered() - m_sentAt;
+            m_overtaken = floodAnswers() - m_sentAt;
             m_status = status;
         }) {}
     [[nodiscard]] bool isConnected() const { return m_connection.isConnected(); }
     void send(const QByteArray &request) {
         m_status = 0;
-        m_sentAt = m_flood.answered();
+        m_sentAt = floodAnswers();
         m_connection.send(request);
     }
     /// The status of the last answer; 0 while it is awaited.
@@ -121,11 +146,66 @@ public:
     [[nodiscard]] int overtaken() const { return m_overtaken; }
 
 private:
+    [[nodiscard]] int floodAnswers() const {
+        return m_countedStatus == 0 ? m_flood.answered() : m_flood.answeredWith(m_countedStatus);
+    }
+
     const Flood &m_flood;
+    const int m_countedStatus;
     Connection m_connection;
     int m_sentAt = 0;
     int m_status = 0;
     int m_overtaken = 0;
+};
+
+/// Worker lanes whose jobs note their name as they start and then wait at a gate of their own,
+/// so that the test decides when each ends. The jobs use no database.
+class GatedLanes {
+public:
+    GatedLanes(int readThreads, int slowThreads)
+        : m_lanes(m_storage, readThreads, slowThreads) {}
+    ~GatedLanes() {
+        // Every gate opens before the lanes stop, which waits for the running jobs.
+        for (const auto &gate : m_gates)
+            gate->release();
+        m_lanes.stop();
+    }
+    GatedLanes(const GatedLanes &) = delete;
+    GatedLanes &operator=(const GatedLanes &) = delete;
+
+    /// Queues the job `name` of `caller`; releasing the gate returned ends it.
+    std::shared_ptr<QSemaphore> submit(WorkerLanes::Lane lane, const QString &caller,
+                                       const QString &name) {
+        auto gate = std::make_shared<QSemaphore>();
+        m_gates.push_back(gate);
+        m_lanes.run(lane, caller, [this, name, gate] {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_started.append(name);
+            }
+            gate->acquire();
+        });
+        return gate;
+    }
+    /// The jobs started so far, in the order they started.
+    [[nodiscard]] QStringList started() {
+        QMutexLocker lock(&m_mutex);
+        return m_started;
+    }
+    /// The job that started `count`-th, once `count` have started (waited for as a QTRY_ wait
+    /// would), with any that started after it; empty when fewer started.
+    [[nodiscard]] QString startedAs(int count) {
+        QTest::qWaitFor([&] { return started().size() >= count; }, tavrix::test::scaledMs(5000));
+        const QStringList all = started();
+        return all.size() < count ? QString() : all.mid(count - 1).join(u", "_s);
+    }
+
+private:
+    tavrix::local_services::Storage m_storage; // never opened
+    QMutex m_mutex;
+    QStringList m_started;
+    std::vector<std::shared_ptr<QSemaphore>> m_gates;
+    WorkerLanes m_lanes;
 };
 
 } // namespace
@@ -165,6 +245,15 @@ class TestCallerShares : public QObject {
             .value("values"_L1)
             .toArray();
     }
+    /// A sign-in with an e-mail and a password, as the application sends it (no token).
+    static QByteArray signInRequest(LocalServicesFixture &services, const QString &email,
+                                    const QString &password) {
+        return rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s), QString(),
+                          QJsonDocument(QJsonObject{{u"email"_s, email},
+                                                    {u"password"_s, password},
+                                                    {u"returnSecureToken"_s, true}})
+                              .toJson(QJsonDocument::Compact));
+    }
 
     /// The services of a flood's test: an administrator of Gym A and one of the rival gym.
     struct TwoGyms {
@@ -178,6 +267,22 @@ class TestCallerShares : public QObject {
             return services.isValid() &&
                    services.writeDocument(u"gyms/"_s + gymA, {{u"name"_s, gymA}}) &&
                    services.writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}});
+        }
+        /// Writes both gyms, Gym A's water and `rivalProducts` numbered products of the rival
+        /// gym, these in commits of 1,500 (as one commit may hold no more); false with why in
+        /// `error`.
+        [[nodiscard]] bool writeInventories(int rivalProducts, QString &error) {
+            if (!writeGyms() || !services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gymA),
+                                                        {{u"name"_s, u"Water"_s}})) {
+                error = services.errorString();
+                return false;
+            }
+            const auto products = numberedProducts(rivalGym, rivalProducts);
+            for (qsizetype i = 0; i < products.size(); i += 1500) {
+                if (!services.services().applyWrites(products.mid(i, 1500), &error))
+                    return false;
+            }
+            return true;
         }
     };
 
@@ -537,82 +642,87 @@ private Q_SLOTS:
     }
 
     // The scheduling itself, on lanes whose jobs wait at a gate: a caller with many jobs
-    // queued cannot keep another's out, and while others wait it holds half the threads at most.
+    // queued cannot keep another's out, while others wait it holds half the threads at most, and
+    // never all of them.
     void lanesGiveEachCallerItsTurn() {
-        QMutex mutex;
-        QStringList started;
-        std::vector<std::shared_ptr<QSemaphore>> gates;
-        tavrix::local_services::Storage storage; // never opened: the jobs use no database
-        WorkerLanes lanes(storage, 4, 1);
-        // Every gate opens before the lanes stop, which waits for the running jobs.
-        const auto openGates = qScopeGuard([&] {
-            for (const auto &gate : gates)
-                gate->release();
-        });
+        GatedLanes lanes(4, 1);
+        const auto read = WorkerLanes::Lane::Read;
+        QHash<QString, std::shared_ptr<QSemaphore>> gates;
         const auto submit = [&](const QString &caller, const QString &name) {
-            auto gate = std::make_shared<QSemaphore>();
-            gates.push_back(gate);
-            lanes.run(WorkerLanes::Lane::Read, caller, [&mutex, &started, name, gate] {
-                {
-                    QMutexLocker lock(&mutex);
-                    started.append(name);
-                }
-                gate->acquire();
-            });
-            return gate;
-        };
-        const auto startedSoFar = [&] {
-            QMutexLocker lock(&mutex);
-            return started;
+            gates.insert(name, lanes.submit(read, caller, name));
         };
 
-        // Alone, the flooder takes every thread: none idles while work waits.
-        QList<std::shared_ptr<QSemaphore>> running;
-        for (int i = 0; i < 4; ++i)
-            running.append(submit(u"flooder"_s, u"F%1"_s.arg(i)));
-        QTRY_COMPARE(startedSoFar().size(), 4);
-        for (int i = 4; i < 10; ++i)
+        // Alone, the flooder takes three of the four threads: the fourth stays for whoever
+        // comes, and the app's first request starts at once.
+        for (int i = 0; i < 6; ++i)
             submit(u"flooder"_s, u"F%1"_s.arg(i));
-        const auto app1 = submit(u"app"_s, u"A1"_s);
-        const auto app2 = submit(u"app"_s, u"A2"_s);
-        const auto app3 = submit(u"app"_s, u"A3"_s);
+        QTRY_COMPARE(lanes.started().size(), 3);
+        QStringList first = lanes.started();
+        first.sort();
+        QCOMPARE(first, (QStringList{u"F0"_s, u"F1"_s, u"F2"_s}));
+        submit(u"app"_s, u"A0"_s);
+        QCOMPARE(lanes.startedAs(4), u"A0"_s);
+        submit(u"app"_s, u"A1"_s);
+        submit(u"app"_s, u"A2"_s);
 
-        // A thread comes free: the app's request goes before the six the flooder queued first.
-        running.takeFirst()->release();
-        QTRY_COMPARE(startedSoFar().size(), 5);
-        QCOMPARE(startedSoFar().last(), u"A1"_s);
-        // Another: the flooder holds two of four while the app waits, so the app goes again.
-        running.takeFirst()->release();
-        QTRY_COMPARE(startedSoFar().size(), 6);
-        QCOMPARE(startedSoFar().last(), u"A2"_s);
-        // The app holds its half now, the flooder one less: the flooder's turn.
-        running.takeFirst()->release();
-        QTRY_COMPARE(startedSoFar().size(), 7);
-        QCOMPARE(startedSoFar().last(), u"F4"_s);
-        // The app's jobs end: its last one starts at once, the flooder's in their order.
-        app1->release();
-        QTRY_COMPARE(startedSoFar().size(), 8);
-        QCOMPARE(startedSoFar().last(), u"A3"_s);
+        // A thread comes free: the app's request goes before the three the flooder queued.
+        gates[u"F0"_s]->release();
+        QCOMPARE(lanes.startedAs(5), u"A1"_s);
+        // The app's first ends. The flooder's turn came first, but it holds half the threads
+        // while the app waits: the app goes again.
+        gates[u"A0"_s]->release();
+        QCOMPARE(lanes.startedAs(6), u"A2"_s);
+        // Nobody else waits: the flooder takes its turns again, up to three threads...
+        gates[u"A1"_s]->release();
+        QCOMPARE(lanes.startedAs(7), u"F3"_s);
+        // ...and no more: the app's next request starts at once.
+        gates[u"A2"_s]->release();
+        submit(u"app"_s, u"A3"_s);
+        QCOMPARE(lanes.startedAs(8), u"A3"_s);
         // One thread at a time, so that the order seen is the lanes' order, not the threads'.
-        app2->release();
-        QTRY_COMPARE(startedSoFar().size(), 9);
-        QCOMPARE(startedSoFar().last(), u"F5"_s);
-        app3->release();
-        QTRY_COMPARE(startedSoFar().size(), 10);
-        QCOMPARE(startedSoFar().last(), u"F6"_s);
+        gates[u"F1"_s]->release();
+        QCOMPARE(lanes.startedAs(9), u"F4"_s);
+        gates[u"A3"_s]->release();
+        gates[u"F2"_s]->release();
+        QCOMPARE(lanes.startedAs(10), u"F5"_s);
+    }
+
+    // A caller whose jobs started while nobody else waited holds every thread of a lane but
+    // one: the next caller's job starts at once. A lane of one thread cannot keep one back; there
+    // the next caller goes before the rest of the first one's queue.
+    void aThreadStaysForTheNextCaller_data() {
+        QTest::addColumn<WorkerLanes::Lane>("lane");
+        QTest::addColumn<int>("readThreads");
+        QTest::addColumn<int>("slowThreads");
+        QTest::addColumn<int>("heldAlone");
+        QTest::newRow("reads, four threads") << WorkerLanes::Lane::Read << 4 << 2 << 3;
+        QTest::newRow("reads, three threads") << WorkerLanes::Lane::Read << 3 << 2 << 2;
+        QTest::newRow("password hashing, two threads") << WorkerLanes::Lane::Slow << 4 << 2 << 1;
+        QTest::newRow("writes, one thread") << WorkerLanes::Lane::Write << 4 << 2 << 1;
+    }
+    void aThreadStaysForTheNextCaller() {
+        QFETCH(WorkerLanes::Lane, lane);
+        QFETCH(int, readThreads);
+        QFETCH(int, slowThreads);
+        QFETCH(int, heldAlone);
+        GatedLanes lanes(readThreads, slowThreads);
+        std::vector<std::shared_ptr<QSemaphore>> flood;
+        for (int i = 0; i < heldAlone + 2; ++i)
+            flood.push_back(lanes.submit(lane, u"flooder"_s, u"F%1"_s.arg(i)));
+        QTRY_COMPARE(lanes.started().size(), heldAlone);
+        lanes.submit(lane, u"next"_s, u"N"_s);
+        if (lane == WorkerLanes::Lane::Write)
+            flood.front()->release();
+        QCOMPARE(lanes.startedAs(heldAlone + 1), u"N"_s);
     }
 
     // Many connections of one account run heavy queries back to back: another account's reads
     // go before the queries it queued, so that each waits behind the few running at most.
     void heavyQueriesLeaveOtherAccountsReads() {
         TwoGyms gyms;
-        QVERIFY2(gyms.writeGyms(), qPrintable(gyms.services.errorString()));
-        LocalServicesFixture &services = gyms.services;
-        QVERIFY(services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gymA),
-                                       {{u"name"_s, u"Water"_s}}));
         QString error;
-        QVERIFY2(services.services().applyWrites(numberedProducts(rivalGym, 1500), &error),
-                 qPrintable(error));
+        QVERIFY2(gyms.writeInventories(1500, error), qPrintable(error));
+        LocalServicesFixture &services = gyms.services;
 
         // Each query reads and tests all 1,500 products, and answers none. Every connection has
         // its answer and asks again before the reads: the queue is full of the flood. A read
@@ -628,6 +738,131 @@ private Q_SLOTS:
                        gyms.rival.idToken, everyProductTestedNoneAnswered()),
             {.connections = connections, .rounds = 400, .answersBefore = 2 * connections},
             QList<QByteArray>(7, read), 10);
+    }
+
+    // One account's heavy queries started while nobody else asked anything, and keep coming: a
+    // read thread stays free, so that another account's read starts at once instead of behind one
+    // of them. Most of its reads are answered before any query of the flood ends; were every
+    // thread the flood's, each would wait for one.
+    void aFloodThatStartedAloneLeavesAReadThread() {
+        TwoGyms gyms;
+        QString error;
+        // Queries of 15,000 documents, that hold their threads long beside a read.
+        QVERIFY2(gyms.writeInventories(15000, error), qPrintable(error));
+        LocalServicesFixture &services = gyms.services;
+
+        constexpr int connections = 8;
+        constexpr int reads = 20;
+        Flood flood(services.baseUrl(), connections,
+                    rawRequest("POST", services.documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
+                               gyms.rival.idToken, everyProductTestedNoneAnswered()),
+                    100000);
+        Probe app(services.baseUrl(), flood);
+        QTRY_VERIFY(flood.allConnected() && app.isConnected());
+        QVERIFY(flood.start());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() >= 2 * connections, 60000);
+
+        const QByteArray read =
+            rawRequest("GET", services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
+                       gyms.admin.idToken);
+        QList<int> overtaken;
+        for (int i = 0; i < reads; ++i) {
+            app.send(read);
+            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
+            QCOMPARE(app.status(), 200);
+            overtaken.append(app.overtaken());
+        }
+        flood.stop();
+        QStringList seen;
+        for (const int each : overtaken)
+            seen.append(QString::number(each));
+        QVERIFY2(overtaken.count(0) * 2 >= reads,
+                 qPrintable(u"the flood's answers before each read's: "_s + seen.join(u", "_s)));
+        QCOMPARE(flood.answeredWith(200), flood.answered());
+    }
+
+    // Many connections sign in to one account with its right password, back to back. A desk
+    // signing in to another account goes before the sign-ins they queued (its e-mail waits for
+    // no other's), and the flood's sign-ins beyond the few that one e-mail may have held are
+    // refused at once with the hosted service's throttling answer.
+    void signInsOfOneEmailLeaveTheOthers() {
+        // A real hashing cost: each sign-in holds its thread a while.
+        LocalServicesFixture services({.useDemoSeed = false, .passwordHashIterations = 100000});
+        const auto flooder = services.createUser(u"flood@example.com"_s, u"flood-password"_s);
+        const auto desk = services.createUser(u"desk@example.com"_s, u"desk-password"_s);
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+
+        constexpr int connections = 40;
+        Flood flood(services.baseUrl(), connections,
+                    signInRequest(services, flooder.email, flooder.password), 100000);
+        // The desk's sign-ins are measured against the flood's sign-ins that went through.
+        Probe app(services.baseUrl(), flood, 200);
+        QTRY_VERIFY(flood.allConnected() && app.isConnected());
+        QVERIFY(flood.start());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answeredWith(200) >= 3, 60000);
+
+        for (int i = 0; i < 2; ++i) {
+            app.send(signInRequest(services, desk.email, desk.password));
+            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
+            QCOMPARE(app.status(), 200);
+            // The flood's sign-ins go one at a time beside the desk's: the one under way when it
+            // came and the few that follow while it is checked. Behind the sign-ins its e-mail
+            // may hold it would wait for seven or more; behind the whole flood, for almost all.
+            QVERIFY2(app.overtaken() <= 5,
+                     qPrintable(
+                         u"sign-in %1 waited for %2 of the flood's"_s.arg(i).arg(app.overtaken())));
+        }
+        flood.stop();
+        QCOMPARE(flood.answeredWith(200) + flood.answeredWith(400), flood.answered());
+        QVERIFY(flood.answeredWith(400) > 0);
+        QCOMPARE(flood.refusals().keys(), QStringList{u"TOO_MANY_ATTEMPTS_TRY_LATER"_s});
+    }
+
+    // The sign-ins of one e-mail wait one behind the other, however its letters are written (as
+    // accounts are matched), eight at most with the one under way: the others are refused at
+    // once. Another e-mail's sign-in beside them is neither refused nor queued behind them.
+    void waitingSignInsOfOneEmailAreBounded() {
+        // Each sign-in takes a while, so that all come before the first is answered.
+        LocalServicesFixture services({.useDemoSeed = false, .passwordHashIterations = 200000});
+        const auto desk = services.createUser(u"desk@example.com"_s, u"desk-password"_s);
+        const auto other = services.createUser(u"other@example.com"_s, u"other-password"_s);
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+
+        constexpr int sent = 13; // one under way, seven waiting, five refused
+        QList<int> statuses;
+        QStringList refusals;
+        std::vector<std::unique_ptr<Connection>> desks;
+        for (int i = 0; i < sent; ++i) {
+            desks.push_back(std::make_unique<Connection>(
+                services.baseUrl(), [&](int status, const QByteArray &answer) {
+                    statuses.append(status);
+                    if (status != 200)
+                        refusals.append(errorMessageOf(answer));
+                }));
+        }
+        int otherStatus = 0;
+        int desksBeforeOther = -1;
+        Connection otherDesk(services.baseUrl(), [&](int status, const QByteArray &) {
+            otherStatus = status;
+            desksBeforeOther = int(statuses.count(200));
+        });
+        QTRY_VERIFY(otherDesk.isConnected() &&
+                    std::all_of(desks.begin(), desks.end(),
+                                [](const auto &each) { return each->isConnected(); }));
+        for (int i = 0; i < sent; ++i) {
+            desks[size_t(i)]->send(signInRequest(
+                services, i % 2 == 0 ? desk.email : u"DESK@Example.COM"_s, desk.password));
+        }
+        otherDesk.send(signInRequest(services, other.email, other.password));
+
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.size() == sent && otherStatus != 0, 60000);
+        QCOMPARE(otherStatus, 200);
+        QCOMPARE(statuses.count(200), 8);
+        QCOMPARE(statuses.count(400), 5);
+        QCOMPARE(refusals, QStringList(5, u"TOO_MANY_ATTEMPTS_TRY_LATER"_s));
+        // The other e-mail's sign-in started at once: the one under way when it came, and one
+        // more, at most, were answered before it.
+        QVERIFY2(desksBeforeOther <= 2, qPrintable(QString::number(desksBeforeOther)));
     }
 
     // One gym's administrator commits big batches to its own inventory over many connections:

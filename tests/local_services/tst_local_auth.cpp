@@ -302,6 +302,74 @@ private Q_SLOTS:
                  u"INVALID_REFRESH_TOKEN"_s);
     }
 
+    // A password is at most what the hosted service takes (4,096 characters, a pair of
+    // surrogates counting as one) and holds no NUL: anything else is refused with its answer
+    // before any hashing, and the reset code stays usable.
+    void passwordsThatCannotBeSetAreRefused_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("problem");
+        const QString tooLong = u"PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password "
+                                "requirements: [Password may contain at most 4096 characters]"_s;
+        QTest::newRow("4,096 characters") << QString(4096, u'p') << QString();
+        QTest::newRow("4,096 characters outside the basic plane")
+            << QString::fromUcs4(std::u32string(4096, U'\U0001F511').c_str()) << QString();
+        QTest::newRow("4,097 characters") << QString(4097, u'p') << tooLong;
+        QTest::newRow("1,000,000 characters") << QString(1000000, u'p') << tooLong;
+        QTest::newRow("a NUL") << u"secret"_s + QChar(0) + u"password"_s
+                               << u"PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password "
+                                  "requirements: [Password may not contain a NUL character]"_s;
+    }
+    void passwordsThatCannotBeSetAreRefused() {
+        QFETCH(QString, password);
+        QFETCH(QString, problem);
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        QCOMPARE(requestReset(services, user.email).status, 200);
+        const QString code = lastResetCode(services);
+
+        const auto reset = resetPassword(services, code, password);
+        if (problem.isEmpty()) {
+            QCOMPARE(reset.status, 200);
+            QCOMPARE(signIn(services, {{u"email"_s, user.email}, {u"password"_s, password}}).status,
+                     200);
+            return;
+        }
+        QCOMPARE(reset.status, 400);
+        QCOMPARE(reset.errorMessage(), problem);
+        // Nothing changed: the old password signs in, and the code sets a sound one.
+        QCOMPARE(
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}}).status,
+            200);
+        QCOMPARE(resetPassword(services, code, u"new-password"_s).status, 200);
+
+        // Nor is an account made with it.
+        QString error;
+        QVERIFY(services.services()
+                    .createAccount(u"new@example.com"_s, password, {}, &error)
+                    .isEmpty());
+        QCOMPARE(error, problem);
+    }
+
+    // A password longer than any that can be set signs in to nothing: refused before its
+    // account is looked at, without counting as a failed attempt of that account.
+    void signInWithAnOverlongPasswordIsRefused() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY(services.isValid());
+        for (int i = 0; i < 6; ++i) {
+            const auto refused = signIn(
+                services, {{u"email"_s, user.email}, {u"password"_s, QString(1000000, u'p')}});
+            QCOMPARE(refused.status, 400);
+            QCOMPARE(refused.errorMessage(),
+                     u"PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: "
+                     "[Password may contain at most 4096 characters]"_s);
+        }
+        QCOMPARE(
+            signIn(services, {{u"email"_s, user.email}, {u"password"_s, user.password}}).status,
+            200);
+    }
+
     void expiredAndForgedTokensAreRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("expired") << u"expired"_s;

@@ -30,8 +30,11 @@ QCoro::Task<> AuthenticationController::authenticateAdmin(QString email, QString
     const Result<> signedIn =
         co_await m_authenticationRepository.authenticateUser(std::move(email), std::move(password));
     if (!signedIn) {
+        // A throttled sign-in says nothing of the password: it is to be tried again later.
         toasts.show(SnackbarType::Error, ToastText::SomethingWentWrong,
-                    ToastText::WrongPasswordMessage);
+                    signedIn.error().code == u"too-many-requests"_s
+                        ? ToastText::GenericErrorMessage
+                        : ToastText::WrongPasswordMessage);
     } else if (state != nullptr) {
         Q_EMIT state->clearFieldsRequested();
     }

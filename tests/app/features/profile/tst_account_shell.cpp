@@ -143,6 +143,27 @@ private Q_SLOTS:
         QVERIFY(!m_app.plugins().auth().currentUser().has_value());
     }
 
+    // A sign-in the services throttle says nothing of the password: the toast asks to try again
+    // in a moment instead. Five wrong passwords lock the account for a while.
+    void throttledSignInAsksToTryAgain() {
+        const auto user = m_app.services().createUser(u"throttled@example.com"_s, u"right-pw"_s);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(
+                m_app.services()
+                    .request("POST", m_app.services().identityToolkitUrl(u"signInWithPassword"_s),
+                             QJsonObject{{u"email"_s, user.email}, {u"password"_s, u"guess"_s}})
+                    .errorMessage(),
+                u"INVALID_PASSWORD"_s);
+        }
+        QVERIFY(!signIn(user.email, user.password));
+        // After the toast of an earlier test, if one is still shown.
+        QTRY_COMPARE(CustomSnackBar::instance().toast().message,
+                     u"Something went wrong. Try again in a moment"_s);
+        QCOMPARE(CustomSnackBar::instance().toast().title, u"Something went wrong"_s);
+        QCOMPARE(route(), u"/authentication"_s);
+        QVERIFY(!m_app.plugins().auth().currentUser().has_value());
+    }
+
     void accountWithoutAdministratorIsSignedOutAgain() {
         m_app.services().createUser(u"member@example.com"_s, u"member-pw"_s);
         QVERIFY(!signIn(u"member@example.com"_s, u"member-pw"_s));
