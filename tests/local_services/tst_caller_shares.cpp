@@ -195,7 +195,9 @@ public:
     /// The job that started `count`-th, once `count` have started (waited for as a QTRY_ wait
     /// would), with any that started after it; empty when fewer started.
     [[nodiscard]] QString startedAs(int count) {
-        QTest::qWaitFor([&] { return started().size() >= count; }, tavrix::test::scaledMs(5000));
+        // What the wait found is read from the jobs started, just below.
+        static_cast<void>(QTest::qWaitFor([&] { return started().size() >= count; },
+                                          tavrix::test::scaledMs(5000)));
         const QStringList all = started();
         return all.size() < count ? QString() : all.mid(count - 1).join(u", "_s);
     }
