@@ -16,23 +16,47 @@ Item {
     property var pushedPreparedPages: []
 
     function prepare(name: string, page: url): void {
-        if (root.preparedPages[name] !== undefined)
+        if (root.preparedPages[name] !== undefined) {
+            root.endBuildingAhead(name);
             return;
+        }
         // Compiled already in the background: ready at once, or after the loader thread.
         const component = Qt.createComponent(page, Component.Asynchronous, root);
         const incubate = () => {
             if (component.status === Component.Error)
                 console.warn("A page could not be prepared:", component.errorString());
-            if (component.status !== Component.Ready || root.preparedPages[name] !== undefined)
+            if (component.status === Component.Loading)
                 return;
-            root.preparedPages[name] = component.incubateObject(root, {
-                visible: false
-            }, Qt.Asynchronous);
+            if (component.status === Component.Ready && root.preparedPages[name] === undefined) {
+                const incubator = component.incubateObject(root, {
+                    visible: false
+                }, Qt.Asynchronous);
+                root.preparedPages[name] = incubator;
+                // Built, failed, or finished at once by takePage.
+                incubator.onStatusChanged = () => root.endBuildingAhead(name);
+            }
+            root.endBuildingAhead(name);
         };
         if (component.status === Component.Loading)
             component.statusChanged.connect(incubate);
         else
             incubate();
+    }
+
+    // Tells the navigator that no page of `name` is being built, once that is so: the home page's
+    // columns then swap their placeholders (HomeContent.qml). On the next turn of the event loop,
+    // not from within the end of the build itself, where Qt 6.4 has not yet let go of it.
+    function endBuildingAhead(name: string): void {
+        const isBuilding = () => {
+            const incubator = root.preparedPages[name];
+            return incubator !== undefined && incubator.status === Component.Loading;
+        };
+        if (isBuilding())
+            return;
+        Qt.callLater(() => {
+            if (!isBuilding())
+                TavrixNavigator.endBuildingAhead(name);
+        });
     }
 
     // The page prepared for `name`, finished now if it is still being built; else `page`.

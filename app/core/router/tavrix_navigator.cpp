@@ -86,11 +86,26 @@ QString TavrixNavigator::prepare(const QString &name) {
     const auto route = guarded(name);
     if (!route || currentRoute() == route->name)
         return {};
+    // Set before the request: a view without an incubation controller builds the page at once,
+    // within it.
+    const bool wasBuilding = isBuildingAhead();
+    m_buildingAhead.insert(route->name);
+    if (!wasBuilding)
+        Q_EMIT isBuildingAheadChanged();
     Q_EMIT prepareRequested(route->name, route->page);
     return route->name;
+}
+
+void TavrixNavigator::endBuildingAhead(const QString &name) {
+    if (m_buildingAhead.remove(name) && m_buildingAhead.isEmpty())
+        Q_EMIT isBuildingAheadChanged();
 }
 
 void TavrixNavigator::reset() {
     m_stack.clear();
     Q_EMIT stackChanged();
+    if (!m_buildingAhead.isEmpty()) {
+        m_buildingAhead.clear();
+        Q_EMIT isBuildingAheadChanged();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -19,6 +20,7 @@ class TavrixNavigator : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QStringList stack READ stack NOTIFY stackChanged)
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
+    Q_PROPERTY(bool isBuildingAhead READ isBuildingAhead NOTIFY isBuildingAheadChanged)
 
 public:
     /// `isLoggedIn` answers the guard; empty, it asks `AuthenticationGuardController`. No
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] QString currentRoute() const {
         return m_stack.isEmpty() ? QString() : m_stack.last();
     }
+    /// True from a `prepare` until the view says that the page's build has ended.
+    [[nodiscard]] bool isBuildingAhead() const { return !m_buildingAhead.isEmpty(); }
 
     /// Opens `name` (after the guard): pushes it unless it is already on top. Returns the route
     /// pushed, or the empty text when nothing was pushed (unknown name, or already on top).
@@ -50,6 +54,9 @@ public:
     /// holding up the UI thread; the next opening of that route shows that page. Returns the
     /// route prepared, or the empty text (unknown name, or already on top).
     Q_INVOKABLE QString prepare(const QString &name);
+    /// The view has ended the build of the page prepared for `name`: the page is made, could not
+    /// be made, or one made earlier stands.
+    Q_INVOKABLE void endBuildingAhead(const QString &name);
     /// Forgets the stack; for the end of the run and for tests.
     void reset();
 
@@ -61,6 +68,7 @@ Q_SIGNALS:
     void popRequested(int count);
     /// The view builds `page` for the route `name` ahead of its push.
     void prepareRequested(const QString &name, const QUrl &page);
+    void isBuildingAheadChanged();
 
 private:
     /// The route `name` opens after its guard, or nothing for an unknown name.
@@ -68,6 +76,8 @@ private:
 
     std::function<bool()> m_isLoggedIn;
     QStringList m_stack;
+    // The routes whose pages the view is building ahead.
+    QSet<QString> m_buildingAhead;
 };
 
 static_assert(!std::is_default_constructible_v<TavrixNavigator>,

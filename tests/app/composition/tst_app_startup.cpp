@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QSettings>
@@ -20,6 +23,7 @@
 #include "core/router/tavrix_routes.h"
 #include "features/application/presentation/load_application_controller.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/home/presentation/home_controller.h"
 #include "local_services_fixture.h"
 #include "plugin_registration.h"
 #include "plugins_fixture.h"
@@ -27,6 +31,7 @@
 #include "running_application.h"
 #include "tavrix/platform/service_settings.h"
 #include "temporary_home.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -54,6 +59,17 @@ QQuickItem *findBuiltItem(QQuickItem *item, const QString &name) {
         return item;
     for (QQuickItem *child : item->childItems()) {
         if (QQuickItem *found = findBuiltItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The root view's frame, which builds pages ahead of their route.
+QQuickItem *appFrame(QQuickItem *item) {
+    if (item->metaObject()->indexOfProperty("preparedPages") >= 0)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = appFrame(child))
             return found;
     }
     return nullptr;
@@ -105,6 +121,81 @@ bool shows(QQuickWindow *window, const QString &route) {
            page->isVisible() && pageFile(page) == TavrixRoutes::find(route)->page &&
            TavrixNavigator::instance().currentRoute() == route;
 }
+
+/// Every item that a loader or a repeater of a watched tree lets go of (a loader takes its item
+/// off itself when its component changes or it goes inactive; a repeater removes its items when
+/// its model changes), with whether the tree was still being built at that moment.
+class ItemsLetGo : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ItemsLetGo(std::function<bool()> isBuilding)
+        : m_isBuilding(std::move(isBuilding)) {}
+
+    /// Watches the loaders and repeaters under `tree` that are not watched yet.
+    void watch(QQuickItem *tree) {
+        const bool isLoader = tree->inherits("QQuickLoader");
+        if ((isLoader || tree->inherits("QQuickRepeater")) && !m_watched.contains(tree)) {
+            m_watched.insert(tree);
+            // Forgotten when it goes: another one may be made at its address.
+            connect(tree, &QObject::destroyed, this, [this, tree] { m_watched.remove(tree); });
+            if (isLoader) {
+                connect(tree, SIGNAL(itemChanged()), this, SLOT(onLoaderItemChanged()));
+                follow(tree);
+            } else {
+                connect(tree, SIGNAL(itemRemoved(int, QQuickItem *)), this,
+                        SLOT(onRepeaterItemRemoved(int, QQuickItem *)));
+            }
+        }
+        for (QQuickItem *child : tree->childItems())
+            watch(child);
+    }
+
+    /// What was let go of while the tree was being built, one line each.
+    QStringList duringBuild;
+    /// How many items were let go of in all.
+    int count = 0;
+
+private Q_SLOTS:
+    void onLoaderItemChanged() { follow(qobject_cast<QQuickItem *>(sender())); }
+    void onRepeaterItemRemoved(int, QQuickItem *item) {
+        record(sender(), QString::fromLatin1(item->metaObject()->className()));
+    }
+
+private:
+    /// Records the loader's item once it is taken off the loader or destroyed with the loader.
+    void follow(QQuickItem *loader) {
+        auto *item = loader->property("item").value<QQuickItem *>();
+        if (item == nullptr || m_followed.contains(item))
+            return;
+        m_followed.insert(item);
+        const QPointer<QQuickItem> owner(loader);
+        const QString kind = QString::fromLatin1(item->metaObject()->className());
+        connect(item, &QQuickItem::parentChanged, this,
+                [this, owner, item, kind](QQuickItem *parent) {
+                    if (parent != owner && m_followed.remove(item))
+                        record(owner, kind);
+                });
+        connect(item, &QObject::destroyed, this, [this, owner, item, kind] {
+            if (m_followed.remove(item))
+                record(owner, kind);
+        });
+    }
+
+    void record(const QObject *owner, const QString &kind) {
+        ++count;
+        if (m_isBuilding()) {
+            duringBuild.append(
+                u"%1 let go of a %2"_s.arg(owner != nullptr ? owner->objectName() : u"?"_s, kind));
+        }
+    }
+
+    std::function<bool()> m_isBuilding;
+    // The loaders and repeaters watched.
+    QSet<QObject *> m_watched;
+    // The loaders' items still on their loader.
+    QSet<QObject *> m_followed;
+};
 
 } // namespace
 
@@ -441,6 +532,106 @@ private Q_SLOTS:
             QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
             m_app->stop();
         }
+    }
+
+    // The dashboard is built ahead while the splash plays, a slice at a time between frames; on
+    // a busy machine the home's streams start, and the gym's document arrives, before that build
+    // is over. No loader or repeater of the dashboard lets go of an item until it is: the home
+    // page's columns made with their placeholders keep them, and change to their panels after.
+    void aDashboardBuiltAheadLetsGoOfNoItemWhileItIsBuilt() {
+        {
+            PluginsFixture earlier(m_app->services().baseUrl(), m_app->services().projectId());
+            QVERIFY(earlier.isInitialized());
+            QVERIFY(earlier.signIn(LocalServicesFixture::demoEmail(),
+                                   LocalServicesFixture::demoPassword()));
+        }
+        // Builds only when the test steps it, a slice at a time, as the window's controller does
+        // between frames; set before any event is handled (the dashboard is asked for once the
+        // kept session's administrator has been read).
+        QQmlIncubationController incubation;
+        QVERIFY(startApplication());
+        m_app->qml().engine().setIncubationController(&incubation);
+        QQuickWindow *window = m_app->qml().window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(appFrame(window->contentItem()) != nullptr, 10000);
+        QQuickItem *frame = appFrame(window->contentItem());
+        // The dashboard's build is under way; once it is done, the dashboard is taken out.
+        const auto isBuildingDashboard = [frame] {
+            const QJSValue build =
+                frame->property("preparedPages").value<QJSValue>().property(u"/dashboard"_s);
+            return build.property(u"status"_s).toInt() == QQmlComponent::Loading;
+        };
+        ItemsLetGo letGo(isBuildingDashboard);
+
+        // The splash ends when the test says: whatever the machine's pace, the build is not
+        // finished at once by the dashboard's opening.
+        const auto splashEndAwaited = [] {
+            const auto *loading = controllerRegistry().findIfCreated<LoadApplicationController>();
+            return loading != nullptr && loading->isSplashEndAwaited();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findItem(window, u"splashAnimationWidget"_s) != nullptr && splashEndAwaited(), 10000);
+        auto &loading = controllerRegistry().find<LoadApplicationController>();
+        QQuickItem *splash = findItem(window, u"splashAnimationWidget"_s);
+        QVERIFY(!splash->property("hasEnded").toBool());
+        splash->setProperty("hasEnded", true);
+
+        // Built in slices until the menu's entries are made and the home's left column holds its
+        // placeholder (the first of the three, some slices before the end), all within one turn
+        // of the event loop: no frame has been drawn since the home controller was made, so its
+        // streams have not started.
+        QTRY_VERIFY_WITH_TIMEOUT(isBuildingDashboard(), 10000);
+        const auto madeWithPlaceholders = [window] {
+            QQuickItem *column = findBuiltItem(window->contentItem(), u"homeLeftColumn"_s);
+            return column != nullptr && column->property("item").value<QObject *>() != nullptr &&
+                   findBuiltItem(window->contentItem(), u"menuEntry5"_s) != nullptr;
+        };
+        while (isBuildingDashboard() && !madeWithPlaceholders())
+            incubation.incubateFor(1);
+        QVERIFY(madeWithPlaceholders());
+        QVERIFY2(isBuildingDashboard(), "the dashboard was built at once");
+        QQuickItem *dashboard = findBuiltItem(window->contentItem(), u"dashboardView"_s);
+        QVERIFY(dashboard != nullptr);
+        letGo.watch(dashboard);
+        auto *home = controllerRegistry().findIfCreated<HomeController>();
+        QVERIFY(home != nullptr);
+        QVERIFY(home->state()->isLoading());
+
+        // The build waits while the streams start and the gym's document arrives, and changes.
+        QTRY_VERIFY_WITH_TIMEOUT(!home->state()->isLoading(), 15000);
+        auto &dashboardController = controllerRegistry().find<DashboardController>();
+        QTRY_VERIFY_WITH_TIMEOUT(dashboardController.gym().name.has_value(), 15000);
+        // The gym's invoices are switched on or off meanwhile: the menu's entries change.
+        const QString gymPath = u"gyms/"_s + LocalServicesFixture::demoGym();
+        std::optional<QJsonObject> gym = m_app->services().plainDocument(gymPath);
+        QVERIFY(gym.has_value());
+        const bool hadInvoices = dashboardController.gym().hasGenerateInvoiceOrFalse();
+        gym->insert(u"hasGenerateInvoice"_s, !hadInvoices);
+        QVERIFY(m_app->services().writeDocument(gymPath, *gym));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dashboardController.gym().hasGenerateInvoiceOrFalse() != hadInvoices, 15000);
+        QVERIFY(isBuildingDashboard());
+
+        // Then it goes on, a slice at a time, to its end.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                letGo.watch(dashboard);
+                incubation.incubateFor(2);
+                return !isBuildingDashboard();
+            },
+            tavrix::test::scaledMs(15000)));
+        QVERIFY2(letGo.duringBuild.isEmpty(), qPrintable(letGo.duringBuild.join(u"; "_s)));
+        // What is built from now on, between the window's frames as in the host.
+        m_app->qml().engine().setIncubationController(window->incubationController());
+
+        loading.onSplashAnimationEndEvent();
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(window, u"/dashboard"_s), describe(window).constData(),
+                                  15000);
+        // The placeholders went once the build was over.
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window, u"homeLeftPanel"_s) != nullptr, 15000);
+        QVERIFY(letGo.count > 0);
+        QVERIFY2(letGo.duringBuild.isEmpty(), qPrintable(letGo.duringBuild.join(u"; "_s)));
+        QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
     // A page built ahead of its route is built off the stack and unseen, is the very page the

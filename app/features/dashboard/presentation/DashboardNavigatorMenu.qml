@@ -10,6 +10,22 @@ Rectangle {
     required property DashboardController controller
     readonly property gymFullModel gym: root.controller.gym
     readonly property int pageIndex: root.controller.state.pageIndex
+    // The page entries by page index: their texts, and whether the gym's flags show them.
+    readonly property list<string> entryLabels: [
+        //% "Dashboard"
+        qsTrId("dashboard"),
+        //% "Members"
+        qsTrId("members"),
+        //% "Sales"
+        qsTrId("sales"),
+        //% "Invoices"
+        qsTrId("invoices"),
+        //% "Inventory"
+        qsTrId("inventory"),
+        //% "Point of sale"
+        qsTrId("point_of_sale")
+    ]
+    readonly property list<bool> entriesShown: [true, true, true, root.gym.hasGenerateInvoice, root.gym.hasInventoryAndSales, root.gym.hasInventoryAndSales]
 
     objectName: "dashboardMenu"
     color: Theme.page
@@ -66,37 +82,28 @@ Rectangle {
             vertical: true
         }
 
+        // The entries are made once, by page index, and follow the texts and the gym's flags: a
+        // model made of them would be a new list at each snapshot of the gym's document, and the
+        // repeater would make every entry again, also while the dashboard is built ahead of its
+        // opening.
         Repeater {
-            model: [
-                //% "Dashboard"
-                { "index": 0, "label": qsTrId("dashboard"), "shown": true },
-                //% "Members"
-                { "index": 1, "label": qsTrId("members"), "shown": true },
-                //% "Sales"
-                { "index": 2, "label": qsTrId("sales"), "shown": true },
-                //% "Invoices"
-                { "index": 3, "label": qsTrId("invoices"), "shown": root.gym.hasGenerateInvoice },
-                //% "Inventory"
-                { "index": 4, "label": qsTrId("inventory"), "shown": root.gym.hasInventoryAndSales },
-                //% "Point of sale"
-                { "index": 5, "label": qsTrId("point_of_sale"), "shown": root.gym.hasInventoryAndSales }
-            ]
+            model: root.entryLabels.length
 
             // Entries share the free width, from their label's width up to the kit's own.
             MenuSelectableButton {
                 id: entry
 
-                required property var modelData
+                required property int index
 
-                objectName: "menuEntry" + entry.modelData.index
+                objectName: "menuEntry" + entry.index
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
                 Layout.minimumWidth: entry.contentItem.implicitWidth + Theme.spacingXxl
                 Layout.preferredHeight: Theme.buttonHeight
-                label: entry.modelData.label
-                selected: root.pageIndex === entry.modelData.index
-                visible: entry.modelData.shown
-                onTapRequested: root.controller.onChangePageViewEvent(entry.modelData.index)
+                label: root.entryLabels[entry.index]
+                selected: root.pageIndex === entry.index
+                visible: root.entriesShown[entry.index]
+                onTapRequested: root.controller.onChangePageViewEvent(entry.index)
             }
         }
 

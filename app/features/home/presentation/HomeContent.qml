@@ -9,11 +9,26 @@ Rectangle {
     id: root
 
     readonly property HomeController controller: Controllers.home
-    readonly property bool isLoading: root.controller.state.isLoading
+    // Whether the columns show their placeholders: while the home's streams start, and, when the
+    // columns were made with them while the dashboard was built ahead of its opening (a slice at
+    // a time between frames), until that build is over. No loader lets go of its item while an
+    // incubation around it still runs: that is what the one start seen to crash, in Qt 6.4's
+    // item destructor, was doing.
+    readonly property bool isLoading: root.controller.state.isLoading || root.keepsPlaceholders
+    // True while the home's streams start. While a build ahead goes on, the binding below is
+    // off once they have started and the value stays as it was: true for columns made with their
+    // placeholders, false for columns made with the panels.
+    property bool keepsPlaceholders
     readonly property int selectedDetails: root.controller.state.selectedDetails
 
     objectName: "homeContent"
     color: Theme.page
+
+    Binding on keepsPlaceholders {
+        restoreMode: Binding.RestoreNone
+        value: root.controller.state.isLoading || TavrixNavigator.isBuildingAhead
+        when: root.controller.state.isLoading || !TavrixNavigator.isBuildingAhead
+    }
 
     RowLayout {
         id: columns

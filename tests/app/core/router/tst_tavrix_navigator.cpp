@@ -111,6 +111,50 @@ private Q_SLOTS:
         QCOMPARE(navigator.stack(), QStringList{u"/"_s});
     }
 
+    // A page is being built ahead from its `prepare` (already within the request, where a view
+    // without an incubation controller builds it) until the view ends that build, route by route.
+    void pagesAreBuiltAheadUntilTheViewEndsTheirBuild() {
+        TavrixNavigator navigator([] { return false; });
+        QSignalSpy changes(&navigator, &TavrixNavigator::isBuildingAheadChanged);
+        QList<bool> duringRequests;
+        connect(&navigator, &TavrixNavigator::prepareRequested, this,
+                [&] { duringRequests.append(navigator.isBuildingAhead()); });
+        navigator.toNamed(u"/"_s);
+        QVERIFY(!navigator.isBuildingAhead());
+
+        // Signed out, the dashboard's guard has the sign-in page built instead.
+        QCOMPARE(navigator.prepare(u"/dashboard"_s), u"/authentication"_s);
+        QCOMPARE(navigator.prepare(u"/something-went-wrong"_s), u"/something-went-wrong"_s);
+        QCOMPARE(duringRequests, (QList<bool>{true, true}));
+        QVERIFY(navigator.isBuildingAhead());
+        QCOMPARE(changes.size(), 1);
+
+        // Ends of builds that are not under way change nothing.
+        navigator.endBuildingAhead(u"/dashboard"_s);
+        navigator.endBuildingAhead(u"/profile"_s);
+        navigator.endBuildingAhead(u"/authentication"_s);
+        QVERIFY(navigator.isBuildingAhead());
+        navigator.endBuildingAhead(u"/authentication"_s);
+        QCOMPARE(changes.size(), 1);
+        navigator.endBuildingAhead(u"/something-went-wrong"_s);
+        QVERIFY(!navigator.isBuildingAhead());
+        QCOMPARE(changes.size(), 2);
+
+        // The route on top is not built, nor is an unknown one.
+        QTest::ignoreMessage(QtWarningMsg, "No route named \"/nowhere\"");
+        QCOMPARE(navigator.prepare(u"/nowhere"_s), QString());
+        QCOMPARE(navigator.prepare(u"/"_s), QString());
+        QVERIFY(!navigator.isBuildingAhead());
+        QCOMPARE(changes.size(), 2);
+
+        // Forgotten with the stack.
+        navigator.prepare(u"/profile"_s);
+        QVERIFY(navigator.isBuildingAhead());
+        navigator.reset();
+        QVERIFY(!navigator.isBuildingAhead());
+        QCOMPARE(changes.size(), 4);
+    }
+
     void unknownRouteAndBackAtBottomChangeNothing() {
         TavrixNavigator navigator([] { return true; });
         navigator.toNamed(u"/"_s);
