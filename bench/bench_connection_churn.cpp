@@ -1,0 +1,286 @@
+// The application's own requests while many clients churn connections with large uploads: each
+// of N clients opens a new connection for every POST of a 400 KB body (a Firestore commit, without
+// a token or with an unapproved administrator's), reads the answer and closes, over and over. The
+// services' connections stay at their cap, so that every new one makes another give way.
+// Meanwhile the application's plug-ins read a document and write a product every 1.3 s, and sign
+// in and refresh the ID token every 2.7 s, each with the application's own client and time-outs.
+// The program prints how many of each answered, first for a quiet run of the same length (the
+// baseline) and then under the churn, with the churning clients' answers by status.
+//
+//     build-release/bench/bench_connection_churn [clients, default 300] [seconds, default 30]
+//                                                [none|unapproved|silent, default none]
+//                                                [KB per body, default 400]
+//
+// "unapproved" sends the POSTs with an unapproved administrator's token; "silent" clients send
+// nothing at all on their connections and open a new one when the services close theirs.
+//
+// The services run in this process (as the host starts them); the churning clients are threads of
+// it with blocking loopback sockets, all writing from one shared buffer. The goal: every request
+// of the application answered under the churn, as in the quiet run.
+
+#include "bench_services.h"
+#include "local_services_fixture.h"
+#include "plugins_fixture.h"
+#include "raw_http.h"
+#include "temporary_home.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMap>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace tavrix::platform;
+
+namespace {
+
+const QString gym = u"Gym A"_s;
+const QString rivalGym = u"Gym R"_s;
+
+/// How one kind of the application's requests fared.
+struct Tally {
+    int sent = 0;
+    int answered = 0;
+    QMap<QString, int> failures; // by the error's message
+    std::vector<double> answerMs;
+};
+
+/// One request of the application: nothing when it answered, else why not.
+using Attempt = std::function<QCoro::Task<std::optional<QString>>()>;
+
+/// One kind of request and its tally.
+struct Turn {
+    Tally *tally;
+    Attempt attempt;
+};
+
+/// Runs the turns one after another, one every `interval`, until `end` (the next one starts
+/// when the last has ended, when it took longer), counting what answered.
+QCoro::Task<> repeat(std::vector<Turn> turns, std::chrono::milliseconds interval,
+                     QDeadlineTimer end) {
+    for (std::size_t next = 0; !end.hasExpired(); next = (next + 1) % turns.size()) {
+        Tally &tally = *turns[next].tally;
+        QElapsedTimer timer;
+        timer.start();
+        ++tally.sent;
+        const std::optional<QString> failure = co_await turns[next].attempt();
+        if (failure) {
+            ++tally.failures[*failure];
+        } else {
+            ++tally.answered;
+            tally.answerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const auto rest = interval - std::chrono::milliseconds(timer.elapsed());
+        if (rest > 0ms && !end.hasExpired())
+            co_await QCoro::sleepFor(rest);
+    }
+}
+
+template <typename T>
+std::optional<QString> failureOf(const Outcome<T> &outcome) {
+    if (outcome.hasValue())
+        return std::nullopt;
+    return outcome.error().code + u": "_s + outcome.error().message;
+}
+
+/// The application's reads, writes, sign-ins and token refreshes for `seconds`.
+std::map<std::string, Tally> runApplication(PluginsFixture &client, const QString &email,
+                                            const QString &password, int seconds) {
+    std::map<std::string, Tally> tallies;
+    const QDeadlineTimer end{std::chrono::seconds(seconds)};
+    qint64 written = 0;
+    const Attempt read = [&client]() -> QCoro::Task<std::optional<QString>> {
+        co_return failureOf(co_await client.database().get(u"gyms/"_s + gym));
+    };
+    const Attempt write = [&client, &written]() -> QCoro::Task<std::optional<QString>> {
+        const DocumentData product{{u"name"_s, DocumentValue(u"Water"_s)},
+                                   {u"quantity"_s, DocumentValue(++written)}};
+        co_return failureOf(
+            co_await client.database().set(u"gyms/"_s + gym + u"/inventory/water"_s, product));
+    };
+    const Attempt signIn = [&client, email, password]() -> QCoro::Task<std::optional<QString>> {
+        co_return failureOf(co_await client.auth().signInWithEmailAndPassword(email, password));
+    };
+    const Attempt refresh = [&client]() -> QCoro::Task<std::optional<QString>> {
+        co_return failureOf(co_await client.auth().idToken(true));
+    };
+    auto reads = repeat({{&tallies["reads"], read}}, 1300ms, end);
+    auto writes = repeat({{&tallies["writes"], write}}, 1300ms, end);
+    // Sign-ins and refreshes take turns, so that a sign-in never drops a refresh under way.
+    auto session = repeat({{&tallies["sign-ins"], signIn}, {&tallies["token refreshes"], refresh}},
+                          1350ms, end);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (reads.isReady() && writes.isReady() && session.isReady())
+            loop.quit();
+    });
+    poll.start(20ms);
+    loop.exec();
+    return tallies;
+}
+
+/// Clients that each open a connection, send one request with a large body (or nothing), read
+/// the answer (or wait until the services close the connection) and close, over and over until
+/// stopped; the answers counted by status (0: the connection failed or was closed before a whole
+/// answer). Not `LoopbackClient` nor `BenchFlood`, whose clients keep their connection: a new
+/// connection for every request, a refusal read even when it cut the upload short, and
+/// connections that `stop` can end while they wait.
+class Churn {
+public:
+    Churn(quint16 port, int clients, const QByteArray &head, const QByteArray &body)
+        : m_open(std::size_t(clients)) {
+        for (int i = 0; i < clients; ++i) {
+            m_threads.emplace_back([this, port, &head, &body, &open = m_open[std::size_t(i)]] {
+                std::map<int, int> statuses;
+                while (!m_stop)
+                    ++statuses[exchange(port, head, body, open)];
+                const std::lock_guard lock(m_mutex);
+                for (const auto &[status, count] : statuses)
+                    m_statuses[status] += count;
+            });
+        }
+    }
+    ~Churn() { stop(); }
+    Churn(const Churn &) = delete;
+    Churn &operator=(const Churn &) = delete;
+
+    std::map<int, int> stop() {
+        m_stop = true;
+        // A client blocked in a send or a receive returns at once.
+        for (const auto &open : m_open) {
+            if (const int fd = open.load(); fd >= 0)
+                ::shutdown(fd, SHUT_RDWR);
+        }
+        for (auto &thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+        return m_statuses;
+    }
+
+private:
+    int exchange(quint16 port, const QByteArray &head, const QByteArray &body,
+                 std::atomic<int> &open) {
+        const int fd = connectLoopback(port);
+        if (fd < 0)
+            return 0;
+        open = fd;
+        int status = 0;
+        // Seen after `stop` looked for open connections: this one ends here.
+        if (!m_stop) {
+            // A refusal may come before the body is all sent: it is still read.
+            if (sendAll(fd, head))
+                (void)sendAll(fd, body);
+            QByteArray answer;
+            char chunk[16384];
+            while (wholeAnswerLength(answer) == 0) {
+                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0)
+                    break;
+                answer.append(chunk, n);
+            }
+            if (wholeAnswerLength(answer) > 0)
+                status = answerStatus(answer);
+        }
+        open = -1;
+        ::close(fd);
+        return status;
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::vector<std::atomic<int>> m_open; // each client's connection, -1 between them
+    std::mutex m_mutex;
+    std::map<int, int> m_statuses;
+    std::vector<std::thread> m_threads;
+};
+
+void print(const char *run, const std::map<std::string, Tally> &tallies) {
+    std::printf("%s:\n", run);
+    for (const auto &[kind, tally] : tallies) {
+        std::vector<double> times = tally.answerMs;
+        std::sort(times.begin(), times.end());
+        std::printf("  %-16s answered %3d of %3d", kind.c_str(), tally.answered, tally.sent);
+        if (!times.empty())
+            std::printf("   median %7.1f ms, max %7.1f ms", times[times.size() / 2], times.back());
+        std::printf("\n");
+        for (auto failure = tally.failures.cbegin(); failure != tally.failures.cend(); ++failure)
+            std::printf("      %3d x %s\n", failure.value(), qPrintable(failure.key().left(100)));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 300;
+    const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 30;
+    const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : "none";
+    const bool withToken = mode == "unapproved";
+    const bool silent = mode == "silent";
+    const qsizetype bodyBytes = qsizetype(argc > 4 ? std::max(1, atoi(argv[4])) : 400) * 1000;
+
+    TemporaryHome home;
+    LocalServicesFixture services(LocalServicesFixture::Options{.useDemoSeed = false});
+    if (!services.isValid() || !services.writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}}) ||
+        !services.writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}}))
+        qFatal("the local services did not start: %s", qPrintable(services.errorString()));
+    const auto admin = services.createAdmin(u"desk@example.com"_s, {gym});
+    const auto unapproved = services.createAdmin(u"pending@example.com"_s, {rivalGym}, false);
+    PluginsFixture client(services);
+    if (!client.signIn(admin.email, admin.password))
+        qFatal("signing in failed");
+
+    const quint16 port = quint16(services.baseUrl().port());
+    const QByteArray head = silent ? QByteArray()
+                                   : rawHead("POST", services.documentUrl(QString(), u"commit"_s),
+                                             withToken ? unapproved.idToken : QString(), bodyBytes);
+    const QByteArray body(silent ? 0 : bodyBytes, ' ');
+
+    if (silent)
+        std::printf("%d clients, each a new connection that sends nothing whenever its last one "
+                    "was closed, %d s; connection cap %d\n",
+                    clients, seconds, services.services().options().maxConnections);
+    else
+        std::printf("%d clients, each a new connection per POST of %.0f KB (%s), %d s; connection "
+                    "cap %d\n",
+                    clients, double(bodyBytes) / 1000.0,
+                    withToken ? "an unapproved administrator's token" : "no token", seconds,
+                    services.services().options().maxConnections);
+    print("baseline, no churn", runApplication(client, admin.email, admin.password, seconds));
+    std::fflush(stdout);
+
+    Churn churn(port, clients, head, body);
+    const auto underChurn = runApplication(client, admin.email, admin.password, seconds);
+    const std::map<int, int> statuses = churn.stop();
+    print("under the churn", underChurn);
+    std::printf("  churning clients' answers:");
+    for (const auto &[status, count] : statuses)
+        std::printf(" %s x%d", status == 0 ? "none (reset)" : qPrintable(QString::number(status)),
+                    count);
+    std::printf("\n");
+    int missed = 0;
+    for (const auto &[kind, tally] : underChurn)
+        missed += tally.sent - tally.answered;
+    std::printf("goal: every request of the application answered under the churn: %s (%d not "
+                "answered)\n",
+                missed == 0 ? "met" : "NOT met", missed);
+    return 0;
+}
