@@ -185,6 +185,11 @@ std::optional<quint16> LocalServer::open(QString &error) {
         [](const QByteArray &target, int status, const QString &message) {
             return badRequest(areaOfTarget(target), status, message);
         });
+    // Bodies under way are counted per caller as the lanes count their jobs: an account by its
+    // token, every request without one as one caller.
+    m_http->setCallerOf([this](const WireRequest &head) {
+        return m_auth.bearerAccount(head.headers.value("authorization"));
+    });
     const quint16 port = m_http->listen(m_options.port);
     if (port == 0) {
         error = u"cannot listen on 127.0.0.1:%1"_s.arg(m_options.port);

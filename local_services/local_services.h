@@ -53,8 +53,10 @@ struct LocalServicesOptions {
     bool emailEnumerationProtection = false;
     /// Addresses without an account whose failed sign-ins are remembered at most.
     int maxTrackedUnknownAddresses = 10000;
-    /// Open connections at most (fewer when the limit of open files is lower); past it the
-    /// one idle longest, else the request under way longest, is closed for a new one.
+    /// Open connections at most (fewer when the limit of open files is lower); past it one is
+    /// closed for a new one (a request part-way before a silent or kept-alive connection, none
+    /// newly accepted or just answered: `HttpServerLimits::maxConnections`), or the new one
+    /// waits until one may be.
     int maxConnections = 256;
     /// A connection that sends or takes nothing for this long is closed (408 in the middle of
     /// a request).

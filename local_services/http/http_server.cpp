@@ -126,6 +126,9 @@ QByteArray serialize(const HttpReply &reply, bool keepAlive) {
 } // namespace
 
 class LoopbackHttpServer::Connection : public QObject {
+    // The server keeps the connection's place among those that may give way to others.
+    friend class LoopbackHttpServer;
+
 public:
     enum class State { Reading, InFlight, Closing };
 
@@ -143,7 +146,7 @@ public:
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket->setReadBufferSize(socketBufferBytes);
         m_timer.setSingleShot(true);
-        m_idle.start();
+        m_quietSince.start();
         connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadable(); });
         connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { onWritten(); });
         connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_server.forget(this); });
@@ -151,34 +154,56 @@ public:
         armTimer();
         if (m_socket->bytesAvailable() > 0)
             onReadable();
+        else
+            m_server.place(*this);
     }
 
     ~Connection() override {
+        m_server.unplace(*this);
         releaseBody();
         m_server.countUnsent(-std::exchange(m_countedUnsent, 0));
     }
 
     [[nodiscard]] quint64 id() const { return m_id; }
 
-    /// How readily this connection gives way to a new one at the limit, lower first; none
-    /// while its request is being answered or it is closing anyway.
-    [[nodiscard]] std::optional<std::pair<int, qint64>> evictionRank() const {
+    /// Where this connection stands now for giving way to others.
+    [[nodiscard]] Standing standing() const {
+        if (m_state == State::Closing && m_lingers)
+            return Standing::Refused;
         if (m_state != State::Reading)
-            return std::nullopt;
-        // The longest idle first, then the request under way longest (a slow client).
-        if (!isMidRequest() && m_socket->bytesToWrite() == 0)
-            return std::pair{0, -m_idle.elapsed()};
-        return std::pair{1, m_requestStarted.isValid() ? -m_requestStarted.elapsed() : 0};
+            return Standing::None;
+        if (m_reader.state() == HttpRequestReader::State::Body)
+            return Standing::Body;
+        if (m_reader.heldBytes() > 0)
+            return Standing::Head;
+        return m_hasSent ? Standing::Kept : Standing::Fresh;
+    }
+
+    /// The caller of the request whose body is under way, asked once per request.
+    [[nodiscard]] const QString &caller() {
+        if (!m_caller)
+            m_caller = m_server.m_callerOf ? m_server.m_callerOf(m_reader.request()) : QString();
+        return *m_caller;
+    }
+
+    /// Whether this connection, newly accepted or answered, has had its time to send its next
+    /// request.
+    [[nodiscard]] bool isPastGrace() const {
+        return m_quietSince.elapsed() >= m_limits.freshGraceMs;
     }
 
     void abort() {
         m_state = State::Closing;
+        m_lingers = false;
         m_timer.stop();
         releaseBody();
         m_socket->abort();
         countUnsent();
         m_server.forget(this);
     }
+
+    /// Refuses the request under way for want of room: others need it more.
+    void refuseBusy() { refuse(503, busyMessage()); }
 
     /// The handler's reply to the request under way.
     void deliver(quint64 requestId, const HttpReply &reply) {
@@ -196,10 +221,11 @@ public:
             m_state = State::Closing;
             m_lingers = false;
             armTimer();
+            m_server.place(*this);
             return;
         }
         m_state = State::Reading;
-        m_idle.start();
+        m_quietSince.start();
         // A request sent before this reply may already wait.
         process();
     }
@@ -295,17 +321,25 @@ private:
         }
     }
 
+    /// Reads what has arrived, then stands where that leaves the connection.
+    void process() {
+        readRequests();
+        m_server.place(*this);
+    }
+
     /// Feeds the reader what has arrived, no more than the request under way takes: the bytes
     /// of a pipelined request wait in `m_pending` until its turn.
-    void process() {
+    void readRequests() {
         using ReaderState = HttpRequestReader::State;
         while (m_state == State::Reading) {
             if (waitsForTheClient()) {
                 armTimer();
                 return;
             }
-            if (m_pending.isEmpty() && m_socket->bytesAvailable() > 0)
+            if (m_pending.isEmpty() && m_socket->bytesAvailable() > 0) {
                 m_pending = m_socket->read(socketBufferBytes);
+                m_hasSent = true;
+            }
             const ReaderState before = m_reader.state();
             if (before == ReaderState::Head && m_reader.heldBytes() == 0 && !m_pending.isEmpty()) {
                 // The first byte of a request: its head has until the deadline to be whole.
@@ -342,6 +376,7 @@ private:
     bool startBody() {
         const qint64 length = m_reader.contentLength();
         m_largeBody = length > m_limits.smallBodyBytes;
+        m_caller.reset();
         if (length > 0) {
             if (!m_server.hasBodyRoom(length, m_largeBody)) {
                 qCWarning(lcHttp) << "too many request bodies in flight: refusing one of" << length
@@ -425,6 +460,7 @@ private:
         releaseBody();
         write(reply, false);
         armTimer();
+        m_server.place(*this);
     }
 
     void write(const HttpReply &reply, bool keepAlive) {
@@ -437,7 +473,7 @@ private:
     quint64 m_id;
     QTcpSocket *m_socket;
     QTimer m_timer;
-    QElapsedTimer m_idle;
+    QElapsedTimer m_quietSince;     // since it was accepted or its last reply was given
     QElapsedTimer m_requestStarted; // from the first byte of the request under way
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever}; // of the request under way
     State m_state = State::Reading;
@@ -450,6 +486,13 @@ private:
     bool m_keepAlive = true;
     bool m_lingers = false;
     quint64 m_requestId = 0;
+    bool m_hasSent = false;          // a byte of a request came since the connection opened
+    std::optional<QString> m_caller; // of the request under way, once asked
+    // Kept by the server: where the connection stands for giving way, and its place there.
+    Standing m_placedAs = Standing::None;
+    Queue::iterator m_place;
+    Uploads *m_placedIn = nullptr; // its caller's bodies under way, while it is one of them
+    quint64 m_turn = 0;            // when it took its place: earlier ones give way first
 };
 
 LoopbackHttpServer::LoopbackHttpServer(HttpServerLimits limits, Handler handler, Refusal refusal,
@@ -484,7 +527,7 @@ quint16 LoopbackHttpServer::listen(quint16 port) {
     connect(m_tcp.get(), &QTcpServer::acceptError, this,
             [this](QAbstractSocket::SocketError error) {
                 if (error == QAbstractSocket::SocketResourceError)
-                    pauseAccepting();
+                    pauseAccepting(true);
                 else
                     qCWarning(lcHttp) << "accepting a connection failed:" << error;
             });
@@ -497,6 +540,8 @@ quint16 LoopbackHttpServer::listen(quint16 port) {
     if (m_connectionCap < m_limits.maxConnections)
         qCWarning(lcHttp) << "the limit of open files leaves room for" << m_connectionCap
                           << "connections";
+    m_bodiesUnderWayCap =
+        std::clamp(m_limits.maxBodiesUnderWay, 1, std::max(1, m_connectionCap / 2));
     return m_tcp->serverPort();
 }
 
@@ -517,50 +562,153 @@ int LoopbackHttpServer::connectionCount() const {
 }
 
 void LoopbackHttpServer::accept() {
-    while (QTcpSocket *socket = m_tcp->nextPendingConnection()) {
-        // Silent or trickling connections cannot lock the application's own client out: one
-        // of them makes room.
+    while (m_tcp && m_tcp->hasPendingConnections()) {
+        // Silent, trickling or uploading connections cannot lock the application's own client
+        // out: one of them makes room. When none may (every other is answered, or in its
+        // grace), the newcomer is not turned away: it waits, and those after it in the system's
+        // backlog, until a connection closes or may give way.
         if (m_connections.size() >= m_connectionCap && !evictOne()) {
-            qCWarning(lcHttp) << "connection limit reached: refusing a connection";
-            socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
-                          "Connection: close\r\n\r\n");
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            continue;
+            pauseAccepting(false);
+            return;
         }
+        QTcpSocket *socket = m_tcp->nextPendingConnection();
         const quint64 id = m_nextConnectionId++;
         m_connections.insert(id, new Connection(*this, id, socket));
     }
 }
 
 bool LoopbackHttpServer::evictOne() {
-    Connection *victim = nullptr;
-    std::pair<int, qint64> victimRank;
-    for (Connection *connection : std::as_const(m_connections)) {
-        const auto rank = connection->evictionRank();
-        if (rank && (!victim || *rank < victimRank)) {
-            victim = connection;
-            victimRank = *rank;
-        }
-    }
+    Connection *victim = nextToGiveWay();
     if (!victim)
         return false;
-    qCDebug(lcHttp) << "connection limit reached: closing"
-                    << (victimRank.first == 0 ? "the idlest connection"
-                                              : "the slowest request under way");
+    static constexpr const char *standings[] = {"",
+                                                "a refused request",
+                                                "a silent connection",
+                                                "a kept-alive connection",
+                                                "a head under way",
+                                                "a body under way"};
+    qCDebug(lcHttp) << "connection limit reached: closing" << standings[int(victim->m_placedAs)];
     m_connections.remove(victim->id());
     victim->abort();
     victim->deleteLater();
     return true;
 }
 
-void LoopbackHttpServer::pauseAccepting() {
+LoopbackHttpServer::Connection *LoopbackHttpServer::nextToGiveWay() const {
+    // A refused request whose rest is still being dropped: it goes anyway.
+    if (!m_refused.empty())
+        return m_refused.front();
+    // A request part-way: the longest body of the caller with the most under way, or the
+    // oldest head still coming when those are more (the one there longer between as many).
+    const Uploads *most = m_uploadsRanking.empty() ? nullptr : m_uploadsRanking.begin()->second;
+    if (!m_heads.empty() && (!most || m_heads.size() > most->connections.size() ||
+                             (m_heads.size() == most->connections.size() &&
+                              m_heads.front()->m_turn < most->connections.front()->m_turn)))
+        return m_heads.front();
+    if (most)
+        return most->connections.front();
+    // Then one that has sent nothing since it came, once it has had its time to.
+    if (!m_fresh.empty() && m_fresh.front()->isPastGrace())
+        return m_fresh.front();
+    // Then the one kept alive unused longest, once it has had its time for a next request.
+    if (!m_kept.empty() && m_kept.front()->isPastGrace())
+        return m_kept.front();
+    return nullptr;
+}
+
+LoopbackHttpServer::UploadsRank LoopbackHttpServer::rankOf(Uploads &uploads) {
+    return {{-qsizetype(uploads.connections.size()), uploads.connections.front()->m_turn},
+            &uploads};
+}
+
+void LoopbackHttpServer::place(Connection &connection) {
+    const Standing standing = connection.standing();
+    Uploads *uploads = nullptr;
+    if (standing == Standing::Body) {
+        const QString &caller = connection.caller();
+        const auto [entry, isNew] = m_uploads.try_emplace(caller);
+        if (isNew)
+            entry->second.caller = caller;
+        uploads = &entry->second;
+    }
+    if (standing == connection.m_placedAs && uploads == connection.m_placedIn)
+        return;
+    unplace(connection);
+    if (standing == Standing::None)
+        return;
+    connection.m_placedAs = standing;
+    connection.m_turn = ++m_nextTurn;
+    if (uploads) {
+        if (!uploads->connections.empty())
+            m_uploadsRanking.erase(rankOf(*uploads));
+        connection.m_placedIn = uploads;
+        connection.m_place = uploads->connections.insert(uploads->connections.end(), &connection);
+        m_uploadsRanking.insert(rankOf(*uploads));
+        ++m_bodiesUnderWay;
+        boundBodiesUnderWay();
+        resumeAccepting();
+        return;
+    }
+    Queue &queue = standing == Standing::Refused ? m_refused
+                   : standing == Standing::Fresh ? m_fresh
+                   : standing == Standing::Kept  ? m_kept
+                                                 : m_heads;
+    connection.m_place = queue.insert(queue.end(), &connection);
+    // A newcomer waiting for room may have it now.
+    if (standing == Standing::Refused || standing == Standing::Head)
+        resumeAccepting();
+}
+
+void LoopbackHttpServer::unplace(Connection &connection) {
+    switch (std::exchange(connection.m_placedAs, Standing::None)) {
+    case Standing::None:
+        return;
+    case Standing::Refused:
+        m_refused.erase(connection.m_place);
+        return;
+    case Standing::Fresh:
+        m_fresh.erase(connection.m_place);
+        return;
+    case Standing::Kept:
+        m_kept.erase(connection.m_place);
+        return;
+    case Standing::Head:
+        m_heads.erase(connection.m_place);
+        return;
+    case Standing::Body: {
+        Uploads &uploads = *std::exchange(connection.m_placedIn, nullptr);
+        m_uploadsRanking.erase(rankOf(uploads));
+        uploads.connections.erase(connection.m_place);
+        --m_bodiesUnderWay;
+        if (!uploads.connections.empty()) {
+            m_uploadsRanking.insert(rankOf(uploads));
+        } else {
+            const QString caller = uploads.caller;
+            m_uploads.erase(caller);
+        }
+        return;
+    }
+    }
+}
+
+void LoopbackHttpServer::boundBodiesUnderWay() {
+    // Each refusal takes its connection out of the bodies under way.
+    while (m_bodiesUnderWay > m_bodiesUnderWayCap && !m_uploadsRanking.empty()) {
+        qCDebug(lcHttp) << "too many request bodies under way: refusing the longest of the caller"
+                        << "with the most";
+        m_uploadsRanking.begin()->second->connections.front()->refuseBusy();
+    }
+}
+
+void LoopbackHttpServer::pauseAccepting(bool outOfDescriptors) {
     if (!m_tcp)
         return;
-    // QTcpServer stopped accepting by itself; it starts again when a connection closes, or
-    // after a pause when the descriptors went elsewhere.
-    if (!m_acceptPaused)
+    // Accepting starts again when a connection closes or may give way, or after a pause when
+    // the descriptors went elsewhere or a connection's grace is over.
+    if (!m_acceptPaused && outOfDescriptors)
         qCWarning(lcHttp) << "out of file descriptors: accepting pauses";
+    else if (!m_acceptPaused)
+        qCDebug(lcHttp) << "connection limit reached: new connections wait for room";
     m_tcp->pauseAccepting();
     m_acceptPaused = true;
     m_acceptPause.start(m_limits.acceptPauseMs);
@@ -572,6 +720,11 @@ void LoopbackHttpServer::resumeAccepting() {
     m_acceptPaused = false;
     m_acceptPause.stop();
     m_tcp->resumeAccepting();
+    // Those taken in from the system before the pause have their turn first (QTcpServer does
+    // not announce them again); not from here, where a connection may be in the middle of a
+    // step.
+    QMetaObject::invokeMethod(
+        this, [this] { accept(); }, Qt::QueuedConnection);
 }
 
 void LoopbackHttpServer::deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply) {
@@ -632,6 +785,7 @@ void LoopbackHttpServer::noteReleased(qint64 bytes) {
 }
 
 void LoopbackHttpServer::forget(Connection *connection) {
+    unplace(*connection);
     if (m_connections.remove(connection->id()))
         connection->deleteLater();
     // A descriptor is free again.

@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 
 class QTcpServer;
 
@@ -33,10 +36,26 @@ struct HttpServerLimits {
     /// `maxConnections` of small bodies this room is never short. Lowered where the largest
     /// body would not fit beside it.
     qint64 smallBodyRoomBytes = 16 * 1024 * 1024;
-    /// Past this many open connections one is closed for a new one: the longest idle, else the
-    /// one whose request has been under way longest. The process's limit of open files lowers
-    /// it (LoopbackHttpServer::connectionCap).
+    /// Past this many open connections one is closed for a new one, the first of: a refused
+    /// request whose rest is still being dropped; a request part-way through its head or body
+    /// (the longest body of the caller with the most under way, or the oldest head when more
+    /// heads are still coming); the connection silent longest since it was accepted; the one
+    /// kept alive unused longest. Neither of the last two within `freshGraceMs`, and never a
+    /// request being answered: when none may go, the new connection waits (it is not accepted
+    /// yet) until one closes or may go. The process's limit of open files lowers it
+    /// (LoopbackHttpServer::connectionCap).
     int maxConnections = 256;
+    /// A connection newly accepted, or whose reply was just given, is not closed for a new one
+    /// within this long: a client that sends its request right after connecting (the
+    /// application's own), or its next one soon after a reply, is not shut out by others
+    /// connecting after it. A connection that never sends still goes after it (and at
+    /// `idleTimeoutMs`).
+    int freshGraceMs = 2000;
+    /// Connections part-way through a request body at most; lowered to half the connection cap.
+    /// Past it the longest body under way of the caller with the most of them is refused
+    /// (503), so that uploads cannot take every connection, and a caller with few bodies under
+    /// way (the application's own writes) still gets in beside one with many.
+    int maxBodiesUnderWay = 128;
     /// A connection with no request under way is closed after this long.
     int idleTimeoutMs = 30000;
     /// A request must come in, and a reply be taken, without a pause this long (408).
@@ -57,17 +76,21 @@ struct HttpServerLimits {
     /// server hold them all; small replies (the application's own, mostly) always go out.
     qint64 maxUnsentReplyBytesInAll = 64 * 1024 * 1024;
     qint64 smallReplyBytes = 64 * 1024;
-    /// After the process ran out of descriptors, accepting waits this long, or until a
-    /// connection closes, before it tries again.
+    /// After the process ran out of descriptors, or when no connection could give way to a new
+    /// one, accepting waits this long (or until a connection closes or may give way) before it
+    /// tries again.
     int acceptPauseMs = 200;
 };
 
 /// The services' HTTP/1.1 server, on 127.0.0.1 only. It reads each request whole within the
-/// limits (HttpRequestReader), answers the requests it refuses itself (those the reader refuses,
-/// and 503 while the bodies in flight would pass their bound), and hands the others to the
-/// handler, which may answer later and from any thread. A large reply that would pass the
-/// bound of the replies waiting for their clients goes out as a 503 instead. A reply
-/// leaves in one write on a socket without Nagle's delay. Lives on one thread.
+/// limits (HttpRequestReader), answers the requests it refuses itself (those the reader
+/// refuses, and 503 while the bodies in flight or under way would pass their bounds), and hands
+/// the others to the handler, which may answer later and from any thread. A large reply that
+/// would pass the bound of the replies waiting for their clients goes out as a 503 instead. A
+/// reply leaves in one write on a socket without Nagle's delay. At the connection cap it keeps,
+/// per standing (refused, part-way, silent, kept alive), its connections in the order they came
+/// there, so that choosing the one that gives way to a new one takes no pass over all of them.
+/// Lives on one thread.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -77,11 +100,17 @@ public:
     /// Puts a refusal of the server itself into the form of the service the target addresses.
     using Refusal =
         std::function<HttpReply(const QByteArray &target, int status, const QString &message)>;
+    /// Who sent a request, from its head (an account by its token, say); called on the server's
+    /// thread, only for a request whose body is still coming.
+    using CallerOf = std::function<QString(const WireRequest &head)>;
 
     LoopbackHttpServer(HttpServerLimits limits, Handler handler, Refusal refusal,
                        QObject *parent = nullptr);
     ~LoopbackHttpServer() override;
 
+    /// Tells callers apart for the bound of bodies under way, and for which connection gives
+    /// way at the cap: without it every request is of one caller.
+    void setCallerOf(CallerOf callerOf) { m_callerOf = std::move(callerOf); }
     /// Listens on 127.0.0.1 (0 picks a free port); returns the port, or 0 when it cannot.
     quint16 listen(quint16 port);
     /// Closes every connection and stops listening.
@@ -101,18 +130,57 @@ public:
     [[nodiscard]] qint64 unsentReplyBytes() const {
         return m_unsentReplyBytes.load(std::memory_order_relaxed);
     }
-    /// Whether accepting waits for descriptors to be free again.
+    /// Whether accepting waits for descriptors to be free again, or for room.
     [[nodiscard]] bool isAcceptingPaused() const { return m_acceptPaused; }
+    /// The connections part-way through a request body at most: `maxBodiesUnderWay`, lowered
+    /// to half the connection cap.
+    [[nodiscard]] int bodiesUnderWayCap() const { return m_bodiesUnderWayCap; }
+    /// The connections now part-way through a request body.
+    [[nodiscard]] int bodiesUnderWay() const { return m_bodiesUnderWay; }
+    /// The connections now part-way through a request head.
+    [[nodiscard]] int headsUnderWay() const { return int(m_heads.size()); }
 
 private:
     class Connection;
+    /// Connections that may give way to others, the one there longest first: choosing one
+    /// takes no pass over all connections.
+    using Queue = std::list<Connection *>;
+    /// Where a connection stands for giving way to others.
+    enum class Standing {
+        None,    ///< its request is being answered, or its last reply goes out: never
+        Refused, ///< its request was refused; the rest of it is read and dropped a while
+        Fresh,   ///< newly accepted, nothing sent yet
+        Kept,    ///< kept alive between requests (or holding back the next one)
+        Head,    ///< part-way through a request head
+        Body,    ///< part-way through a request body
+    };
+    /// The bodies under way of one caller, the longest first.
+    struct Uploads {
+        QString caller;
+        Queue connections;
+    };
+    /// The callers with bodies under way, the one with the most first (between as many, the
+    /// one whose longest started first): by count and the order of its first connection.
+    using UploadsRank = std::pair<std::pair<qsizetype, quint64>, Uploads *>;
+
     void accept();
-    /// The process has no descriptor left for a new connection: pause accepting until one
-    /// closes or `acceptPauseMs` has passed, instead of trying again at once.
-    void pauseAccepting();
+    /// The process has no descriptor left for a new connection, or no connection may give way
+    /// to one: pause accepting until one closes or may give way, or `acceptPauseMs` has passed,
+    /// instead of trying again at once.
+    void pauseAccepting(bool outOfDescriptors);
+    /// Accepts again, first the connections taken in from the system before the pause.
     void resumeAccepting();
     /// Closes the connection that gives way to a new one; false when none may.
     bool evictOne();
+    /// The connection that gives way to a new one at the cap; null when none may.
+    [[nodiscard]] Connection *nextToGiveWay() const;
+    /// Puts `connection` where its standing now says (nowhere when it never gives way). A body
+    /// under way past the bound makes the caller with the most give one up.
+    void place(Connection &connection);
+    void unplace(Connection &connection);
+    [[nodiscard]] static UploadsRank rankOf(Uploads &uploads);
+    /// Refuses bodies under way while they are more than their bound.
+    void boundBodiesUnderWay();
     void deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply);
     void forget(Connection *connection);
     /// Whether `bytes` more of a body (large or small) would fit among the bodies in flight now.
@@ -138,9 +206,21 @@ private:
     Handler m_handler;
     Refusal m_refusal;
     std::unique_ptr<QTcpServer> m_tcp;
+    CallerOf m_callerOf;
     QHash<quint64, Connection *> m_connections;
     quint64 m_nextConnectionId = 1;
     int m_connectionCap = 0;
+    int m_bodiesUnderWayCap = 1;
+    int m_bodiesUnderWay = 0;
+    /// Gives each connection placed in a queue its turn: earlier ones gave way first.
+    quint64 m_nextTurn = 0;
+    Queue m_refused;
+    Queue m_fresh;
+    Queue m_kept;
+    Queue m_heads;
+    /// By caller; node-based, so that connections and the ranking may point at an entry.
+    std::map<QString, Uploads> m_uploads;
+    std::set<UploadsRank> m_uploadsRanking;
     bool m_acceptPaused = false;
     qint64 m_bodyBytesInFlight = 0;
     qint64 m_largeBodyBytesInFlight = 0;

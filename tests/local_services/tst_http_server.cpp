@@ -1,13 +1,16 @@
 // The services' HTTP server on its own, with a handler that keeps requests unanswered until the
 // test answers them: the bound on the request bodies held at once, and on the replies a client
-// leaves untaken.
+// leaves untaken; which connection gives way at the connection cap, and the bound on the
+// connections part-way through a body.
 
 #include "http/http_server.h"
+#include "test_time.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,8 +79,34 @@ private:
                 reply.contentType = "text/plain";
                 return reply;
             });
+        // The caller a request names in a header of its own.
+        m_server->setCallerOf([](const WireRequest &head) {
+            return QString::fromLatin1(head.headers.value("x-caller"));
+        });
         m_port = m_server->listen(0);
         return m_port != 0;
+    }
+
+    /// The head of a POST of `caller` announcing a body of `length` bytes.
+    static QByteArray uploadHead(const QByteArray &caller, qsizetype length) {
+        return "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Caller: " + caller +
+               "\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    }
+
+    /// A client whose request is part-way through its body, once the server counts it so.
+    std::unique_ptr<QTcpSocket> bodyUnderWay(const QByteArray &caller) {
+        const int before = m_server->bodiesUnderWay();
+        auto client = connectAndSend(uploadHead(caller, 100) + QByteArray(10, 'b'));
+        if (client && !QTest::qWaitFor([&] { return m_server->bodiesUnderWay() > before; },
+                                       tavrix::test::scaledMs(5000)))
+            client.reset();
+        return client;
+    }
+
+    /// Whether `client` was closed by the server; a 503 it was answered with first stays
+    /// readable.
+    static bool isClosed(const QTcpSocket &client) {
+        return client.state() == QAbstractSocket::UnconnectedState;
     }
 
     /// Answers the held request `index` with `size` bytes.
@@ -315,6 +344,170 @@ private Q_SLOTS:
         QTRY_COMPARE(m_held.size(), 3);
         QCOMPARE(m_held[2].request.target, "/c"_ba);
         QCOMPARE(m_held[2].request.body, QByteArray(7, 'b'));
+    }
+
+    // At the connection cap each new connection makes one other give way: a refused request
+    // whose rest is being dropped, then a request part-way through its head or body (of the
+    // caller with the most bodies under way, its longest; heads, when more of them are still
+    // coming), then a connection silent past its grace, then one kept alive unused past it. A
+    // connection in its grace (newly accepted or just answered) and a request being answered
+    // never give way: the newcomer waits instead. The cap is the number of connections of
+    // the row, and as many requests being answered as it has bodies under way (so that the
+    // bound of bodies under way, half the cap, refuses none of them).
+    //   fresh: connected, nothing sent      kept: a request answered, the connection kept
+    //   head: part of a request head        body:<caller>: a head and part of its body
+    //   answering: a whole request, not answered yet
+    //   refused: a request refused (its body too large) while the rest of it may still come
+    void whoGivesWayAtTheCap_data() {
+        QTest::addColumn<QByteArrayList>("connections");
+        QTest::addColumn<int>("graceMs");
+        QTest::addColumn<int>("givesWay"); // the index of the one closed; -1: none, it waits
+        constexpr int grace = 600000;
+        QTest::newRow("an upload before a fresh connection")
+            << QByteArrayList{"fresh", "body:a"} << grace << 1;
+        QTest::newRow("a head still coming before a fresh connection")
+            << QByteArrayList{"fresh", "head"} << grace << 1;
+        QTest::newRow("an upload before a connection silent past its grace")
+            << QByteArrayList{"fresh", "body:a"} << 0 << 1;
+        QTest::newRow("an upload before a kept connection")
+            << QByteArrayList{"kept", "body:a"} << 0 << 1;
+        QTest::newRow("a connection silent past its grace before a kept one")
+            << QByteArrayList{"kept", "fresh"} << 0 << 1;
+        QTest::newRow("the kept connection unused longest")
+            << QByteArrayList{"kept", "kept", "answering"} << 0 << 0;
+        QTest::newRow("none while the others are in their grace")
+            << QByteArrayList{"fresh", "kept", "answering"} << grace << -1;
+        QTest::newRow("none while every request is being answered")
+            << QByteArrayList{"answering", "answering"} << 0 << -1;
+        QTest::newRow("a refused request before an upload")
+            << QByteArrayList{"body:a", "refused"} << grace << 1;
+        QTest::newRow("the caller with the most bodies under way")
+            << QByteArrayList{"body:b", "body:a", "body:a"} << grace << 1;
+        QTest::newRow("between callers with as many, the body under way longest")
+            << QByteArrayList{"body:b", "body:a", "body:a", "body:b"} << grace << 0;
+        QTest::newRow("heads when they are more than any caller's bodies")
+            << QByteArrayList{"body:a", "head", "head"} << grace << 1;
+        QTest::newRow("bodies when they are more than the heads")
+            << QByteArrayList{"head", "body:a", "body:a"} << grace << 1;
+    }
+    void whoGivesWayAtTheCap() {
+        QFETCH(QByteArrayList, connections);
+        QFETCH(int, graceMs);
+        QFETCH(int, givesWay);
+        const auto bodies =
+            std::count_if(connections.cbegin(), connections.cend(),
+                          [](const QByteArray &kind) { return kind.startsWith("body:"); });
+        connections += QByteArrayList(bodies, "answering");
+        HttpServerLimits limits = smallLimits();
+        limits.maxConnections = int(connections.size());
+        limits.freshGraceMs = graceMs;
+        QVERIFY(startServer(limits));
+
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (const QByteArray &kind : std::as_const(connections)) {
+            const qsizetype held = m_held.size();
+            if (kind.startsWith("body:")) {
+                clients.push_back(bodyUnderWay(kind.mid(5)));
+                QVERIFY(clients.back());
+                continue;
+            }
+            const int heads = m_server->headsUnderWay();
+            clients.push_back(connectAndSend(kind == "head"    ? "POST /upload HTTP/1.1\r\nHost: 1"
+                                             : kind == "fresh" ? QByteArray()
+                                             : kind == "refused" ? post("/refused", 900).first(300)
+                                                                 : post("/" + kind, 0)));
+            QVERIFY(clients.back());
+            QTRY_COMPARE(m_server->connectionCount(), int(clients.size()));
+            if (kind == "head")
+                QTRY_COMPARE(m_server->headsUnderWay(), heads + 1);
+            if (kind == "refused") {
+                // Answered at its head; the connection stays while the rest may come.
+                QTRY_VERIFY(clients.back()->bytesAvailable() >= 12);
+                QCOMPARE(statusOf(clients.back()->readAll()), 413);
+            }
+            if (kind == "kept" || kind == "answering")
+                QTRY_COMPARE(m_held.size(), held + 1);
+            if (kind == "kept") {
+                m_held[held].respond(HttpReply{200, "ok", "text/plain", {}});
+                QTRY_VERIFY(clients.back()->bytesAvailable() > 0);
+                QCOMPARE(statusOf(clients.back()->readAll()), 200);
+            }
+        }
+
+        // A newcomer, sending its request at once: one other gives way to it and it is served;
+        // or, when none may, it waits without an answer until one leaves.
+        const qsizetype held = m_held.size();
+        const auto newcomer = connectAndSend(post("/newcomer", 0));
+        QVERIFY(newcomer);
+        if (givesWay < 0) {
+            QTRY_VERIFY(m_server->isAcceptingPaused());
+            QCOMPARE(m_server->connectionCount(), int(connections.size()));
+            for (const auto &client : clients)
+                QVERIFY(!isClosed(*client));
+            QCOMPARE(newcomer->bytesAvailable(), 0);
+            QCOMPARE(m_held.size(), held);
+            clients.front()->abort();
+        } else {
+            QTRY_VERIFY2(isClosed(*clients[givesWay]), connections[givesWay].constData());
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                if (int(i) != givesWay)
+                    QVERIFY2(!isClosed(*clients[i]), connections[qsizetype(i)].constData());
+            }
+        }
+        QTRY_COMPARE(m_held.size(), held + 1);
+        QCOMPARE(m_held.last().request.target, "/newcomer"_ba);
+        QCOMPARE(m_server->connectionCount(), int(connections.size()));
+    }
+
+    // Connections part-way through a body are bounded: past the bound the caller with the most
+    // of them gives up its longest (503, its room given back), so that a caller with few still
+    // gets in beside one with many, and between as many the body under way longest goes.
+    void bodiesUnderWayAreBounded() {
+        HttpServerLimits limits = smallLimits();
+        limits.maxConnections = 16;
+        limits.maxBodiesUnderWay = 3;
+        QVERIFY(startServer(limits));
+        QCOMPARE(m_server->bodiesUnderWayCap(), 3);
+
+        std::vector<std::unique_ptr<QTcpSocket>> a;
+        std::vector<std::unique_ptr<QTcpSocket>> b;
+        const auto refused = [](const std::unique_ptr<QTcpSocket> &client) {
+            return QTest::qWaitFor([&] { return client->bytesAvailable() >= 12; },
+                                   tavrix::test::scaledMs(5000)) &&
+                   statusOf(client->peek(12)) == 503;
+        };
+        const auto heldBodies = [&] {
+            return QList<int>{int(m_server->bodiesUnderWay()), int(m_server->bodyBytesInFlight())};
+        };
+        for (int i = 0; i < 3; ++i) {
+            a.push_back(bodyUnderWay("a"));
+            QVERIFY(a.back());
+        }
+        QCOMPARE(heldBodies(), (QList<int>{3, 30}));
+
+        // Another caller's body: the longest of the three gives way.
+        b.push_back(connectAndSend(uploadHead("b", 100) + QByteArray(10, 'b')));
+        QVERIFY(refused(a[0]));
+        QTRY_COMPARE(heldBodies(), (QList<int>{3, 30}));
+        // The caller with the most gives up its longest again for its own next body...
+        a.push_back(connectAndSend(uploadHead("a", 100) + QByteArray(10, 'b')));
+        QVERIFY(refused(a[1]));
+        // ... and, with as many as the other, the longest of both goes.
+        b.push_back(connectAndSend(uploadHead("b", 100) + QByteArray(10, 'b')));
+        QVERIFY(refused(a[2]));
+        b.push_back(connectAndSend(uploadHead("b", 100) + QByteArray(10, 'b')));
+        QVERIFY(refused(b[0]));
+        QTRY_COMPARE(heldBodies(), (QList<int>{3, 30}));
+
+        // The bodies left come whole and are served.
+        for (QTcpSocket *client : {a[3].get(), b[1].get(), b[2].get()})
+            client->write(QByteArray(90, 'b'));
+        QTRY_COMPARE(m_held.size(), 3);
+        for (const Held &held : std::as_const(m_held))
+            QCOMPARE(held.request.body.size(), 100);
+        QCOMPARE(m_server->bodiesUnderWay(), 0);
+        for (const auto *client : {a[3].get(), b[1].get(), b[2].get()})
+            QVERIFY(client->bytesAvailable() == 0 && !isClosed(*client));
     }
 };
 

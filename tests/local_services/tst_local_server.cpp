@@ -5,7 +5,10 @@
 #include "local_server.h"
 #include "local_services_fixture.h"
 #include "one_admin_seed.h"
+#include "plugins_fixture.h"
 #include "raw_http.h"
+#include "task_result.h"
+#include "temporary_home.h"
 #include "test_time.h"
 
 #include <QDir>
@@ -145,6 +148,45 @@ private:
 
     bool m_takeReplies;
     QList<Client> m_clients;
+};
+
+/// Clients that each open a connection and send a request but for its last byte; whenever the
+/// services close one's connection (for a newer one, or refusing its request), it opens a new
+/// one and sends the same again.
+class Churn : public QObject {
+public:
+    Churn(const QUrl &server, int count, QByteArray request)
+        : m_server(server)
+        , m_request(std::move(request)) {
+        for (int i = 0; i < count; ++i)
+            open();
+    }
+    ~Churn() override { m_stopped = true; }
+
+    /// How many of its connections the services closed.
+    [[nodiscard]] int closed() const { return m_closed; }
+
+private:
+    void open() {
+        auto *socket = new QTcpSocket(this);
+        connect(socket, &QTcpSocket::connected, socket,
+                [this, socket] { socket->write(m_request.chopped(1)); });
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+        connect(socket, &QTcpSocket::stateChanged, this,
+                [this, socket](QAbstractSocket::SocketState state) {
+                    if (state != QAbstractSocket::UnconnectedState || m_stopped)
+                        return;
+                    ++m_closed;
+                    socket->deleteLater();
+                    open();
+                });
+        socket->connectToHost(m_server.host(), quint16(m_server.port()));
+    }
+
+    QUrl m_server;
+    QByteArray m_request;
+    int m_closed = 0;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -423,7 +465,8 @@ private Q_SLOTS:
             socket->connectToHost(services.baseUrl().host(), quint16(services.baseUrl().port()));
             QVERIFY(socket->waitForConnected(5000));
         }
-        // The application's own client still gets in; the longest silent connection made room.
+        // The application's own client still gets in (it waits while they are in their grace);
+        // the longest silent connection made room.
         QCOMPARE(services.request("GET", services.baseUrl()).status, 200);
         QTRY_VERIFY_WITH_TIMEOUT(std::any_of(silent.begin(), silent.end(),
                                              [](const auto &socket) {
@@ -431,6 +474,57 @@ private Q_SLOTS:
                                                         QAbstractSocket::UnconnectedState;
                                              }),
                                  5000);
+    }
+
+    // More clients than the connection cap, each opening a new connection for a large upload
+    // and another whenever the services close it: the application's reads, writes, sign-ins and
+    // token refreshes through its own plug-ins are all answered meanwhile. Its connections,
+    // newly opened or just answered, are not closed for the newcomers; the uploads are (and
+    // refused past the bound of bodies under way), whether they carry no token or an
+    // unapproved administrator's.
+    void uploadsOnNewConnectionsLeaveTheApplicationIn_data() {
+        QTest::addColumn<bool>("withToken");
+        QTest::newRow("no token") << false;
+        QTest::newRow("an unapproved administrator's token") << true;
+    }
+    void uploadsOnNewConnectionsLeaveTheApplicationIn() {
+        QFETCH(bool, withToken);
+        constexpr int cap = 16;
+        TemporaryHome home;
+        LocalServicesFixture services({.useDemoSeed = false, .maxConnections = cap});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        const auto pending = services.createAdmin(u"pending@example.com"_s, {u"Gym R"_s}, false);
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        PluginsFixture client(services);
+        QVERIFY(client.signIn(admin.email, admin.password));
+
+        constexpr qint64 bodyBytes = 100 * 1000;
+        Churn churn(services.baseUrl(), cap + cap / 2,
+                    rawHead("POST", services.documentUrl(QString(), u"commit"_s),
+                            withToken ? pending.idToken : QString(), bodyBytes) +
+                        QByteArray(bodyBytes, ' '));
+        // The services are at their cap: the newcomers close others.
+        QTRY_VERIFY(churn.closed() > cap);
+
+        QStringList failures;
+        const auto note = [&failures](const char *what, const auto &outcome) {
+            if (!outcome)
+                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
+        };
+        const int closedBefore = churn.closed();
+        for (int round = 0; round < 5; ++round) {
+            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
+            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
+            note("write",
+                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
+            note("sign-in",
+                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
+            note("token refresh", taskResult(client.auth().idToken(true)));
+        }
+        QCOMPARE(failures, QStringList());
+        // The uploads went on being closed and opened again all along.
+        QVERIFY(churn.closed() > closedBefore);
     }
 
     // Clients that send their request heads a byte at a time hold every connection the server
@@ -558,9 +652,9 @@ private Q_SLOTS:
     }
 
     // The services' program under a limit of 128 open files, with 200 connections held: it
-    // takes in as many as the limit leaves room for (the longest idle ones make room for newer
-    // ones) instead of running out of descriptors and spinning on the connections it cannot
-    // take, and the application's sign-in, read and write are answered.
+    // takes in as many as the limit leaves room for (the longest silent ones make room for newer
+    // ones once their grace is over) instead of running out of descriptors and spinning on the
+    // connections it cannot take, and the application's sign-in, read and write are answered.
     void aLimitOfOpenFilesIsKept() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
