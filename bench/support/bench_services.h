@@ -129,6 +129,8 @@ public:
         }
         return answerStatus(m_buffer);
     }
+    /// The bytes of the last whole answer, its head included.
+    [[nodiscard]] qsizetype answerBytes() const { return m_buffer.size(); }
 
 private:
     bool open() {

@@ -1,0 +1,158 @@
+// The work of one query against what it compares and what it answers, and another gym's reads
+// beside it:
+//
+//   - array tests: an account's five products hold arrays of 20,000 numbers; its query makes
+//     1,000 ARRAY_CONTAINS tests of elements near the arrays' end (each compares about 20,000
+//     values on a product), or one ARRAY_CONTAINS_ANY of 30 values found nowhere. The time and
+//     status of each query alone; then another gym's administrator reads one of its products,
+//     alone and while 4 connections of the account run the 1,000 tests back to back (each read
+//     waits 15 s at most, as the application does);
+//   - a month of invoices: the invoices page's read of a whole month (no filter, no limit) of
+//     19,990 and of 20,010 invoices: status, time and reply size.
+//
+//     build-release/bench/bench_query_work
+//
+// The services run in this process (as the host starts them); every client is a thread of it
+// with its own blocking loopback connection. Times in milliseconds.
+
+#include "bench_clients.h"
+#include "bench_services.h"
+#include "invoice_month.h"
+#include "raw_http.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using tavrix::local_services::DocumentWrite;
+using tavrix::local_services::LocalServices;
+using tavrix::local_services::LocalServicesOptions;
+
+namespace {
+
+const QString gym = u"Gym A"_s;
+const QString rivalGym = u"Gym R"_s;
+const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+
+QJsonObject integer(qint64 value) {
+    return {{u"integerValue"_s, QString::number(value)}};
+}
+
+QJsonObject fieldFilter(const QString &field, const QString &op, const QJsonObject &value) {
+    return {{u"fieldFilter"_s, QJsonObject{{u"field"_s, QJsonObject{{u"fieldPath"_s, field}}},
+                                           {u"op"_s, op},
+                                           {u"value"_s, value}}}};
+}
+
+/// A runQuery body over the inventory with `where`.
+QByteArray inventoryQuery(const QJsonObject &where) {
+    return QJsonDocument(
+               QJsonObject{{u"structuredQuery"_s,
+                            QJsonObject{{u"from"_s, QJsonArray{QJsonObject{
+                                                        {u"collectionId"_s, u"inventory"_s}}}},
+                                        {u"where"_s, where}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+/// One exchange of `request`, timed: status, milliseconds and the answer's bytes.
+void once(quint16 port, const char *what, const QByteArray &request) {
+    LoopbackClient client(port);
+    QElapsedTimer timer;
+    timer.start();
+    const int status = client.exchange(request);
+    std::printf("  %-58s status %d  %9.1f ms  %9lld bytes\n", what, status,
+                double(timer.nsecsElapsed()) / 1e6, qlonglong(client.answerBytes()));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    LocalServicesOptions options;
+    options.passwordHashIterations = 1000;
+    const auto started = startServices(dir, "{}", options);
+    if (!started)
+        return 1;
+    LocalServices &services = *started;
+    const quint16 port = quint16(services.baseUrl().port());
+    const QString token = benchAdmin(services, u"admin@example.com"_s, gym).idToken;
+    const QString rivalToken = benchAdmin(services, u"rival@example.com"_s, rivalGym).idToken;
+    services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
+
+    QJsonArray tags;
+    for (int i = 0; i < 20000; ++i)
+        tags.append(integer(i));
+    QString error;
+    for (int i = 0; i < 5; ++i) {
+        DocumentWrite product;
+        product.path = u"gyms/%1/inventory/tagged%2"_s.arg(rivalGym).arg(i);
+        product.fields = {
+            {u"tags"_s, QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, tags}}}}}};
+        if (!services.applyWrites({product}, &error)) {
+            std::fprintf(stderr, "the rival's products were not written: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    for (const auto &month : {u"1_2025"_s, u"2_2025"_s}) {
+        const int count = month == "1_2025"_L1 ? 19990 : 20010;
+        for (const auto &commit : invoicesOfAMonth(gym, month, count)) {
+            if (!services.applyWrites(commit, &error)) {
+                std::fprintf(stderr, "the invoices were not written: %s\n", qPrintable(error));
+                return 1;
+            }
+        }
+    }
+
+    QJsonArray thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.append(fieldFilter(u"tags"_s, u"ARRAY_CONTAINS"_s, integer(19999 - i)));
+    QJsonArray absent;
+    for (int i = 0; i < 30; ++i)
+        absent.append(integer(20000 + i));
+    const QByteArray rivalQuery = root + "/gyms/Gym%20R:runQuery";
+    const QByteArray thousandTests =
+        rawRequest("POST", rivalQuery, rivalToken,
+                   inventoryQuery({{u"compositeFilter"_s,
+                                    QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, thousand}}}}));
+    const QByteArray anyOfThirty = rawRequest(
+        "POST", rivalQuery, rivalToken,
+        inventoryQuery(fieldFilter(u"tags"_s, u"ARRAY_CONTAINS_ANY"_s,
+                                   {{u"arrayValue"_s, QJsonObject{{u"values"_s, absent}}}})));
+    const QByteArray read = rawRequest("GET", root + "/gyms/Gym%20A/inventory/water", token);
+
+    std::printf("one query of five products of 20,000-element arrays, alone:\n");
+    once(port, "1,000 ARRAY_CONTAINS tests", thousandTests);
+    once(port, "ARRAY_CONTAINS_ANY of 30 values found nowhere", anyOfThirty);
+
+    std::printf("another gym's read of a product, ms (15 s at most each):\n");
+    printFigures("alone", timedExchanges(port, read, 20, {}, 200, 15000));
+    {
+        BenchFlood flood(port, 4, {thousandTests});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        printFigures("while 4 connections run the 1,000 tests",
+                     timedExchanges(port, read, 4, {}, 200, 15000));
+        std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
+    }
+
+    std::printf("a month of invoices read whole (the invoices page's query):\n");
+    const QByteArray monthQuery =
+        QJsonDocument(
+            QJsonObject{{u"structuredQuery"_s,
+                         QJsonObject{{u"from"_s, QJsonArray{QJsonObject{
+                                                     {u"collectionId"_s, u"invoices"_s}}}}}}})
+            .toJson(QJsonDocument::Compact);
+    once(port, "19,990 invoices",
+         rawRequest("POST", root + "/gyms/Gym%20A/invoices/1_2025:runQuery", token, monthQuery));
+    once(port, "20,010 invoices",
+         rawRequest("POST", root + "/gyms/Gym%20A/invoices/2_2025:runQuery", token, monthQuery));
+    services.stop();
+    return 0;
+}
