@@ -6,6 +6,7 @@
 #include "heavy_requests.h"
 #include "local_services_fixture.h"
 #include "raw_http.h"
+#include "request_flood.h"
 #include "storage.h"
 #include "test_time.h"
 #include "worker_lanes.h"
@@ -16,7 +17,6 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -31,132 +31,6 @@ namespace {
 
 const QString gymA = u"Gym A"_s;
 const QString rivalGym = u"Gym R"_s;
-
-/// One keep-alive connection that sends a request at a time and hands each whole answer's status
-/// and bytes to `answered`.
-class Connection : public QObject {
-public:
-    Connection(const QUrl &server, std::function<void(int status, const QByteArray &)> answered)
-        : m_answered(std::move(answered)) {
-        connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
-            m_buffer += m_socket.readAll();
-            while (const auto length = wholeAnswerLength(m_buffer)) {
-                const int status = answerStatus(m_buffer);
-                const QByteArray answer = m_buffer.first(length);
-                m_buffer.remove(0, length);
-                m_answered(status, answer);
-            }
-        });
-        m_socket.connectToHost(server.host(), quint16(server.port()));
-    }
-    [[nodiscard]] bool isConnected() const {
-        return m_socket.state() == QAbstractSocket::ConnectedState;
-    }
-    void send(const QByteArray &request) { m_socket.write(request); }
-
-private:
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
-    std::function<void(int, const QByteArray &)> m_answered;
-};
-
-/// The `error.message` of an answer's JSON body.
-QString errorMessageOf(const QByteArray &answer) {
-    return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4))
-        .object()
-        .value("error"_L1)
-        .toObject()
-        .value("message"_L1)
-        .toString();
-}
-
-/// One caller's flood: `count` connections, each sending `request` again as soon as its answer
-/// is in, for `rounds` answers at most or until stopped. A connection refused stops there, as a
-/// client told to try later would (and so that the test's own process does not spin).
-class Flood {
-public:
-    Flood(const QUrl &server, int count, QByteArray request, int rounds)
-        : m_request(std::move(request)) {
-        for (int i = 0; i < count; ++i) {
-            auto connection = std::make_unique<Connection>(
-                server, [this, i, rounds](int status, const QByteArray &answer) {
-                    ++m_answered;
-                    m_statuses[status] += 1;
-                    if (status != 200)
-                        m_refusals[errorMessageOf(answer)] += 1;
-                    else if (!m_stopped && ++m_rounds[i] < rounds)
-                        m_connections[i]->send(m_request);
-                });
-            m_connections.push_back(std::move(connection));
-        }
-        m_rounds.resize(count);
-    }
-    /// Sends the first request on each connection; false when one is not connected.
-    [[nodiscard]] bool start() {
-        for (const auto &connection : m_connections) {
-            if (!connection->isConnected())
-                return false;
-        }
-        for (const auto &connection : m_connections)
-            connection->send(m_request);
-        return true;
-    }
-    void stop() { m_stopped = true; }
-    [[nodiscard]] int answered() const { return m_answered; }
-    [[nodiscard]] int answeredWith(int status) const { return m_statuses.value(status); }
-    /// The refusals by their error message.
-    [[nodiscard]] const QHash<QString, int> &refusals() const { return m_refusals; }
-    [[nodiscard]] bool allConnected() const {
-        return std::all_of(m_connections.begin(), m_connections.end(),
-                           [](const auto &c) { return c->isConnected(); });
-    }
-
-private:
-    QByteArray m_request;
-    std::vector<std::unique_ptr<Connection>> m_connections;
-    std::vector<int> m_rounds;
-    QHash<int, int> m_statuses;
-    QHash<QString, int> m_refusals;
-    int m_answered = 0;
-    bool m_stopped = false;
-};
-
-/// Another caller's requests, sent one at a time during a flood on a connection of their own,
-/// each with how many of the flood's answers (those of `countedStatus` alone, when given) came
-/// between sending it and its answer.
-class Probe {
-public:
-    Probe(const QUrl &server, const Flood &flood, int countedStatus = 0)
-        : m_flood(flood)
-        , m_countedStatus(countedStatus)
-        , m_connection(server, [this](int status, const QByteArray &) {
-            // Counted as the answer comes in, before any further answer of the flood is read.
-            m_overtaken = floodAnswers() - m_sentAt;
-            m_status = status;
-        }) {}
-    [[nodiscard]] bool isConnected() const { return m_connection.isConnected(); }
-    void send(const QByteArray &request) {
-        m_status = 0;
-        m_sentAt = floodAnswers();
-        m_connection.send(request);
-    }
-    /// The status of the last answer; 0 while it is awaited.
-    [[nodiscard]] int status() const { return m_status; }
-    /// The flood's answers that came between the last request and its answer.
-    [[nodiscard]] int overtaken() const { return m_overtaken; }
-
-private:
-    [[nodiscard]] int floodAnswers() const {
-        return m_countedStatus == 0 ? m_flood.answered() : m_flood.answeredWith(m_countedStatus);
-    }
-
-    const Flood &m_flood;
-    const int m_countedStatus;
-    Connection m_connection;
-    int m_sentAt = 0;
-    int m_status = 0;
-    int m_overtaken = 0;
-};
 
 /// Worker lanes whose jobs note their name as they start and then wait at a gate of their own,
 /// so that the test decides when each ends. The jobs use no database.
@@ -833,9 +707,9 @@ private Q_SLOTS:
         constexpr int sent = 13; // one under way, seven waiting, five refused
         QList<int> statuses;
         QStringList refusals;
-        std::vector<std::unique_ptr<Connection>> desks;
+        std::vector<std::unique_ptr<FloodConnection>> desks;
         for (int i = 0; i < sent; ++i) {
-            desks.push_back(std::make_unique<Connection>(
+            desks.push_back(std::make_unique<FloodConnection>(
                 services.baseUrl(), [&](int status, const QByteArray &answer) {
                     statuses.append(status);
                     if (status != 200)
@@ -844,7 +718,7 @@ private Q_SLOTS:
         }
         int otherStatus = 0;
         int desksBeforeOther = -1;
-        Connection otherDesk(services.baseUrl(), [&](int status, const QByteArray &) {
+        FloodConnection otherDesk(services.baseUrl(), [&](int status, const QByteArray &) {
             otherStatus = status;
             desksBeforeOther = int(statuses.count(200));
         });
