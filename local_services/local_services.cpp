@@ -316,7 +316,7 @@ int LocalServices::backendCallCount(const QString &path) {
 QueryWork LocalServices::queryWork() {
     return onServer([&] {
         return m_server ? QueryWork{m_server->firestore().documentsReadByQueries(),
-                                    m_server->firestore().filterEvaluationsOfQueries()}
+                                    m_server->firestore().valuesComparedByQueries()}
                         : QueryWork{};
     });
 }

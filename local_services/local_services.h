@@ -20,10 +20,10 @@ class LocalServer;
 struct DocumentWrite;
 
 /// The work the document queries have done since the services started: the stored documents
-/// they read and the tests of a field their filters made on them.
+/// they read and the values their filters and cursors compared.
 struct QueryWork {
     qint64 documentsRead = 0;
-    qint64 filterEvaluations = 0;
+    qint64 valuesCompared = 0;
 };
 
 struct LocalServicesOptions {
@@ -154,7 +154,7 @@ public:
     HttpHeldBytes httpHeldBytes();
     /// How many requests the backend endpoint at `path` has been asked ("/gym/v1/tavrix/members").
     int backendCallCount(const QString &path);
-    /// What the document queries (runQuery, listings) have read and tested so far.
+    /// What the document queries (runQuery, listings) have read and compared so far.
     QueryWork queryWork();
     /// How many stored documents anything (requests, routes, rules) has read so far.
     qint64 documentsLoaded();

@@ -176,19 +176,25 @@ qint64 disjunctionCount(const Filter &filter) {
     return 1;
 }
 
-bool arrayContains(const QJsonObject &array, const QJsonObject &element) {
+/// Whether an element of `array` equals `element`, comparing each in turn; stops once `work` is
+/// past its limit.
+bool arrayContains(const QJsonObject &array, const QJsonObject &element, fv::ComparisonWork *work) {
     for (const auto &item : array.value("arrayValue"_L1).toObject().value("values"_L1).toArray()) {
-        if (fv::equals(item.toObject(), element))
+        const bool isEqual = fv::equals(item.toObject(), element, work);
+        if (work && work->isOver())
+            return false;
+        if (isEqual)
             return true;
     }
     return false;
 }
 
 /// Compares a document's order values with a cursor's (a prefix of the ordering).
-int compareToCursor(const Evaluated &document, const QList<Order> &orders, const Cursor &cursor) {
+int compareToCursor(const Evaluated &document, const QList<Order> &orders, const Cursor &cursor,
+                    fv::ComparisonWork *work = nullptr) {
     for (qsizetype i = 0; i < cursor.values.size() && i < orders.size(); ++i) {
         const QJsonObject value = document.value(orders[i].path).value_or(fv::nullValue());
-        int c = fv::compare(value, cursor.values[i]);
+        int c = fv::compare(value, cursor.values[i], work);
         if (orders[i].descending)
             c = -c;
         if (c != 0)
@@ -222,7 +228,7 @@ std::optional<QJsonObject> Evaluated::value(const QStringList &path) const {
 namespace {
 
 /// A field or unary filter's test of one document.
-bool matchesField(const Filter &filter, const Evaluated &document) {
+bool matchesField(const Filter &filter, const Evaluated &document, fv::ComparisonWork *work) {
     switch (filter.kind) {
     case Filter::Kind::And:
     case Filter::Kind::Or:
@@ -247,22 +253,24 @@ bool matchesField(const Filter &filter, const Evaluated &document) {
         return false;
     const QString &op = filter.op;
     if (op == "EQUAL"_L1)
-        return fv::equals(*value, filter.value);
+        return fv::equals(*value, filter.value, work);
     if (op == "NOT_EQUAL"_L1)
-        return !fv::isNull(*value) && !fv::equals(*value, filter.value);
+        return !fv::isNull(*value) && !fv::equals(*value, filter.value, work);
     if (op == "ARRAY_CONTAINS"_L1)
-        return value->contains("arrayValue"_L1) && arrayContains(*value, filter.value);
+        return value->contains("arrayValue"_L1) && arrayContains(*value, filter.value, work);
     if (op == "IN"_L1)
-        return arrayContains(filter.value, *value);
+        return arrayContains(filter.value, *value, work);
     if (op == "NOT_IN"_L1)
-        return !fv::isNull(*value) && !arrayContains(filter.value, *value);
+        return !fv::isNull(*value) && !arrayContains(filter.value, *value, work);
     if (op == "ARRAY_CONTAINS_ANY"_L1) {
         if (!value->contains("arrayValue"_L1))
             return false;
         for (const auto &element :
              filter.value.value("arrayValue"_L1).toObject().value("values"_L1).toArray()) {
-            if (arrayContains(*value, element.toObject()))
+            if (arrayContains(*value, element.toObject(), work))
                 return true;
+            if (work && work->isOver())
+                return false;
         }
         return false;
     }
@@ -270,7 +278,7 @@ bool matchesField(const Filter &filter, const Evaluated &document) {
     if (fv::typeOrder(*value) != fv::typeOrder(filter.value) || fv::isNaN(*value) ||
         fv::isNaN(filter.value))
         return false;
-    const int c = fv::compare(*value, filter.value);
+    const int c = fv::compare(*value, filter.value, work);
     if (op == "LESS_THAN"_L1)
         return c < 0;
     if (op == "LESS_THAN_OR_EQUAL"_L1)
@@ -282,21 +290,31 @@ bool matchesField(const Filter &filter, const Evaluated &document) {
 
 } // namespace
 
-bool matches(const Filter &filter, const Evaluated &document, qint64 *evaluations) {
+bool matches(const Filter &filter, const Evaluated &document, fv::ComparisonWork *work) {
     switch (filter.kind) {
     case Filter::Kind::And:
-        return std::all_of(filter.children.begin(), filter.children.end(),
-                           [&](const Filter &c) { return matches(c, document, evaluations); });
-    case Filter::Kind::Or:
-        return std::any_of(filter.children.begin(), filter.children.end(),
-                           [&](const Filter &c) { return matches(c, document, evaluations); });
+    case Filter::Kind::Or: {
+        // The first child that decides ends the test; so does a work past its limit.
+        const bool isAnd = filter.kind == Filter::Kind::And;
+        for (const auto &child : filter.children) {
+            const bool isMatch = matches(child, document, work);
+            if (work && work->isOver())
+                return false;
+            if (isMatch != isAnd)
+                return isMatch;
+        }
+        return isAnd;
+    }
     case Filter::Kind::Field:
     case Filter::Kind::Unary:
         break;
     }
-    if (evaluations)
-        ++*evaluations;
-    return matchesField(filter, document);
+    const qint64 before = work ? work->done : 0;
+    const bool isMatch = matchesField(filter, document, work);
+    // A test that compares no value (a missing field, a unary test) counts one.
+    if (work && work->done == before)
+        work->add(1);
+    return isMatch;
 }
 
 QList<Evaluated> orderAndCut(QList<Evaluated> documents, const QList<Order> &orders,
@@ -852,6 +870,8 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                           ? std::numeric_limits<qint64>::max()
                           : query.offset + *query.limit);
 
+    fv::ComparisonWork work;
+    work.limit = maxQueryValuesCompared;
     qint64 skipped = 0;
     const bool ok = storage.scan(plan.sql(), plan.binds(), [&](StoredDocument &&document) {
         if (++result.documentsRead > maxQueryDocumentsRead) {
@@ -861,8 +881,8 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
         if (!isExact) {
             const Evaluated evaluated(document, rootName + u'/' + document.path);
             for (const auto &filter : plan.residual()) {
-                const bool isMatch = matches(filter, evaluated, &result.filterEvaluations);
-                if (result.filterEvaluations > maxQueryFilterEvaluations) {
+                const bool isMatch = matches(filter, evaluated, &work);
+                if (work.isOver()) {
                     result.isOverBudget = true;
                     return false;
                 }
@@ -876,12 +896,20 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                 return false;
             }
             if (!query.startAt.values.isEmpty()) {
-                const int c = compareToCursor(evaluated, query.orders, query.startAt);
+                const int c = compareToCursor(evaluated, query.orders, query.startAt, &work);
+                if (work.isOver()) {
+                    result.isOverBudget = true;
+                    return false;
+                }
                 if (query.startAt.before ? c < 0 : c <= 0)
                     return true;
             }
             if (!query.endAt.values.isEmpty()) {
-                const int c = compareToCursor(evaluated, query.orders, query.endAt);
+                const int c = compareToCursor(evaluated, query.orders, query.endAt, &work);
+                if (work.isOver()) {
+                    result.isOverBudget = true;
+                    return false;
+                }
                 // Rows come in order: every later one is past the end too.
                 if (query.endAt.before ? c >= 0 : c > 0)
                     return bool(mayRead);
@@ -896,6 +924,7 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
         result.documents.append(std::move(document));
         return true;
     });
+    result.valuesCompared = work.done;
     result.hasFailed = !ok;
     return result;
 }

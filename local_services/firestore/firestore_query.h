@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access_rules.h"
+#include "firestore/firestore_value.h"
 #include "storage.h"
 
 #include <QJsonObject>
@@ -73,8 +74,11 @@ private:
     QString m_name;
 };
 
-/// Whether `document` meets `filter`; each test of a field adds one to `evaluations` when given.
-bool matches(const Filter &filter, const Evaluated &document, qint64 *evaluations = nullptr);
+/// Whether `document` meets `filter`. Counts into `work` when given: the values each test
+/// compares (fv::ComparisonWork), a test that compares none one. Once `work` is past its limit
+/// the test stops, and its answer means nothing.
+bool matches(const Filter &filter, const Evaluated &document,
+             firestore_value::ComparisonWork *work = nullptr);
 
 /// Sorts and trims candidates as a query does; `orders` is already completed with `__name__`.
 /// Documents lacking a field the query orders by are left out. What `runQuery` answers in SQL,
@@ -90,22 +94,22 @@ inline constexpr qsizetype maxNotInValues = 10;
 inline constexpr qint64 maxDisjunctions = 30;
 
 /// The work one query may take: the stored documents it reads (those skipped by an offset too)
-/// and the tests of a field its filters make on them in memory. Far above what the application
-/// asks (all of a gym's products, one day's check-ins, one month's invoices), they stop a query
-/// that would hold a worker for seconds.
+/// and the values its filters and cursors compare in memory (an element of an array each,
+/// fv::ComparisonWork). Far above what the application asks (all of a gym's products, one day's
+/// check-ins, one month's invoices), they stop a query that would hold a worker for seconds.
 inline constexpr qint64 maxQueryDocumentsRead = 20000;
-inline constexpr qint64 maxQueryFilterEvaluations = 200000;
+inline constexpr qint64 maxQueryValuesCompared = 200000;
 
 struct QueryResult {
     QList<StoredDocument> documents;
     /// A match the caller may not read: the query is refused as a whole.
     bool isRefused = false;
     bool hasFailed = false;
-    /// Stopped past `maxQueryDocumentsRead` or `maxQueryFilterEvaluations`.
+    /// Stopped past `maxQueryDocumentsRead` or `maxQueryValuesCompared`.
     bool isOverBudget = false;
-    /// The stored documents read, and the tests of a field made on them.
+    /// The stored documents read, and the values compared.
     qint64 documentsRead = 0;
-    qint64 filterEvaluations = 0;
+    qint64 valuesCompared = 0;
 };
 
 /// The most fields a query's filters and ordering may need: each is one more table in the
@@ -118,6 +122,11 @@ bool isWithinFieldLimit(const StructuredQuery &query, QString &error);
 /// for the access rules; `rootName` is the name of the database's root.
 QueryScope queryScope(const QString &parent, const StructuredQuery &query, const QString &rootName);
 
+/// The statement `executeQuery` runs for `query` (without its limit) and the values it binds;
+/// nothing when it runs none. For checks of how SQLite runs it.
+std::optional<std::pair<QString, QVariantList>>
+querySql(const QString &parent, const StructuredQuery &query, const Confinement *confinement);
+
 /// Runs a query over the documents of `parent` (a document path, "" for the root). Equality,
 /// `IN` and range filters, the ordering and the limit are answered by SQLite from the field keys;
 /// other filters and cursors are checked here as rows arrive in order, and reading stops once
@@ -127,11 +136,8 @@ QueryScope queryScope(const QString &parent, const StructuredQuery &query, const
 /// With a `confinement`, SQLite starts from the documents that meet it and looks at no other:
 /// every other filter is tested on those alone, and a confinement that holds no document of the
 /// queried collection answers nothing without reading.
-/// The statement `executeQuery` runs for `query` (without its limit) and the values it binds;
-/// nothing when it runs none. For checks of how SQLite runs it.
-std::optional<std::pair<QString, QVariantList>>
-querySql(const QString &parent, const StructuredQuery &query, const Confinement *confinement);
-
+///
+/// Reading stops past the work budget (`maxQueryDocumentsRead`, `maxQueryValuesCompared`).
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement = nullptr,

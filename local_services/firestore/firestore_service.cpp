@@ -419,7 +419,7 @@ FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &
     auto result = executeQuery(m_storage, parent, query, m_rootName,
                                isConfined ? &confinement : nullptr, readCheck(caller, access));
     m_documentsRead += result.documentsRead;
-    m_filterEvaluations += result.filterEvaluations;
+    m_valuesCompared += result.valuesCompared;
     if (result.isRefused)
         return permissionDenied();
     if (result.hasFailed)
@@ -427,9 +427,9 @@ FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &
     if (result.isOverBudget)
         return invalidArgument(
             u"The query takes more work than one query may: it reads more than %1 documents or "
-            "tests their fields more than %2 times. Narrow it with equality, IN or range "
-            "filters, or with a limit."_s.arg(maxQueryDocumentsRead)
-                .arg(maxQueryFilterEvaluations));
+            "compares more than %2 values. Narrow it with equality, IN or range filters, or "
+            "with a limit."_s.arg(maxQueryDocumentsRead)
+                .arg(maxQueryValuesCompared));
     return std::move(result.documents);
 }
 

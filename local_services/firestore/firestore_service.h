@@ -34,10 +34,10 @@ public:
     std::optional<HttpReply> applyTrusted(const QList<DocumentWrite> &writes);
 
     [[nodiscard]] QString rootName() const { return m_rootName; }
-    /// The stored documents every query and listing so far has read, and the tests of a field
-    /// their filters made on them.
+    /// The stored documents every query and listing so far has read, and the values their
+    /// filters and cursors compared (firestore::matches).
     [[nodiscard]] qint64 documentsReadByQueries() const { return m_documentsRead; }
-    [[nodiscard]] qint64 filterEvaluationsOfQueries() const { return m_filterEvaluations; }
+    [[nodiscard]] qint64 valuesComparedByQueries() const { return m_valuesCompared; }
     [[nodiscard]] QJsonObject
     documentJson(const StoredDocument &document,
                  const std::optional<QList<QStringList>> &mask = {}) const;
@@ -95,7 +95,7 @@ private:
     QString m_projectId;
     QString m_rootName;
     std::atomic<qint64> m_documentsRead = 0;
-    std::atomic<qint64> m_filterEvaluations = 0;
+    std::atomic<qint64> m_valuesCompared = 0;
     std::mutex m_transactionsMutex;
     QMap<QString, Transaction> m_transactions;
 };

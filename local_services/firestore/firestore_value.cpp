@@ -346,14 +346,17 @@ int typeOrder(const QJsonObject &value) {
     return 10;
 }
 
-int compare(const QJsonObject &a, const QJsonObject &b) {
-    const int ta = typeOrder(a);
-    const int tb = typeOrder(b);
-    if (ta != tb)
-        return ta < tb ? -1 : 1;
-    const QJsonValue va = a.constBegin().value();
-    const QJsonValue vb = b.constBegin().value();
-    switch (ta) {
+namespace {
+
+/// The comparison of two values of one type, counting into `work` what lies below them and
+/// what their texts weigh (`compare` and `equals` count the two values themselves).
+int compareSameType(int type, const QJsonValue &va, const QJsonValue &vb, const QJsonObject &a,
+                    const QJsonObject &b, ComparisonWork *work) {
+    // Texts are turned into UTF-8 and compared whole: their length is the work.
+    const auto textWork = [work](qsizetype x, qsizetype y) {
+        return work && work->add((x + y) / 512);
+    };
+    switch (type) {
     case 0:
         return 0;
     case 1:
@@ -370,11 +373,17 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
         return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     case 4:
+        if (textWork(va.toString().size(), vb.toString().size()))
+            return 0;
         return compareBytes(va.toString().toUtf8(), vb.toString().toUtf8());
     case 5:
+        if (textWork(va.toString().size(), vb.toString().size()))
+            return 0;
         return compareBytes(rest::readBytes(va).value_or(QByteArray()),
                             rest::readBytes(vb).value_or(QByteArray()));
     case 6:
+        if (textWork(va.toString().size(), vb.toString().size()))
+            return 0;
         return compareReferences(va.toString(), vb.toString());
     case 7: {
         const QJsonObject pa = va.toObject();
@@ -390,7 +399,10 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
         const QJsonArray xa = va.toObject().value("values"_L1).toArray();
         const QJsonArray xb = vb.toObject().value("values"_L1).toArray();
         for (qsizetype i = 0; i < std::min(xa.size(), xb.size()); ++i) {
-            if (const int c = compare(xa[i].toObject(), xb[i].toObject()); c != 0)
+            const int c = compare(xa[i].toObject(), xb[i].toObject(), work);
+            if (work && work->isOver())
+                return 0;
+            if (c != 0)
                 return c;
         }
         return xa.size() < xb.size() ? -1 : (xa.size() > xb.size() ? 1 : 0);
@@ -398,6 +410,9 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
     case 9: {
         const QJsonObject fa = va.toObject().value("fields"_L1).toObject();
         const QJsonObject fb = vb.toObject().value("fields"_L1).toObject();
+        // Counted before the keys are listed and sorted.
+        if (work && work->add(fa.size() + fb.size()))
+            return 0;
         QStringList ka = fa.keys();
         QStringList kb = fb.keys();
         auto byBytes = [](const QString &x, const QString &y) {
@@ -408,8 +423,10 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
         for (qsizetype i = 0; i < std::min(ka.size(), kb.size()); ++i) {
             if (const int c = compareBytes(ka[i].toUtf8(), kb[i].toUtf8()); c != 0)
                 return c;
-            if (const int c = compare(fa.value(ka[i]).toObject(), fb.value(kb[i]).toObject());
-                c != 0)
+            const int c = compare(fa.value(ka[i]).toObject(), fb.value(kb[i]).toObject(), work);
+            if (work && work->isOver())
+                return 0;
+            if (c != 0)
                 return c;
         }
         return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
@@ -419,10 +436,26 @@ int compare(const QJsonObject &a, const QJsonObject &b) {
     }
 }
 
-bool equals(const QJsonObject &a, const QJsonObject &b) {
+} // namespace
+
+int compare(const QJsonObject &a, const QJsonObject &b, ComparisonWork *work) {
+    if (work && work->add(1))
+        return 0;
+    const int ta = typeOrder(a);
+    const int tb = typeOrder(b);
+    if (ta != tb)
+        return ta < tb ? -1 : 1;
+    return compareSameType(ta, a.constBegin().value(), b.constBegin().value(), a, b, work);
+}
+
+bool equals(const QJsonObject &a, const QJsonObject &b, ComparisonWork *work) {
+    if (work && work->add(1))
+        return false;
     if (isNaN(a) || isNaN(b))
         return false;
-    return typeOrder(a) == typeOrder(b) && compare(a, b) == 0;
+    const int type = typeOrder(a);
+    return type == typeOrder(b) &&
+           compareSameType(type, a.constBegin().value(), b.constBegin().value(), a, b, work) == 0;
 }
 
 bool isNull(const QJsonObject &value) {

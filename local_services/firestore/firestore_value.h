@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace tavrix::local_services {
@@ -36,12 +37,29 @@ bool withinDepth(const QJsonObject &fields);
 /// Position of a value's type in Firestore's cross-type ordering (null first, maps last).
 int typeOrder(const QJsonObject &value);
 
+/// The work comparisons take, counted as they go: one for each value compared (each element of
+/// an array, each value of a map), one for each key of two maps compared (they are sorted), and
+/// one more for each 512 characters of two texts or bytes compared. Once past `limit` a
+/// comparison stops where it is; its answer then means nothing.
+struct ComparisonWork {
+    qint64 done = 0;
+    qint64 limit = std::numeric_limits<qint64>::max();
+    /// Counts `units` more; true once past the limit.
+    bool add(qint64 units) {
+        done += units;
+        return done > limit;
+    }
+    [[nodiscard]] bool isOver() const { return done > limit; }
+};
+
 /// Three-way comparison with Firestore's ordering rules: types by `typeOrder`, integers and
 /// doubles by numeric value (NaN first), strings by UTF-8 bytes, arrays and maps element-wise.
-int compare(const QJsonObject &a, const QJsonObject &b);
+/// Counts into `work` when given.
+int compare(const QJsonObject &a, const QJsonObject &b, ComparisonWork *work = nullptr);
 
-/// Equality as the EQUAL / IN filters see it (1 equals 1.0; NaN equals nothing).
-bool equals(const QJsonObject &a, const QJsonObject &b);
+/// Equality as the EQUAL / IN filters see it (1 equals 1.0; NaN equals nothing). Counts into
+/// `work` when given: one for the two values, whatever their types.
+bool equals(const QJsonObject &a, const QJsonObject &b, ComparisonWork *work = nullptr);
 
 bool isNull(const QJsonObject &value);
 bool isNaN(const QJsonObject &value);

@@ -4,6 +4,8 @@
 #include "firestore/firestore_query.h"
 #include "firestore/firestore_write.h"
 #include "local_services_fixture.h"
+#include "raw_http.h"
+#include "request_flood.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -34,6 +36,28 @@ QJsonObject fieldFilter(const QString &field, const QString &op, const QJsonObje
 
 QJsonObject allOf(const QJsonArray &filters) {
     return {{u"compositeFilter"_s, QJsonObject{{u"op"_s, u"AND"_s}, {u"filters"_s, filters}}}};
+}
+
+QJsonObject integer(qint64 value) {
+    return {{u"integerValue"_s, QString::number(value)}};
+}
+
+QJsonObject arrayValue(const QJsonArray &values) {
+    return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+}
+
+/// The numbers 0 to `count` - 1, the last one replaced by `last` when given.
+QJsonArray numbers(qint64 count, std::optional<qint64> last = {}) {
+    QJsonArray values;
+    for (qint64 i = 0; i < count; ++i)
+        values.append(integer(last && i == count - 1 ? *last : i));
+    return values;
+}
+
+/// A map holding `tags`.
+QJsonObject boxOf(const QJsonArray &tags) {
+    return {
+        {u"mapValue"_s, QJsonObject{{u"fields"_s, QJsonObject{{u"tags"_s, arrayValue(tags)}}}}}};
 }
 
 /// Values of every type, with ties across integers and doubles and a NaN.
@@ -121,6 +145,21 @@ private:
         QSqlDatabase::removeDatabase(u"older"_s);
         QVERIFY2(m_services->restart(), qPrintable(m_services->errorString()));
         m_admin.idToken = m_services->idTokenFor(m_admin.uid);
+    }
+
+    /// Five products of `gymName`'s inventory, each with "tags" the numbers 0 to 19,999, "box"
+    /// a map of the numbers 0 to 9,999 as "tags", and "n" = 1; one commit each, as the weight
+    /// of a commit allows.
+    void writeTaggedProducts(const QString &gymName) {
+        for (int i = 0; i < 5; ++i) {
+            DocumentWrite write;
+            write.path = u"gyms/%1/inventory/tagged%2"_s.arg(gymName).arg(i);
+            write.fields = {{u"tags"_s, arrayValue(numbers(20000))},
+                            {u"box"_s, boxOf(numbers(10000))},
+                            {u"n"_s, integer(1)}};
+            QString error;
+            QVERIFY2(m_services->services().applyWrites({write}, &error), qPrintable(error));
+        }
     }
 
 private Q_SLOTS:
@@ -400,8 +439,8 @@ private Q_SLOTS:
         }
     }
 
-    // A query past the work one query may take (documents read, tests of their fields) is
-    // refused; the same collection still answers queries within it.
+    // A query past the work one query may take (documents read, values compared) is refused;
+    // the same collection still answers queries within it.
     void queriesWithinTheirWorkBudget() {
         const qint64 documentCount = fq::maxQueryDocumentsRead + 1;
         QList<DocumentWrite> writes;
@@ -433,15 +472,16 @@ private Q_SLOTS:
         QCOMPARE(found.status, 200);
         QCOMPARE(found.queryIds().size(), qsizetype(documentCount / 1000));
 
-        // Tests of fields: 1,000 of them (each a name range SQL leaves to the check in memory)
-        // on each document; past the bound before the page of 1,000 is full, within it for 150.
+        // Values compared: 1,000 tests of a name range SQL leaves to the check in memory, one
+        // value each, on each document; past the bound before the page of 300 is full, within
+        // it for 150.
         const qint64 testsEach = 1000;
         QJsonArray tests;
         for (qint64 i = 0; i < testsEach; ++i)
             tests.append(fieldFilter(u"__name__"_s, u"GREATER_THAN_OR_EQUAL"_s,
                                      reference(u"gyms/%1/inventory/p000000"_s.arg(gym))));
         const QJsonObject manyTests = allOf(tests);
-        const qint64 pageWithin = fq::maxQueryFilterEvaluations / testsEach * 3 / 4;
+        const qint64 pageWithin = fq::maxQueryValuesCompared / testsEach * 3 / 4;
         const auto costly =
             query({{u"from"_s, inventory}, {u"where"_s, manyTests}, {u"limit"_s, pageWithin * 2}});
         QVERIFY2(refused(costly), costly.body.left(300).constData());
@@ -449,6 +489,156 @@ private Q_SLOTS:
             query({{u"from"_s, inventory}, {u"where"_s, manyTests}, {u"limit"_s, pageWithin}});
         QCOMPARE(cheaper.status, 200);
         QCOMPARE(cheaper.queryIds().size(), pageWithin);
+    }
+
+    // Filters and cursors that look into stored arrays count each element they compare. Five
+    // products hold arrays of 20,000 numbers (0 to 19,999): a test that finds its element last,
+    // or none, compares 20,000 values on each; a query stops at the first value past what one
+    // query may compare, and is refused. A value compared with a map counts the two, their keys
+    // and what the keys hold.
+    void arrayTestsCountTheElementsTheyCompare_data() {
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<int>("answered"); // -1: refused
+        QTest::addColumn<qint64>("compared");
+
+        const auto containing = [](qint64 element) {
+            return fieldFilter(u"tags"_s, u"ARRAY_CONTAINS"_s, integer(element));
+        };
+        const auto anyOf = [](const QList<qint64> &elements) {
+            QJsonArray values;
+            for (const qint64 element : elements)
+                values.append(integer(element));
+            return fieldFilter(u"tags"_s, u"ARRAY_CONTAINS_ANY"_s, arrayValue(values));
+        };
+        // The stored arrays with their last element changed: equal to them up to there.
+        const QJsonObject almostTheTags = arrayValue(numbers(20000, -1));
+        const QJsonObject almostTheBox = boxOf(numbers(10000, -1));
+        const qint64 bound = fq::maxQueryValuesCompared;
+
+        QTest::newRow("ARRAY_CONTAINS, found last")
+            << QJsonObject{{u"where"_s, containing(19999)}} << 5 << qint64(5 * 20000);
+        QTest::newRow("ARRAY_CONTAINS, found nowhere")
+            << QJsonObject{{u"where"_s, containing(20000)}} << 0 << qint64(5 * 20000);
+        QTest::newRow("ARRAY_CONTAINS_ANY of two, found nowhere: all the query may")
+            << QJsonObject{{u"where"_s, anyOf({20000, 20001})}} << 0 << qint64(5 * 2 * 20000);
+        QTest::newRow("ARRAY_CONTAINS_ANY of three, found nowhere")
+            << QJsonObject{{u"where"_s, anyOf({20000, 20001, 20002})}} << -1 << bound + 1;
+        QJsonArray eleven;
+        for (qint64 element = 19999; element > 19988; --element)
+            eleven.append(containing(element));
+        QTest::newRow("eleven ARRAY_CONTAINS, each found near the end")
+            << QJsonObject{{u"where"_s, allOf(eleven)}} << -1 << bound + 1;
+        // A map compared with a map: the two, their keys, the arrays they hold and each element
+        // up to the last.
+        const qint64 boxCompared = 1 + 2 + 1 + 10000;
+        QTest::newRow("NOT_IN of a map whose array differs at its end")
+            << QJsonObject{{u"where"_s,
+                            fieldFilter(u"box"_s, u"NOT_IN"_s, arrayValue({almostTheBox}))}}
+            << 5 << 5 * boxCompared;
+        QTest::newRow("IN of the stored map, or an equality")
+            << QJsonObject{{u"where"_s,
+                            QJsonObject{
+                                {u"compositeFilter"_s,
+                                 QJsonObject{
+                                     {u"op"_s, u"OR"_s},
+                                     {u"filters"_s,
+                                      QJsonArray{fieldFilter(u"box"_s, u"IN"_s,
+                                                             arrayValue({boxOf(numbers(10000))})),
+                                                 fieldFilter(u"n"_s, u"EQUAL"_s, integer(-1))}}}}}}}
+            << 5 << 5 * boxCompared;
+        // An array compared with an array: the two, then each element up to the last.
+        QTest::newRow("a cursor at an array that differs at its end")
+            << QJsonObject{{u"orderBy"_s,
+                            QJsonArray{QJsonObject{{u"field"_s, fieldRef(u"tags"_s)}}}},
+                           {u"startAt"_s, QJsonObject{{u"values"_s, QJsonArray{almostTheTags}}}}}
+            << 5 << qint64(5 * 20001);
+    }
+
+    void arrayTestsCountTheElementsTheyCompare() {
+        QFETCH(QJsonObject, query);
+        QFETCH(int, answered);
+        QFETCH(qint64, compared);
+        writeTaggedProducts(gym);
+        if (QTest::currentTestFailed())
+            return;
+
+        query.insert(u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}});
+        const auto before = m_services->services().queryWork();
+        const auto reply = this->query(query);
+        const auto work = m_services->services().queryWork();
+        if (answered < 0) {
+            QCOMPARE(reply.status, 400);
+            QVERIFY2(reply.errorMessage().contains(u"more work than one query may"_s),
+                     qPrintable(reply.errorMessage()));
+        } else {
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.queryIds().size(), answered);
+        }
+        QCOMPARE(work.valuesCompared - before.valuesCompared, compared);
+    }
+
+    // One account floods the services with such queries over several connections: each stops
+    // at the values one query may compare and is refused, while another gym's administrator
+    // reads, writes and signs in, each answered with no more of the flood's answers in between
+    // than the flood has connections (those under way when it came, never the flood's queue).
+    void comparingQueriesLeaveTheAppsRequests() {
+        const QString rivalGym = u"Gym R"_s;
+        const auto rival = m_services->createAdmin(u"rival@example.com"_s, {rivalGym});
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + rivalGym, {{u"name"_s, rivalGym}}));
+        writeTaggedProducts(rivalGym);
+        if (QTest::currentTestFailed())
+            return;
+        const QString water = u"gyms/%1/inventory/water"_s.arg(gym);
+        QVERIFY(m_services->writeDocument(water, {{u"name"_s, u"Water"_s}}));
+
+        QJsonArray eleven;
+        for (qint64 element = 19999; element > 19988; --element)
+            eleven.append(fieldFilter(u"tags"_s, u"ARRAY_CONTAINS"_s, integer(element)));
+        const QByteArray heavy =
+            QJsonDocument(
+                QJsonObject{{u"structuredQuery"_s,
+                             QJsonObject{{u"from"_s, QJsonArray{QJsonObject{
+                                                         {u"collectionId"_s, u"inventory"_s}}}},
+                                         {u"where"_s, allOf(eleven)}}}})
+                .toJson(QJsonDocument::Compact);
+        const QList<QByteArray> appRequests{
+            rawRequest("GET", m_services->documentUrl(water), m_admin.idToken),
+            rawRequest(
+                "PATCH", m_services->documentUrl(water), m_admin.idToken,
+                QJsonDocument(QJsonObject{{u"fields"_s, QJsonObject{{u"quantity"_s, integer(3)}}}})
+                    .toJson(QJsonDocument::Compact)),
+            rawRequest("POST", m_services->identityToolkitUrl(u"signInWithPassword"_s), QString(),
+                       QJsonDocument(QJsonObject{{u"email"_s, m_admin.email},
+                                                 {u"password"_s, m_admin.password},
+                                                 {u"returnSecureToken"_s, true}})
+                           .toJson(QJsonDocument::Compact))};
+
+        constexpr int connections = 4;
+        const auto before = m_services->services().queryWork();
+        Flood flood(m_services->baseUrl(), connections,
+                    rawRequest("POST",
+                               m_services->documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
+                               rival.idToken, heavy),
+                    1000);
+        Probe app(m_services->baseUrl(), flood);
+        QTRY_VERIFY(flood.allConnected() && app.isConnected());
+        QVERIFY(flood.start());
+        QTRY_VERIFY_WITH_TIMEOUT(flood.answered() >= connections, 60000);
+        for (qsizetype i = 0; i < appRequests.size(); ++i) {
+            app.send(appRequests.at(i));
+            QTRY_VERIFY_WITH_TIMEOUT(app.status() != 0, 60000);
+            QCOMPARE(app.status(), 200);
+            QVERIFY2(app.overtaken() <= connections,
+                     qPrintable(u"request %1 waited for %2 of the flood's answers"_s.arg(i).arg(
+                         app.overtaken())));
+        }
+        flood.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(flood.answered(), flood.sent(), 60000);
+        QCOMPARE(flood.answeredWith(400), flood.answered());
+        // Each stopped at the first value past the bound.
+        QCOMPARE(m_services->services().queryWork().valuesCompared - before.valuesCompared,
+                 qint64(flood.answered()) * (fq::maxQueryValuesCompared + 1));
+        QCOMPARE(m_services->plainDocument(water)->value("quantity"_L1).toInteger(), 3);
     }
 
     // A confined query's statement starts from what confines it and reaches every other row by

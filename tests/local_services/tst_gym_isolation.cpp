@@ -935,7 +935,7 @@ private Q_SLOTS:
                     result.documents.append(name.mid(m_services->documentName(QString()).size()));
             }
             result.work = {after.documentsRead - before.documentsRead,
-                           after.filterEvaluations - before.filterEvaluations};
+                           after.valuesCompared - before.valuesCompared};
             return result;
         };
         const Run alone = run();
@@ -975,7 +975,7 @@ private Q_SLOTS:
         QCOMPARE(amongOthers.status, alone.status);
         QCOMPARE(amongOthers.documents, alone.documents);
         QCOMPARE(amongOthers.work.documentsRead, alone.work.documentsRead);
-        QCOMPARE(amongOthers.work.filterEvaluations, alone.work.filterEvaluations);
+        QCOMPARE(amongOthers.work.valuesCompared, alone.work.valuesCompared);
         // It reads no more than the documents it answers with: nothing outside what confines it.
         QCOMPARE(alone.work.documentsRead, qint64(documents.size()));
     }
