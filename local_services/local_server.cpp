@@ -133,7 +133,8 @@ LocalServer::LocalServer(LocalServicesOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_auth(m_storage, authSettings(m_options))
     , m_rules(m_storage)
-    , m_firestore(m_storage, m_auth, m_rules, m_options.projectId)
+    , m_firestore(m_storage, m_auth, m_rules, m_options.projectId,
+                  m_options.maxUnsentReplyBytesInAll)
     , m_backend(m_storage, m_auth, m_rules, m_firestore) {
     registerBackendRoutes(m_backend);
 }

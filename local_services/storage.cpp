@@ -133,7 +133,9 @@ const QString insertElementKey = u"INSERT INTO array_keys (path, field, collecti
 StoredDocument readDocument(const QSqlQuery &query) {
     StoredDocument document;
     document.path = query.value(0).toString();
-    document.fields = QJsonDocument::fromJson(query.value(1).toByteArray()).object();
+    const QByteArray fields = query.value(1).toByteArray();
+    document.fields = QJsonDocument::fromJson(fields).object();
+    document.storedBytes = fields.size();
     document.createTime = query.value(2).toLongLong();
     document.updateTime = query.value(3).toLongLong();
     return document;

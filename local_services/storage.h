@@ -23,6 +23,8 @@ struct StoredDocument {
     QJsonObject fields;
     qint64 createTime = 0;
     qint64 updateTime = 0;
+    /// The bytes of its fields as stored, when it was read from the store (0 otherwise).
+    qint64 storedBytes = 0;
 };
 
 /// The one SQLite file of the local services: documents, accounts, refresh tokens, the outboxes

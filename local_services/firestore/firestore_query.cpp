@@ -855,10 +855,15 @@ querySql(const QString &parent, const StructuredQuery &query, const Confinement 
     return std::pair{plan.sql(), plan.binds()};
 }
 
+qint64 replyBytesOf(const StoredDocument &document) {
+    return document.storedBytes + document.path.size();
+}
+
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement,
-                         const std::function<bool(const StoredDocument &)> &mayRead) {
+                         const std::function<bool(const StoredDocument &)> &mayRead,
+                         qint64 maxReplyBytes) {
     SqlPlan plan(parent, query, confinement);
     QueryResult result;
     if (plan.isEmpty())
@@ -873,11 +878,16 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
     fv::ComparisonWork work;
     work.limit = maxQueryValuesCompared;
     qint64 skipped = 0;
+    qint64 replyBytes = 0;
     const bool ok = storage.scan(plan.sql(), plan.binds(), [&](StoredDocument &&document) {
-        if (++result.documentsRead > maxQueryDocumentsRead) {
+        ++result.documentsRead;
+        // A document read and not answered; false once they are more than a query may leave.
+        const auto leaveOut = [&] {
+            if (++result.documentsLeftOut <= maxQueryDocumentsLeftOut)
+                return true;
             result.isOverBudget = true;
             return false;
-        }
+        };
         if (!isExact) {
             const Evaluated evaluated(document, rootName + u'/' + document.path);
             for (const auto &filter : plan.residual()) {
@@ -887,7 +897,7 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                     return false;
                 }
                 if (!isMatch)
-                    return true;
+                    return leaveOut();
             }
             // The rules are no filter: a query that could return a document the caller may not
             // read is refused as a whole.
@@ -902,7 +912,7 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                     return false;
                 }
                 if (query.startAt.before ? c < 0 : c <= 0)
-                    return true;
+                    return leaveOut();
             }
             if (!query.endAt.values.isEmpty()) {
                 const int c = compareToCursor(evaluated, query.orders, query.endAt, &work);
@@ -912,15 +922,21 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
                 }
                 // Rows come in order: every later one is past the end too.
                 if (query.endAt.before ? c >= 0 : c > 0)
-                    return bool(mayRead);
+                    return mayRead ? leaveOut() : false;
             }
         }
         if (skipped < query.offset) {
             ++skipped;
-            return true;
+            return leaveOut();
         }
         if (query.limit && result.documents.size() >= *query.limit)
-            return bool(mayRead);
+            return mayRead ? leaveOut() : false;
+        const qint64 bytes = replyBytesOf(document);
+        if (bytes > maxReplyBytes - replyBytes) {
+            result.isOverReplyBound = true;
+            return false;
+        }
+        replyBytes += bytes;
         result.documents.append(std::move(document));
         return true;
     });

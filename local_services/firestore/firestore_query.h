@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -93,24 +94,33 @@ inline constexpr qsizetype maxComparisonValues = 30;
 inline constexpr qsizetype maxNotInValues = 10;
 inline constexpr qint64 maxDisjunctions = 30;
 
-/// The work one query may take: the stored documents it reads (those skipped by an offset too)
-/// and the values its filters and cursors compare in memory (an element of an array each,
-/// fv::ComparisonWork). Far above what the application asks (all of a gym's products, one day's
-/// check-ins, one month's invoices), they stop a query that would hold a worker for seconds.
-inline constexpr qint64 maxQueryDocumentsRead = 20000;
+/// The work one query may spend on what it does not answer: the stored documents it reads and
+/// leaves out (by its filters, its cursors or its offset, or read past its page to look at them
+/// for the rules), and the values its filters and cursors compare in memory (an element of an
+/// array each, fv::ComparisonWork). What it answers is never counted: a plain read of a
+/// collection reads what it returns, however many. Far above what the application asks (its
+/// queries filter nothing), they stop a query that would hold a worker for seconds.
+inline constexpr qint64 maxQueryDocumentsLeftOut = 20000;
 inline constexpr qint64 maxQueryValuesCompared = 200000;
 
 struct QueryResult {
+    /// The matches, in order; only those that fit in the reply when `isOverReplyBound`.
     QList<StoredDocument> documents;
     /// A match the caller may not read: the query is refused as a whole.
     bool isRefused = false;
     bool hasFailed = false;
-    /// Stopped past `maxQueryDocumentsRead` or `maxQueryValuesCompared`.
+    /// Stopped past `maxQueryDocumentsLeftOut` or `maxQueryValuesCompared`.
     bool isOverBudget = false;
-    /// The stored documents read, and the values compared.
+    /// Stopped at a match that would take the matches past the bytes a reply may hold.
+    bool isOverReplyBound = false;
+    /// The stored documents read, those of them left out, and the values compared.
     qint64 documentsRead = 0;
+    qint64 documentsLeftOut = 0;
     qint64 valuesCompared = 0;
 };
+
+/// The bytes of a document a reply holds at least: its fields as stored and its path.
+qint64 replyBytesOf(const StoredDocument &document);
 
 /// The most fields a query's filters and ordering may need: each is one more table in the
 /// query's SQL join, which holds at most 64 with the documents' own.
@@ -137,10 +147,13 @@ querySql(const QString &parent, const StructuredQuery &query, const Confinement 
 /// every other filter is tested on those alone, and a confinement that holds no document of the
 /// queried collection answers nothing without reading.
 ///
-/// Reading stops past the work budget (`maxQueryDocumentsRead`, `maxQueryValuesCompared`).
+/// Reading stops past the work budget (`maxQueryDocumentsLeftOut`, `maxQueryValuesCompared`),
+/// and at the first match that would take the matches' `replyBytesOf` past `maxReplyBytes`: a
+/// reply that could not go out is never built.
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement = nullptr,
-                         const std::function<bool(const StoredDocument &)> &mayRead = {});
+                         const std::function<bool(const StoredDocument &)> &mayRead = {},
+                         qint64 maxReplyBytes = std::numeric_limits<qint64>::max());
 
 } // namespace tavrix::local_services::firestore

@@ -46,12 +46,14 @@ QString readTime() {
 } // namespace
 
 FirestoreService::FirestoreService(Storage &storage, const AuthService &auth,
-                                   const AccessRules &rules, QString projectId)
+                                   const AccessRules &rules, QString projectId,
+                                   qint64 maxReplyBytes)
     : m_storage(storage)
     , m_auth(auth)
     , m_rules(rules)
     , m_projectId(std::move(projectId))
-    , m_rootName(u"projects/%1/databases/(default)/documents"_s.arg(m_projectId)) {
+    , m_rootName(u"projects/%1/databases/(default)/documents"_s.arg(m_projectId))
+    , m_maxReplyBytes(maxReplyBytes) {
 }
 
 QJsonObject FirestoreService::documentJson(const StoredDocument &document,
@@ -377,8 +379,13 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     auto found = runAllowedQuery(parent, query, caller, access, {});
     if (const auto *reply = std::get_if<HttpReply>(&found))
         return *reply;
-    const auto &matches = std::get<QList<StoredDocument>>(found);
-    const QList<StoredDocument> page = matches.mid(0, pageSize);
+    const auto &result = std::get<QueryResult>(found);
+    const QList<StoredDocument> &matches = result.documents;
+    // A page that would not fit in a reply ends where it still fits; the next page follows.
+    if (result.isOverReplyBound && matches.isEmpty())
+        return replyTooLarge();
+    const QList<StoredDocument> page =
+        matches.mid(0, result.isOverReplyBound ? matches.size() : pageSize);
     QJsonArray documents;
     for (const auto &document : page) {
         recordRead(std::get<QString>(transaction), document.path, document);
@@ -387,7 +394,7 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     QJsonObject answer;
     if (!documents.isEmpty())
         answer.insert(u"documents"_s, documents);
-    if (matches.size() > page.size())
+    if (matches.size() > page.size() || result.isOverReplyBound)
         answer.insert(u"nextPageToken"_s,
                       QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
     return HttpReply::json(answer);
@@ -409,15 +416,16 @@ FirestoreService::readCheck(const Caller &caller, AccessRules::CollectionAccess 
     };
 }
 
-std::variant<QList<StoredDocument>, HttpReply>
+std::variant<QueryResult, HttpReply>
 FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &query,
                                   const Caller &caller, AccessRules::CollectionAccess access,
                                   const Confinement &confinement) {
     // A confined query reads only what confines it: neither its answer nor the time it takes
     // depends on documents the caller cannot read.
     const bool isConfined = access == AccessRules::CollectionAccess::Confined;
-    auto result = executeQuery(m_storage, parent, query, m_rootName,
-                               isConfined ? &confinement : nullptr, readCheck(caller, access));
+    auto result =
+        executeQuery(m_storage, parent, query, m_rootName, isConfined ? &confinement : nullptr,
+                     readCheck(caller, access), m_maxReplyBytes);
     m_documentsRead += result.documentsRead;
     m_valuesCompared += result.valuesCompared;
     if (result.isRefused)
@@ -426,11 +434,17 @@ FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &
         return googleError(500, u"INTERNAL"_s, u"Reading the documents failed."_s);
     if (result.isOverBudget)
         return invalidArgument(
-            u"The query takes more work than one query may: it reads more than %1 documents or "
-            "compares more than %2 values. Narrow it with equality, IN or range filters, or "
-            "with a limit."_s.arg(maxQueryDocumentsRead)
+            u"The query takes more work than one query may: it reads more than %1 documents "
+            "that it does not return, or compares more than %2 values. Narrow it with "
+            "equality, IN or range filters, or with a limit."_s.arg(maxQueryDocumentsLeftOut)
                 .arg(maxQueryValuesCompared));
-    return std::move(result.documents);
+    return result;
+}
+
+HttpReply FirestoreService::replyTooLarge() const {
+    return invalidArgument(u"The query's answer is larger than one reply may be (%1 bytes). "
+                           "Narrow it with filters, or read it in pages with a limit and a "
+                           "cursor."_s.arg(m_maxReplyBytes));
 }
 
 HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &caller,
@@ -455,7 +469,9 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
     auto found = runAllowedQuery(parent, *query, caller, access, confinement);
     if (const auto *reply = std::get_if<HttpReply>(&found))
         return *reply;
-    const auto &documents = std::get<QList<StoredDocument>>(found);
+    if (std::get<QueryResult>(found).isOverReplyBound)
+        return replyTooLarge();
+    const auto &documents = std::get<QueryResult>(found).documents;
     const QString time = readTime();
     QJsonArray answer;
     if (body.contains("newTransaction"_L1))

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -23,8 +24,10 @@ class AuthService;
 /// get, create, patch, delete, list, runQuery, batchGet, commit, beginTransaction, rollback.
 class FirestoreService {
 public:
+    /// `maxReplyBytes`: the most a reply may hold (the HTTP server sends none larger); a query
+    /// stops reading before its matches pass it.
     FirestoreService(Storage &storage, const AuthService &auth, const AccessRules &rules,
-                     QString projectId);
+                     QString projectId, qint64 maxReplyBytes = std::numeric_limits<qint64>::max());
 
     /// `customMethod` is the ":method" suffix of the last path segment ("runQuery", ...).
     HttpReply handle(const HttpRequest &request, const QString &customMethod);
@@ -66,11 +69,14 @@ private:
     readCheck(const Caller &caller, AccessRules::CollectionAccess access) const;
     HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
     /// Runs a query the rules let run (`access` is not Denied) and counts its work; an error
-    /// reply when it is refused, failed or went past the work one query may take.
-    std::variant<QList<StoredDocument>, HttpReply>
+    /// reply when it is refused, failed or went past the work one query may take. A result that
+    /// stopped at the bound of a reply holds the matches within it.
+    std::variant<firestore::QueryResult, HttpReply>
     runAllowedQuery(const QString &parent, const firestore::StructuredQuery &query,
                     const Caller &caller, AccessRules::CollectionAccess access,
                     const Confinement &confinement);
+    /// The refusal of a query whose matches would not fit in one reply.
+    [[nodiscard]] HttpReply replyTooLarge() const;
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);
     HttpReply commit(const QJsonObject &body, const Caller &caller);
     HttpReply beginTransaction(const QJsonObject &body);
@@ -96,6 +102,7 @@ private:
     QString m_rootName;
     std::atomic<qint64> m_documentsRead = 0;
     std::atomic<qint64> m_valuesCompared = 0;
+    qint64 m_maxReplyBytes;
     std::mutex m_transactionsMutex;
     QMap<QString, Transaction> m_transactions;
 };

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 namespace fq = tavrix::local_services::firestore;
@@ -439,10 +440,12 @@ private Q_SLOTS:
         }
     }
 
-    // A query past the work one query may take (documents read, values compared) is refused;
-    // the same collection still answers queries within it.
+    // A query past the work one query may spend on what it does not answer (documents read and
+    // left out, values compared) is refused; what it answers is not counted, so that a plain
+    // read of more documents than that answers them all. The same collection still answers
+    // queries within the budget.
     void queriesWithinTheirWorkBudget() {
-        const qint64 documentCount = fq::maxQueryDocumentsRead + 1;
+        const qint64 documentCount = fq::maxQueryDocumentsLeftOut + 1;
         QList<DocumentWrite> writes;
         for (qint64 i = 0; i < documentCount; ++i) {
             DocumentWrite write;
@@ -457,12 +460,26 @@ private Q_SLOTS:
                    reply.errorMessage().contains(u"more work than one query may"_s);
         };
 
-        // A filter SQL cannot answer reads every document: one more than a query may read.
+        // Every document, answered: one more than a query may leave out.
+        const auto everything = query({{u"from"_s, inventory}});
+        QCOMPARE(everything.status, 200);
+        QCOMPARE(everything.queryIds().size(), documentCount);
+        QCOMPARE(everything.queryIds().last(), u"p%1"_s.arg(documentCount - 1, 6, 10, QChar(u'0')));
+        // A filter SQL cannot answer (a name range, tested in memory) that leaves every one out,
+        // and an offset past every one.
+        const QJsonObject noName = fieldFilter(u"__name__"_s, u"LESS_THAN"_s,
+                                               reference(u"gyms/%1/inventory/a"_s.arg(gym)));
+        const auto noneMatch = query({{u"from"_s, inventory}, {u"where"_s, noName}});
+        QVERIFY2(refused(noneMatch), noneMatch.body.left(300).constData());
+        const auto pastTheEnd = query({{u"from"_s, inventory}, {u"offset"_s, documentCount}});
+        QVERIFY2(refused(pastTheEnd), pastTheEnd.body.left(300).constData());
+        // Within it: an offset of as many as a query may leave out, a page of names, and those
+        // the index finds.
+        const auto last = query({{u"from"_s, inventory}, {u"offset"_s, documentCount - 1}});
+        QCOMPARE(last.status, 200);
+        QCOMPARE(last.queryIds(), QStringList{everything.queryIds().last()});
         const QJsonObject everyName = fieldFilter(u"__name__"_s, u"NOT_EQUAL"_s,
                                                   reference(u"gyms/%1/inventory/none"_s.arg(gym)));
-        const auto tooMany = query({{u"from"_s, inventory}, {u"where"_s, everyName}});
-        QVERIFY2(refused(tooMany), tooMany.body.left(300).constData());
-        // Within it: a page of them, and those the index finds.
         const auto page = query({{u"from"_s, inventory}, {u"where"_s, everyName}, {u"limit"_s, 3}});
         QCOMPARE(page.status, 200);
         QCOMPARE(page.queryIds(), (QStringList{u"p000000"_s, u"p000001"_s, u"p000002"_s}));
@@ -639,6 +656,60 @@ private Q_SLOTS:
         QCOMPARE(m_services->services().queryWork().valuesCompared - before.valuesCompared,
                  qint64(flood.answered()) * (fq::maxQueryValuesCompared + 1));
         QCOMPARE(m_services->plainDocument(water)->value("quantity"_L1).toInteger(), 3);
+    }
+
+    // A query whose matches would not fit in one reply stops reading at the first that would
+    // take them past it, and is refused; a listing answers the page that fits, and its next
+    // page goes on from there.
+    void repliesThatCannotGoOutAreNotBuilt() {
+        constexpr qint64 replyBound = 2 * 1024 * 1024;
+        m_services = std::make_unique<LocalServicesFixture>(LocalServicesFixture::Options{
+            .useDemoSeed = false, .maxUnsentReplyBytesInAll = replyBound});
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_admin = m_services->createAdmin(u"admin@example.com"_s, {gym});
+        QVERIFY(m_services->writeDocument(u"gyms/"_s + gym, {{u"name"_s, gym}}));
+        // Forty documents of 100,000 bytes: twenty fit in a reply.
+        QList<DocumentWrite> writes;
+        for (int i = 0; i < 40; ++i) {
+            DocumentWrite write;
+            write.path = u"gyms/%1/inventory/p%2"_s.arg(gym).arg(i, 2, 10, QChar(u'0'));
+            write.fields = {{u"text"_s, QJsonObject{{u"stringValue"_s, QString(100000, u'x')}}}};
+            writes.append(write);
+        }
+        QString error;
+        QVERIFY2(m_services->services().applyWrites(writes, &error), qPrintable(error));
+
+        const auto before = m_services->services().queryWork();
+        const auto refused =
+            query({{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}}});
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.errorStatus(), u"INVALID_ARGUMENT"_s);
+        QVERIFY2(refused.errorMessage().contains(u"larger than one reply may be"_s),
+                 qPrintable(refused.errorMessage()));
+        QCOMPARE(m_services->services().queryWork().documentsRead - before.documentsRead, 21);
+
+        QStringList listed;
+        QString pageToken;
+        int pages = 0;
+        do {
+            QUrl url = m_services->documentUrl(u"gyms/%1/inventory"_s.arg(gym));
+            QUrlQuery parameters{{u"pageSize"_s, u"40"_s}};
+            if (!pageToken.isEmpty())
+                parameters.addQueryItem(u"pageToken"_s, pageToken);
+            url.setQuery(parameters);
+            const auto page = m_services->request("GET", url, QByteArray(), m_admin.idToken);
+            QCOMPARE(page.status, 200);
+            const QJsonArray documents = page.object().value("documents"_L1).toArray();
+            QCOMPARE(documents.size(), 20);
+            for (const auto &document : documents)
+                listed.append(document["name"_L1].toString().section(u'/', -1));
+            pageToken = page.object().value("nextPageToken"_L1).toString();
+            ++pages;
+        } while (!pageToken.isEmpty() && pages < 3);
+        QCOMPARE(pages, 2);
+        QCOMPARE(listed.size(), 40);
+        QCOMPARE(listed.first(), u"p00"_s);
+        QCOMPARE(listed.last(), u"p39"_s);
     }
 
     // A confined query's statement starts from what confines it and reaches every other row by

@@ -12,6 +12,7 @@
 #include "features/invoices/data/invoice_pdf_client.h"
 #include "features/invoices/data/invoices_datasource.h"
 #include "features/invoices/domain/folder_picker.h"
+#include "invoice_month.h"
 #include "local_services_fixture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
@@ -140,6 +141,26 @@ private Q_SLOTS:
         // A month without invoices is no failure.
         QVERIFY(
             taskResult(m_datasource->fetchInvoicesByMonth(demoGym, u"1_1999"_s)).value().isEmpty());
+    }
+
+    // A large gym's month holds more invoices than a query may read without answering them:
+    // the page's read of the month (no filter, no limit) answers them all, newest first.
+    void aLargeGymsMonthIsReadWhole() {
+        const QString month = u"3_2001"_s;
+        constexpr int count = 20010;
+        QString error;
+        for (const auto &commit : invoicesOfAMonth(demoGym, month, count))
+            QVERIFY2(m_services->services().applyWrites(commit, &error), qPrintable(error));
+        // The application's own time-out, at the test time scale.
+        m_plugins->database().setRequestTimeout(
+            std::chrono::milliseconds(tavrix::test::scaledMs(15000)));
+        const Result<QList<InvoiceEntry>> read =
+            taskResult(m_datasource->fetchInvoicesByMonth(demoGym, month));
+        QVERIFY2(read, qPrintable(read ? QString() : read.error().message));
+        QCOMPARE(read.value().size(), count);
+        QCOMPARE(read.value().first().invoice.invoiceId,
+                 u"inv-%1"_s.arg(count - 1, 6, 10, QChar(u'0')));
+        QCOMPARE(read.value().last().invoice.invoiceId, u"inv-000000"_s);
     }
 
     void onlyWebAddressesAreFetched_data() {
