@@ -715,12 +715,38 @@ private Q_SLOTS:
     // A confined query's statement starts from what confines it and reaches every other row by
     // its key: no scan of a stored table, no index that would walk other gyms' rows. The same
     // query unconfined walks the field keys' index, which shows the check sees a plan's reads.
+    // So whatever SQLite's planner believes of the data (the statistics ANALYZE leaves): none;
+    // one document per collection, where the indexes by collection look as if they found just
+    // the confined rows (the `+` before those columns keeps them out); one wide collection of
+    // many field paths, where walking one field's keys by the index looks cheaper than starting
+    // from the confined rows (the CROSS JOIN keeps the order).
     void confinedStatementsReadOnlyWhatConfinesThem_data() {
         QTest::addColumn<bool>("allDescendants");
         QTest::addColumn<QString>("collection");
         QTest::addColumn<QJsonObject>("where");
         QTest::addColumn<QJsonArray>("orderBy");
         QTest::addColumn<int>("kind");
+        // Rows of sqlite_stat1: "table index stat".
+        QTest::addColumn<QStringList>("statistics");
+
+        const QList<std::pair<const char *, QStringList>> statistics{
+            {"no statistics", {}},
+            {"collections of one document",
+             {u"field_keys field_keys_in_order 1000000 1 1 1 1 1"_s,
+              u"field_keys field_keys 1000000 1 1"_s, u"documents documents_by_group 1000000 1"_s,
+              u"documents documents_by_collection 1000000 1 1"_s,
+              u"documents sqlite_autoindex_documents_1 1000000 1"_s,
+              u"array_keys array_keys_by_element 1000000 1 1 1 1"_s,
+              u"array_keys array_keys 1000000 1 1 1"_s}},
+            // 100,000 documents of 100 fields each, 10,000 field paths in all.
+            {"one collection of many field paths",
+             {u"field_keys field_keys_in_order 10000000 10000000 10000000 1000 10 1"_s,
+              u"field_keys field_keys 10000000 100 1"_s,
+              u"documents documents_by_group 100000 100000"_s,
+              u"documents documents_by_collection 100000 100000 100000"_s,
+              u"documents sqlite_autoindex_documents_1 100000 1"_s,
+              u"array_keys array_keys_by_element 10000000 10000000 10000000 10 1"_s,
+              u"array_keys array_keys 10000000 10 1 1"_s}}};
 
         const QJsonObject text{{u"stringValue"_s, u"h"_s}};
         const QJsonObject ranged = fieldFilter(u"documentUrl"_s, u"GREATER_THAN_OR_EQUAL"_s, text);
@@ -737,14 +763,16 @@ private Q_SLOTS:
         for (const auto &[kind, name] :
              {std::pair{Kind::Names, "names"}, std::pair{Kind::NamePrefix, "a name range"},
               std::pair{Kind::ArrayElements, "array elements"}}) {
-            QTest::addRow("%s, a group ranged on a field", name)
-                << true << u"invoices"_s << ranged << QJsonArray() << int(kind);
-            QTest::addRow("%s, a collection ranged on a field", name)
-                << false << u"users"_s << ranged << QJsonArray() << int(kind);
-            QTest::addRow("%s, a group on three fields, ordered", name)
-                << true << u"invoices"_s << several << byTotal << int(kind);
-            QTest::addRow("%s, a collection on three fields, ordered", name)
-                << false << u"users"_s << several << byTotal << int(kind);
+            for (const auto &[believed, rows] : statistics) {
+                QTest::addRow("%s, a group ranged on a field, %s", name, believed)
+                    << true << u"invoices"_s << ranged << QJsonArray() << int(kind) << rows;
+                QTest::addRow("%s, a collection ranged on a field, %s", name, believed)
+                    << false << u"users"_s << ranged << QJsonArray() << int(kind) << rows;
+                QTest::addRow("%s, a group on three fields, ordered, %s", name, believed)
+                    << true << u"invoices"_s << several << byTotal << int(kind) << rows;
+                QTest::addRow("%s, a collection on three fields, ordered, %s", name, believed)
+                    << false << u"users"_s << several << byTotal << int(kind) << rows;
+            }
         }
     }
 
@@ -754,6 +782,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, where);
         QFETCH(QJsonArray, orderBy);
         QFETCH(int, kind);
+        QFETCH(QStringList, statistics);
         QString error;
         const auto parsed = fq::parseStructuredQuery(
             {{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, collection},
@@ -774,6 +803,26 @@ private Q_SLOTS:
 
         QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plans"_s);
         const auto removeConnection = qScopeGuard([] { QSqlDatabase::removeDatabase(u"plans"_s); });
+        if (!statistics.isEmpty()) {
+            QSqlDatabase db = QSqlDatabase::database(u"plans"_s, false);
+            db.setDatabaseName(m_services->services().databasePath());
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            {
+                QSqlQuery sql(db);
+                // ANALYZE makes the table of statistics; the rows are then the test's own.
+                QVERIFY2(sql.exec(u"ANALYZE"_s) && sql.exec(u"DELETE FROM sqlite_stat1"_s),
+                         qPrintable(sql.lastError().text()));
+                for (const QString &row : std::as_const(statistics)) {
+                    const QStringList parts = row.split(u' ');
+                    QVERIFY(sql.prepare(u"INSERT INTO sqlite_stat1 VALUES (?, ?, ?)"_s));
+                    sql.addBindValue(parts[0]);
+                    sql.addBindValue(parts[1]);
+                    sql.addBindValue(parts.mid(2).join(u' '));
+                    QVERIFY2(sql.exec(), qPrintable(sql.lastError().text()));
+                }
+            }
+            db.close();
+        }
         // The plan of a statement, one step a line.
         const auto plan = [&](const Confinement *by) {
             const auto statement = fq::querySql(QString(), *parsed, by);
