@@ -71,11 +71,13 @@ struct Confinement {
         /// field path) holds one of `values`.
         ArrayElements
     };
+    // Every member has an initializer: a confinement names only the members of its kind
+    // ({.kind = ..., .names = ...}), and g++ warns of a member left out that has none.
     Kind kind = Kind::Names;
-    QStringList names;
-    QStringList prefix;
-    QString field;
-    QList<QJsonObject> values;
+    QStringList names{};
+    QStringList prefix{};
+    QString field{};
+    QList<QJsonObject> values{};
 };
 
 /// The document access rules of the hosted project, applied to every document request:

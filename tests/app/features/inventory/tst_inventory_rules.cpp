@@ -172,11 +172,13 @@ private Q_SLOTS:
         QTest::newRow("only the price")
             << std::optional<QString>(u"Shaker"_s) << std::optional<double>(13.5)
             << std::optional<qint64>(4) << std::optional<qint64>(2)
-            << InventoryProductChanges{std::nullopt, 13.5, std::nullopt, std::nullopt};
+            << InventoryProductChanges{std::nullopt, 13.5, std::nullopt, std::nullopt,
+                                       std::nullopt};
         QTest::newRow("name compared exactly")
             << std::optional<QString>(u"shaker"_s) << std::optional<double>()
             << std::optional<qint64>() << std::optional<qint64>()
-            << InventoryProductChanges{u"shaker"_s, std::nullopt, std::nullopt, std::nullopt};
+            << InventoryProductChanges{u"shaker"_s, std::nullopt, std::nullopt, std::nullopt,
+                                       std::nullopt};
         // A new quantity carries the one shown, the stock it changes from.
         QTest::newRow("all four") << std::optional<QString>(u"Big shaker"_s)
                                   << std::optional<double>(15) << std::optional<qint64>(0)
