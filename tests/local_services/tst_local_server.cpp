@@ -544,7 +544,7 @@ private Q_SLOTS:
 
         QCOMPARE(readGym(services, admin.idToken), 200);
         QCOMPARE(writeProduct(services, admin.idToken), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(slow.answered(408) > 0, tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(slow.answered(408) > 0, 10000);
     }
 
     // Uploads that announce the whole bound of bodies in flight and send a byte at a time hold
@@ -567,7 +567,7 @@ private Q_SLOTS:
         QTRY_VERIFY(uploads.leastSent() >= head.size() + 3);
 
         QCOMPARE(writeProduct(services, admin.idToken), 200);
-        QTRY_COMPARE_WITH_TIMEOUT(uploads.answered(408), 2, tavrix::test::scaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(uploads.answered(408), 2, 10000);
         // Their room is back: a body of the whole bound fits.
         QCOMPARE(services
                      .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/large"_s),
@@ -602,7 +602,7 @@ private Q_SLOTS:
             return bytes;
         };
         QTRY_VERIFY_WITH_TIMEOUT(services.services().httpHeldBytes().bodies == unrefusedBytes(),
-                                 tavrix::test::scaledMs(30000));
+                                 30000);
         const auto held = services.services().httpHeldBytes();
         QVERIFY2(senders.answered(503) > 0, "every large body was held");
         QCOMPARE(senders.answered(), senders.answered(503));
@@ -637,7 +637,7 @@ private Q_SLOTS:
             rawRequest("GET", services.documentUrl(u"gyms/Gym A/inventory"_s), admin.idToken);
         constexpr int clients = 12;
         Senders unread(services.baseUrl(), QList<QByteArray>(clients, list), false);
-        QTRY_COMPARE_WITH_TIMEOUT(unread.answered(), clients, tavrix::test::scaledMs(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(unread.answered(), clients, 30000);
         QCOMPARE(unread.answered(200) + unread.answered(503), clients);
         QVERIFY2(unread.answered(503) > 0, "every large reply was held");
         const qint64 held = services.services().httpHeldBytes().unsentReplies;
@@ -677,7 +677,7 @@ private Q_SLOTS:
         QString output;
         QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromUtf8(program.readAllStandardOutput()),
                                   listening.match(output).hasMatch()),
-                                 tavrix::test::scaledMs(30000));
+                                 30000);
         const QUrl base(u"http://127.0.0.1:"_s + listening.match(output).captured(1));
         QNetworkAccessManager network;
         const auto send = [&network, &base](const QByteArray &verb, const QString &path,
@@ -726,7 +726,7 @@ private Q_SLOTS:
                 return socket->state() == QAbstractSocket::UnconnectedState;
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 200 - 128, tavrix::test::scaledMs(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 200 - 128, 60000);
 
         const QString documents = u"/v1/projects/tavrix-local/databases/(default)/documents"_s;
         QCOMPARE(send("GET", documents + u"/gyms/Gym%20A"_s, {}, token).first, 200);

@@ -112,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(m_app.services().writeDocument(path, *stored));
             QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency,
                                       std::optional(stored->value(u"gymCurrency"_s).toString()),
-                                      tavrix::test::scaledMs(10000));
+                                      10000);
         });
 
         Announcements announced(current());
@@ -132,7 +132,7 @@ private Q_SLOTS:
         // The name is there at once; the documents when they come.
         QCOMPARE(names.size(), nameChanges);
         QCOMPARE(current().name(), name);
-        QTRY_COMPARE_WITH_TIMEOUT(documents.size(), documentChanges, tavrix::test::scaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(documents.size(), documentChanges, 10000);
         QCOMPARE(current().isGymLoaded(), documentChanges > 0 || nameChanges == 0);
         QCOMPARE(current().documentName(), current().isGymLoaded() ? name : QString());
         if (steps.contains(u"edit"_s))
@@ -197,13 +197,13 @@ private Q_SLOTS:
                 if (snapshot && snapshot.value().exists)
                     codes.append(snapshot.value().data.value(u"gymEnrolmentCode"_s).toString());
             });
-        QTRY_COMPARE_WITH_TIMEOUT(codes, QStringList{u"TDG-2025"_s}, tavrix::test::scaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(codes, QStringList{u"TDG-2025"_s}, 10000);
         QJsonObject edited = *stored;
         edited.insert(u"gymEnrolmentCode"_s, u"TDG-EDITED"_s);
         QVERIFY(m_app.services().writeDocument(path, edited));
-        QTRY_VERIFY_WITH_TIMEOUT(codes.contains(u"TDG-EDITED"_s), tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(codes.contains(u"TDG-EDITED"_s), 10000);
         QVERIFY(m_app.services().writeDocument(path, *stored));
-        QTRY_COMPARE_WITH_TIMEOUT(codes.last(), u"TDG-2025"_s, tavrix::test::scaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(codes.last(), u"TDG-2025"_s, 10000);
         QCOMPARE(announced.size(), 0);
     }
 
@@ -222,17 +222,14 @@ private Q_SLOTS:
         QJsonObject edited = *stored;
         edited.insert(u"gymCurrency"_s, u"HUF"_s);
         QVERIFY(m_app.services().writeDocument(path, edited));
-        QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency, std::optional(u"HUF"_s),
-                                  tavrix::test::scaledMs(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(current().gym().gymCurrency, std::optional(u"HUF"_s), 10000);
 
         Announcements announced(current());
         QVERIFY(m_app.services().writeDocument(
             path, {{u"name"_s, studioNord}, {u"code"_s, u"not a number"_s}}));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document "_s + path),
-                                 tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"Unreadable gym document "_s + path), 10000);
         QVERIFY(m_app.services().deleteDocument(path));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document "_s + path),
-                                 tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(u"No gym document "_s + path), 10000);
         QCOMPARE(announced.size(), 0);
         QVERIFY(current().isGymLoaded());
         QCOMPARE(current().gym().gymCurrency, std::optional(u"HUF"_s));

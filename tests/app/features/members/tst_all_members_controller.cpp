@@ -388,7 +388,7 @@ private Q_SLOTS:
         for (const QString &step : std::as_const(steps))
             QVERIFY(gym.take(step));
         // The controller has seen the document before this test does.
-        QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), tavrix::test::scaledMs(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!documents.isEmpty(), 10000);
         QCOMPARE(current.documentName(), demoGym);
         QCOMPARE(controller.currentGymName(), demoGym);
         QCOMPARE(controller.state()->membersCount(), demoMembers);

@@ -670,8 +670,7 @@ private Q_SLOTS:
         // makes it go round once more; one that comes after a quick round has ended starts its
         // own: either way the rounds are counted, and the recovery tells its end at least once.
         if (rounds > 0)
-            QTRY_VERIFY_WITH_TIMEOUT(asked == rounds && !recovered.isEmpty(),
-                                     tavrix::test::scaledMs(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(asked == rounds && !recovered.isEmpty(), 10000);
         QCOMPARE(asked, rounds);
     }
 
