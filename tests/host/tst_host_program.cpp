@@ -100,14 +100,37 @@ struct Installation {
     }
 };
 
+/// Whether a program's output holds a sanitizer's report (AddressSanitizer's, LeakSanitizer's,
+/// UndefinedBehaviorSanitizer's): under scripts/test-sanitizers a program that leaks or misuses
+/// memory writes one and ends with the sanitizers' own exit code.
+bool hasSanitizerReport(const QByteArray &output) {
+    static const QRegularExpression report(u"==\\d+==ERROR: \\w+Sanitizer|: runtime error: "_s);
+    return report.match(QString::fromUtf8(output)).hasMatch();
+}
+
 struct Run {
     int exitCode = -1;
     bool finished = false;
+    /// Its standard output and error, together.
     QByteArray errors;
+
+    /// Whether the program ended by itself with `code`, without a sanitizer's report.
+    [[nodiscard]] bool endedWith(int code) const {
+        return finished && exitCode == code && !hasSanitizerReport(errors);
+    }
+    /// How the run ended and what the program wrote, for a check of it that failed.
+    [[nodiscard]] QByteArray account() const {
+        const QByteArray code = QByteArray::number(exitCode);
+        const QByteArray end =
+            finished ? QByteArray("ended with " + code)
+                     : QByteArray("was ended after its time (exit code " + code + ')');
+        return "The program " + end + "; its output:\n" + errors;
+    }
 };
 
 QList<std::pair<pid_t, QByteArray>> groupMembers(pid_t group);
 bool hasEnded(pid_t pid);
+qint64 startedAt(pid_t pid);
 
 /// The program as a process, its standard output and error read as they come. It runs in a
 /// process group of its own, with whatever it starts (xvfb-run starts the X server and the
@@ -117,7 +140,14 @@ public:
     Program() = default;
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
-    ~Program() { endGroup(); }
+    ~Program() {
+        endGroup();
+        // A check failed before the run's end was asked for: what the program wrote tells why.
+        if (!m_isEndAsked && QTest::currentTestFailed()) {
+            m_output += m_process.readAll();
+            qInfo().noquote() << u"The program's output:\n"_s + QString::fromUtf8(m_output);
+        }
+    }
 
     void start(const QString &command, const QStringList &arguments,
                const QProcessEnvironment &environment) {
@@ -155,6 +185,7 @@ public:
     }
 
     Run waitForEnd(int timeoutMs = 60000) {
+        m_isEndAsked = true;
         Run result;
         result.finished = m_process.waitForFinished(tavrix::test::scaledMs(timeoutMs));
         if (!result.finished)
@@ -170,10 +201,13 @@ public:
 
 private:
     /// Ends every process of the group as it expects to be ended, then collects the first one.
-    /// The processes the first one started get SIGTERM: the X server then removes its lock file
-    /// and socket, and xvfb-run, once they ended, removes its own temporary folder and ends. The
-    /// first one gets SIGTERM itself when it started nothing or still runs after that. Only what
-    /// outlasts all this is killed.
+    /// The processes the first one started get SIGTERM one at a time, the last started first,
+    /// each given its time to end before the next: under xvfb-run the program under test ends
+    /// while its X server still runs (with the X server gone first, Qt ends the program at once
+    /// with exit code 1, its QML engine still standing), then xvfb-run ends the X server, which
+    /// removes its lock file and socket, removes its own temporary folder and ends. The first one
+    /// gets SIGTERM itself when it started nothing or still runs after that. Only what outlasts
+    /// all this is killed.
     void endGroup() {
         if (m_group > 0) {
             const auto running = [this] {
@@ -184,14 +218,21 @@ private:
                 }
                 return pids;
             };
-            const QList<pid_t> started = running();
-            for (const pid_t pid : started) {
-                if (pid != m_group)
-                    ::kill(pid, SIGTERM);
-            }
+            QList<pid_t> started = running();
+            started.removeAll(m_group);
+            std::sort(started.begin(), started.end(), [](pid_t a, pid_t b) {
+                return std::pair(startedAt(a), a) > std::pair(startedAt(b), b);
+            });
             const int bound = tavrix::test::scaledMs(10000);
+            for (const pid_t pid : std::as_const(started)) {
+                if (hasEnded(pid))
+                    continue;
+                ::kill(pid, SIGTERM);
+                // One that outlasts its time is killed below, with whatever else is left.
+                (void)QTest::qWaitFor([pid] { return hasEnded(pid); }, bound);
+            }
             if (m_process.state() != QProcess::NotRunning &&
-                (started.size() <= 1 || !m_process.waitForFinished(bound))) {
+                (started.isEmpty() || !m_process.waitForFinished(bound))) {
                 ::kill(m_group, SIGTERM);
                 m_process.waitForFinished(bound);
             }
@@ -206,6 +247,7 @@ private:
     QProcess m_process;
     QByteArray m_output;
     pid_t m_group = 0;
+    bool m_isEndAsked = false;
 };
 
 Run run(const QString &command, const QStringList &arguments,
@@ -247,6 +289,17 @@ bool hasEnded(pid_t pid) {
     return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
+/// When the process `pid` started, in clock ticks since the system started; -1 when it is gone.
+qint64 startedAt(pid_t pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // "pid (name) state ppid …": the start time is the 22nd field, the 20th after the name.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 ? -1 : line.mid(close + 2).split(' ').value(19).toLongLong();
+}
+
 /// The permission bits of a file or folder (0700 ...), -1 when it cannot be read.
 int modeOf(const QString &path) {
     struct stat status {};
@@ -283,8 +336,7 @@ private Q_SLOTS:
         QVERIFY(installation.install(Application::None));
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s));
-        QVERIFY(result.finished);
-        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.endedWith(1), result.account().constData());
         QVERIFY2(result.errors.contains("No application library"), result.errors.constData());
         // Nothing of the application ran.
         QVERIFY(!QFile::exists(installation.record()));
@@ -296,8 +348,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = installation.environment(u"offscreen"_s);
         environment.insert(u"TAVRIX_TEST_APP_REFUSE"_s, u"1"_s);
         const Run result = run(installation.program(), {}, environment);
-        QVERIFY(result.finished);
-        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.endedWith(1), result.account().constData());
         QVERIFY(installation.readRecord()[u"refused"_s].toBool());
     }
 
@@ -323,8 +374,7 @@ private Q_SLOTS:
             command = xvfb;
         }
         const Run result = run(command, arguments, installation.environment(platform));
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.endedWith(0), result.account().constData());
 
         const QJsonObject record = installation.readRecord();
         // Three UTF-8 texts, the program name never among them.
@@ -375,6 +425,11 @@ private Q_SLOTS:
 
         const Run result = program.waitForEnd(0);
         QVERIFY(!result.finished);
+        // Ended from outside, the program under test ended as a session's log-out ends it, while
+        // its X server still ran: xvfb-run hands on its exit code and its output, which holds no
+        // sanitizer's report (a leak at its end, say).
+        QVERIFY2(result.exitCode == 0 && !hasSanitizerReport(result.errors),
+                 result.account().constData());
         for (const auto &member : started)
             QTRY_VERIFY2(hasEnded(member.first), member.second.constData());
         // The X server was ended as it expects: no lock file of a display is left naming it (the
@@ -409,8 +464,7 @@ private Q_SLOTS:
         }
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.endedWith(0), result.account().constData());
 
         const QJsonObject record = installation.readRecord();
         // Their address is there once the host called the settings final.
@@ -474,8 +528,7 @@ private Q_SLOTS:
         QVERIFY(!mapped.contains("libqt6keychain"));
         program.sendSignal(SIGTERM);
         const Run result = program.waitForEnd();
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.endedWith(0), result.account().constData());
     }
 
     // The application is told which folder failed (it says so on its window), and the run ends
@@ -491,8 +544,7 @@ private Q_SLOTS:
 
         const Run result =
             run(installation.program(), {}, installation.environment(u"offscreen"_s, false));
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.endedWith(1), result.account().constData());
         QVERIFY(result.errors.contains("Cannot create the local services' folder"));
         // The application was told the settings are final all the same, without an address.
         const QJsonObject record = installation.readRecord();
@@ -548,8 +600,7 @@ private Q_SLOTS:
         // The person closes the window (here: the session ends it).
         program.sendSignal(SIGTERM);
         const Run result = program.waitForEnd();
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.endedWith(1), result.account().constData());
     }
 
     // A second start with the same data folder (a double click too many) brings the running
@@ -639,8 +690,7 @@ private Q_SLOTS:
 
         program.sendSignal(signalNumber);
         const Run result = program.waitForEnd();
-        QVERIFY2(result.finished, result.errors.constData());
-        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.endedWith(0), result.account().constData());
         QVERIFY2(result.errors.contains(QByteArray("Asked to end by " + name)),
                  result.errors.constData());
         // The same way out as closing the window: the application was shut down, after the
@@ -687,8 +737,7 @@ private Q_SLOTS:
             QVERIFY(taskResult(store.save(*session)));
             program.sendSignal(SIGTERM);
             const Run result = program.waitForEnd();
-            QVERIFY2(result.finished, result.errors.constData());
-            QCOMPARE(result.exitCode, 0);
+            QVERIFY2(result.endedWith(0), result.account().constData());
         }
         const std::optional<StoredSession> kept = taskResult(store.load());
         QVERIFY(kept.has_value());
@@ -708,8 +757,7 @@ private Q_SLOTS:
             QVERIFY2(program.waitForOutput("Successfully got admin"), program.output());
             program.sendSignal(signalNumber);
             const Run result = program.waitForEnd();
-            QVERIFY2(result.finished, result.errors.constData());
-            QCOMPARE(result.exitCode, 0);
+            QVERIFY2(result.endedWith(0), result.account().constData());
             QVERIFY(!result.errors.contains("signing out"));
             QCOMPARE(taskResult(store.load()), kept);
         }

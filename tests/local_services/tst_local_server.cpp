@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -671,7 +672,15 @@ private Q_SLOTS:
             const rlimit files{128, 128};
             ::setrlimit(RLIMIT_NOFILE, &files);
         });
-        program.setStandardErrorFile(QProcess::nullDevice());
+        // Its log into a file, read only when a check fails: a pipe nobody reads while the
+        // connections pour in would fill and stop the program.
+        const QString errors = dir.filePath(u"errors.log"_s);
+        program.setStandardErrorFile(errors);
+        const auto showErrors = qScopeGuard([&errors] {
+            QFile log(errors);
+            if (QTest::currentTestFailed() && log.open(QIODevice::ReadOnly))
+                qInfo().noquote() << u"The services' log:\n"_s + QString::fromUtf8(log.readAll());
+        });
         program.start();
         static const QRegularExpression listening(u"listening on 127\\.0\\.0\\.1:(\\d+)"_s);
         QString output;
@@ -737,6 +746,8 @@ private Q_SLOTS:
         const double busy = cpuSeconds() - cpuBefore;
         QVERIFY2(busy < 0.5 * double(wall.elapsed()) / 1000.0 + 0.3,
                  qPrintable(u"%1 s of CPU in %2 ms"_s.arg(busy).arg(wall.elapsed())));
+        // Still running: a sanitizer that found something on the way would have ended it.
+        QCOMPARE(program.state(), QProcess::Running);
         program.terminate();
         QVERIFY(program.waitForFinished(tavrix::test::scaledMs(10000)));
     }
