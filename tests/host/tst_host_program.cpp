@@ -100,12 +100,18 @@ struct Installation {
     }
 };
 
-/// Whether a program's output holds a sanitizer's report (AddressSanitizer's, LeakSanitizer's,
-/// UndefinedBehaviorSanitizer's): under scripts/test-sanitizers a program that leaks or misuses
-/// memory writes one and ends with the sanitizers' own exit code.
-bool hasSanitizerReport(const QByteArray &output) {
-    static const QRegularExpression report(u"==\\d+==ERROR: \\w+Sanitizer|: runtime error: "_s);
-    return report.match(QString::fromUtf8(output)).hasMatch();
+/// Where a sanitizer's report (AddressSanitizer's, LeakSanitizer's, UndefinedBehaviorSanitizer's)
+/// begins in a program's output: the start of its first line; -1 when there is none. Under
+/// scripts/test-sanitizers a program that leaks or misuses memory writes one and ends with the
+/// sanitizers' own exit code.
+qsizetype sanitizerReportAt(const QByteArray &output) {
+    qsizetype at = -1;
+    for (const char *mark : {"==ERROR: ", ": runtime error: "}) {
+        const qsizetype found = output.indexOf(mark);
+        if (found >= 0 && (at < 0 || found < at))
+            at = found;
+    }
+    return at < 0 ? -1 : output.lastIndexOf('\n', at) + 1;
 }
 
 struct Run {
@@ -116,15 +122,21 @@ struct Run {
 
     /// Whether the program ended by itself with `code`, without a sanitizer's report.
     [[nodiscard]] bool endedWith(int code) const {
-        return finished && exitCode == code && !hasSanitizerReport(errors);
+        return finished && exitCode == code && sanitizerReportAt(errors) < 0;
     }
-    /// How the run ended and what the program wrote, for a check of it that failed.
+    /// How the run ended and what the program wrote, for a check of it that failed. Qt Test keeps
+    /// the first kilobyte of a failure's message: a sanitizer's report is shown from its start,
+    /// other output by its end.
     [[nodiscard]] QByteArray account() const {
         const QByteArray code = QByteArray::number(exitCode);
         const QByteArray end =
             finished ? QByteArray("ended with " + code)
                      : QByteArray("was ended after its time (exit code " + code + ')');
-        return "The program " + end + "; its output:\n" + errors;
+        const qsizetype report = sanitizerReportAt(errors);
+        const QByteArray shown =
+            report >= 0 ? QByteArray("; its sanitizer's report:\n" + errors.mid(report))
+                        : QByteArray("; the end of its output:\n" + errors.right(768));
+        return "The program " + end + shown;
     }
 };
 
@@ -428,7 +440,7 @@ private Q_SLOTS:
         // Ended from outside, the program under test ended as a session's log-out ends it, while
         // its X server still ran: xvfb-run hands on its exit code and its output, which holds no
         // sanitizer's report (a leak at its end, say).
-        QVERIFY2(result.exitCode == 0 && !hasSanitizerReport(result.errors),
+        QVERIFY2(result.exitCode == 0 && sanitizerReportAt(result.errors) < 0,
                  result.account().constData());
         for (const auto &member : started)
             QTRY_VERIFY2(hasEnded(member.first), member.second.constData());
