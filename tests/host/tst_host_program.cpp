@@ -425,15 +425,17 @@ private Q_SLOTS:
         Program program;
         program.start(xvfb, {u"-a"_s, u"-s"_s, u"-screen 0 1280x720x24"_s, installation.program()},
                       environment);
-        // Once the X server and the program under test run; the run is given no more time.
+        // Once the X server and the program under test run, and its window stands (the entry
+        // point's record is written; before that, a log-out's SIGTERM would end it at once, as
+        // it ends any program not yet listening for it); the run is given no more time.
         QList<std::pair<pid_t, QByteArray>> started;
         const auto runs = [&started](const QByteArray &name) {
             return std::any_of(started.cbegin(), started.cend(),
                                [&name](const auto &member) { return member.second == name; });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (started = groupMembers(program.group()), runs("Xvfb") && runs("tavrix_desktop")),
-            60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+        started = groupMembers(program.group());
+        QVERIFY(runs("Xvfb") && runs("tavrix_desktop"));
 
         const Run result = program.waitForEnd(0);
         QVERIFY(!result.finished);
