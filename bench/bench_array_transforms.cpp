@@ -38,13 +38,12 @@
 
 using namespace Qt::StringLiterals;
 using tavrix::local_services::LocalServices;
-using tavrix::local_services::LocalServicesOptions;
 
 namespace {
 
-const QString gym = u"Gym A"_s;
-const QString rivalGym = u"Gym R"_s;
-const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+using bench::gym;
+using bench::rivalGym;
+using bench::root;
 const QString names = u"projects/tavrix-local/databases/(default)/documents/"_s;
 
 QJsonArray texts(int count, int bytes) {
@@ -88,9 +87,7 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     QTemporaryDir dir;
-    LocalServicesOptions options;
-    options.passwordHashIterations = 1000;
-    const auto started = startServices(dir, "{}", options);
+    const auto started = startEmptyServices(dir);
     if (!started)
         return 1;
     LocalServices &services = *started;

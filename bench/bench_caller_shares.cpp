@@ -43,8 +43,8 @@ using tavrix::local_services::LocalServicesOptions;
 
 namespace {
 
-const QString gym = u"Gym A"_s;
-const QString rivalGym = u"Gym R"_s;
+using bench::gym;
+using bench::rivalGym;
 
 } // namespace
 
@@ -57,16 +57,14 @@ int main(int argc, char **argv) {
         readFloods = {16, 200};
 
     QTemporaryDir dir;
-    LocalServicesOptions options;
-    options.passwordHashIterations = 1000;
-    const auto started = startServices(dir, "{}", options);
+    const auto started = startEmptyServices(dir);
     if (!started)
         return 1;
     LocalServices &services = *started;
     const quint16 port = quint16(services.baseUrl().port());
     const QString token = benchAdmin(services, u"admin@example.com"_s, gym).idToken;
     const QString rivalToken = benchAdmin(services, u"rival@example.com"_s, rivalGym).idToken;
-    const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+    using bench::root;
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
     QString error;
     if (!services.applyWrites(numberedProducts(rivalGym, 1500), &error)) {

@@ -51,8 +51,8 @@ using namespace tavrix::platform;
 
 namespace {
 
-const QString gym = u"Gym A"_s;
-const QString rivalGym = u"Gym R"_s;
+using bench::gym;
+using bench::rivalGym;
 
 /// How one kind of the application's requests fared.
 struct Tally {

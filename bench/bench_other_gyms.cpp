@@ -25,7 +25,6 @@
 using namespace Qt::StringLiterals;
 using tavrix::local_services::DocumentWrite;
 using tavrix::local_services::LocalServices;
-using tavrix::local_services::LocalServicesOptions;
 
 namespace {
 
@@ -97,9 +96,7 @@ int main(int argc, char **argv) {
     const int others = argc > 1 ? std::max(1, atoi(argv[1])) : defaultOthers;
 
     QTemporaryDir dir;
-    LocalServicesOptions options;
-    options.passwordHashIterations = 1000;
-    const auto started = startServices(dir, "{}", options);
+    const auto started = startEmptyServices(dir);
     if (!started)
         return 1;
     LocalServices &services = *started;
@@ -112,7 +109,7 @@ int main(int argc, char **argv) {
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(crowded.name),
                            {{u"name"_s, u"Water"_s}});
 
-    const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+    using bench::root;
     const QByteArray list = rawRequest("GET", "/backend/gym/v1/tavrix/members?gymCode=2001", token);
     const QByteArray memberRead = rawRequest("GET", root + "/users/C-0", token);
     const QByteArray missingMemberRead = rawRequest("GET", root + "/users/C-nobody", token);

@@ -27,19 +27,23 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 using tavrix::local_services::DocumentWrite;
 using tavrix::local_services::LocalServices;
-using tavrix::local_services::LocalServicesOptions;
 
 namespace {
 
-const QString gym = u"Gym A"_s;
-const QString rivalGym = u"Gym R"_s;
-const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+using bench::gym;
+using bench::rivalGym;
+using bench::root;
+
+/// How much slower than alone another gym's read may be beside the flood (its maxima): a query
+/// holds no thread for long, so a read waits for a short one at most.
+constexpr double goalRatio = 5;
 
 QJsonObject integer(qint64 value) {
     return {{u"integerValue"_s, QString::number(value)}};
@@ -76,9 +80,7 @@ void once(quint16 port, const char *what, const QByteArray &request) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    LocalServicesOptions options;
-    options.passwordHashIterations = 1000;
-    const auto started = startServices(dir, "{}", options);
+    const auto started = startEmptyServices(dir);
     if (!started)
         return 1;
     LocalServices &services = *started;
@@ -133,13 +135,18 @@ int main(int argc, char **argv) {
     once(port, "ARRAY_CONTAINS_ANY of 30 values found nowhere", anyOfThirty);
 
     std::printf("another gym's read of a product, ms (15 s at most each):\n");
-    printFigures("alone", timedExchanges(port, read, 20, {}, 200, 15000));
+    const BenchFigures alone = timedExchanges(port, read, 20, {}, 200, 15000);
+    printFigures("alone", alone);
     {
         BenchFlood flood(port, 4, {thousandTests});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        printFigures("while 4 connections run the 1,000 tests",
-                     timedExchanges(port, read, 4, {}, 200, 15000));
+        const BenchFigures beside = timedExchanges(port, read, 4, {}, 200, 15000);
+        printFigures("while 4 connections run the 1,000 tests", beside);
         std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
+        // The goal: the read beside the flood answers every time, about as fast as alone.
+        std::printf("  beside the flood against alone, maxima: ratio %.2f  goal <= %.1f, "
+                    "%d of 4 unanswered (goal 0)\n",
+                    beside.maximum / std::max(alone.maximum, 0.001), goalRatio, beside.failed);
     }
 
     std::printf("a month of invoices read whole (the invoices page's query):\n");

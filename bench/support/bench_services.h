@@ -44,6 +44,23 @@ startServices(const QTemporaryDir &dir, const QByteArray &seed,
     return services;
 }
 
+namespace bench {
+/// The gyms the benchmarks' accounts administer: the desk's own and a rival's.
+inline const QString gym = QStringLiteral("Gym A");
+inline const QString rivalGym = QStringLiteral("Gym R");
+/// Where the documents' REST paths begin.
+inline const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+} // namespace bench
+
+/// The services with no seed, their passwords hashed quickly: the benchmarks' accounts are made
+/// and given their tokens here.
+inline std::unique_ptr<tavrix::local_services::LocalServices>
+startEmptyServices(const QTemporaryDir &dir) {
+    tavrix::local_services::LocalServicesOptions options;
+    options.passwordHashIterations = 1000;
+    return startServices(dir, "{}", options);
+}
+
 struct BenchAdmin {
     QString uid;
     QString idToken;
