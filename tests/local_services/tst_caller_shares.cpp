@@ -84,6 +84,19 @@ private:
     WorkerLanes m_lanes;
 };
 
+/// Gym A's administrator's update of its water product to a stock of `quantity`, as raw HTTP.
+QByteArray waterUpdate(const LocalServicesFixture &services, const QString &idToken,
+                       int quantity) {
+    const QByteArray product =
+        QJsonDocument(
+            QJsonObject{{u"fields"_s,
+                         QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}},
+                                     {u"quantity"_s, integerValue(quantity)}}}})
+            .toJson(QJsonDocument::Compact);
+    return rawRequest("PATCH", services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
+                      idToken, product);
+}
+
 } // namespace
 
 class TestCallerShares : public QObject {
@@ -483,16 +496,8 @@ private Q_SLOTS:
         QVERIFY(services.writeDocument(water, {{u"name"_s, u"Water"_s}}));
 
         QList<QByteArray> requests;
-        for (int i = 0; i < 3; ++i) {
-            const QByteArray product =
-                QJsonDocument(
-                    QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s,
-                                                                                   u"Water"_s}}},
-                                                          {u"quantity"_s, integerValue(i)}}}})
-                    .toJson(QJsonDocument::Compact);
-            requests.append(
-                rawRequest("PATCH", services.documentUrl(water), gyms.admin.idToken, product));
-        }
+        for (int i = 0; i < 3; ++i)
+            requests.append(waterUpdate(services, gyms.admin.idToken, i));
         requests.insert(1, rawRequest("GET", services.documentUrl(water), gyms.admin.idToken));
         const QByteArray signIn = QJsonDocument(QJsonObject{{u"email"_s, gyms.admin.email},
                                                             {u"password"_s, gyms.admin.password},
@@ -749,17 +754,8 @@ private Q_SLOTS:
         LocalServicesFixture &services = gyms.services;
 
         QList<QByteArray> writes;
-        for (int i = 0; i < 3; ++i) {
-            const QByteArray product =
-                QJsonDocument(
-                    QJsonObject{{u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s,
-                                                                                   u"Water"_s}}},
-                                                          {u"quantity"_s, integerValue(i)}}}})
-                    .toJson(QJsonDocument::Compact);
-            writes.append(rawRequest("PATCH",
-                                     services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
-                                     gyms.admin.idToken, product));
-        }
+        for (int i = 0; i < 3; ++i)
+            writes.append(waterUpdate(services, gyms.admin.idToken, i));
         // A write waits for the commit running when it came, and at most one more whose answer
         // was on its way.
         constexpr int connections = 10;

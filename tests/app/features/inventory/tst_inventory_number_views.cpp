@@ -34,6 +34,13 @@ InventoryTexts textsOf(const QString &language) {
             u"The quantity can be at most 1000000."_s};
 }
 
+/// A row per language the interface speaks, in the column "language".
+void addLanguageRows() {
+    QTest::addColumn<QString>("language");
+    for (const auto &language : {u"en"_s, u"hu"_s, u"ro"_s})
+        QTest::newRow(qPrintable(language)) << language;
+}
+
 } // namespace
 
 /// The inventory's numbers through the real root view against the local services, typed with
@@ -82,12 +89,7 @@ private Q_SLOTS:
     void cleanup() { QVERIFY2(m_shown.endTestFunction(), qPrintable(m_shown.failure())); }
     void cleanupTestCase() { m_shown.stop(); }
 
-    void addFormRefusesWhatNoProductHolds_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << u"en"_s;
-        QTest::newRow("hu") << u"hu"_s;
-        QTest::newRow("ro") << u"ro"_s;
-    }
+    void addFormRefusesWhatNoProductHolds_data() { addLanguageRows(); }
     // A price of 1e+20 typed out and a stock of -5 are refused in their fields, each in its own
     // words, as typed: "Add product" stores nothing. A stock of 2,000,000 is refused too, and
     // the stock held for the product stays 0. Mended, the product is stored with what the
@@ -143,12 +145,7 @@ private Q_SLOTS:
         QVERIFY(services().deleteDocument(productPath(added.id)));
     }
 
-    void editFormRefusesWhatNoProductHolds_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << u"en"_s;
-        QTest::newRow("hu") << u"hu"_s;
-        QTest::newRow("ro") << u"ro"_s;
-    }
+    void editFormRefusesWhatNoProductHolds_data() { addLanguageRows(); }
     // The edit form refuses a stock typed beyond every integer and a price a cent above the
     // most, each in its own words and as typed; "Update" stores nothing and the form stays.
     void editFormRefusesWhatNoProductHolds() {
