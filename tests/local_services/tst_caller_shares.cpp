@@ -85,13 +85,12 @@ private:
 };
 
 /// Gym A's administrator's update of its water product to a stock of `quantity`, as raw HTTP.
-QByteArray waterUpdate(const LocalServicesFixture &services, const QString &idToken,
-                       int quantity) {
+QByteArray waterUpdate(const LocalServicesFixture &services, const QString &idToken, int quantity) {
     const QByteArray product =
         QJsonDocument(
-            QJsonObject{{u"fields"_s,
-                         QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}},
-                                     {u"quantity"_s, integerValue(quantity)}}}})
+            QJsonObject{
+                {u"fields"_s, QJsonObject{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}},
+                                          {u"quantity"_s, integerValue(quantity)}}}})
             .toJson(QJsonDocument::Compact);
     return rawRequest("PATCH", services.documentUrl(u"gyms/%1/inventory/water"_s.arg(gymA)),
                       idToken, product);
