@@ -549,47 +549,59 @@ private Q_SLOTS:
         // between frames; set before any event is handled (the dashboard is asked for once the
         // kept session's administrator has been read).
         QQmlIncubationController incubation;
-        QVERIFY(startApplication());
-        m_app->qml().engine().setIncubationController(&incubation);
-        QQuickWindow *window = m_app->qml().window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY_WITH_TIMEOUT(appFrame(window->contentItem()) != nullptr, 10000);
-        QQuickItem *frame = appFrame(window->contentItem());
+        QQuickWindow *window = nullptr;
+        QQuickItem *frame = nullptr;
         // The dashboard's build is under way; once it is done, the dashboard is taken out.
-        const auto isBuildingDashboard = [frame] {
+        const auto isBuildingDashboard = [&frame] {
             const QJSValue build =
                 frame->property("preparedPages").value<QJSValue>().property(u"/dashboard"_s);
             return build.property(u"status"_s).toInt() == QQmlComponent::Loading;
         };
         ItemsLetGo letGo(isBuildingDashboard);
-
-        // The splash ends when the test says: whatever the machine's pace, the build is not
-        // finished at once by the dashboard's opening.
         const auto splashEndAwaited = [] {
             const auto *loading = controllerRegistry().findIfCreated<LoadApplicationController>();
             return loading != nullptr && loading->isSplashEndAwaited();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            findItem(window, u"splashAnimationWidget"_s) != nullptr && splashEndAwaited(), 10000);
-        auto &loading = controllerRegistry().find<LoadApplicationController>();
-        QQuickItem *splash = findItem(window, u"splashAnimationWidget"_s);
-        QVERIFY(!splash->property("hasEnded").toBool());
-        splash->setProperty("hasEnded", true);
-
-        // Built in slices until the menu's entries are made and the home's left column holds its
-        // placeholder (the first of the three, some slices before the end), all within one turn
-        // of the event loop: no frame has been drawn since the home controller was made, so its
-        // streams have not started.
-        QTRY_VERIFY_WITH_TIMEOUT(isBuildingDashboard(), 10000);
-        const auto madeWithPlaceholders = [window] {
+        const auto madeWithPlaceholders = [&window] {
             QQuickItem *column = findBuiltItem(window->contentItem(), u"homeLeftColumn"_s);
             return column != nullptr && column->property("item").value<QObject *>() != nullptr &&
                    findBuiltItem(window->contentItem(), u"menuEntry5"_s) != nullptr;
         };
-        while (isBuildingDashboard() && !madeWithPlaceholders())
-            incubation.incubateFor(1);
-        QVERIFY(madeWithPlaceholders());
-        QVERIFY2(isBuildingDashboard(), "the dashboard was built at once");
+        // A slice is a millisecond of work, not an object: on a slow machine (under the
+        // sanitizers) the slice that makes the left column's placeholder can take the few
+        // objects after it too, and the build is over before the test can look. The program is
+        // then started again, a few times at most.
+        for (int attempt = 1;; ++attempt) {
+            QVERIFY(startApplication());
+            m_app->qml().engine().setIncubationController(&incubation);
+            window = m_app->qml().window();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTRY_VERIFY_WITH_TIMEOUT(appFrame(window->contentItem()) != nullptr, 10000);
+            frame = appFrame(window->contentItem());
+
+            // The splash ends when the test says: whatever the machine's pace, the build is not
+            // finished at once by the dashboard's opening.
+            QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr &&
+                                         splashEndAwaited(),
+                                     10000);
+            QQuickItem *splash = findItem(window, u"splashAnimationWidget"_s);
+            QVERIFY(!splash->property("hasEnded").toBool());
+            splash->setProperty("hasEnded", true);
+
+            // Built in slices until the menu's entries are made and the home's left column holds
+            // its placeholder (the first of the three, some slices before the end), all within
+            // one turn of the event loop: no frame has been drawn since the home controller was
+            // made, so its streams have not started.
+            QTRY_VERIFY_WITH_TIMEOUT(isBuildingDashboard(), 10000);
+            while (isBuildingDashboard() && !madeWithPlaceholders())
+                incubation.incubateFor(1);
+            QVERIFY(madeWithPlaceholders());
+            if (isBuildingDashboard())
+                break;
+            QVERIFY2(attempt < 5, "the dashboard was built at once at each of five starts");
+            m_app->stop();
+        }
+        auto &loading = controllerRegistry().find<LoadApplicationController>();
         QQuickItem *dashboard = findBuiltItem(window->contentItem(), u"dashboardView"_s);
         QVERIFY(dashboard != nullptr);
         letGo.watch(dashboard);

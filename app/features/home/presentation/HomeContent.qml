@@ -17,8 +17,10 @@ Rectangle {
     readonly property bool isLoading: root.controller.state.isLoading || root.keepsPlaceholders
     // True while the home's streams start. While a build ahead goes on, the binding below is
     // off once they have started and the value stays as it was: true for columns made with their
-    // placeholders, false for columns made with the panels.
-    property bool keepsPlaceholders
+    // placeholders, false for columns made with the panels. A Binding takes effect only once the
+    // whole tree it stands in is complete, which for a page built ahead is the end of that build:
+    // until then this property's own binding gives the same value.
+    property bool keepsPlaceholders: root.controller.state.isLoading || TavrixNavigator.isBuildingAhead
     readonly property int selectedDetails: root.controller.state.selectedDetails
 
     objectName: "homeContent"
