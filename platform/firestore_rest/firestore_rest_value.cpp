@@ -489,6 +489,10 @@ Outcome<DocumentValue> decodeValue(const QJsonValue &json) {
                 auto decoded = decodeValue(element);
                 if (!decoded)
                     return decoded.error();
+                // No stored value holds one (the service refuses it, as encodeValue does): a
+                // document read with one could not be written back as it was read.
+                if (decoded->kind() == DocumentValue::Kind::Array)
+                    return malformed(u"arrayValue.values (an array directly in an array)"_s);
                 array.append(*decoded);
             }
             return DocumentValue(std::move(array));

@@ -179,6 +179,11 @@ private Q_SLOTS:
            DocumentValue(DocumentArray{}));
         bad("array values not a list", R"({"arrayValue": {"values": {}}})");
         bad("array with a bad element", R"({"arrayValue": {"values": [{"integerValue": "x"}]}})");
+        bad("array directly in an array", R"({"arrayValue": {"values": [{"arrayValue": {}}]}})");
+        ok("array in a map in an array",
+           R"({"arrayValue": {"values": [{"mapValue": {"fields": {"a": {"arrayValue": {}}}}}]}})",
+           DocumentValue(DocumentArray{
+               DocumentValue(DocumentData{{u"a"_s, DocumentValue(DocumentArray{})}})}));
         bad("map fields not an object", R"({"mapValue": {"fields": []}})");
         bad("map with a bad field", R"({"mapValue": {"fields": {"a": {"booleanValue": 1}}}})");
         ok("unknown kind beside a known one", R"({"vectorValue": {}, "stringValue": "x"})",
