@@ -18,6 +18,7 @@
 #include "core/dependency_injection/service_registry.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
+#include "desk_parts.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
@@ -120,16 +121,8 @@ public:
     /// A new desk: its own controller, cart and state, with its catalogue read. It stores its
     /// sales through `sales`, the application's repository when none is given.
     PointOfSaleController &newDesk(PointOfSaleRepository *sales = nullptr) {
-        PointOfSaleController::Parts parts{
-            .sales = sales ? *sales : injector().get<PointOfSaleRepository>(),
-            .getInventory = injector().get<GetInventoryUseCase>(),
-            .clock = injector().get<Clock>(),
-            .currentGym = injector().get<CurrentGym>(),
-            .users = controllerRegistry().find<UserController>(),
-            .toasts = injector().get<Toasts>(),
-            .pendingWrites = injector().get<PendingWrites>(),
-            .receiptRecovery = injector().get<FiscalReceiptRecovery>(),
-        };
+        const PointOfSaleController::Parts parts =
+            deskParts(sales ? *sales : injector().get<PointOfSaleRepository>());
         m_desks.push_back(
             std::make_unique<PointOfSaleController>(parts, std::make_unique<PointOfSaleState>()));
         PointOfSaleController &desk = *m_desks.back();

@@ -22,6 +22,7 @@
 #include "core/design_system/components/snack_bar/custom_snack_bar.h"
 #include "core/design_system/components/snack_bar/toasts.h"
 #include "core/platform_plugins/platform_plugins.h"
+#include "desk_parts.h"
 #include "features/home/presentation/home_controller.h"
 #include "features/point_of_sale/data/fiscal_receipt_journal.h"
 #include "features/point_of_sale/domain/get_inventory_use_case.h"
@@ -586,18 +587,7 @@ private Q_SLOTS:
         const QString orphan = plantOrphan(u"left-by-a-power-cut"_s);
         QVERIFY(!orphan.isEmpty());
         RecoveryAfterStep store(injector().get<PointOfSaleRepository>(), after);
-        PointOfSaleController desk(
-            PointOfSaleController::Parts{
-                .sales = store,
-                .getInventory = injector().get<GetInventoryUseCase>(),
-                .clock = injector().get<Clock>(),
-                .currentGym = injector().get<CurrentGym>(),
-                .users = controllerRegistry().find<UserController>(),
-                .toasts = injector().get<Toasts>(),
-                .pendingWrites = injector().get<PendingWrites>(),
-                .receiptRecovery = injector().get<FiscalReceiptRecovery>(),
-            },
-            std::make_unique<PointOfSaleState>());
+        PointOfSaleController desk(deskParts(store), std::make_unique<PointOfSaleState>());
         QCoro::waitFor(desk.loadProducts());
         desk.onSelectProduct(rowOf(desk.state()->filteredToSellProducts(), u"Day pass"_s));
         QCOMPARE(desk.state()->selectedProducts().size(), 1);
