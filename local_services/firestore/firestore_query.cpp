@@ -881,21 +881,21 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
     qint64 replyBytes = 0;
     const bool ok = storage.scan(plan.sql(), plan.binds(), [&](StoredDocument &&document) {
         ++result.documentsRead;
-        // A document read and not answered; false once they are more than a query may leave.
-        const auto leaveOut = [&] {
-            if (++result.documentsLeftOut <= maxQueryDocumentsLeftOut)
-                return true;
+        // Stops reading: the query took more work than it may.
+        const auto overBudget = [&] {
             result.isOverBudget = true;
             return false;
+        };
+        // A document read and not answered; false once they are more than a query may leave.
+        const auto leaveOut = [&] {
+            return ++result.documentsLeftOut <= maxQueryDocumentsLeftOut || overBudget();
         };
         if (!isExact) {
             const Evaluated evaluated(document, rootName + u'/' + document.path);
             for (const auto &filter : plan.residual()) {
                 const bool isMatch = matches(filter, evaluated, &work);
-                if (work.isOver()) {
-                    result.isOverBudget = true;
-                    return false;
-                }
+                if (work.isOver())
+                    return overBudget();
                 if (!isMatch)
                     return leaveOut();
             }
@@ -907,19 +907,15 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
             }
             if (!query.startAt.values.isEmpty()) {
                 const int c = compareToCursor(evaluated, query.orders, query.startAt, &work);
-                if (work.isOver()) {
-                    result.isOverBudget = true;
-                    return false;
-                }
+                if (work.isOver())
+                    return overBudget();
                 if (query.startAt.before ? c < 0 : c <= 0)
                     return leaveOut();
             }
             if (!query.endAt.values.isEmpty()) {
                 const int c = compareToCursor(evaluated, query.orders, query.endAt, &work);
-                if (work.isOver()) {
-                    result.isOverBudget = true;
-                    return false;
-                }
+                if (work.isOver())
+                    return overBudget();
                 // Rows come in order: every later one is past the end too.
                 if (query.endAt.before ? c >= 0 : c > 0)
                     return mayRead ? leaveOut() : false;
