@@ -649,10 +649,7 @@ void LoopbackHttpServer::place(Connection &connection) {
         resumeAccepting();
         return;
     }
-    Queue &queue = standing == Standing::Refused ? m_refused
-                   : standing == Standing::Fresh ? m_fresh
-                   : standing == Standing::Kept  ? m_kept
-                                                 : m_heads;
+    Queue &queue = queueOf(standing);
     connection.m_place = queue.insert(queue.end(), &connection);
     // A newcomer waiting for room may have it now.
     if (standing == Standing::Refused || standing == Standing::Head)
@@ -660,35 +657,41 @@ void LoopbackHttpServer::place(Connection &connection) {
 }
 
 void LoopbackHttpServer::unplace(Connection &connection) {
-    switch (std::exchange(connection.m_placedAs, Standing::None)) {
-    case Standing::None:
+    const Standing standing = std::exchange(connection.m_placedAs, Standing::None);
+    if (standing == Standing::None)
         return;
+    if (standing != Standing::Body) {
+        queueOf(standing).erase(connection.m_place);
+        return;
+    }
+    Uploads &uploads = *std::exchange(connection.m_placedIn, nullptr);
+    m_uploadsRanking.erase(rankOf(uploads));
+    uploads.connections.erase(connection.m_place);
+    --m_bodiesUnderWay;
+    if (!uploads.connections.empty()) {
+        m_uploadsRanking.insert(rankOf(uploads));
+    } else {
+        const QString caller = uploads.caller;
+        m_uploads.erase(caller);
+    }
+}
+
+LoopbackHttpServer::Queue &LoopbackHttpServer::queueOf(Standing standing) {
+    switch (standing) {
     case Standing::Refused:
-        m_refused.erase(connection.m_place);
-        return;
+        return m_refused;
     case Standing::Fresh:
-        m_fresh.erase(connection.m_place);
-        return;
+        return m_fresh;
     case Standing::Kept:
-        m_kept.erase(connection.m_place);
-        return;
+        return m_kept;
     case Standing::Head:
-        m_heads.erase(connection.m_place);
-        return;
-    case Standing::Body: {
-        Uploads &uploads = *std::exchange(connection.m_placedIn, nullptr);
-        m_uploadsRanking.erase(rankOf(uploads));
-        uploads.connections.erase(connection.m_place);
-        --m_bodiesUnderWay;
-        if (!uploads.connections.empty()) {
-            m_uploadsRanking.insert(rankOf(uploads));
-        } else {
-            const QString caller = uploads.caller;
-            m_uploads.erase(caller);
-        }
-        return;
+        return m_heads;
+    case Standing::None:
+    case Standing::Body:
+        break;
     }
-    }
+    Q_ASSERT_X(false, "queueOf", "no queue stands for this");
+    return m_heads;
 }
 
 void LoopbackHttpServer::boundBodiesUnderWay() {

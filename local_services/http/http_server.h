@@ -178,6 +178,9 @@ private:
     /// under way past the bound makes the caller with the most give one up.
     void place(Connection &connection);
     void unplace(Connection &connection);
+    /// The queue of the connections that stand as `standing` (neither None nor Body, which have
+    /// none of their own).
+    [[nodiscard]] Queue &queueOf(Standing standing);
     [[nodiscard]] static UploadsRank rankOf(Uploads &uploads);
     /// Refuses bodies under way while they are more than their bound.
     void boundBodiesUnderWay();
