@@ -91,7 +91,7 @@ bool write(const QString &path, const QByteArray &content) {
 class TestProcessLock : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void aLeftOverLockIsTakenAtOnce_data();
     void aLeftOverLockIsTakenAtOnce();
     void aLockHeldByARunningProcessIsNotTakenUntilItIsKilled();
