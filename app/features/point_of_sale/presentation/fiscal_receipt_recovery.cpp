@@ -82,6 +82,9 @@ QCoro::Task<> FiscalReceiptRecovery::recover() {
         if (!self)
             co_return;
         waiting = settled ? settled->waiting : 0;
+        // A round that could not look (no store) leaves what was shown.
+        if (settled && std::exchange(m_waitingReceipts, settled->waiting) != settled->waiting)
+            Q_EMIT waitingReceiptsChanged();
         if (settled && settled->filed > 0)
             showLogsInfo(u"Filed %1 receipt(s) of stored sales that waited"_s.arg(settled->filed));
         if (settled && isTelling && !settled->waitingElsewhere.isEmpty()) {

@@ -40,9 +40,14 @@ public:
     /// receipts wait, unless that runs already.
     void retryWhileWaiting();
 
+    /// How many receipts of stored sales waited after the last round (also those of a folder
+    /// set earlier): they go to the cash register by themselves.
+    [[nodiscard]] int waitingReceipts() const { return m_waitingReceipts; }
+
 Q_SIGNALS:
     /// A recovery has ended, whatever it settled.
     void recovered();
+    void waitingReceiptsChanged();
 
 private:
     void recoverForSignIn();
@@ -52,6 +57,7 @@ private:
     const CurrentGym &m_currentGym;
     const Toasts &m_toasts;
     QTimer m_retry;
+    int m_waitingReceipts = 0;
     // The recovery for the gym of the start is still to come from the event loop.
     bool m_isStartPending = true;
     bool m_isRunning = false;

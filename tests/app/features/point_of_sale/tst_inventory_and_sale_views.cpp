@@ -117,6 +117,13 @@ private:
         return waiting;
     }
 
+    static QStringList namesOf(const QStringList &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names.append(QFileInfo(path).fileName());
+        return names;
+    }
+
     /// Makes `path` a file, as when the receipt folder was replaced by one, or a folder again.
     static bool makeFile(const QString &path) {
         QDir(path).removeRecursively();
@@ -653,7 +660,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), told), 20000);
             if (start == 0)
                 QVERIFY(screenshot(window(), u"receipts-wait-elsewhere"_s, false));
-            QCOMPARE(waitingBeside(earlier), waiting);
+            // The same one receipt; each start takes over what the last left.
+            QCOMPARE(namesOf(waitingBeside(earlier)), namesOf(waiting));
             QCOMPARE(receipts(), before);
         }
 

@@ -150,15 +150,15 @@ private:
 
     QStringList m_waitingAtKill;
 
-    /// Every file in the side folder of the receipts, by its path inside it, but the lock of
-    /// the journal that holds it.
+    /// Every file in the side folder of the receipts, by its path inside it, but the locks of
+    /// the journals that hold their folders.
     QStringList waitingReceipts() const {
         const QString side = m_home.filePath(u"Bonuri.partial"_s);
         QStringList files;
         QDirIterator it(side, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = QDir(side).relativeFilePath(it.next());
-            if (file != QLatin1StringView(FiscalReceiptJournal::lockName))
+            if (QFileInfo(file).fileName() != QLatin1StringView(FiscalReceiptJournal::lockName))
                 files.append(file);
         }
         return files;

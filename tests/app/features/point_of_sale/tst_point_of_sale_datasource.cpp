@@ -298,12 +298,13 @@ private Q_SLOTS:
                  QByteArray("S^Protein Bar^1250^2000^buc^2^1\r\nS^Student^2750^1000^buc^1^1\r\n"
                             "P^2^5250"));
         QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-        // Written beside the folder and moved in: nothing is left there either, but the lock
-        // the journal holds while it lives.
+        // Written beside the folder and moved in: nothing is left there either, not even the
+        // journal's lock, as nothing waits.
         const QString staging = m_receiptFolder + u".partial"_s;
-        QVERIFY(QFileInfo(staging).isDir());
-        QCOMPARE(QDir(staging).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QString::fromLatin1(FiscalReceiptJournal::lockName)});
+        QVERIFY2(!QFileInfo::exists(staging),
+                 qPrintable(QDir(staging)
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                .join(u", "_s)));
         // The mode a new file gets under the user's umask, so that a bridge running under
         // another account can read it.
         const mode_t mask = ::umask(0);
