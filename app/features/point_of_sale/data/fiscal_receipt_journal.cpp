@@ -628,6 +628,8 @@ bool FiscalReceiptJournal::dropOrphan(const Waiting &waiting) {
     if (waiting.isReady || isUnderWay(waiting.saleId) || !m_lock.isLocked())
         return false;
     const bool removed = QFile::remove(waiting.path);
+    if (removed)
+        stepDone("dropped");
     removeEmptyFolders(m_own, waiting.path);
     return removed;
 }

@@ -56,11 +56,16 @@ void FiscalReceiptRecovery::recoverWhileSignedIn() {
 }
 
 void FiscalReceiptRecovery::retryWhileWaiting() {
-    // A round that runs now may have looked before the receipt was left: it tries again too.
-    if (m_isRunning)
-        m_isRetryWanted = true;
-    else if (!m_retry.isActive())
-        m_retry.start();
+    // A round at once, so that staff see the receipt counted as waiting while they are told of
+    // it; it tries the file only, as the sale is known stored. A round that runs now may have
+    // looked before the receipt was left: it goes round once more.
+    if (m_isRunning) {
+        m_isWanted = true;
+        return;
+    }
+    m_retry.stop();
+    QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::recoverWhileSignedIn,
+                              Qt::QueuedConnection);
 }
 
 QCoro::Task<> FiscalReceiptRecovery::recover() {
@@ -96,7 +101,7 @@ QCoro::Task<> FiscalReceiptRecovery::recover() {
         }
     } while (m_isWanted);
     m_isRunning = false;
-    if (waiting > 0 || std::exchange(m_isRetryWanted, false))
+    if (waiting > 0)
         m_retry.start();
     Q_EMIT recovered();
 }

@@ -36,8 +36,8 @@ public:
     /// One recovery; a call while one runs has it go round once more when it ends.
     QCoro::Task<> recover();
 
-    /// A sale's receipt was left waiting: tries again after `retryInterval`, and so on while
-    /// receipts wait, unless that runs already.
+    /// A sale's receipt was left waiting: a round now, and again every `retryInterval` while
+    /// receipts wait.
     void retryWhileWaiting();
 
     /// How many receipts of stored sales waited after the last round (also those of a folder
@@ -65,6 +65,4 @@ private:
     // A sign-in or change of gym asked for the coming round: staff hear of receipts waiting
     // elsewhere.
     bool m_isTellWanted = false;
-    // A receipt was left waiting while a round ran.
-    bool m_isRetryWanted = false;
 };
