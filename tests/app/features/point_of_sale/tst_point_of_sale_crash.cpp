@@ -195,7 +195,8 @@ int receiptChild(const QString &mode, const QStringList &arguments) {
         if (!prepareAndStore(aAsCard, aAsCash) ||
             (isFiling && !taskResult(datasource.saveFiscalReceipt(true, aAsCash))))
             return 22;
-        if (!prepareAndStore(b, b) || (isFiling && !taskResult(datasource.saveFiscalReceipt(true, b))))
+        if (!prepareAndStore(b, b) ||
+            (isFiling && !taskResult(datasource.saveFiscalReceipt(true, b))))
             return 23;
         if (!taskResult(datasource.prepareFiscalReceipt(gym, true, c)))
             return 24;
@@ -341,8 +342,7 @@ private:
 
     /// Whether the sale `saleId` of the other program's month is stored.
     bool isStored(const QString &saleId) {
-        return m_desks
-            .stored(SaleDesks::monthPath(otherProgramMonth) + u"/statistics/"_s + saleId)
+        return m_desks.stored(SaleDesks::monthPath(otherProgramMonth) + u"/statistics/"_s + saleId)
             .has_value();
     }
 
@@ -543,9 +543,9 @@ private Q_SLOTS:
         const QString side = killsFolder() + u".partial"_s;
         for (int step = 1; step <= 40; ++step) {
             const QString prefix = u"recover%1-"_s.arg(step);
-            const QString earlierFolder = side + u'/' +
-                                          QString::fromLatin1(SaleDesks::demoGym().toUtf8().toHex()) +
-                                          u'/' + otherProgramMonth;
+            const QString earlierFolder =
+                side + u'/' + QString::fromLatin1(SaleDesks::demoGym().toUtf8().toHex()) + u'/' +
+                otherProgramMonth;
             QVERIFY(QDir().mkpath(earlierFolder));
             QFile earlier(earlierFolder + u"/bon_"_s + prefix + u"e_1749290100000.txt"_s);
             QVERIFY(earlier.open(QIODevice::WriteOnly));
