@@ -468,8 +468,10 @@ private Q_SLOTS:
         const QString waiting = plantEarlierLayout(saleId, "S^Water^400^1000^buc^2^1\r\nP^1^400");
         QVERIFY(!waiting.isEmpty());
         QProcess holder;
-        holder.start(u"flock"_s, {u"-x"_s, m_receiptFolder + u".partial/journal.lock"_s, u"-c"_s,
-                                  u"echo held; exec cat"_s});
+        // One process holds it (no child of its own), as a program does: killed, nothing holds it.
+        holder.start(u"flock"_s,
+                     {u"--no-fork"_s, u"-x"_s, m_receiptFolder + u".partial/journal.lock"_s,
+                      u"sh"_s, u"-c"_s, u"echo held; exec cat"_s});
         QVERIFY(holder.waitForReadyRead(tavrix::test::scaledMs(10000)));
         QCOMPARE(holder.readLine().trimmed(), "held"_ba);
         const auto stop = qScopeGuard([&holder] {
