@@ -295,6 +295,45 @@ private:
         }
     }
 
+    /// Starts another program at the test's receipt folder (`otherProgram`), which prepares
+    /// the receipt of its sale `saleId`; gives the path of it waiting, empty when that failed.
+    QString startOtherProgram(QProcess &other, const QString &saleId) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(otherProgramFolder), m_home.filePath(u"Bonuri"_s));
+        other.setProcessEnvironment(environment);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {saleId});
+        QByteArray output;
+        const bool said = QTest::qWaitFor(
+            [&] {
+                output += other.readAllStandardOutput();
+                return output.contains('\n') || other.state() == QProcess::NotRunning;
+            },
+            tavrix::test::scaledMs(20000));
+        if (!said || !output.startsWith("prepared ")) {
+            qWarning() << "The other program said" << output;
+            return {};
+        }
+        return QString::fromUtf8(output.mid(9).trimmed());
+    }
+    /// Has the other program file its receipt and end; the file name it filed, empty when it
+    /// failed.
+    static QString tellOtherToFile(QProcess &other) {
+        other.write("file\n");
+        if (!other.waitForFinished(tavrix::test::scaledMs(20000)) || other.exitCode() != 0)
+            return {};
+        const QByteArray output = other.readAllStandardOutput();
+        if (!output.startsWith("filed "))
+            return {};
+        return QFileInfo(QString::fromUtf8(output.mid(6).trimmed())).fileName();
+    }
+    static void endProgram(QProcess &program) {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
     /// The receipt folder of the kills: no program sells at it but the test's children.
     QString killsFolder() const { return m_home.filePath(u"Bonuri-kills"_s); }
 
@@ -604,6 +643,43 @@ private Q_SLOTS:
         QCOMPARE(m_desks.receipts(), before);
     }
 
+    // Two programs at one receipt folder (two accounts of one desk PC, two desks at one
+    // register): while the other runs with a receipt of its own waiting, this one sells in cash
+    // and by card, each sale stored with its receipt filed once, and leaves the other's receipt
+    // alone; the other files its own.
+    void twoProgramsAtOneFolderBothSellCashAndCard() {
+        m_program->restart();
+        takeReceipts();
+        m_printed.clear();
+        QProcess other;
+        const auto cleanUp = qScopeGuard([&other] { endProgram(other); });
+        const QString waiting = startOtherProgram(other, u"other-beside"_s);
+        QVERIFY2(QFileInfo::exists(waiting), qPrintable(waiting));
+
+        const QString monthKey = m_desks.useMonth(8);
+        PointOfSaleController &desk = m_desks.newDesk(m_program.get());
+        for (const ProductSalePaymentType payment :
+             {ProductSalePaymentType::Cash, ProductSalePaymentType::Card}) {
+            QVERIFY(SaleDesks::select(desk, u"Day pass"_s));
+            QVERIFY(QCoro::waitFor(desk.sellProduct(payment)));
+        }
+        QCOMPARE(m_desks.totals(monthKey).saleDocuments, 2);
+        QVERIFY(everyStoredSaleHasOneReceipt(monthKey));
+        takeReceipts();
+        QCOMPARE(m_printed.size(), 2);
+        QVERIFY(QFileInfo::exists(waiting));
+
+        QCOMPARE(tellOtherToFile(other), QFileInfo(waiting).fileName());
+        takeReceipts();
+        QCOMPARE(m_printed.value(u"other-beside"_s), 1);
+        restartReceipts();
+        takeReceipts();
+        QCOMPARE(m_printed.size(), 3);
+        for (const int printed : std::as_const(m_printed))
+            QCOMPARE(printed, 1);
+        QVERIFY2(waitingReceipts().isEmpty(), qPrintable(waitingReceipts().join(u", "_s)));
+    }
+
     // Another program sells at the same receipt folder (another account's copy of the program,
     // or one with another data folder): while it runs, the receipt of its sale is its own. A
     // start of this program settles none of it, neither drops it while its sale is being stored
@@ -628,29 +704,10 @@ private Q_SLOTS:
         m_program->end();
         takeReceipts();
         m_printed.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(otherProgramFolder), m_home.filePath(u"Bonuri"_s));
         QProcess other;
-        other.setProcessEnvironment(environment);
-        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        other.start(QCoreApplication::applicationFilePath(), {saleId});
-        QVERIFY(other.waitForStarted());
-        const auto cleanUp = qScopeGuard([&other] {
-            if (other.state() != QProcess::NotRunning) {
-                other.kill();
-                other.waitForFinished();
-            }
-        });
-        QByteArray output;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                output += other.readAllStandardOutput();
-                return output.contains('\n') || other.state() == QProcess::NotRunning;
-            },
-            tavrix::test::scaledMs(20000)));
-        QVERIFY2(output.startsWith("prepared "), output.constData());
-        const QString waiting = QString::fromUtf8(output.mid(9).trimmed());
-        QVERIFY(QFileInfo::exists(waiting));
+        const auto cleanUp = qScopeGuard([&other] { endProgram(other); });
+        const QString waiting = startOtherProgram(other, saleId);
+        QVERIFY2(QFileInfo::exists(waiting), qPrintable(waiting));
         if (isStored) {
             const ProductSale sale = otherProgramSale(saleId);
             QVERIFY(taskResult(m_desks.database().set(SaleDesks::monthPath(otherProgramMonth) +
@@ -673,13 +730,7 @@ private Q_SLOTS:
         QCOMPARE(m_printed.value(saleId), 0);
 
         // The other program files its receipt and ends; only then may this one settle there.
-        other.write("file\n");
-        QVERIFY(other.waitForFinished(tavrix::test::scaledMs(20000)));
-        QCOMPARE(other.exitCode(), 0);
-        output = other.readAllStandardOutput();
-        QVERIFY2(output.startsWith("filed "), output.constData());
-        QCOMPARE(QFileInfo(QString::fromUtf8(output.mid(6).trimmed())).fileName(),
-                 QFileInfo(waiting).fileName());
+        QCOMPARE(tellOtherToFile(other), QFileInfo(waiting).fileName());
         takeReceipts();
         restartReceipts();
         takeReceipts();
