@@ -226,10 +226,11 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        // A check failed while the application was closed: started again, for the functions
-        // that follow.
+        // A check failed while the application was closed: started again on the point of sale,
+        // as the functions that follow expect it.
         if (!m_app->isRunning()) {
             QVERIFY(startAgain());
+            QVERIFY(openPointOfSale());
             return;
         }
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
