@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <atomic>
 #include <csignal>
@@ -56,6 +57,10 @@ public:
     void end() {
         m_repository.reset();
         m_datasource.reset();
+        // The steps of the run, which keep its journals while they end on their threads, let go
+        // of them: the run has ended as a program does.
+        if (!QThreadPool::globalInstance()->waitForDone(tavrix::test::scaledMs(10000)))
+            qWarning("The steps of the last run did not end");
     }
 
     QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,

@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <qplatformdefs.h>
 
 #include <sys/stat.h>
@@ -532,7 +533,10 @@ private Q_SLOTS:
                     QCOMPARE(settled->waiting, 1);
                     QCOMPARE(settled->filed, 0);
                 }
-                // The program starts again.
+                // The program starts again, once the steps of the last one, which keep its journal
+                // while they end on their threads, have let go of it.
+                m_datasource.reset();
+                QVERIFY(QThreadPool::globalInstance()->waitForDone(tavrix::test::scaledMs(10000)));
                 m_datasource = std::make_unique<PointOfSaleDatasource>(
                     &m_plugins->database(), *m_dates, [this] { return m_receiptFolder; });
             }
