@@ -235,6 +235,17 @@ Result<> moveFile(const QString &from, const QString &to) {
     return {};
 }
 
+/// The receipt folder is there to take a receipt: made when missing only if `mayMake` (a folder
+/// set earlier is not made again).
+Result<> reachFolder(const QString &folder, bool mayMake) {
+    if (!mayMake && !QFileInfo(folder).isDir())
+        return AppError::storage(u"the folder "_s + QDir::toNativeSeparators(folder) +
+                                 u" is not there"_s);
+    if (!QDir().mkpath(folder))
+        return AppError::storage(u"cannot create the folder "_s + QDir::toNativeSeparators(folder));
+    return {};
+}
+
 /// The receipt of the sale in the receipt folder already, if any.
 std::optional<QString> filedReceipt(const QString &folder, const QString &saleId) {
     const QDir dir(folder);
@@ -416,12 +427,8 @@ Result<QString> FiscalReceiptJournal::makeReady(const QString &path) {
 
 Result<QString> FiscalReceiptJournal::fileCopy(const QString &path, const QString &saleId,
                                                bool mayMakeFolder) {
-    if (!mayMakeFolder && !QFileInfo(m_folder).isDir())
-        return AppError::storage(u"the folder "_s + QDir::toNativeSeparators(m_folder) +
-                                 u" is not there"_s);
-    if (!QDir().mkpath(m_folder))
-        return AppError::storage(u"cannot create the folder "_s +
-                                 QDir::toNativeSeparators(m_folder));
+    if (Result<> reached = reachFolder(m_folder, mayMakeFolder); !reached)
+        return reached.error();
     const QString target = QDir(m_folder).filePath(QFileInfo(path).fileName());
     if (Result<> moved = moveFile(path, target); !moved)
         return moved.error();
@@ -450,12 +457,8 @@ Result<QString> FiscalReceiptJournal::fileLocked(const QString &saleId, const QS
     QList<Waiting> copies = readyReceipts(m_own, saleId);
     copies += waitingReceipts(m_own, saleId);
     if (copies.isEmpty()) {
-        if (!mayMakeFolder && !QFileInfo(m_folder).isDir())
-            return AppError::storage(u"the folder "_s + QDir::toNativeSeparators(m_folder) +
-                                     u" is not there"_s);
-        if (!QDir().mkpath(m_folder))
-            return AppError::storage(u"cannot create the folder "_s +
-                                     QDir::toNativeSeparators(m_folder));
+        if (Result<> reached = reachFolder(m_folder, mayMakeFolder); !reached)
+            return reached.error();
         const QString target = QDir(m_folder).filePath(name);
         if (QFileInfo::exists(target))
             return AppError::storage(u"a receipt of that name exists already"_s);

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "beside_the_receipts.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -342,17 +343,6 @@ private:
     /// The receipt folder of the kills: no program sells at it but the test's children.
     QString killsFolder() const { return m_home.filePath(u"Bonuri-kills"_s); }
 
-    /// Everything beside `folder`, by path inside its side folder.
-    static QStringList besideTheFolder(const QString &folder) {
-        const QString side = folder + u".partial"_s;
-        QStringList found;
-        QDirIterator it(side, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(side).relativeFilePath(it.next()));
-        return found;
-    }
-
     struct ChildRun {
         bool isDone = false;
         bool isKilled = false;
@@ -554,8 +544,8 @@ private Q_SLOTS:
             takeReceipts(killsFolder());
             QVERIFY(runReceiptChild(u"recover"_s, prefix, 0).isDone);
             takeReceipts(killsFolder());
-            QVERIFY2(besideTheFolder(killsFolder()).isEmpty(),
-                     qPrintable(besideTheFolder(killsFolder()).join(u", "_s)));
+            QVERIFY2(besideTheReceiptFolder(killsFolder()).isEmpty(),
+                     qPrintable(besideTheReceiptFolder(killsFolder()).join(u", "_s)));
             for (const QString &name : {u"a"_s, u"b"_s, u"c"_s}) {
                 const QString saleId = prefix + name;
                 const int owed = name != u"c"_s && isStored(saleId) ? 1 : 0;
@@ -610,8 +600,8 @@ private Q_SLOTS:
             takeReceipts(killsFolder());
             QVERIFY(runReceiptChild(u"recover"_s, prefix, 0).isDone);
             takeReceipts(killsFolder());
-            QVERIFY2(besideTheFolder(killsFolder()).isEmpty(),
-                     qPrintable(besideTheFolder(killsFolder()).join(u", "_s)));
+            QVERIFY2(besideTheReceiptFolder(killsFolder()).isEmpty(),
+                     qPrintable(besideTheReceiptFolder(killsFolder()).join(u", "_s)));
             for (const QString &name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}) {
                 const QString saleId = prefix + name;
                 const int owed = name == u"c"_s ? 0 : 1;

@@ -12,9 +12,9 @@
 
 #include <sys/stat.h>
 
+#include "beside_the_receipts.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
-#include "features/point_of_sale/data/fiscal_receipt_journal.h"
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 #include "local_services_fixture.h"
 #include "log_capture.h"
@@ -114,16 +114,7 @@ private:
     QStringList filedReceipts() const {
         return QDir(m_receiptFolder).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
     }
-    /// Everything beside the receipt folder, by path inside its side folder.
-    QStringList besideTheFolder() const {
-        const QString side = m_receiptFolder + u".partial"_s;
-        QStringList found;
-        QDirIterator it(side, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(side).relativeFilePath(it.next()));
-        return found;
-    }
+    QStringList besideTheFolder() const { return besideTheReceiptFolder(m_receiptFolder); }
 
 private Q_SLOTS:
     void init() {
