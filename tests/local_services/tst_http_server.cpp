@@ -358,6 +358,8 @@ private Q_SLOTS:
     //   head: part of a request head        body:<caller>: a head and part of its body
     //   answering: a whole request, not answered yet
     //   refused: a request refused (its body too large) while the rest of it may still come
+    // "kept" and "answering" requests are of no caller but with ":<caller>". A caller's share of
+    // the cap is the cap over the callers holding connections and one more (the newcomer's).
     void whoGivesWayAtTheCap_data() {
         QTest::addColumn<QByteArrayList>("connections");
         QTest::addColumn<int>("graceMs");
@@ -375,8 +377,19 @@ private Q_SLOTS:
             << QByteArrayList{"kept", "fresh"} << 0 << 1;
         QTest::newRow("the kept connection unused longest")
             << QByteArrayList{"kept", "kept", "answering"} << 0 << 0;
-        QTest::newRow("none while the others are in their grace")
-            << QByteArrayList{"fresh", "kept", "answering"} << grace << -1;
+        QTest::newRow("none while the others are in their grace and within their share")
+            << QByteArrayList{"fresh", "kept:a", "answering:b"} << grace << -1;
+        QTest::newRow("a kept connection in its grace of the caller past its share")
+            << QByteArrayList{"fresh", "kept", "answering"} << grace << 1;
+        QTest::newRow("the kept connection unused longest of the caller past its share")
+            << QByteArrayList{"kept:a", "answering", "kept", "kept"} << grace << 2;
+        QTest::newRow("a kept connection past its grace within its share stays for one past it")
+            << QByteArrayList{"kept:a", "kept", "kept", "answering"} << 0 << 1;
+        QTest::newRow("none while the caller past its share has every request being answered")
+            << QByteArrayList{"kept:a", "answering", "answering", "answering"} << 0 << -1;
+        QTest::newRow("the caller holding the most first, of several past their share")
+            << QByteArrayList{"kept:a", "kept:a", "kept:b", "kept:b", "kept:b", "answering:c"}
+            << grace << 2;
         QTest::newRow("none while every request is being answered")
             << QByteArrayList{"answering", "answering"} << 0 << -1;
         QTest::newRow("a refused request before an upload")
@@ -412,10 +425,16 @@ private Q_SLOTS:
                 continue;
             }
             const int heads = m_server->headsUnderWay();
+            const QByteArray caller = kind.mid(kind.indexOf(':') + 1);
+            const QByteArray request =
+                kind.contains(':')
+                    ? "POST /" + kind + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Caller: " + caller +
+                          "\r\nContent-Length: 0\r\n\r\n"
+                    : post("/" + kind, 0);
             clients.push_back(connectAndSend(kind == "head"    ? "POST /upload HTTP/1.1\r\nHost: 1"
                                              : kind == "fresh" ? QByteArray()
                                              : kind == "refused" ? post("/refused", 900).first(300)
-                                                                 : post("/" + kind, 0)));
+                                                                 : request));
             QVERIFY(clients.back());
             QTRY_COMPARE(m_server->connectionCount(), int(clients.size()));
             if (kind == "head")
@@ -425,9 +444,9 @@ private Q_SLOTS:
                 QTRY_VERIFY(clients.back()->bytesAvailable() >= 12);
                 QCOMPARE(statusOf(clients.back()->readAll()), 413);
             }
-            if (kind == "kept" || kind == "answering")
+            if (kind.startsWith("kept") || kind.startsWith("answering"))
                 QTRY_COMPARE(m_held.size(), held + 1);
-            if (kind == "kept") {
+            if (kind.startsWith("kept")) {
                 m_held[held].respond(HttpReply{200, "ok", "text/plain", {}});
                 QTRY_VERIFY(clients.back()->bytesAvailable() > 0);
                 QCOMPARE(statusOf(clients.back()->readAll()), 200);
@@ -461,11 +480,21 @@ private Q_SLOTS:
 
     // Connections part-way through a body are bounded: past the bound the caller with the most
     // of them gives up its longest (503, its room given back), so that a caller with few still
-    // gets in beside one with many, and between as many the body under way longest goes.
+    // gets in beside one with many, and between as many the body under way longest goes. The
+    // bound is the one given, or half the connection cap when that is less: uploads cannot take
+    // every connection.
+    void bodiesUnderWayAreBounded_data() {
+        QTest::addColumn<int>("maxConnections");
+        QTest::addColumn<int>("maxBodiesUnderWay");
+        QTest::newRow("the bound given") << 16 << 3;
+        QTest::newRow("half the connection cap") << 7 << HttpServerLimits().maxBodiesUnderWay;
+    }
     void bodiesUnderWayAreBounded() {
+        QFETCH(int, maxConnections);
+        QFETCH(int, maxBodiesUnderWay);
         HttpServerLimits limits = smallLimits();
-        limits.maxConnections = 16;
-        limits.maxBodiesUnderWay = 3;
+        limits.maxConnections = maxConnections;
+        limits.maxBodiesUnderWay = maxBodiesUnderWay;
         QVERIFY(startServer(limits));
         QCOMPARE(m_server->bodiesUnderWayCap(), 3);
 

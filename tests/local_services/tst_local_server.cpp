@@ -190,6 +190,70 @@ private:
     bool m_stopped = false;
 };
 
+/// Keep-alive connections that each send `request` again as soon as its last answer is in, and
+/// open again when the services close them: each of them is always just answered.
+class Holders : public QObject {
+public:
+    Holders(const QUrl &server, int count, QByteArray request)
+        : m_server(server)
+        , m_request(std::move(request)) {
+        for (int i = 0; i < count; ++i)
+            open();
+    }
+    ~Holders() override { m_stopped = true; }
+
+    [[nodiscard]] int answered() const { return m_answered; }
+    /// How many of its connections the services closed.
+    [[nodiscard]] int closed() const { return m_closed; }
+
+private:
+    void open() {
+        auto *socket = new QTcpSocket(this);
+        auto *buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
+        connect(socket, &QTcpSocket::connected, socket,
+                [this, socket] { socket->write(m_request); });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            while (const qsizetype length = wholeAnswerLength(*buffer)) {
+                buffer->remove(0, length);
+                ++m_answered;
+                socket->write(m_request);
+            }
+        });
+        connect(socket, &QTcpSocket::stateChanged, this,
+                [this, socket](QAbstractSocket::SocketState state) {
+                    if (state != QAbstractSocket::UnconnectedState || m_stopped)
+                        return;
+                    ++m_closed;
+                    socket->deleteLater();
+                    open();
+                });
+        socket->connectToHost(m_server.host(), quint16(m_server.port()));
+    }
+
+    QUrl m_server;
+    QByteArray m_request;
+    int m_answered = 0;
+    int m_closed = 0;
+    bool m_stopped = false;
+};
+
+/// The status of `request` sent on a new connection, the event loop running meanwhile; 0 when
+/// no whole answer came within ten seconds (at the test time scale).
+int statusOnNewConnection(const QUrl &server, const QByteArray &request) {
+    QTcpSocket socket;
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                     [&] { answer += socket.readAll(); });
+    socket.connectToHost(server.host(), quint16(server.port()));
+    socket.write(request);
+    if (!QTest::qWaitFor([&] { return wholeAnswerLength(answer) > 0; },
+                         tavrix::test::scaledMs(10000)))
+        return 0;
+    return answerStatus(answer);
+}
+
 } // namespace
 
 class TestLocalServer : public QObject {
@@ -526,6 +590,60 @@ private Q_SLOTS:
         QCOMPARE(failures, QStringList());
         // The uploads went on being closed and opened again all along.
         QVERIFY(churn.closed() > closedBefore);
+    }
+
+    // More keep-alive connections of no account than the connection cap, each answered again
+    // and again (a refused read) and so never past its grace: the application's requests on
+    // new connections, with its token and without one (a sign-in), are answered, and so are its
+    // plug-ins' reads, writes, sign-ins and token refreshes. The caller of no account holds
+    // more than its share: its connections give way, whatever their grace.
+    void keptAliveConnectionsOfNoAccountLeaveTheApplicationIn() {
+        constexpr int cap = 16;
+        TemporaryHome home;
+        LocalServicesFixture services({.useDemoSeed = false, .maxConnections = cap});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        PluginsFixture client(services);
+        QVERIFY(client.signIn(admin.email, admin.password));
+
+        const QUrl gym = services.documentUrl(u"gyms/Gym A"_s);
+        const Holders holders(services.baseUrl(), cap + cap / 2,
+                              rawRequest("GET", gym, QString()));
+        // Every connection is taken and answered over and over.
+        QTRY_VERIFY(holders.answered() > 4 * cap);
+
+        const QByteArray signIn =
+            QJsonDocument(QJsonObject{{u"email"_s, admin.email},
+                                      {u"password"_s, admin.password},
+                                      {u"returnSecureToken"_s, true}})
+                .toJson(QJsonDocument::Compact);
+        const QByteArray signInRequest =
+            "POST " + requestTarget(services.identityToolkitUrl(u"signInWithPassword"_s)) +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            "Content-Length: " +
+            QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn;
+        QStringList failures;
+        const auto note = [&failures](const char *what, const auto &outcome) {
+            if (!outcome)
+                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
+        };
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(statusOnNewConnection(services.baseUrl(),
+                                           rawRequest("GET", gym, admin.idToken)),
+                     200);
+            QCOMPARE(statusOnNewConnection(services.baseUrl(), signInRequest), 200);
+            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
+            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
+            note("write",
+                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
+            note("sign-in",
+                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
+            note("token refresh", taskResult(client.auth().idToken(true)));
+        }
+        QCOMPARE(failures, QStringList());
+        // Theirs gave way, and they were answered all along.
+        QVERIFY(holders.closed() > 0);
     }
 
     // Clients that send their request heads a byte at a time hold every connection the server
