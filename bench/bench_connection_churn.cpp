@@ -228,48 +228,48 @@ private:
 /// services close theirs, until stopped; the answers counted by status as `Churn` counts them.
 class KeptAlive {
 public:
-    KeptAlive(quint16 port, int clients, const QByteArray &request,
-              std::chrono::milliseconds pause)
+    KeptAlive(quint16 port, int clients, const QByteArray &request, std::chrono::milliseconds pause)
         : m_open(std::size_t(clients)) {
         for (int i = 0; i < clients; ++i) {
             const auto first = pause * (i % 97) / 97;
-            m_threads.emplace_back([this, port, &request, pause, first,
-                                    &open = m_open[std::size_t(i)]] {
-                std::map<int, int> statuses;
-                auto next = std::chrono::steady_clock::now() + first;
-                int fd = -1;
-                while (wait(next)) {
-                    next += pause;
-                    if (fd < 0 && (fd = connectLoopback(port)) < 0)
-                        continue;
-                    open = fd;
-                    QByteArray answer;
-                    char chunk[4096];
-                    if (sendAll(fd, request)) {
-                        while (wholeAnswerLength(answer) == 0) {
-                            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-                            if (n <= 0)
-                                break;
-                            answer.append(chunk, n);
+            m_threads.emplace_back(
+                [this, port, &request, pause, first, &open = m_open[std::size_t(i)]] {
+                    std::map<int, int> statuses;
+                    auto next = std::chrono::steady_clock::now() + first;
+                    int fd = -1;
+                    while (wait(next)) {
+                        // One every pause, without making up for those a long wait left out.
+                        next = std::max(next + pause, std::chrono::steady_clock::now());
+                        if (fd < 0 && (fd = connectLoopback(port)) < 0)
+                            continue;
+                        open = fd;
+                        QByteArray answer;
+                        char chunk[4096];
+                        if (sendAll(fd, request)) {
+                            while (wholeAnswerLength(answer) == 0) {
+                                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                                if (n <= 0)
+                                    break;
+                                answer.append(chunk, n);
+                            }
+                        }
+                        const qsizetype length = wholeAnswerLength(answer);
+                        ++statuses[length > 0 ? answerStatus(answer) : 0];
+                        if (length == 0) {
+                            // Closed by the services: a new connection at once.
+                            open = -1;
+                            ::close(fd);
+                            fd = -1;
+                            next = std::chrono::steady_clock::now();
                         }
                     }
-                    const qsizetype length = wholeAnswerLength(answer);
-                    ++statuses[length > 0 ? answerStatus(answer) : 0];
-                    if (length == 0) {
-                        // Closed by the services: a new connection at once.
-                        open = -1;
+                    open = -1;
+                    if (fd >= 0)
                         ::close(fd);
-                        fd = -1;
-                        next = std::chrono::steady_clock::now();
-                    }
-                }
-                open = -1;
-                if (fd >= 0)
-                    ::close(fd);
-                const std::lock_guard lock(m_mutex);
-                for (const auto &[status, count] : statuses)
-                    m_statuses[status] += count;
-            });
+                    const std::lock_guard lock(m_mutex);
+                    for (const auto &[status, count] : statuses)
+                        m_statuses[status] += count;
+                });
         }
     }
     ~KeptAlive() { stop(); }
@@ -311,9 +311,8 @@ private:
 /// The desk's own requests over sockets of its own, on a thread of their own: a read with its
 /// token and a sign-in, each on a new connection, and a read on a connection kept alive that
 /// rests `rest` between reads; one of each every `rest`, until `end`.
-std::map<std::string, Tally> runDesk(quint16 port, const QByteArray &read,
-                                     const QByteArray &signIn, std::chrono::milliseconds rest,
-                                     QDeadlineTimer end) {
+std::map<std::string, Tally> runDesk(quint16 port, const QByteArray &read, const QByteArray &signIn,
+                                     std::chrono::milliseconds rest, QDeadlineTimer end) {
     std::map<std::string, Tally> tallies;
     LoopbackClient kept(port, 15000);
     const auto exchange = [](Tally &tally, LoopbackClient &client, const QByteArray &request) {
@@ -375,7 +374,8 @@ int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
         "POST " + requestTarget(services.identityToolkitUrl(u"signInWithPassword"_s)) +
         " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
         QByteArray::number(credentials.size()) + "\r\n\r\n" + credentials;
-    const QByteArray refused = "GET " + requestTarget(gymUrl) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const QByteArray refused =
+        "GET " + requestTarget(gymUrl) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
     std::printf("%d clients of no account, each a kept-alive connection refused a read every %lld "
                 "ms, %d s; connection cap %d\n",

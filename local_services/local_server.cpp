@@ -265,7 +265,7 @@ HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
     query.addBindValue(s[6]);
     if (!query.exec() || !query.next())
         return badRequest(Area::RemoteConfig, 404, u"File Not Found"_s);
-    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}};
+    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}, {}};
 }
 
 HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,

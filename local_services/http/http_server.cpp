@@ -213,6 +213,9 @@ public:
         } else {
             write(reply, m_keepAlive);
         }
+        // A client that just proved to be an account (it signed in) is that account's now.
+        if (!reply.account.isEmpty())
+            m_server.hold(*this, reply.account);
         if (!m_keepAlive) {
             m_state = State::Closing;
             m_lingers = false;
@@ -483,8 +486,8 @@ private:
     bool m_keepAlive = true;
     bool m_lingers = false;
     quint64 m_requestId = 0;
-    bool m_hasSent = false;          // a byte of a request came since the connection opened
-    QString m_caller;                // of the request under way, from its head
+    bool m_hasSent = false; // a byte of a request came since the connection opened
+    QString m_caller;       // of the request under way, from its head
     // Kept by the server: where the connection stands for giving way, and its place there.
     Standing m_placedAs = Standing::None;
     Queue::iterator m_place;

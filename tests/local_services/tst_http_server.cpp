@@ -112,7 +112,7 @@ private:
     /// Answers the held request `index` with `size` bytes.
     void answer(qsizetype index, qsizetype size) {
         m_held[index].respond(
-            HttpReply{200, QByteArray(size, char('a' + index % 26)), "text/plain", {}});
+            HttpReply{200, QByteArray(size, char('a' + index % 26)), "text/plain", {}, {}});
     }
 
 private Q_SLOTS:
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->bodyBytesInFlight(), 900);
 
         for (Held &held : m_held)
-            held.respond(HttpReply{200, "ok", "text/plain", {}});
+            held.respond(HttpReply{200, "ok", "text/plain", {}, {}});
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
         QTRY_VERIFY(first->bytesAvailable() > 0 && fits->bytesAvailable() > 0);
         QCOMPARE(statusOf(first->readAll()), 200);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         first->write(post("/largest", 800));
         QTRY_COMPARE(m_held.size(), 3);
         QCOMPARE(m_server->bodyBytesInFlight(), 800);
-        m_held[2].respond(HttpReply{200, "ok", "text/plain", {}});
+        m_held[2].respond(HttpReply{200, "ok", "text/plain", {}, {}});
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
     }
 
@@ -178,7 +178,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(m_server->connectionCount(), 0);
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
-        m_held[0].respond(HttpReply{200, "late", "text/plain", {}});
+        m_held[0].respond(HttpReply{200, "late", "text/plain", {}, {}});
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
     }
 
@@ -336,11 +336,11 @@ private Q_SLOTS:
         QVERIFY(client);
         QTRY_COMPARE(m_held.size(), 1);
         QCOMPARE(m_held[0].request.target, "/a"_ba);
-        m_held[0].respond(HttpReply{200, "a", "text/plain", {}});
+        m_held[0].respond(HttpReply{200, "a", "text/plain", {}, {}});
         QTRY_COMPARE(m_held.size(), 2);
         QCOMPARE(m_held[1].request.target, "/b"_ba);
         QCOMPARE(m_held[1].request.body, QByteArray());
-        m_held[1].respond(HttpReply{200, "b", "text/plain", {}});
+        m_held[1].respond(HttpReply{200, "b", "text/plain", {}, {}});
         QTRY_COMPARE(m_held.size(), 3);
         QCOMPARE(m_held[2].request.target, "/c"_ba);
         QCOMPARE(m_held[2].request.body, QByteArray(7, 'b'));
@@ -358,6 +358,7 @@ private Q_SLOTS:
     //   head: part of a request head        body:<caller>: a head and part of its body
     //   answering: a whole request, not answered yet
     //   refused: a request refused (its body too large) while the rest of it may still come
+    //   signed-in: kept, its request of no caller answered as a sign-in of the account "a"
     // "kept" and "answering" requests are of no caller but with ":<caller>". A caller's share of
     // the cap is the cap over the callers holding connections and one more (the newcomer's).
     void whoGivesWayAtTheCap_data() {
@@ -387,6 +388,8 @@ private Q_SLOTS:
             << QByteArrayList{"kept:a", "kept", "kept", "answering"} << 0 << 1;
         QTest::newRow("none while the caller past its share has every request being answered")
             << QByteArrayList{"kept:a", "answering", "answering", "answering"} << 0 << -1;
+        QTest::newRow("a connection signed in on is the account's")
+            << QByteArrayList{"signed-in", "kept", "answering"} << grace << 1;
         QTest::newRow("the caller holding the most first, of several past their share")
             << QByteArrayList{"kept:a", "kept:a", "kept:b", "kept:b", "kept:b", "answering:c"}
             << grace << 2;
@@ -444,10 +447,12 @@ private Q_SLOTS:
                 QTRY_VERIFY(clients.back()->bytesAvailable() >= 12);
                 QCOMPARE(statusOf(clients.back()->readAll()), 413);
             }
-            if (kind.startsWith("kept") || kind.startsWith("answering"))
+            const bool kept = kind.startsWith("kept") || kind == "signed-in";
+            if (kept || kind.startsWith("answering"))
                 QTRY_COMPARE(m_held.size(), held + 1);
-            if (kind.startsWith("kept")) {
-                m_held[held].respond(HttpReply{200, "ok", "text/plain", {}});
+            if (kept) {
+                m_held[held].respond(HttpReply{
+                    200, "ok", "text/plain", {}, kind == "signed-in" ? u"a"_s : QString()});
                 QTRY_VERIFY(clients.back()->bytesAvailable() > 0);
                 QCOMPARE(statusOf(clients.back()->readAll()), 200);
             }
@@ -476,6 +481,24 @@ private Q_SLOTS:
         QTRY_COMPARE(m_held.size(), held + 1);
         QCOMPARE(m_held.last().request.target, "/newcomer"_ba);
         QCOMPARE(m_server->connectionCount(), int(connections.size()));
+    }
+
+    // A server stopped while a newcomer waits for room at the cap closes every connection,
+    // without accepting again on the listener it closed.
+    void closingWhileNewcomersWaitForRoom() {
+        HttpServerLimits limits = smallLimits();
+        limits.maxConnections = 1;
+        QVERIFY(startServer(limits));
+        const auto answering = connectAndSend(post("/answering", 0));
+        QVERIFY(answering);
+        QTRY_COMPARE(m_held.size(), 1);
+        const auto newcomer = connectAndSend(post("/newcomer", 0));
+        QVERIFY(newcomer);
+        QTRY_VERIFY(m_server->isAcceptingPaused());
+
+        m_held.clear();
+        m_server.reset();
+        QTRY_VERIFY(isClosed(*answering));
     }
 
     // Connections part-way through a body are bounded: past the bound the caller with the most

@@ -244,8 +244,7 @@ private:
 int statusOnNewConnection(const QUrl &server, const QByteArray &request) {
     QTcpSocket socket;
     QByteArray answer;
-    QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
-                     [&] { answer += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
     socket.connectToHost(server.host(), quint16(server.port()));
     socket.write(request);
     if (!QTest::qWaitFor([&] { return wholeAnswerLength(answer) > 0; },
@@ -608,16 +607,14 @@ private Q_SLOTS:
         QVERIFY(client.signIn(admin.email, admin.password));
 
         const QUrl gym = services.documentUrl(u"gyms/Gym A"_s);
-        const Holders holders(services.baseUrl(), cap + cap / 2,
-                              rawRequest("GET", gym, QString()));
+        const Holders holders(services.baseUrl(), cap + cap / 2, rawRequest("GET", gym, QString()));
         // Every connection is taken and answered over and over.
         QTRY_VERIFY(holders.answered() > 4 * cap);
 
-        const QByteArray signIn =
-            QJsonDocument(QJsonObject{{u"email"_s, admin.email},
-                                      {u"password"_s, admin.password},
-                                      {u"returnSecureToken"_s, true}})
-                .toJson(QJsonDocument::Compact);
+        const QByteArray signIn = QJsonDocument(QJsonObject{{u"email"_s, admin.email},
+                                                            {u"password"_s, admin.password},
+                                                            {u"returnSecureToken"_s, true}})
+                                      .toJson(QJsonDocument::Compact);
         const QByteArray signInRequest =
             "POST " + requestTarget(services.identityToolkitUrl(u"signInWithPassword"_s)) +
             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
@@ -629,9 +626,9 @@ private Q_SLOTS:
                 failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
         };
         for (int round = 0; round < 3; ++round) {
-            QCOMPARE(statusOnNewConnection(services.baseUrl(),
-                                           rawRequest("GET", gym, admin.idToken)),
-                     200);
+            QCOMPARE(
+                statusOnNewConnection(services.baseUrl(), rawRequest("GET", gym, admin.idToken)),
+                200);
             QCOMPARE(statusOnNewConnection(services.baseUrl(), signInRequest), 200);
             note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
             const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
@@ -641,7 +638,7 @@ private Q_SLOTS:
                  taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
             note("token refresh", taskResult(client.auth().idToken(true)));
         }
-        QCOMPARE(failures, QStringList());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
         // Theirs gave way, and they were answered all along.
         QVERIFY(holders.closed() > 0);
     }
