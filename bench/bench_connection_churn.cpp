@@ -240,7 +240,8 @@ public:
                     while (wait(next)) {
                         // One every pause, without making up for those a long wait left out.
                         next = std::max(next + pause, std::chrono::steady_clock::now());
-                        if (fd < 0 && (fd = connectLoopback(port)) < 0)
+                        // Given up after a second, so that stopping never waits long for it.
+                        if (fd < 0 && (fd = connectLoopback(port, 0, 1000)) < 0)
                             continue;
                         open = fd;
                         QByteArray answer;

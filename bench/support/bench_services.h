@@ -85,13 +85,19 @@ inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, co
 }
 
 /// A connected loopback socket, with a receive buffer of `receiveBuffer` bytes where that is not
-/// 0 (the system's default); -1 when it cannot connect.
-inline int connectLoopback(quint16 port, int receiveBuffer = 0) {
+/// 0 (the system's default); -1 when it cannot connect (within `connectTimeoutMs` where that is
+/// not 0: a listener whose backlog is full drops the connection's first packets, and the system
+/// tries again for minutes).
+inline int connectLoopback(quint16 port, int receiveBuffer = 0, int connectTimeoutMs = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
     if (receiveBuffer > 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (connectTimeoutMs > 0) {
+        const timeval timeout{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -595,7 +595,8 @@ private Q_SLOTS:
     // and again (a refused read) and so never past its grace: the application's requests on
     // new connections, with its token and without one (a sign-in), are answered, and so are its
     // plug-ins' reads, writes, sign-ins and token refreshes. The caller of no account holds
-    // more than its share: its connections give way, whatever their grace.
+    // more than its share: its connections give way, whatever their grace; those the
+    // application signed in or refreshed its token on are its account's and stay.
     void keptAliveConnectionsOfNoAccountLeaveTheApplicationIn() {
         constexpr int cap = 16;
         TemporaryHome home;
