@@ -309,13 +309,13 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-/// The desk's own requests over sockets of its own, on a thread of their own: a read with its
-/// token and a sign-in, each on a new connection, and a read on a connection kept alive that
-/// rests `rest` between reads; one of each every `rest`, until `end`.
-std::map<std::string, Tally> runDesk(quint16 port, const QByteArray &read, const QByteArray &signIn,
-                                     std::chrono::milliseconds rest, QDeadlineTimer end) {
+/// The desk's own requests over sockets of its own: a read with its token and a sign-in, each on
+/// a new connection, and a read on `kept`, a connection kept alive that rests `rest` between
+/// reads; one of each every `rest`, until `end`.
+std::map<std::string, Tally> runDesk(quint16 port, LoopbackClient &kept, const QByteArray &read,
+                                     const QByteArray &signIn, std::chrono::milliseconds rest,
+                                     QDeadlineTimer end) {
     std::map<std::string, Tally> tallies;
-    LoopbackClient kept(port, 15000);
     const auto exchange = [](Tally &tally, LoopbackClient &client, const QByteArray &request) {
         QElapsedTimer timer;
         timer.start();
@@ -382,10 +382,12 @@ int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
                 "ms, %d s; connection cap %d\n",
                 clients, qint64(pause.count()), seconds,
                 services.services().options().maxConnections);
+    // Opened in the quiet run and kept alive into the other.
+    LoopbackClient kept(port, 15000);
     const auto run = [&] {
         const QDeadlineTimer end{std::chrono::seconds(seconds)};
         std::map<std::string, Tally> desk;
-        std::thread deskThread([&] { desk = runDesk(port, read, signIn, 2500ms, end); });
+        std::thread deskThread([&] { desk = runDesk(port, kept, read, signIn, 2500ms, end); });
         auto tallies = runApplication(client, admin.email, admin.password, seconds);
         deskThread.join();
         tallies.merge(desk);
@@ -394,20 +396,23 @@ int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
     print("baseline, no other clients", run());
     std::fflush(stdout);
 
+    QElapsedTimer held;
+    held.start();
     KeptAlive holders(port, clients, refused, pause);
     // They take the connections first: each has sent once.
     std::this_thread::sleep_for(pause);
-    const auto held = run();
+    const auto beside = run();
     const std::map<int, int> statuses = holders.stop();
-    print("beside the kept-alive connections", held);
+    const double heldSeconds = double(held.elapsed()) / 1000.0;
+    print("beside the kept-alive connections", beside);
     std::printf("  their answers:");
     for (const auto &[status, count] : statuses)
         std::printf(" %s x%d", status == 0 ? "none (closed)" : qPrintable(QString::number(status)),
                     count);
-    std::printf("\n");
+    std::printf(" over %.1f s\n", heldSeconds);
     int missed = 0;
     double slowest = 0;
-    for (const auto &[kind, tally] : held) {
+    for (const auto &[kind, tally] : beside) {
         missed += tally.sent - tally.answered;
         for (const double ms : tally.answerMs)
             slowest = std::max(slowest, ms);
