@@ -148,6 +148,19 @@ std::map<std::string, Tally> runApplication(PluginsFixture &client, const QStrin
     return tallies;
 }
 
+/// Waits for the clients' threads to end, once told to: a client blocked in a send or a receive
+/// on its connection in `open` (-1 for none) returns at once.
+void endClients(const std::vector<std::atomic<int>> &open, std::vector<std::thread> &threads) {
+    for (const auto &connection : open) {
+        if (const int fd = connection.load(); fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto &thread : threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
 /// Clients that each open a connection, send one request with a large body (or nothing), read
 /// the answer (or wait until the services close the connection) and close, over and over until
 /// stopped; the answers counted by status (0: the connection failed or was closed before a whole
@@ -175,15 +188,7 @@ public:
 
     std::map<int, int> stop() {
         m_stop = true;
-        // A client blocked in a send or a receive returns at once.
-        for (const auto &open : m_open) {
-            if (const int fd = open.load(); fd >= 0)
-                ::shutdown(fd, SHUT_RDWR);
-        }
-        for (auto &thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
+        endClients(m_open, m_threads);
         return m_statuses;
     }
 
@@ -283,14 +288,7 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
-        for (const auto &open : m_open) {
-            if (const int fd = open.load(); fd >= 0)
-                ::shutdown(fd, SHUT_RDWR);
-        }
-        for (auto &thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
+        endClients(m_open, m_threads);
         return m_statuses;
     }
 
@@ -367,16 +365,13 @@ int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
     const quint16 port = quint16(services.baseUrl().port());
     const QUrl gymUrl = services.documentUrl(u"gyms/"_s + gym);
     const QByteArray read = rawRequest("GET", gymUrl, admin.idToken);
-    const QByteArray credentials = QJsonDocument(QJsonObject{{u"email"_s, admin.email},
-                                                             {u"password"_s, admin.password},
-                                                             {u"returnSecureToken"_s, true}})
-                                       .toJson(QJsonDocument::Compact);
     const QByteArray signIn =
-        "POST " + requestTarget(services.identityToolkitUrl(u"signInWithPassword"_s)) +
-        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
-        QByteArray::number(credentials.size()) + "\r\n\r\n" + credentials;
-    const QByteArray refused =
-        "GET " + requestTarget(gymUrl) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s), QString(),
+                   QJsonDocument(QJsonObject{{u"email"_s, admin.email},
+                                             {u"password"_s, admin.password},
+                                             {u"returnSecureToken"_s, true}})
+                       .toJson(QJsonDocument::Compact));
+    const QByteArray refused = rawRequest("GET", gymUrl, QString());
 
     std::printf("%d clients of no account, each a kept-alive connection refused a read every %lld "
                 "ms, %d s; connection cap %d\n",

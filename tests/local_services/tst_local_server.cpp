@@ -153,12 +153,18 @@ private:
 
 /// Clients that each open a connection and send a request but for its last byte; whenever the
 /// services close one's connection (for a newer one, or refusing its request), it opens a new
-/// one and sends the same again.
+/// one and sends the same again. Or, `AgainWhenAnswered`, clients that keep their connection and
+/// send the whole request again as soon as its answer is in: each of them is always just
+/// answered.
 class Churn : public QObject {
 public:
-    Churn(const QUrl &server, int count, QByteArray request)
+    enum class Sending { AllButTheLastByte, AgainWhenAnswered };
+
+    Churn(const QUrl &server, int count, QByteArray request,
+          Sending sending = Sending::AllButTheLastByte)
         : m_server(server)
-        , m_request(std::move(request)) {
+        , m_request(std::move(request))
+        , m_sending(sending) {
         for (int i = 0; i < count; ++i)
             open();
     }
@@ -166,57 +172,25 @@ public:
 
     /// How many of its connections the services closed.
     [[nodiscard]] int closed() const { return m_closed; }
-
-private:
-    void open() {
-        auto *socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, socket,
-                [this, socket] { socket->write(m_request.chopped(1)); });
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-        connect(socket, &QTcpSocket::stateChanged, this,
-                [this, socket](QAbstractSocket::SocketState state) {
-                    if (state != QAbstractSocket::UnconnectedState || m_stopped)
-                        return;
-                    ++m_closed;
-                    socket->deleteLater();
-                    open();
-                });
-        socket->connectToHost(m_server.host(), quint16(m_server.port()));
-    }
-
-    QUrl m_server;
-    QByteArray m_request;
-    int m_closed = 0;
-    bool m_stopped = false;
-};
-
-/// Keep-alive connections that each send `request` again as soon as its last answer is in, and
-/// open again when the services close them: each of them is always just answered.
-class Holders : public QObject {
-public:
-    Holders(const QUrl &server, int count, QByteArray request)
-        : m_server(server)
-        , m_request(std::move(request)) {
-        for (int i = 0; i < count; ++i)
-            open();
-    }
-    ~Holders() override { m_stopped = true; }
-
+    /// How many of its requests were answered (sending them again when answered).
     [[nodiscard]] int answered() const { return m_answered; }
-    /// How many of its connections the services closed.
-    [[nodiscard]] int closed() const { return m_closed; }
 
 private:
     void open() {
         auto *socket = new QTcpSocket(this);
-        auto *buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
+        const bool again = m_sending == Sending::AgainWhenAnswered;
         connect(socket, &QTcpSocket::connected, socket,
-                [this, socket] { socket->write(m_request); });
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            while (const qsizetype length = wholeAnswerLength(*buffer)) {
-                buffer->remove(0, length);
+                [this, socket, again] { socket->write(again ? m_request : m_request.chopped(1)); });
+        auto *received = new QByteArray;
+        connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, again, received] {
+            if (!again) {
+                socket->readAll();
+                return;
+            }
+            *received += socket->readAll();
+            while (const qsizetype length = wholeAnswerLength(*received)) {
+                received->remove(0, length);
                 ++m_answered;
                 socket->write(m_request);
             }
@@ -234,8 +208,9 @@ private:
 
     QUrl m_server;
     QByteArray m_request;
-    int m_answered = 0;
+    Sending m_sending;
     int m_closed = 0;
+    int m_answered = 0;
     bool m_stopped = false;
 };
 
@@ -608,19 +583,17 @@ private Q_SLOTS:
         QVERIFY(client.signIn(admin.email, admin.password));
 
         const QUrl gym = services.documentUrl(u"gyms/Gym A"_s);
-        const Holders holders(services.baseUrl(), cap + cap / 2, rawRequest("GET", gym, QString()));
+        const Churn holders(services.baseUrl(), cap + cap / 2, rawRequest("GET", gym, QString()),
+                            Churn::Sending::AgainWhenAnswered);
         // Every connection is taken and answered over and over.
         QTRY_VERIFY(holders.answered() > 4 * cap);
 
-        const QByteArray signIn = QJsonDocument(QJsonObject{{u"email"_s, admin.email},
-                                                            {u"password"_s, admin.password},
-                                                            {u"returnSecureToken"_s, true}})
-                                      .toJson(QJsonDocument::Compact);
-        const QByteArray signInRequest =
-            "POST " + requestTarget(services.identityToolkitUrl(u"signInWithPassword"_s)) +
-            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-            "Content-Length: " +
-            QByteArray::number(signIn.size()) + "\r\n\r\n" + signIn;
+        const QByteArray signIn =
+            rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s), QString(),
+                       QJsonDocument(QJsonObject{{u"email"_s, admin.email},
+                                                 {u"password"_s, admin.password},
+                                                 {u"returnSecureToken"_s, true}})
+                           .toJson(QJsonDocument::Compact));
         QStringList failures;
         const auto note = [&failures](const char *what, const auto &outcome) {
             if (!outcome)
@@ -630,7 +603,7 @@ private Q_SLOTS:
             QCOMPARE(
                 statusOnNewConnection(services.baseUrl(), rawRequest("GET", gym, admin.idToken)),
                 200);
-            QCOMPARE(statusOnNewConnection(services.baseUrl(), signInRequest), 200);
+            QCOMPARE(statusOnNewConnection(services.baseUrl(), signIn), 200);
             note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
             const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
             note("write",
