@@ -36,8 +36,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMap>
 #include <QTimer>
 
@@ -365,12 +363,8 @@ int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
     const quint16 port = quint16(services.baseUrl().port());
     const QUrl gymUrl = services.documentUrl(u"gyms/"_s + gym);
     const QByteArray read = rawRequest("GET", gymUrl, admin.idToken);
-    const QByteArray signIn =
-        rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s), QString(),
-                   QJsonDocument(QJsonObject{{u"email"_s, admin.email},
-                                             {u"password"_s, admin.password},
-                                             {u"returnSecureToken"_s, true}})
-                       .toJson(QJsonDocument::Compact));
+    const QByteArray signIn = rawSignIn(services.identityToolkitUrl(u"signInWithPassword"_s),
+                                        admin.email, admin.password);
     const QByteArray refused = rawRequest("GET", gymUrl, QString());
 
     std::printf("%d clients of no account, each a kept-alive connection refused a read every %lld "

@@ -213,8 +213,9 @@ std::optional<quint16> LocalServer::open(QString &error) {
         [](const QByteArray &target, int status, const QString &message) {
             return badRequest(areaOfTarget(target), status, message);
         });
-    // Bodies under way are counted per caller as the lanes count their jobs: an account by its
-    // token, every request without one as one caller.
+    // Bodies under way, and the connections each caller holds at the cap, are counted per
+    // caller as the lanes count their jobs: an account by its token, every request without one
+    // as one caller.
     m_http->setCallerOf([this](const WireRequest &head) {
         return m_auth.bearerAccount(head.headers.value("authorization"));
     });

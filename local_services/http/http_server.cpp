@@ -179,7 +179,7 @@ public:
         return m_hasSent ? Standing::Kept : Standing::Fresh;
     }
 
-    /// The caller of the request under way (or last answered), asked once per request.
+    /// The caller of the request under way (or last answered), from its head.
     [[nodiscard]] const QString &caller() const { return m_caller; }
 
     /// Whether this connection, newly accepted or answered, has had its time to send its next

@@ -246,6 +246,27 @@ private:
             .status;
     }
 
+    /// The application's read and write of Gym A, sign-in and token refresh through its own
+    /// plug-ins, `rounds` times over: those that failed, with why.
+    static QStringList applicationRequests(PluginsFixture &client,
+                                           const LocalServicesFixture::User &admin, int rounds) {
+        QStringList failures;
+        const auto note = [&failures](const char *what, const auto &outcome) {
+            if (!outcome)
+                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
+        };
+        for (int round = 0; round < rounds; ++round) {
+            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
+            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
+            note("write",
+                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
+            note("sign-in",
+                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
+            note("token refresh", taskResult(client.auth().idToken(true)));
+        }
+        return failures;
+    }
+
     /// The status of an application's read of Gym A's document, as `idToken` makes it.
     static int readGym(LocalServicesFixture &services, const QString &idToken) {
         return services.request("GET", services.documentUrl(u"gyms/Gym A"_s), QByteArray(), idToken)
@@ -546,22 +567,8 @@ private Q_SLOTS:
         // The services are at their cap: the newcomers close others.
         QTRY_VERIFY(churn.closed() > cap);
 
-        QStringList failures;
-        const auto note = [&failures](const char *what, const auto &outcome) {
-            if (!outcome)
-                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
-        };
         const int closedBefore = churn.closed();
-        for (int round = 0; round < 5; ++round) {
-            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
-            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
-            note("write",
-                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
-            note("sign-in",
-                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
-            note("token refresh", taskResult(client.auth().idToken(true)));
-        }
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(applicationRequests(client, admin, 5), QStringList());
         // The uploads went on being closed and opened again all along.
         QVERIFY(churn.closed() > closedBefore);
     }
@@ -588,30 +595,15 @@ private Q_SLOTS:
         // Every connection is taken and answered over and over.
         QTRY_VERIFY(holders.answered() > 4 * cap);
 
-        const QByteArray signIn =
-            rawRequest("POST", services.identityToolkitUrl(u"signInWithPassword"_s), QString(),
-                       QJsonDocument(QJsonObject{{u"email"_s, admin.email},
-                                                 {u"password"_s, admin.password},
-                                                 {u"returnSecureToken"_s, true}})
-                           .toJson(QJsonDocument::Compact));
-        QStringList failures;
-        const auto note = [&failures](const char *what, const auto &outcome) {
-            if (!outcome)
-                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
-        };
+        const QByteArray signIn = rawSignIn(services.identityToolkitUrl(u"signInWithPassword"_s),
+                                            admin.email, admin.password);
         for (int round = 0; round < 3; ++round) {
             QCOMPARE(
                 statusOnNewConnection(services.baseUrl(), rawRequest("GET", gym, admin.idToken)),
                 200);
             QCOMPARE(statusOnNewConnection(services.baseUrl(), signIn), 200);
-            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
-            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
-            note("write",
-                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
-            note("sign-in",
-                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
-            note("token refresh", taskResult(client.auth().idToken(true)));
         }
+        const QStringList failures = applicationRequests(client, admin, 3);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
         // Theirs gave way, and they were answered all along.
         QVERIFY(holders.closed() > 0);
