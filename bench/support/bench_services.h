@@ -124,7 +124,8 @@ inline bool sendAll(int fd, const QByteArray &bytes) {
 /// A blocking keep-alive connection that sends a request and reads its whole answer.
 class LoopbackClient {
 public:
-    /// With `timeoutMs`, an answer that does not come in that time counts as none.
+    /// With `timeoutMs`, an answer that does not come in that time counts as none, and so does a
+    /// connection not made in that time.
     explicit LoopbackClient(quint16 port, int timeoutMs = 0)
         : m_port(port)
         , m_timeoutMs(timeoutMs) {}
@@ -157,7 +158,7 @@ public:
 
 private:
     bool open() {
-        m_fd = connectLoopback(m_port);
+        m_fd = connectLoopback(m_port, 0, m_timeoutMs);
         if (m_fd >= 0 && m_timeoutMs > 0) {
             const timeval timeout{m_timeoutMs / 1000, (m_timeoutMs % 1000) * 1000};
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
