@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -184,14 +185,12 @@ std::optional<quint16> LocalServer::open(QString &error) {
         return std::nullopt;
     if (!m_auth.loadSigningKey(m_options.dataDir, error))
         return std::nullopt;
-    // The password-reset mails, which hold the codes: for the user alone too.
+    // The password-reset mails, which hold the codes: for the user alone too (the folder is
+    // made with the first mail).
     const QString outbox = dir.filePath(QString::fromLatin1(outboxFolderName));
-    if (!QDir().mkpath(outbox) ||
-        !QFile::setPermissions(outbox, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner)) {
-        error = u"cannot create the mail folder %1"_s.arg(outbox);
-        return std::nullopt;
-    }
+    if (QFileInfo::exists(outbox))
+        QFile::setPermissions(outbox, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
     m_auth.setOutboxDir(outbox);
 
     const int readers = std::clamp(QThread::idealThreadCount() / 2, 2, 4);

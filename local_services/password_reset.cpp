@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -234,6 +235,14 @@ QByteArray mail(const QString &to, const QString &link, const QString &language,
 
 bool writeMail(const QString &folder, const QString &fileName, const QByteArray &content,
                QString &error) {
+    // A person may clear the outbox by deleting the folder: it is made again, for them alone.
+    constexpr auto ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFileInfo::exists(folder) &&
+        (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))) {
+        error = u"cannot create the folder"_s;
+        return false;
+    }
     // Written beside its final name and renamed into place: the folder never shows half a mail.
     QSaveFile file(QDir(folder).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly) ||

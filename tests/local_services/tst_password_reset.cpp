@@ -417,6 +417,25 @@ private Q_SLOTS:
         QCOMPARE(signIn(services, user.email, u"new-password"_s).status, 200);
     }
 
+    // A person may clear the outbox by deleting its folder: the next mail makes it again, for
+    // the user alone.
+    void aDeletedOutboxIsMadeAgain() {
+        LocalServicesFixture services({.useDemoSeed = false});
+        const auto user = services.createUser(u"user@example.com"_s);
+        QVERIFY2(services.isValid(), qPrintable(services.errorString()));
+        QVERIFY(!resetMail(services, user.email).link.isEmpty());
+        QVERIFY(QDir(outboxDir(services)).removeRecursively());
+
+        const Mail mail = resetMail(services, user.email);
+        QVERIFY(!mail.link.isEmpty());
+        QCOMPARE(mailFiles(services), QStringList{mail.fileName});
+        QCOMPARE(QFileInfo(outboxDir(services)).permissions() & groupOrOther,
+                 QFileDevice::Permissions());
+        const auto page = services.request("GET", QUrl(mail.link));
+        QCOMPARE(submit(services, filledForm(page.body, u"new-password"_s)).status, 200);
+        QCOMPARE(signIn(services, user.email, u"new-password"_s).status, 200);
+    }
+
     // Whatever the page shows of its address or of the account is escaped: an address may hold
     // markup, the link's language may be anything.
     void thePageEscapesWhatItEchoes() {
