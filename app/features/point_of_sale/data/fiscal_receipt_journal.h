@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "core/errors/result.h"
-#include "process_lock.h"
+#include "process_lock/process_lock.h"
 
 class FiscalReceiptFolders;
 
