@@ -41,11 +41,12 @@ constexpr std::chrono::seconds listenCheck{1};
 /// the system makes for the user alone: no other account can reach it or take its name first.
 /// Empty when that folder is missing or open to others.
 QString serverNameOf(const QString &canonicalDataFolder) {
-    const QString name = u"tavrix-admin-"_s +
-                         QString::fromLatin1(QCryptographicHash::hash(canonicalDataFolder.toUtf8(),
-                                                                      QCryptographicHash::Sha256)
-                                                 .toHex()
-                                                 .left(24));
+    // Short: a socket's whole path has room for about a hundred bytes.
+    const QString name =
+        u"tavrix-"_s + QString::fromLatin1(QCryptographicHash::hash(canonicalDataFolder.toUtf8(),
+                                                                    QCryptographicHash::Sha256)
+                                               .toHex()
+                                               .left(16));
 #ifdef Q_OS_WIN
     return name;
 #else
@@ -136,8 +137,8 @@ bool SingleInstance::listen() {
         QDir(left.filePath()).removeRecursively();
 #endif
     if (!m_server->listen(m_serverName)) {
-        qCWarning(lcSingleInstance).noquote()
-            << "Cannot listen for later starts:" << m_server->errorString();
+        qCWarning(lcSingleInstance).noquote() << "Cannot listen for later starts at" << m_serverName
+                                              << "-" << m_server->errorString();
         return false;
     }
     qCInfo(lcSingleInstance).noquote() << "Listening for later starts at" << m_serverName;

@@ -43,11 +43,12 @@ enum class Application { None, Test, Real };
 // its data folder beside itself, as it does when installed.
 struct Installation {
     QTemporaryDir dir;
+    // Apart, with a short path: a socket's whole path has room for about a hundred bytes.
+    QTemporaryDir runtime{QDir::tempPath() + u"/run-XXXXXX"_s};
 
     bool install(Application application) {
         if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s) ||
-            !QDir(dir.path()).mkpath(u"home"_s) || !QDir(dir.path()).mkpath(u"run"_s) ||
-            ::chmod(QFile::encodeName(runtimeFolder()).constData(), 0700) != 0)
+            !QDir(dir.path()).mkpath(u"home"_s) || !runtime.isValid())
             return false;
         if (!QFile::copy(QString::fromUtf8(TAVRIX_DESKTOP_PATH), program()) ||
             !QFile::copy(QString::fromUtf8(TAVRIX_LOCAL_SERVICES_MODULE_PATH),
@@ -71,7 +72,7 @@ struct Installation {
     [[nodiscard]] QString program() const { return dir.filePath(u"tavrix_desktop"_s); }
     [[nodiscard]] QString record() const { return dir.filePath(u"record.json"_s); }
     /// The user's runtime folder, as a desktop session makes it: for the user alone.
-    [[nodiscard]] QString runtimeFolder() const { return dir.filePath(u"run"_s); }
+    [[nodiscard]] QString runtimeFolder() const { return runtime.path(); }
     /// A path inside the program's application-data folder.
     [[nodiscard]] QString appData(const QString &name) const {
         return dir.filePath(u"home/data/Tavrix/Tavrix Admin/"_s + name);
@@ -354,8 +355,7 @@ QStringList exportedSymbols(const QString &path) {
 QString channelIn(const QString &runtimeFolder) {
     const QFileInfoList sockets =
         QDir(runtimeFolder)
-            .entryInfoList({u"tavrix-admin-*"_s},
-                           QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+            .entryInfoList({u"tavrix-*"_s}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     if (sockets.size() != 1)
         return {};
     struct stat status {};
