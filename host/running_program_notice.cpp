@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QEventLoop>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -36,23 +37,18 @@ QString NoticeLanguage(const QSettings &preferences, const QLocale &system) {
 }
 
 RunningProgramNoticeTexts RunningProgramNotice(const QString &language) {
-    if (language == u"hu"_s)
-        return {u"Tavrix Admin"_s,
-                u"A Tavrix Admin már fut, de nem válaszol.\n\nVárj egy kicsit, majd nyisd meg "
-                u"újra. Ha továbbra sem válaszol, állítsd le a Feladatkezelőben, és nyisd meg "
-                u"újra."_s,
-                u"OK"_s};
-    if (language == u"ro"_s)
-        return {u"Tavrix Admin"_s,
-                u"Tavrix Admin rulează deja, dar nu răspunde.\n\nAșteaptă puțin și deschide-l "
-                u"din nou. Dacă tot nu răspunde, închide-l din Managerul de activități și "
-                u"deschide-l din nou."_s,
-                u"OK"_s};
-    return {u"Tavrix Admin"_s,
-            u"Tavrix Admin is already running, but it is not responding.\n\nWait a moment and "
-            u"open it again. If it still does not respond, end it in the Task Manager and open it "
-            u"again."_s,
-            u"OK"_s};
+    static const QHash<QString, QString> messages{
+        {u"en"_s, u"Tavrix Admin is already running, but it is not responding.\n\nWait a moment "
+                  u"and open it again. If it still does not respond, end it in the Task Manager "
+                  u"and open it again."_s},
+        {u"hu"_s, u"A Tavrix Admin már fut, de nem válaszol.\n\nVárj egy kicsit, majd nyisd meg "
+                  u"újra. Ha továbbra sem válaszol, állítsd le a Feladatkezelőben, és nyisd meg "
+                  u"újra."_s},
+        {u"ro"_s, u"Tavrix Admin rulează deja, dar nu răspunde.\n\nAșteaptă puțin și "
+                  u"deschide-l din nou. Dacă tot nu răspunde, închide-l din Managerul de "
+                  u"activități și deschide-l din nou."_s},
+    };
+    return {u"Tavrix Admin"_s, messages.value(language, messages.value(u"en"_s)), u"OK"_s};
 }
 
 bool ShowRunningProgramNotice(const RunningProgramNoticeTexts &texts) {

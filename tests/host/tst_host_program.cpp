@@ -350,6 +350,37 @@ QStringList exportedSymbols(const QString &path) {
     return names;
 }
 
+/// Starts the program of `installation` and waits until its window stands (the entry point's
+/// record is written then); the application stays open. False when it did not come up.
+bool startStayingOpen(Program &program, const Installation &installation) {
+    QProcessEnvironment environment = installation.environment(u"offscreen"_s);
+    environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
+    program.start(installation.program(), {}, environment);
+    return QTest::qWaitFor([&installation] { return QFile::exists(installation.record()); },
+                           tavrix::test::scaledMs(60000));
+}
+
+/// Starts the program of `installation` once more beside the running one, with `environment`
+/// (the usual one when empty): empty when it was answered as a later start is (it ended with 0
+/// after the running window was brought to the front, and ran nothing of the application), else
+/// what went wrong.
+QByteArray answeredLaterStart(const Installation &installation,
+                              QProcessEnvironment environment = {}) {
+    if (environment.isEmpty())
+        environment = installation.environment(u"offscreen"_s);
+    // Its own record: the application of a start that ran would write it.
+    const QString record = installation.dir.filePath(u"later-record.json"_s);
+    environment.insert(u"TAVRIX_TEST_APP_RECORD"_s, record);
+    const Run later = run(installation.program(), {}, environment);
+    if (!later.endedWith(0))
+        return later.account();
+    if (!later.errors.contains("its window was brought to the front"))
+        return "The later start was not answered:\n" + later.errors;
+    if (QFile::exists(record))
+        return "The later start ran the application";
+    return {};
+}
+
 /// The program's channel for later starts: the one socket in the runtime folder; empty when
 /// there is none.
 QString channelIn(const QString &runtimeFolder) {
@@ -364,6 +395,27 @@ QString channelIn(const QString &runtimeFolder) {
                ? sockets.first().filePath()
                : QString();
 }
+
+/// A program that stays open, with its channel for later starts.
+struct ProgramWithChannel {
+    Installation installation;
+    Program program;
+    /// Its socket.
+    QString channel;
+
+    /// Installs the program and starts it; empty once its window stands and it listens, else
+    /// what went wrong.
+    QByteArray start() {
+        if (!installation.install(Application::Test))
+            return "Cannot install the program";
+        if (!startStayingOpen(program, installation))
+            return "The program did not come up:\n" + program.output();
+        channel = channelIn(installation.runtimeFolder());
+        if (channel.isEmpty())
+            return "The program does not listen for later starts:\n" + program.output();
+        return {};
+    }
+};
 
 /// The descriptor limit under which the process `pid` has just `room` descriptor numbers unused:
 /// its next `room` files or sockets fit, and no more. -1 when its descriptors cannot be read.
@@ -711,23 +763,15 @@ private Q_SLOTS:
     void aSecondStartThroughALinkedHomeRaisesTheRunningWindow() {
         Installation installation;
         QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s); // the application stays open
         Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
 
         const QString linkedHome = installation.dir.filePath(u"linked-home"_s);
         QVERIFY(QFile::link(installation.dir.filePath(u"home"_s), linkedHome));
-        QProcessEnvironment again = environment;
+        QProcessEnvironment again = installation.environment(u"offscreen"_s);
         again.insert(u"XDG_DATA_HOME"_s, linkedHome + u"/data"_s);
-        const QString secondRecord = installation.dir.filePath(u"second-record.json"_s);
-        again.insert(u"TAVRIX_TEST_APP_RECORD"_s, secondRecord);
-        const Run second = run(installation.program(), {}, again);
-        QVERIFY2(second.endedWith(0), second.account().constData());
-        QVERIFY2(second.errors.contains("its window was brought to the front"),
-                 second.errors.constData());
-        QVERIFY(!QFile::exists(secondRecord));
+        const QByteArray fault = answeredLaterStart(installation, again);
+        QVERIFY2(fault.isEmpty(), fault.constData());
 
         first.sendSignal(SIGTERM);
         const Run result = first.waitForEnd();
@@ -740,11 +784,8 @@ private Q_SLOTS:
     void aStartWhoseRunningProgramEndsWhileItAsksRuns() {
         Installation installation;
         QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
         Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
         QVERIFY(QFile::remove(installation.record()));
 
         // Stopped, it answers nobody: the second start has asked and waits when it is killed.
@@ -771,11 +812,8 @@ private Q_SLOTS:
     void aStartBesideAHungProgramSaysSoAndEndsWithOne() {
         Installation installation;
         QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
         Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
         QVERIFY(QFile::remove(installation.record()));
         {
             // As the application keeps the person's choice.
@@ -814,17 +852,13 @@ private Q_SLOTS:
 
     // Only this user reaches the channel for later starts: a socket in the user's runtime folder,
     // which only the user may enter, with rights for the user alone. A connection that sends no
-    // request is closed after a short grace; many of them keep no later start out.
-    void theChannelIsTheUsersOwnAndDropsIdleConnections() {
-        Installation installation;
-        QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
-        Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
-        const QString channel = channelIn(installation.runtimeFolder());
-        QVERIFY2(!channel.isEmpty(), first.output().constData());
+    // request is closed after a short grace.
+    void theChannelIsTheUsersOwnAndDropsAnIdleConnection() {
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        const Installation &installation = first.installation;
+        const QString &channel = first.channel;
         QCOMPARE(modeOf(installation.runtimeFolder()), 0700);
         QCOMPARE(modeOf(channel) & 0077, 0);
 
@@ -833,24 +867,11 @@ private Q_SLOTS:
         QVERIFY(idle.waitForConnected());
         QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QLocalSocket::UnconnectedState, 5000);
 
-        std::vector<std::unique_ptr<QLocalSocket>> many;
-        for (int i = 0; i < 40; ++i) {
-            many.push_back(std::make_unique<QLocalSocket>());
-            many.back()->connectToServer(channel);
-            QVERIFY(many.back()->waitForConnected());
-        }
-        QProcessEnvironment again = environment;
-        const QString secondRecord = installation.dir.filePath(u"second-record.json"_s);
-        again.insert(u"TAVRIX_TEST_APP_RECORD"_s, secondRecord);
-        const Run second = run(installation.program(), {}, again);
-        QVERIFY2(second.endedWith(0), second.account().constData());
-        QVERIFY2(second.errors.contains("its window was brought to the front"),
-                 second.errors.constData());
-        for (const auto &socket : many)
-            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 5000);
+        const QByteArray later = answeredLaterStart(installation);
+        QVERIFY2(later.isEmpty(), later.constData());
 
-        first.sendSignal(SIGTERM);
-        const Run result = first.waitForEnd();
+        first.program.sendSignal(SIGTERM);
+        const Run result = first.program.waitForEnd();
         QVERIFY2(result.endedWith(0), result.account().constData());
     }
 
@@ -858,18 +879,14 @@ private Q_SLOTS:
     // long: with only a few left to it, a flood of them does not end its listening, and a later
     // start is answered.
     void aFloodOfIdleConnectionsKeepsTheChannel() {
-        Installation installation;
-        QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
-        Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
-        const QString channel = channelIn(installation.runtimeFolder());
-        QVERIFY2(!channel.isEmpty(), first.output().constData());
-        const int limit = descriptorLimitLeaving(first.pid(), 16);
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        const Installation &installation = first.installation;
+        const QString &channel = first.channel;
+        const int limit = descriptorLimitLeaving(first.program.pid(), 16);
         QVERIFY(limit > 0);
-        QVERIFY(setDescriptorLimit(first.pid(), rlim_t(limit)));
+        QVERIFY(setDescriptorLimit(first.program.pid(), rlim_t(limit)));
 
         // As fast as the program takes them: a connection the program has no room for yet is
         // refused, and made again.
@@ -884,18 +901,14 @@ private Q_SLOTS:
         };
         for (int i = 0; i < 200; ++i)
             QVERIFY(QTest::qWaitFor(connectOneMore, tavrix::test::scaledMs(5000)));
-        QProcessEnvironment again = environment;
-        again.insert(u"TAVRIX_TEST_APP_RECORD"_s, installation.dir.filePath(u"second.json"_s));
-        const Run second = run(installation.program(), {}, again);
-        QVERIFY2(second.endedWith(0), second.account().constData());
-        QVERIFY2(second.errors.contains("its window was brought to the front"),
-                 second.errors.constData());
+        const QByteArray later = answeredLaterStart(installation);
+        QVERIFY2(later.isEmpty(), later.constData());
         for (const auto &socket : flood)
             QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 5000);
 
-        QVERIFY(setDescriptorLimit(first.pid(), RLIM_INFINITY));
-        first.sendSignal(SIGTERM);
-        const Run result = first.waitForEnd();
+        QVERIFY(setDescriptorLimit(first.program.pid(), RLIM_INFINITY));
+        first.program.sendSignal(SIGTERM);
+        const Run result = first.program.waitForEnd();
         QVERIFY2(result.endedWith(0), result.account().constData());
         QVERIFY2(!result.errors.contains("No longer listening"), result.errors.constData());
     }
@@ -903,33 +916,29 @@ private Q_SLOTS:
     // Should accepting a later start fail (no descriptor left: other work of the program took
     // them all), the program says so and listens again once it can; a later start is answered.
     void aLostListenerIsReportedAndRestored() {
-        Installation installation;
-        QVERIFY(installation.install(Application::Test));
-        QProcessEnvironment environment = installation.environment(u"offscreen"_s);
-        environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
-        Program first;
-        first.start(installation.program(), {}, environment);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
-        const QString channel = channelIn(installation.runtimeFolder());
-        QVERIFY2(!channel.isEmpty(), first.output().constData());
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        const Installation &installation = first.installation;
+        const QString &channel = first.channel;
 
         // Not one descriptor more: the next connection cannot be accepted.
-        const int limit = descriptorLimitLeaving(first.pid(), 0);
+        const int limit = descriptorLimitLeaving(first.program.pid(), 0);
         QVERIFY(limit > 0);
-        QVERIFY(setDescriptorLimit(first.pid(), rlim_t(limit)));
+        QVERIFY(setDescriptorLimit(first.program.pid(), rlim_t(limit)));
         QLocalSocket knock;
         knock.connectToServer(channel);
-        QVERIFY2(first.waitForOutput("No longer listening for later starts"), first.output());
-        QVERIFY(setDescriptorLimit(first.pid(), RLIM_INFINITY));
-        QVERIFY2(first.waitForOutput("Listening for later starts again"), first.output());
+        QVERIFY2(first.program.waitForOutput("No longer listening for later starts"),
+                 first.program.output());
+        QVERIFY(setDescriptorLimit(first.program.pid(), RLIM_INFINITY));
+        QVERIFY2(first.program.waitForOutput("Listening for later starts again"),
+                 first.program.output());
 
-        QProcessEnvironment again = environment;
-        again.insert(u"TAVRIX_TEST_APP_RECORD"_s, installation.dir.filePath(u"second.json"_s));
-        const Run second = run(installation.program(), {}, again);
-        QVERIFY2(second.endedWith(0), second.account().constData());
+        const QByteArray later = answeredLaterStart(installation);
+        QVERIFY2(later.isEmpty(), later.constData());
 
-        first.sendSignal(SIGTERM);
-        const Run result = first.waitForEnd();
+        first.program.sendSignal(SIGTERM);
+        const Run result = first.program.waitForEnd();
         QVERIFY2(result.endedWith(0), result.account().constData());
     }
 
