@@ -71,8 +71,10 @@ SingleInstance::SingleInstance(QString dataFolder)
 
 SingleInstance::~SingleInstance() {
     m_listenWatch.stop();
-    // The connections still open go with the server, and leave the list while it stands.
+    // The connections still open go with the server, and leave the list while it stands; the
+    // channel goes before the lock.
     m_server.reset();
+    m_lock.reset();
 }
 
 SingleInstance::Claim SingleInstance::claim(std::function<void()> onRaise) {
@@ -86,35 +88,38 @@ SingleInstance::Claim SingleInstance::claim(std::function<void()> onRaise) {
     // Named by the folder itself, not by the way to it.
     const QString folder = QFileInfo(m_dataFolder).canonicalFilePath();
     m_serverName = serverNameOf(folder);
-    m_lock = std::make_unique<QLockFile>(QDir(folder).filePath(u"tavrix_desktop.lock"_s));
-    // Held for the whole run: only a holder that no longer runs makes the lock stale, never its
-    // age.
-    m_lock->setStaleLockTime(0);
-    if (takeLock())
+    m_lock = std::make_unique<ProcessLock>(QDir(folder).filePath(u"tavrix_desktop.lock"_s));
+    switch (takeLock()) {
+    case ProcessLock::Outcome::Taken:
         return Claim::Run;
-    if (m_lock->error() == QLockFile::LockFailedError)
+    case ProcessLock::Outcome::HeldByRunning:
         return Claim::RunsAlready;
+    case ProcessLock::Outcome::Failed:
+        break;
+    }
     qCWarning(lcSingleInstance).noquote()
-        << "Cannot make the lock" << QDir::toNativeSeparators(m_lock->fileName())
-        << "- a second start will not be noticed";
+        << "Cannot make the lock" << QDir::toNativeSeparators(m_lock->fileName()) << "("
+        << m_lock->errorString() << ") - a second start will not be noticed";
     return Claim::Unguarded;
 }
 
 qint64 SingleInstance::holder() const {
-    qint64 pid = 0;
-    return m_lock && m_lock->getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+    return m_lock ? m_lock->holderPid() : 0;
 }
 
-bool SingleInstance::takeLock() {
-    if (!m_lock->tryLock(0))
-        return false;
+ProcessLock::Outcome SingleInstance::takeLock() {
+    // The system releases the lock with its holder, however that ends: a lock file that a
+    // program left behind holds nothing back, whatever it says.
+    const ProcessLock::Outcome outcome = m_lock->tryLock();
+    if (outcome != ProcessLock::Outcome::Taken)
+        return outcome;
     qCInfo(lcSingleInstance).noquote()
         << "Holding the data folder" << QDir::toNativeSeparators(m_dataFolder);
     if (!m_serverName.isEmpty()) {
         listen();
         m_listenWatch.start();
     }
-    return true;
+    return outcome;
 }
 
 bool SingleInstance::listen() {
@@ -214,7 +219,7 @@ SingleInstance::Answer SingleInstance::askRunningToRaise() {
         if (reply == Reply::Raised)
             return Answer::Raised;
         // The running one may have ended meanwhile: its lock is free then, and this start runs.
-        if (takeLock())
+        if (takeLock() == ProcessLock::Outcome::Taken)
             return Answer::Ended;
         if (deadline.hasExpired())
             return Answer::None;

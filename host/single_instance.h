@@ -5,18 +5,19 @@
 
 #include <QDeadlineTimer>
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include "process_lock.h"
+
 class QLocalServer;
 class QLocalSocket;
 
-/// One program per data folder. The first start holds a lock file in the data folder for its
-/// whole run and listens for later starts; a later start with the same data folder asks the
-/// running one to bring its window to the front and ends, as a desktop program does when it is
-/// opened a second time.
+/// One program per data folder. The first start holds a lock on a file in the data folder for its
+/// whole run, which the system releases with it however it ends, and listens for later starts; a
+/// later start with the same data folder asks the running one to bring its window to the front and
+/// ends, as a desktop program does when it is opened a second time.
 ///
 /// The channel between them is the user's own: on Linux a socket in the user's runtime folder,
 /// which only the user can enter, on Windows a pipe that only the user may open. Its name comes
@@ -66,7 +67,7 @@ public:
 private:
     enum class Reply { Raised, Unreachable, Dropped };
 
-    bool takeLock();
+    ProcessLock::Outcome takeLock();
     bool listen();
     void keepListening();
     void accept();
@@ -75,7 +76,7 @@ private:
     QString m_dataFolder;
     /// The channel's full name; empty when the user has no private place for it.
     QString m_serverName;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
     std::unique_ptr<QLocalServer> m_server;
     /// The connections open now, the oldest first.
     QList<QLocalSocket *> m_connections;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -940,6 +941,63 @@ private Q_SLOTS:
         first.program.sendSignal(SIGTERM);
         const Run result = first.program.waitForEnd();
         QVERIFY2(result.endedWith(0), result.account().constData());
+    }
+
+    // A lock file left behind by a program that no longer runs keeps no start back, whatever it
+    // holds (here in the layout the earlier version wrote: process id, its name, the host): a
+    // start comes up at once, and its own lock goes with it.
+    void aLeftOverLockKeepsNoStartBack_data() {
+        QTest::addColumn<QByteArray>("leftOver");
+        QTest::newRow("empty (its holder ended before writing)") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\xff\xfe\0\x01 not a lock\n", 15);
+        QTest::newRow("of another host") << QByteArray::number(QCoreApplication::applicationPid()) +
+                                                "\ntavrix_desktop\nanother-desk.example\n";
+        QTest::newRow("of a process that ended") << "ended"_ba;
+        QTest::newRow("of a process id now another program's") << "another program"_ba;
+    }
+
+    void aLeftOverLockKeepsNoStartBack() {
+        QFETCH(QByteArray, leftOver);
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        // The program of another data folder (another home) runs with the process id the lock
+        // names.
+        Installation otherInstallation;
+        Program other;
+        const QByteArray thisHost = QSysInfo::machineHostName().toUtf8();
+        if (leftOver == "another program") {
+            QVERIFY(otherInstallation.install(Application::Test));
+            QVERIFY2(startStayingOpen(other, otherInstallation), other.output().constData());
+            leftOver = QByteArray::number(other.pid()) + "\ntavrix_desktop\n" + thisHost + '\n';
+        } else if (leftOver == "ended") {
+            QProcess ended;
+            ended.start(u"true"_s, {});
+            QVERIFY(ended.waitForStarted());
+            const qint64 pid = ended.processId();
+            QVERIFY(ended.waitForFinished());
+            leftOver = QByteArray::number(pid) + "\ntavrix_desktop\n" + thisHost + '\n';
+        }
+        const QString lock = installation.appData(u"tavrix_desktop.lock"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(leftOver), leftOver.size());
+        file.close();
+
+        const Run next = run(installation.program(), {}, installation.environment(u"offscreen"_s));
+        QVERIFY2(next.endedWith(0), next.account().constData());
+        QVERIFY2(!next.errors.contains("runs already"), next.errors.constData());
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"window"_s].toObject()[u"visible"_s].toBool());
+        QVERIFY(record[u"exited"_s].toBool());
+        QVERIFY(!QFile::exists(lock));
+
+        if (other.pid() != 0) {
+            other.sendSignal(SIGTERM);
+            const Run result = other.waitForEnd();
+            QVERIFY2(result.endedWith(0), result.account().constData());
+            QVERIFY(!result.errors.contains("Another start"));
+        }
     }
 
     // The data folder is free again once the program has ended, closed as usual or killed at any
