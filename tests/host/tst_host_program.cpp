@@ -256,6 +256,10 @@ private:
                 ::kill(pid, SIGTERM);
                 // One that outlasts its time is killed below, with whatever else is left.
                 (void)QTest::qWaitFor([pid] { return hasEnded(pid); }, bound);
+                // The first one ends what else it started once this one has ended (xvfb-run its
+                // X server): it fails when another ended that first, and is given its time.
+                if (m_process.waitForFinished(bound))
+                    break;
             }
             if (m_process.state() != QProcess::NotRunning &&
                 (started.isEmpty() || !m_process.waitForFinished(bound))) {
