@@ -401,27 +401,6 @@ QString channelIn(const QString &runtimeFolder) {
                : QString();
 }
 
-/// A program that stays open, with its channel for later starts.
-struct ProgramWithChannel {
-    Installation installation;
-    Program program;
-    /// Its socket.
-    QString channel;
-
-    /// Installs the program and starts it; empty once its window stands and it listens, else
-    /// what went wrong.
-    QByteArray start() {
-        if (!installation.install(Application::Test))
-            return "Cannot install the program";
-        if (!startStayingOpen(program, installation))
-            return "The program did not come up:\n" + program.output();
-        channel = channelIn(installation.runtimeFolder());
-        if (channel.isEmpty())
-            return "The program does not listen for later starts:\n" + program.output();
-        return {};
-    }
-};
-
 /// The descriptor limit under which the process `pid` has just `room` descriptor numbers unused:
 /// its next `room` files or sockets fit, and no more. -1 when its descriptors cannot be read.
 int descriptorLimitLeaving(pid_t pid, int room) {
@@ -447,6 +426,41 @@ bool setDescriptorLimit(pid_t pid, rlim_t limit) {
     current.rlim_cur = std::min(limit, current.rlim_max);
     return ::prlimit(pid, RLIMIT_NOFILE, &current, nullptr) == 0;
 }
+
+/// A program that stays open, with its channel for later starts.
+struct ProgramWithChannel {
+    Installation installation;
+    Program program;
+    /// Its socket.
+    QString channel;
+
+    /// Installs the program and starts it; empty once its window stands and it listens, else
+    /// what went wrong.
+    QByteArray start() {
+        if (!installation.install(Application::Test))
+            return "Cannot install the program";
+        if (!startStayingOpen(program, installation))
+            return "The program did not come up:\n" + program.output();
+        channel = channelIn(installation.runtimeFolder());
+        if (channel.isEmpty())
+            return "The program does not listen for later starts:\n" + program.output();
+        return {};
+    }
+
+    /// Lets it open `room` more files or sockets and no more; as many as the system allows when
+    /// `room` is negative. False when that cannot be set.
+    bool leaveRoom(int room) {
+        const int limit = room < 0 ? -1 : descriptorLimitLeaving(program.pid(), room);
+        return (room < 0 || limit > 0) &&
+               setDescriptorLimit(program.pid(), room < 0 ? RLIM_INFINITY : rlim_t(limit));
+    }
+
+    /// Ends it as a session's log-out does.
+    Run endAsUsual() {
+        program.sendSignal(SIGTERM);
+        return program.waitForEnd();
+    }
+};
 
 } // namespace
 
@@ -862,21 +876,18 @@ private Q_SLOTS:
         ProgramWithChannel first;
         const QByteArray fault = first.start();
         QVERIFY2(fault.isEmpty(), fault.constData());
-        const Installation &installation = first.installation;
-        const QString &channel = first.channel;
-        QCOMPARE(modeOf(installation.runtimeFolder()), 0700);
-        QCOMPARE(modeOf(channel) & 0077, 0);
+        QCOMPARE(modeOf(first.installation.runtimeFolder()), 0700);
+        QCOMPARE(modeOf(first.channel) & 0077, 0);
 
         QLocalSocket idle;
-        idle.connectToServer(channel);
+        idle.connectToServer(first.channel);
         QVERIFY(idle.waitForConnected());
         QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QLocalSocket::UnconnectedState, 5000);
 
-        const QByteArray later = answeredLaterStart(installation);
+        const QByteArray later = answeredLaterStart(first.installation);
         QVERIFY2(later.isEmpty(), later.constData());
 
-        first.program.sendSignal(SIGTERM);
-        const Run result = first.program.waitForEnd();
+        const Run result = first.endAsUsual();
         QVERIFY2(result.endedWith(0), result.account().constData());
     }
 
@@ -887,18 +898,14 @@ private Q_SLOTS:
         ProgramWithChannel first;
         const QByteArray fault = first.start();
         QVERIFY2(fault.isEmpty(), fault.constData());
-        const Installation &installation = first.installation;
-        const QString &channel = first.channel;
-        const int limit = descriptorLimitLeaving(first.program.pid(), 16);
-        QVERIFY(limit > 0);
-        QVERIFY(setDescriptorLimit(first.program.pid(), rlim_t(limit)));
+        QVERIFY(first.leaveRoom(16));
 
         // As fast as the program takes them: a connection the program has no room for yet is
         // refused, and made again.
         std::vector<std::unique_ptr<QLocalSocket>> flood;
-        const auto connectOneMore = [&flood, &channel] {
+        const auto connectOneMore = [&flood, &first] {
             auto socket = std::make_unique<QLocalSocket>();
-            socket->connectToServer(channel);
+            socket->connectToServer(first.channel);
             if (!socket->waitForConnected())
                 return false;
             flood.push_back(std::move(socket));
@@ -906,14 +913,13 @@ private Q_SLOTS:
         };
         for (int i = 0; i < 200; ++i)
             QVERIFY(QTest::qWaitFor(connectOneMore, tavrix::test::scaledMs(5000)));
-        const QByteArray later = answeredLaterStart(installation);
+        const QByteArray later = answeredLaterStart(first.installation);
         QVERIFY2(later.isEmpty(), later.constData());
         for (const auto &socket : flood)
             QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 5000);
 
-        QVERIFY(setDescriptorLimit(first.program.pid(), RLIM_INFINITY));
-        first.program.sendSignal(SIGTERM);
-        const Run result = first.program.waitForEnd();
+        QVERIFY(first.leaveRoom(-1));
+        const Run result = first.endAsUsual();
         QVERIFY2(result.endedWith(0), result.account().constData());
         QVERIFY2(!result.errors.contains("No longer listening"), result.errors.constData());
     }
@@ -924,26 +930,21 @@ private Q_SLOTS:
         ProgramWithChannel first;
         const QByteArray fault = first.start();
         QVERIFY2(fault.isEmpty(), fault.constData());
-        const Installation &installation = first.installation;
-        const QString &channel = first.channel;
 
         // Not one descriptor more: the next connection cannot be accepted.
-        const int limit = descriptorLimitLeaving(first.program.pid(), 0);
-        QVERIFY(limit > 0);
-        QVERIFY(setDescriptorLimit(first.program.pid(), rlim_t(limit)));
+        QVERIFY(first.leaveRoom(0));
         QLocalSocket knock;
-        knock.connectToServer(channel);
+        knock.connectToServer(first.channel);
         QVERIFY2(first.program.waitForOutput("No longer listening for later starts"),
                  first.program.output());
-        QVERIFY(setDescriptorLimit(first.program.pid(), RLIM_INFINITY));
+        QVERIFY(first.leaveRoom(-1));
         QVERIFY2(first.program.waitForOutput("Listening for later starts again"),
                  first.program.output());
 
-        const QByteArray later = answeredLaterStart(installation);
+        const QByteArray later = answeredLaterStart(first.installation);
         QVERIFY2(later.isEmpty(), later.constData());
 
-        first.program.sendSignal(SIGTERM);
-        const Run result = first.program.waitForEnd();
+        const Run result = first.endAsUsual();
         QVERIFY2(result.endedWith(0), result.account().constData());
     }
 
