@@ -1,0 +1,178 @@
+// Another gym's administrator's writes while other accounts send commits that weigh too much, or
+// just what one commit may:
+//
+//   - alone;
+//   - two unapproved administrators of the rival gym back to back, each over its own connection:
+//     500 appendMissingElements of 80 integers each, then 500 removeAllFromArray of 80 integers
+//     each, against the 39,000 integers stored in its own document (both refused as too big);
+//   - the rival gym's administrator over four connections: a commit of 500 documents of 500
+//     fields each, 8.2 MB (refused as too big);
+//   - the same administrator over one connection: a commit of two updates of 19,000 fields of a
+//     map of 20,000 by update masks (taken).
+//
+// The goal: the other gym's writes keep a median under 300 ms and a maximum under 1,500 ms beside
+// each of them (alone, a write takes about 1 ms).
+//
+//     build-release/bench/bench_commit_weight [writes timed per case, default 40]
+//
+// The services run in this process (as the host starts them); every client is a thread of it
+// with its own blocking loopback connection. Figures are in milliseconds.
+
+#include "bench_clients.h"
+#include "bench_services.h"
+#include "heavy_requests.h"
+#include "raw_http.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+using tavrix::local_services::LocalServices;
+
+namespace {
+
+using bench::gym;
+using bench::rivalGym;
+using bench::root;
+const QString names = u"projects/tavrix-local/databases/(default)/documents/"_s;
+
+/// A commit of 500 transforms `op` of the array "tags" of the document at `path`, each of 80
+/// integers not stored.
+QByteArray fiveHundredTransforms(const QString &token, const QString &path, const char *op) {
+    QJsonArray transforms;
+    for (int i = 0; i < 500; ++i)
+        transforms.append(arrayTransform(u"tags"_s, op, integerValues(100000 + 80 * i, 80)));
+    return rawRequest("POST", root + ":commit", token, transformCommit(names + path, transforms));
+}
+
+/// An update of the fields n0 ... n18999 of the map "counts" of the document at `path`, by an
+/// update mask.
+QJsonObject maskedUpdate(const QString &path) {
+    QJsonArray paths;
+    QJsonObject fields;
+    for (int i = 0; i < 19000; ++i) {
+        paths.append(u"counts.n%1"_s.arg(i));
+        fields.insert(u"n%1"_s.arg(i), integerValue(i + 1));
+    }
+    return {{u"update"_s,
+             QJsonObject{
+                 {u"name"_s, QString(names + path)},
+                 {u"fields"_s,
+                  QJsonObject{{u"counts"_s, QJsonObject{{u"mapValue"_s,
+                                                         QJsonObject{{u"fields"_s, fields}}}}}}}}},
+            {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, paths}}}};
+}
+
+/// One line of the other gym's write figures beside a flood, with the goal's verdict.
+void printAgainstGoal(const char *what, const BenchFigures &figures) {
+    printFigures(what, figures);
+    const bool met = figures.median < 300 && figures.maximum < 1500 && figures.failed == 0;
+    std::printf("  %-58s %s\n", "  goal: median < 300, max < 1,500", met ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int writes = argc > 1 ? std::max(5, atoi(argv[1])) : 40;
+
+    QTemporaryDir dir;
+    const auto started = startEmptyServices(dir);
+    if (!started)
+        return 1;
+    LocalServices &services = *started;
+    const quint16 port = quint16(services.baseUrl().port());
+    const BenchAdmin desk = benchAdmin(services, u"admin@example.com"_s, gym);
+    const BenchAdmin rival = benchAdmin(services, u"rival@example.com"_s, rivalGym);
+    QList<BenchAdmin> pending;
+    for (const auto &email : {u"pending1@example.com"_s, u"pending2@example.com"_s}) {
+        pending.append(benchAdmin(services, email, rivalGym, false));
+        const QString path = u"admins/"_s + pending.last().uid;
+        auto fields = services.plainDocument(path).value_or(QJsonObject());
+        QJsonArray tags;
+        for (int i = 0; i < 39000; ++i)
+            tags.append(i);
+        fields.insert(u"tags"_s, tags);
+        services.writeDocument(path, fields);
+    }
+    QJsonObject counts;
+    for (int i = 0; i < 20000; ++i)
+        counts.insert(u"n%1"_s.arg(i), i);
+    QJsonArray masked;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = u"gyms/%1/inventory/counts%2"_s.arg(rivalGym).arg(i);
+        services.writeDocument(path, {{u"counts"_s, counts}});
+        masked.append(maskedUpdate(path));
+    }
+    const QByteArray write = rawRequest(
+        "PATCH", root + "/gyms/Gym%20A/inventory/water", desk.idToken,
+        R"({"fields": {"name": {"stringValue": "Water"}, "quantity": {"integerValue": "7"}}})");
+    timedExchanges(port, write, 3); // the file's first pages
+
+    std::printf("the other gym's write of its product, ms (%d writes each):\n", writes);
+    printFigures("alone", timedExchanges(port, write, writes));
+
+    const auto beside = [&](const char *what, int connections, const QList<QByteArray> &flood,
+                            int expected) {
+        QElapsedTimer timer;
+        timer.start();
+        // Each flooding account on connections of its own.
+        std::vector<std::unique_ptr<BenchFlood>> floods;
+        for (const auto &request : flood)
+            floods.push_back(std::make_unique<BenchFlood>(port, connections, QList{request}));
+        // The floods under way before the first write.
+        while (std::any_of(floods.begin(), floods.end(),
+                           [](const auto &f) { return f->answered() == 0; }) &&
+               timer.elapsed() < 60000)
+            timedExchanges(port, write, 1);
+        printAgainstGoal(what, timedExchanges(port, write, writes));
+        int answered = 0;
+        int answeredOk = 0;
+        for (const auto &f : floods) {
+            answered += f->answered();
+            answeredOk += f->answeredOk();
+        }
+        std::printf("  %-58s %d (%d of them 200; expected %s)\n", "  the flood's answers meanwhile",
+                    answered, answeredOk, expected == 200 ? "200" : "refusals");
+    };
+    QList<QByteArray> transformFloods;
+    for (const auto &admin : std::as_const(pending)) {
+        transformFloods.append(fiveHundredTransforms(admin.idToken, u"admins/"_s + admin.uid,
+                                                     "appendMissingElements"));
+        transformFloods.append(
+            fiveHundredTransforms(admin.idToken, u"admins/"_s + admin.uid, "removeAllFromArray"));
+    }
+    // Each unapproved administrator sends its two commits in turn on one connection.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        BenchFlood first(port, 1, transformFloods.mid(0, 2));
+        BenchFlood second(port, 1, transformFloods.mid(2, 2));
+        while ((first.answered() == 0 || second.answered() == 0) && timer.elapsed() < 60000)
+            timedExchanges(port, write, 1);
+        printAgainstGoal("two unapproved accounts, 500 array transforms back to back",
+                         timedExchanges(port, write, writes));
+        std::printf("  %-58s %d (%d of them 200; expected refusals)\n",
+                    "  the flood's answers meanwhile", first.answered() + second.answered(),
+                    first.answeredOk() + second.answeredOk());
+    }
+    beside("the rival's 500 x 500-field commit (8.2 MB), 4 connections", 4,
+           {rawRequest("POST", root + ":commit", rival.idToken,
+                       numberedCommit(names + u"gyms/%1/inventory/p"_s.arg(rivalGym), 500, 500))},
+           400);
+    beside("the rival's 2 x 19,000-field mask commit, 1 connection", 1,
+           {rawRequest(
+               "POST", root + ":commit", rival.idToken,
+               QJsonDocument(QJsonObject{{u"writes"_s, masked}}).toJson(QJsonDocument::Compact))},
+           200);
+    services.stop();
+    return 0;
+}
