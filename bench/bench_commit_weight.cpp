@@ -14,6 +14,7 @@
 // each of them (alone, a write takes about 1 ms).
 //
 //     build-release/bench/bench_commit_weight [writes timed per case, default 40]
+//                                             [the flood's answers per case, default 8]
 //
 // The services run in this process (as the host starts them); every client is a thread of it
 // with its own blocking loopback connection. Figures are in milliseconds.
@@ -33,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using tavrix::local_services::LocalServices;
@@ -71,6 +74,30 @@ QJsonObject maskedUpdate(const QString &path) {
             {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, paths}}}};
 }
 
+/// The other gym's writes one after another, each timed, at least `count` of them and until the
+/// floods have answered `answers` more than when they began (ten minutes at most).
+BenchFigures timedBeside(quint16 port, const QByteArray &request, int count,
+                         const std::function<int()> &answered, int answers) {
+    LoopbackClient client(port);
+    const int before = answered();
+    std::vector<double> times;
+    BenchFigures figures;
+    QElapsedTimer total;
+    total.start();
+    while ((int(times.size()) < count || answered() - before < answers) &&
+           total.elapsed() < 600000) {
+        QElapsedTimer timer;
+        timer.start();
+        if (client.exchange(request) != 200)
+            ++figures.failed;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    figures.median = times[times.size() / 2];
+    figures.maximum = times.back();
+    return figures;
+}
+
 /// One line of the other gym's write figures beside a flood, with the goal's verdict.
 void printAgainstGoal(const char *what, const BenchFigures &figures) {
     printFigures(what, figures);
@@ -83,6 +110,9 @@ void printAgainstGoal(const char *what, const BenchFigures &figures) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int writes = argc > 1 ? std::max(5, atoi(argv[1])) : 40;
+    // Each case lasts at least this many of the flood's answers, so that the writes meet every
+    // part of the flood's work.
+    const int floodAnswers = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
 
     QTemporaryDir dir;
     const auto started = startEmptyServices(dir);
@@ -133,15 +163,20 @@ int main(int argc, char **argv) {
                            [](const auto &f) { return f->answered() == 0; }) &&
                timer.elapsed() < 60000)
             timedExchanges(port, write, 1);
-        printAgainstGoal(what, timedExchanges(port, write, writes));
-        int answered = 0;
+        const auto answered = [&] {
+            int all = 0;
+            for (const auto &f : floods)
+                all += f->answered();
+            return all;
+        };
+        const int before = answered();
+        printAgainstGoal(what, timedBeside(port, write, writes, answered, floodAnswers));
         int answeredOk = 0;
-        for (const auto &f : floods) {
-            answered += f->answered();
+        for (const auto &f : floods)
             answeredOk += f->answeredOk();
-        }
-        std::printf("  %-58s %d (%d of them 200; expected %s)\n", "  the flood's answers meanwhile",
-                    answered, answeredOk, expected == 200 ? "200" : "refusals");
+        std::printf("  %-58s %d (%d of all %d 200; expected %s)\n",
+                    "  the flood's answers meanwhile", answered() - before, answeredOk, answered(),
+                    expected == 200 ? "200" : "refusals");
     };
     QList<QByteArray> transformFloods;
     for (const auto &admin : std::as_const(pending)) {
@@ -158,11 +193,13 @@ int main(int argc, char **argv) {
         BenchFlood second(port, 1, transformFloods.mid(2, 2));
         while ((first.answered() == 0 || second.answered() == 0) && timer.elapsed() < 60000)
             timedExchanges(port, write, 1);
+        const auto answered = [&] { return first.answered() + second.answered(); };
+        const int before = answered();
         printAgainstGoal("two unapproved accounts, 500 array transforms back to back",
-                         timedExchanges(port, write, writes));
-        std::printf("  %-58s %d (%d of them 200; expected refusals)\n",
-                    "  the flood's answers meanwhile", first.answered() + second.answered(),
-                    first.answeredOk() + second.answeredOk());
+                         timedBeside(port, write, writes, answered, floodAnswers));
+        std::printf("  %-58s %d (%d of all %d 200; expected refusals)\n",
+                    "  the flood's answers meanwhile", answered() - before,
+                    first.answeredOk() + second.answeredOk(), answered());
     }
     beside("the rival's 500 x 500-field commit (8.2 MB), 4 connections", 4,
            {rawRequest("POST", root + ":commit", rival.idToken,

@@ -13,7 +13,10 @@
 
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace tavrix::local_services {
 
@@ -48,8 +51,40 @@ public:
     [[nodiscard]] static WorkerLanes::Lane laneOf(const WireRequest &request);
 
 private:
+    /// What a request comes to: its reply, or (when it was staged) a change of documents ready
+    /// for the write lane to store.
+    using Answer = FirestoreService::Staged;
+
+    /// Keeps each caller's changes in the order they came while they are weighed side by side.
+    class ChangeOrder {
+    public:
+        /// The place of a change of `caller` that comes now.
+        quint64 take(const QString &caller);
+        /// The change at `place` is weighed: `onTurn` (none for one answered already) runs once
+        /// every change of `caller` before it has had its turn, then those after it weighed by
+        /// then.
+        void pass(const QString &caller, quint64 place, std::function<void()> onTurn);
+
+    private:
+        struct Line {
+            quint64 taken = 0;
+            quint64 next = 0;
+            std::map<quint64, std::function<void()>> weighed;
+        };
+        std::mutex m_mutex;
+        QHash<QString, Line> m_lines;
+    };
+
     void serve(WireRequest request, LoopbackHttpServer::Respond respond);
-    HttpReply answer(const WireRequest &request);
+    /// A change of documents of `caller`: staged on the read lane, where a refusal is answered,
+    /// then stored on the write lane.
+    void serveChange(WireRequest request, LoopbackHttpServer::Respond respond,
+                     const QString &caller);
+    /// Sends `reply` unless a test's rule holds it.
+    void deliver(const QByteArray &target, HttpReply reply, LoopbackHttpServer::Respond respond);
+    Answer answer(const WireRequest &request, bool staged);
+    Answer route(const QByteArray &method, const QUrl &url,
+                 const QHash<QByteArray, QByteArray> &headers, const QByteArray &body, bool staged);
     HttpReply remoteConfiguration(const HttpRequest &request);
     /// Whether an Origin header names the services themselves.
     [[nodiscard]] bool isOwnOrigin(const QByteArray &origin) const;
@@ -64,6 +99,7 @@ private:
     FirestoreService m_firestore;
     BackendService m_backend;
     ReplyRules m_replyRules;
+    ChangeOrder m_changeOrder;
     std::unique_ptr<WorkerLanes> m_lanes;
     std::unique_ptr<LoopbackHttpServer> m_http;
 };
