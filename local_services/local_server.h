@@ -3,6 +3,7 @@
 #include "access_rules.h"
 #include "auth_service.h"
 #include "backend/backend_service.h"
+#include "change_order.h"
 #include "firestore/firestore_service.h"
 #include "http/http_server.h"
 #include "local_services.h"
@@ -13,10 +14,7 @@
 
 #include <QObject>
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace tavrix::local_services {
 
@@ -54,26 +52,6 @@ private:
     /// What a request comes to: its reply, or (when it was staged) a change of documents ready
     /// for the write lane to store.
     using Answer = FirestoreService::Staged;
-
-    /// Keeps each caller's changes in the order they came while they are weighed side by side.
-    class ChangeOrder {
-    public:
-        /// The place of a change of `caller` that comes now.
-        quint64 take(const QString &caller);
-        /// The change at `place` is weighed: `onTurn` (none for one answered already) runs once
-        /// every change of `caller` before it has had its turn, then those after it weighed by
-        /// then.
-        void pass(const QString &caller, quint64 place, std::function<void()> onTurn);
-
-    private:
-        struct Line {
-            quint64 taken = 0;
-            quint64 next = 0;
-            std::map<quint64, std::function<void()>> weighed;
-        };
-        std::mutex m_mutex;
-        QHash<QString, Line> m_lines;
-    };
 
     void serve(WireRequest request, LoopbackHttpServer::Respond respond);
     /// A change of documents of `caller`: staged on the read lane, where a refusal is answered,

@@ -3,6 +3,7 @@
 // queue sign-ins by the e-mail signing in; one commit writes no more than the hosted service lets
 // it. Order and counts are checked, never how fast anything went (bench/ measures that).
 
+#include "change_order.h"
 #include "heavy_requests.h"
 #include "local_services_fixture.h"
 #include "raw_http.h"
@@ -626,6 +627,31 @@ private Q_SLOTS:
             return;
         QCOMPARE(services.plainDocument(water)->value("quantity"_L1).toInteger(), 2);
         QCOMPARE(storedTags(services, u"admins/"_s + pending.uid), integerValues(0, 10000));
+    }
+
+    // A caller's changes are weighed side by side but go to the write lane in the order they
+    // came, however their weighing ends; another caller's never wait for them.
+    void changesKeepTheirCallersOrder() {
+        tavrix::local_services::ChangeOrder order;
+        QStringList turns;
+        const auto turn = [&turns](const QString &name) {
+            return [&turns, name] { turns.append(name); };
+        };
+        const quint64 first = order.take(u"a"_s);
+        const quint64 second = order.take(u"a"_s);
+        const quint64 third = order.take(u"a"_s);
+        const quint64 others = order.take(u"b"_s);
+        order.pass(u"a"_s, third, turn(u"a3"_s));
+        order.pass(u"b"_s, others, turn(u"b1"_s));
+        QCOMPARE(turns, QStringList{u"b1"_s});
+        order.pass(u"a"_s, second, turn(u"a2"_s));
+        QCOMPARE(turns, QStringList{u"b1"_s});
+        // The first was answered when weighed, without a turn.
+        order.pass(u"a"_s, first, {});
+        QCOMPARE(turns, (QStringList{u"b1"_s, u"a2"_s, u"a3"_s}));
+        // With nothing of its caller under way, a change has its turn once weighed.
+        order.pass(u"a"_s, order.take(u"a"_s), turn(u"a4"_s));
+        QCOMPARE(turns.last(), u"a4"_s);
     }
 
     // The scheduling itself, on lanes whose jobs wait at a gate: a caller with many jobs
