@@ -56,24 +56,6 @@ QByteArray fiveHundredTransforms(const QString &token, const QString &path, cons
     return rawRequest("POST", root + ":commit", token, transformCommit(names + path, transforms));
 }
 
-/// An update of the fields n0 ... n18999 of the map "counts" of the document at `path`, by an
-/// update mask.
-QJsonObject maskedUpdate(const QString &path) {
-    QJsonArray paths;
-    QJsonObject fields;
-    for (int i = 0; i < 19000; ++i) {
-        paths.append(u"counts.n%1"_s.arg(i));
-        fields.insert(u"n%1"_s.arg(i), integerValue(i + 1));
-    }
-    return {{u"update"_s,
-             QJsonObject{
-                 {u"name"_s, QString(names + path)},
-                 {u"fields"_s,
-                  QJsonObject{{u"counts"_s, QJsonObject{{u"mapValue"_s,
-                                                         QJsonObject{{u"fields"_s, fields}}}}}}}}},
-            {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, paths}}}};
-}
-
 /// The other gym's writes one after another, each timed, at least `count` of them and until the
 /// floods have answered `answers` more than when they began (ten minutes at most).
 BenchFigures timedBeside(quint16 port, const QByteArray &request, int count,
@@ -140,7 +122,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 2; ++i) {
         const QString path = u"gyms/%1/inventory/counts%2"_s.arg(rivalGym).arg(i);
         services.writeDocument(path, {{u"counts"_s, counts}});
-        masked.append(maskedUpdate(path));
+        masked.append(maskedMapUpdate(names + path, u"counts"_s, 19000));
     }
     const QByteArray write = rawRequest(
         "PATCH", root + "/gyms/Gym%20A/inventory/water", desk.idToken,

@@ -5,15 +5,11 @@
 // Firestore service itself (a real store in a temporary folder), so that another change can come
 // between a trial and its store.
 
-#include "auth_service.h"
-#include "firestore/firestore_service.h"
+#include "direct_services.h"
 #include "firestore/firestore_value.h"
-#include "plain_json.h"
-#include "storage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,15 +29,12 @@ QJsonObject integerValue(qint64 value) {
 class TestStagedChanges : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    Storage m_storage;
-    std::unique_ptr<AuthService> m_auth;
-    std::unique_ptr<AccessRules> m_rules;
-    std::unique_ptr<FirestoreService> m_firestore;
+    DirectServices m_services;
+    Storage &m_storage = m_services.storage;
     QString m_token;
 
     [[nodiscard]] QString name(const QString &path) const {
-        return m_firestore->rootName() + u'/' + path;
+        return m_services.firestore->rootName() + u'/' + path;
     }
     /// A commit of `writes` as the gym's administrator, as the HTTP server hands it on.
     [[nodiscard]] HttpRequest commitRequest(const QJsonArray &writes) const {
@@ -65,7 +58,7 @@ class TestStagedChanges : public QObject {
         DocumentWrite write;
         write.path = product;
         write.fields = fields;
-        QVERIFY(!m_firestore->applyTrusted({write}));
+        QVERIFY(!m_services.firestore->applyTrusted({write}));
     }
     /// The commit staged: tried, and ready to be stored.
     [[nodiscard]] std::optional<FirestoreService::PreparedChange> staged(const QJsonArray &writes) {
@@ -73,7 +66,7 @@ class TestStagedChanges : public QObject {
     }
     [[nodiscard]] std::optional<FirestoreService::PreparedChange>
     staged(const HttpRequest &request) {
-        auto staged = m_firestore->stage(request, u"commit"_s);
+        auto staged = m_services.firestore->stage(request, u"commit"_s);
         if (auto *refused = std::get_if<HttpReply>(&staged)) {
             qWarning() << "refused:" << refused->status << refused->body;
             return std::nullopt;
@@ -87,24 +80,10 @@ class TestStagedChanges : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QString error;
-        QVERIFY2(m_storage.open(m_dir.filePath(u"db.sqlite"_s), error), qPrintable(error));
-        m_auth = std::make_unique<AuthService>(
-            m_storage, AuthSettings{.projectId = u"p"_s, .passwordHashIterations = 1});
-        QVERIFY2(m_auth->loadSigningKey(m_dir.path(), error), qPrintable(error));
-        m_rules = std::make_unique<AccessRules>(m_storage);
-        m_firestore = std::make_unique<FirestoreService>(m_storage, *m_auth, *m_rules, u"p"_s);
-        const auto uid =
-            m_auth->createAccount(u"admin@example.com"_s, u"secret-pw"_s, {}, {}, false, error);
-        QVERIFY2(uid, qPrintable(error));
-        DocumentWrite admin;
-        admin.path = u"admins/"_s + *uid;
-        admin.fields = *plain_json::toFields(
-            {{u"is_approved"_s, true},
-             {u"gym_subscriptions"_s, QJsonArray{QJsonObject{{u"name"_s, u"Gym A"_s}}}}},
-            QDateTime::currentDateTime(), error);
-        QVERIFY(!m_firestore->applyTrusted({admin}));
-        m_token =
-            m_auth->issueIdToken(*m_auth->accountByUid(*uid), QDateTime::currentSecsSinceEpoch());
+        QVERIFY2(m_services.open(error), qPrintable(error));
+        const auto token = m_services.addAccount(u"admin"_s, true);
+        QVERIFY(token);
+        m_token = *token;
     }
 
     // Nothing read has changed: the store writes what the trial found, at a time of its own,
@@ -118,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(storedFields().value("quantity"_L1).toObject(), integerValue(5));
 
         const qint64 loadedBefore = m_storage.documentsLoaded();
-        const HttpReply reply = m_firestore->store(*change);
+        const HttpReply reply = m_services.firestore->store(*change);
         QCOMPARE(reply.status, 200);
         QCOMPARE(m_storage.documentsLoaded() - loadedBefore, 0);
         const auto stored = m_storage.document(product);
@@ -181,12 +160,12 @@ private Q_SLOTS:
             DocumentWrite removal;
             removal.kind = DocumentWrite::Kind::Delete;
             removal.path = product;
-            QVERIFY(!m_firestore->applyTrusted({removal}));
+            QVERIFY(!m_services.firestore->applyTrusted({removal}));
         } else {
             storeProduct(storedBetween);
         }
 
-        QCOMPARE(m_firestore->store(*change).status, status);
+        QCOMPARE(m_services.firestore->store(*change).status, status);
         const auto stored = m_storage.document(product);
         QCOMPARE(stored.has_value(), !storedAfter.isEmpty());
         if (stored)
@@ -204,7 +183,7 @@ private Q_SLOTS:
         const qint64 tried = QDateTime::currentMSecsSinceEpoch();
         QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > tried);
 
-        const HttpReply reply = m_firestore->store(*change);
+        const HttpReply reply = m_services.firestore->store(*change);
         QCOMPARE(reply.status, 200);
         const auto commitTime = fv::parseTimestamp(
             QJsonDocument::fromJson(reply.body).object().value("commitTime"_L1).toString());
@@ -220,7 +199,7 @@ private Q_SLOTS:
         storeProduct({{u"quantity"_s, integerValue(5)}});
         HttpRequest begin = commitRequest({});
         begin.body = "{}";
-        const HttpReply opened = m_firestore->handle(begin, u"beginTransaction"_s);
+        const HttpReply opened = m_services.firestore->handle(begin, u"beginTransaction"_s);
         QCOMPARE(opened.status, 200);
         const QString transaction =
             QJsonDocument::fromJson(opened.body).object().value("transaction"_L1).toString();
@@ -235,8 +214,8 @@ private Q_SLOTS:
         const auto first = inTransaction(6);
         const auto second = inTransaction(7);
         QVERIFY(first && second);
-        QCOMPARE(m_firestore->store(*first).status, 200);
-        const HttpReply refused = m_firestore->store(*second);
+        QCOMPARE(m_services.firestore->store(*first).status, 200);
+        const HttpReply refused = m_services.firestore->store(*second);
         QCOMPARE(refused.status, 400);
         QVERIFY2(refused.body.contains("Transaction is invalid or has expired."), refused.body);
         QCOMPARE(storedFields().value("quantity"_L1).toObject(), integerValue(6));
@@ -248,7 +227,7 @@ private Q_SLOTS:
         const qint64 changesBefore = m_storage.changesStarted();
         const auto accepted = staged({update({{u"quantity"_s, integerValue(8)}})});
         QVERIFY(accepted);
-        auto refused = m_firestore->stage(
+        auto refused = m_services.firestore->stage(
             commitRequest({update({{u"quantity"_s, integerValue(-1)}})}), u"commit"_s);
         QVERIFY(std::holds_alternative<HttpReply>(refused));
         QCOMPARE(std::get<HttpReply>(refused).status, 400);
