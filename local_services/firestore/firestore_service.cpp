@@ -674,15 +674,15 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             return googleError(500, u"INTERNAL"_s, u"Committing the writes failed."_s);
         return result;
     };
-    if (tried && !tried->holdsCommitTime) {
-        std::optional<HttpReply> failure;
-        if (storeTried(*tried, result, failure))
-            return committed();
-        if (failure)
+    if (tried && !tried->holdsCommitTime && isAsRead(tried->versionsRead)) {
+        auto documents = tried->documents;
+        result = restamped(*tried, documents);
+        if (auto failure = writeDocuments(documents))
             return *std::move(failure);
+        return committed();
     }
-    // A trial's time too is one no store takes, so that a store of what it found tells its own
-    // times from the documents' others.
+    // A trial's time too is one that no other change takes, so that a store of what it found
+    // tells the times it gave from those the documents had.
     result.commitTime = m_storage.nextTimestamp();
     CommitWeight weight;
     // Later writes of one commit see the effect of earlier ones.
@@ -801,25 +801,35 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
         }
         return result;
     }
-    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+    if (auto failure = writeDocuments(pending))
+        return *std::move(failure);
+    return committed();
+}
+
+std::optional<HttpReply>
+FirestoreService::writeDocuments(const QMap<QString, std::optional<StoredDocument>> &documents) {
+    for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
         const bool ok = it.value() ? m_storage.write(*it.value()) : m_storage.remove(it.key());
         if (!ok)
             return googleError(500, u"INTERNAL"_s, u"Writing the document failed."_s);
     }
-    return committed();
+    return std::nullopt;
 }
 
-bool FirestoreService::storeTried(const TriedChange &tried, CommitResult &result,
-                                  std::optional<HttpReply> &failure) {
-    for (auto it = tried.versionsRead.constBegin(); it != tried.versionsRead.constEnd(); ++it) {
+bool FirestoreService::isAsRead(const QHash<QString, qint64> &versionsRead) const {
+    for (auto it = versionsRead.constBegin(); it != versionsRead.constEnd(); ++it) {
         if (m_storage.updateTime(it.key()) != it.value())
             return false;
     }
-    // The trial's time becomes the store's.
+    return true;
+}
+
+FirestoreService::CommitResult
+FirestoreService::restamped(const TriedChange &tried,
+                            QMap<QString, std::optional<StoredDocument>> &documents) {
     const qint64 triedTime = tried.result.commitTime;
-    result.commitTime = m_storage.nextTimestamp();
+    CommitResult result{tried.result.writeResults, m_storage.nextTimestamp()};
     const QString triedText = fv::formatTimestamp(triedTime);
-    result.writeResults = tried.result.writeResults;
     for (auto &&entry : result.writeResults) {
         QJsonObject writeResult = entry.toObject();
         if (writeResult.value("updateTime"_L1).toString() == triedText) {
@@ -827,24 +837,15 @@ bool FirestoreService::storeTried(const TriedChange &tried, CommitResult &result
             entry = writeResult;
         }
     }
-    for (auto it = tried.documents.constBegin(); it != tried.documents.constEnd(); ++it) {
-        bool ok = true;
-        if (!it.value()) {
-            ok = m_storage.remove(it.key());
-        } else {
-            StoredDocument document = *it.value();
-            for (qint64 *time : {&document.createTime, &document.updateTime}) {
-                if (*time == triedTime)
-                    *time = result.commitTime;
-            }
-            ok = m_storage.write(document);
-        }
-        if (!ok) {
-            failure = googleError(500, u"INTERNAL"_s, u"Writing the document failed."_s);
-            return false;
+    for (auto &document : documents) {
+        if (!document)
+            continue;
+        for (qint64 *time : {&document->createTime, &document->updateTime}) {
+            if (*time == triedTime)
+                *time = result.commitTime;
         }
     }
-    return true;
+    return result;
 }
 
 } // namespace tavrix::local_services

@@ -129,10 +129,15 @@ private:
     applyWrites(const QList<DocumentWrite> &writes, const Caller *caller,
                 const QString &transactionId, Outcome outcome = Outcome::Store,
                 const TriedChange *tried = nullptr, TriedChange *found = nullptr);
-    /// Stores what a trial found, at a time of the store's own; false when a document it read
-    /// has changed since (nothing is stored then), or when storing failed (`failure` set).
-    bool storeTried(const TriedChange &tried, CommitResult &result,
-                    std::optional<HttpReply> &failure);
+    /// Writes or removes `documents` (none: removed); the reply when one failed.
+    std::optional<HttpReply>
+    writeDocuments(const QMap<QString, std::optional<StoredDocument>> &documents);
+    /// Whether every document read (by its update time then, 0: absent) is as it was.
+    [[nodiscard]] bool isAsRead(const QHash<QString, qint64> &versionsRead) const;
+    /// The results of what a trial found, and its `documents`, at a time taken now instead of
+    /// the trial's.
+    CommitResult restamped(const TriedChange &tried,
+                           QMap<QString, std::optional<StoredDocument>> &documents);
     std::optional<QString> pathFromName(const QString &name, bool mustBeDocument,
                                         QString &error) const;
     /// Reads a transaction id from a request; records reads into it.
