@@ -568,7 +568,7 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
     // A password reset revokes its whole second (see resetPassword): a sign-in with the new
     // password in that second counts from the revocation time, which the next reset passes.
     const qint64 authTime = std::max(now, account->validSinceSeconds);
-    return HttpReply::json(QJsonObject{
+    HttpReply reply = HttpReply::json(QJsonObject{
         {u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s},
         {u"localId"_s, account->uid},
         {u"email"_s, account->email},
@@ -578,6 +578,8 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
         {u"refreshToken"_s, issueRefreshToken(account->uid, authTime)},
         {u"expiresIn"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
     });
+    reply.account = account->uid;
+    return reply;
 }
 
 HttpReply AuthService::sendOobCode(const HttpRequest &request, const QJsonObject &body) {
@@ -879,7 +881,7 @@ HttpReply AuthService::refresh(const HttpRequest &request) {
     if (authTime < account->validSinceSeconds)
         return identityError(u"TOKEN_EXPIRED"_s);
     const QString idToken = issueIdToken(*account, authTime);
-    return HttpReply::json(QJsonObject{
+    HttpReply reply = HttpReply::json(QJsonObject{
         {u"access_token"_s, idToken},
         {u"expires_in"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
         {u"token_type"_s, u"Bearer"_s},
@@ -888,6 +890,8 @@ HttpReply AuthService::refresh(const HttpRequest &request) {
         {u"user_id"_s, uid},
         {u"project_id"_s, projectNumber(m_settings.projectId)},
     });
+    reply.account = uid;
+    return reply;
 }
 
 } // namespace tavrix::local_services

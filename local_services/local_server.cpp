@@ -212,8 +212,9 @@ std::optional<quint16> LocalServer::open(QString &error) {
         [](const QByteArray &target, int status, const QString &message) {
             return badRequest(areaOfTarget(target), status, message);
         });
-    // Bodies under way are counted per caller as the lanes count their jobs: an account by its
-    // token, every request without one as one caller.
+    // Bodies under way, and the connections each caller holds at the cap, are counted per
+    // caller as the lanes count their jobs: an account by its token, every request without one
+    // as one caller.
     m_http->setCallerOf([this](const WireRequest &head) {
         return m_auth.bearerAccount(head.headers.value("authorization"));
     });
@@ -291,7 +292,7 @@ HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
     query.addBindValue(s[6]);
     if (!query.exec() || !query.next())
         return badRequest(Area::RemoteConfig, 404, u"File Not Found"_s);
-    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}};
+    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}, {}};
 }
 
 HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
