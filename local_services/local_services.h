@@ -163,6 +163,8 @@ public:
     QueryWork queryWork();
     /// How many stored documents anything (requests, routes, rules) has read so far.
     qint64 documentsLoaded();
+    /// How many changes have taken the database's write lock so far.
+    qint64 changesStarted();
     /// The body of the last request to the backend endpoint at `path` (empty when none).
     QByteArray lastBackendBody(const QString &path);
     /// Applies writes as the backend does (no access rules); false with `error` set on failure.
