@@ -13,12 +13,14 @@
 #include <cmath>
 
 #include "../inventory/inventory_test_data.h"
+#include "beside_the_receipts.h"
 #include "core/dependency_injection/controller_registry.h"
 #include "features/inventory/presentation/inventory_controller.h"
 #include "features/point_of_sale/presentation/point_of_sale_controller.h"
 #include "features/profile/presentation/profile_controller.h"
 #include "local_services_fixture.h"
 #include "running_application.h"
+#include "sale_documents.h"
 #include "temporary_home.h"
 #include "test_time.h"
 #include "view_driver.h"
@@ -712,6 +714,43 @@ private Q_SLOTS:
         // Nothing waits beside it any more: the program lets go of it.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(earlier + u".partial"_s), 30000);
         QVERIFY(openPointOfSale());
+    }
+
+    // A power cut left an earlier version's lock file beside the receipt folder empty (its
+    // process id never reached the disk), over a receipt of a stored cash sale that version
+    // prepared as paid by card. The next start comes up, files that receipt once, paid as stored,
+    // and leaves nothing beside the folder; a start after it files nothing again.
+    void anEmptyLockOfAnEarlierVersionKeepsNoReceiptBack() {
+        const QString saleId = u"left-under-an-empty-lock"_s;
+        const QString name = u"bon_"_s + saleId + u"_1741338900000.txt"_s;
+        m_app->stop();
+        QVERIFY(m_app->services().writeDocument(
+            monthPath() + u"/statistics/"_s + saleId,
+            demoOwnerSale(saleId, u"cash"_s, 35.0, u"now"_s,
+                          QJsonArray{soldLine(u"Day pass"_s, 1, 35.0)})));
+        const QString side = m_receipts + u".partial"_s;
+        const QString waiting = side + u'/' + QString::fromLatin1(demoGym.toUtf8().toHex()) + u'/' +
+                                monthPath().section(u'/', -1);
+        QVERIFY(QDir().mkpath(waiting));
+        QFile receipt(waiting + u'/' + name);
+        QVERIFY(receipt.open(QIODevice::WriteOnly));
+        QVERIFY(receipt.write("S^Day pass^3500^1000^buc^1^1\r\nP^2^3500") > 0);
+        receipt.close();
+        QFile lock(side + u"/journal.lock"_s);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+
+        QVERIFY(startAgain());
+        QTRY_VERIFY_WITH_TIMEOUT(receipts().contains(name), 30000);
+        QFile filed(QDir(m_receipts).filePath(name));
+        QVERIFY(filed.open(QIODevice::ReadOnly));
+        QCOMPARE(filed.readAll(), "S^Day pass^3500^1000^buc^1^1\r\nP^1^3500"_ba);
+        QTRY_VERIFY_WITH_TIMEOUT(besideTheReceiptFolder(m_receipts).isEmpty(), 10000);
+        const qsizetype count = receipts().size();
+        QVERIFY(restart());
+        QVERIFY(openPointOfSale());
+        QCOMPARE(receipts().size(), count);
+        QCOMPARE(receipts().filter(saleId).size(), 1);
     }
 
     // A normal close leaves nothing beside the receipt folder: no side folder in Documents.
