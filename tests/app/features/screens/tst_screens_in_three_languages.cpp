@@ -10,8 +10,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
+
+#include <cmath>
 
 #include "../invoices/invoices_page_driver.h"
 #include "../members/members_page_driver.h"
@@ -404,6 +407,63 @@ private Q_SLOTS:
         }
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
+    }
+
+    void planCardsKeepTheirTextsInside_data() {
+        addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
+    }
+
+    // Every plan's card in each language shows its texts whole and inside itself: a long title
+    // beside its period, a long label beside its value. The free trial, stored without a price,
+    // shows its price of 0 in the gym's lei. The cards' width follows the window's width alone:
+    // the window is made as tall as the list, at the same width, so that every card is in sight
+    // at once.
+    void planCardsKeepTheirTextsInside() {
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([this] { QVERIFY(resizeWindow(window(), 1280, 720)); });
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openPage(0, u"homeMenuButton1"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planCard:Standard"_s));
+        QQuickItem *list = shownItem(window(), u"planList"_s);
+        const qreal cardWidth = shownItem(window(), u"planCard:Standard"_s)->width();
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(
+                window(), u"plan-cards-%1x%2"_s.arg(size.width()).arg(size.height()), language));
+        }
+        QStringList faults;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(resizeWindow(window(), size));
+            // A list measures the cards it has not made by those it has: twice that is room.
+            const int tall = static_cast<int>(
+                std::ceil(size.height() + 2 * list->property("contentHeight").toReal()));
+            QVERIFY(resizeWindow(window(), size.width(), tall));
+            QCOMPARE(shownItem(window(), u"planCard:Standard"_s)->width(), cardWidth);
+            const auto cards = shownInside(window(), list, [](QQuickItem *item) {
+                return item->objectName().startsWith(u"planCard:"_s);
+            });
+            QCOMPARE(cards.size(), list->property("count").toInt());
+            for (QQuickItem *card : cards) {
+                QVERIFY2(isWhollyShown(window(), card), qPrintable(card->objectName()));
+                for (QQuickItem *text : shownInside(window(), card, [](QQuickItem *item) {
+                         return item->inherits("QQuickText") &&
+                                !item->property("text").toString().isEmpty();
+                     })) {
+                    for (const QString &fault : faultsOfText(window(), text, card))
+                        faults.append(language + u": "_s + fault);
+                }
+            }
+            QQuickItem *freeTrial = shownItem(window(), u"planCard:Free trial"_s);
+            QVERIFY(freeTrial);
+            const QStringList price =
+                shownTextsIn(window(), shownItemIn(window(), freeTrial, u"planPrice"_s));
+            QVERIFY2(price.contains(u"0 RON"_s), qPrintable(price.join(u" | "_s)));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
     }
 
     // The four count cards above the members' statistics: no title cut short.
