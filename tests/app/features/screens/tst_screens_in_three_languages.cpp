@@ -7,6 +7,7 @@
 // covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -464,6 +465,57 @@ private Q_SLOTS:
         }
         QVERIFY(switchLanguage(u"en"_s));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
+
+    // The plan form's period drop-down, opened with a click: every row of its menu, the chosen
+    // one too, is drawn on an opaque background of its own colour, so the form behind does not
+    // seem to show through it: where a row stands the window shows another colour than the form
+    // there before the menu opened.
+    void dropDownRowsCoverTheFormBehind() {
+        QVERIFY(openPage(0, u"homeMenuButton1"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planList"_s));
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
+                return item->objectName() == u"planCard:Standard"_s;
+            });
+        QVERIFY(card && click(window(), card));
+        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QQuickItem *dropDown = wheelToItemNamed(window(), u"planPeriodChoice"_s);
+        QVERIFY(dropDown);
+        const QImage form = window()->grabWindow();
+        QVERIFY(click(window(), dropDown));
+        const auto rows = [&] {
+            return shownInside(window(), window()->contentItem(), [&](QQuickItem *item) {
+                return item->inherits("QQuickItemDelegate") && !dropDown->isAncestorOf(item);
+            });
+        };
+        QTRY_VERIFY(!rows().isEmpty());
+        QVERIFY(waitForIdlePages(window()));
+        QVERIFY(screenshot(window(), u"plan-period-drop-down-open"_s));
+        const QImage menu = window()->grabWindow();
+        const qreal ratio = window()->effectiveDevicePixelRatio();
+        QStringList faults;
+        for (QQuickItem *row : rows()) {
+            const QString text = row->property("text").toString();
+            auto *background = row->property("background").value<QQuickItem *>();
+            if (!background || !background->isVisible() ||
+                background->property("color").value<QColor>().alpha() != 255) {
+                faults.append(u"\"%1\" has no opaque background"_s.arg(text));
+                continue;
+            }
+            // Right of the row's text, where the form behind shows nothing but its background.
+            const QRectF box = sceneRectOf(row);
+            const QPoint point = (QPointF(box.right() - 24, box.center().y()) * ratio).toPoint();
+            if (menu.pixelColor(point) == form.pixelColor(point))
+                faults.append(u"\"%1\" is drawn in the form's colour %2"_s.arg(
+                    text, form.pixelColor(point).name()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(rows().isEmpty());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
     }
 
     // The four count cards above the members' statistics: no title cut short.
