@@ -400,13 +400,68 @@ private Q_SLOTS:
         }
     }
 
+    void cartLinesShowTheirWholeUnitPrice_data() { addWindowSizeRows({{1100, 650}, {1024, 650}}); }
+
+    // The cart in a small window, with a line of a five-digit total beside others: each line's
+    // price "each" shows whole inside its line, in each language, rather than cut with an
+    // ellipsis.
+    void cartLinesShowTheirWholeUnitPrice() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        // Shown anew: an empty cart.
+        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
+        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 15000);
+        // The catalogue is read again at each showing: the grid fills once it is in.
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posGrid"_s) &&
+                                     wheelToItem(window(), shownItem(window(), u"posGrid"_s),
+                                                 [](QQuickItem *item) {
+                                                     return item->objectName() ==
+                                                            u"posCard:Student"_s;
+                                                 }),
+                                 15000);
+        const QStringList names{u"Student"_s, u"Lifting gloves"_s, u"Creatine 300 g"_s};
+        for (const QString &name : names) {
+            QQuickItem *card =
+                wheelToItem(window(), shownItem(window(), u"posGrid"_s), [&name](QQuickItem *item) {
+                    return item->objectName() == u"posCard:"_s + name;
+                });
+            QVERIFY2(card && click(window(), card), qPrintable(name));
+            QTRY_VERIFY(shownItem(window(), u"cartLine:"_s + name));
+        }
+        // Sixty-seven of the plan: a total of five digits, which every line gives room to.
+        QQuickItem *student = shownItem(window(), u"cartLine:Student"_s);
+        quickClicks(window(),
+                    sceneRectOf(shownItemIn(window(), student, u"incrementLine"_s)).center(), 66);
+        QTRY_COMPARE(shownItemIn(window(), student, u"lineTotal"_s)->property("text").toString(),
+                     u"10083.5 RON"_s);
+        QStringList faults;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(window(),
+                                 u"cart-unit-prices-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            for (const QString &name : names) {
+                QQuickItem *line = shownItem(window(), u"cartLine:"_s + name);
+                QVERIFY2(line, qPrintable(name));
+                for (const QString &fault :
+                     faultsOfText(window(), shownItemIn(window(), line, u"lineUnitPrice"_s), line))
+                    faults.append(language + u": "_s + fault);
+            }
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    }
+
     void refusedSaleToastLeavesTheCartInSight_data() {
         addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
     }
 
     // A sale refused (its receipt cannot be written: the receipt folder's parent is a file), in
     // each language: the error toast stands clear of the cart's title, its count and its first
-    // line, inside the window; once it has gone, another page's toast stands in the corner again.
+    // line, and of the search field and the first card of the grid, inside the window; once it
+    // has gone, another page's toast stands in the corner again.
     void refusedSaleToastLeavesTheCartInSight() {
         QFETCH(QSize, size);
         QFile blocker(m_shown.home().filePath(u"blocked"_s));
@@ -429,6 +484,13 @@ private Q_SLOTS:
                                  15000);
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        QVERIFY(wheelToTop(window(), shownItem(window(), u"posGrid"_s)));
+        const auto cards =
+            shownInside(window(), shownItem(window(), u"posGrid"_s), [](QQuickItem *item) {
+                return item->objectName().startsWith(u"posCard:"_s);
+            });
+        QVERIFY(!cards.isEmpty());
+        QQuickItem *firstCard = cards.first();
         const QHash<QString, QString> carts{
             {u"en"_s, u"Cart"_s}, {u"hu"_s, u"Kosár"_s}, {u"ro"_s, u"Coș"_s}};
         const QRectF inWindow(0, 0, size.width(), size.height());
@@ -451,7 +513,9 @@ private Q_SLOTS:
             const QList<std::pair<QString, QQuickItem *>> kept{
                 {u"the title"_s, shownTextIn(cart, carts.value(language))},
                 {u"the count"_s, shownItem(window(), u"cartBadge"_s)},
-                {u"the first line"_s, shownItem(window(), u"cartLine:Student"_s)}};
+                {u"the first line"_s, shownItem(window(), u"cartLine:Student"_s)},
+                {u"the search field"_s, shownItem(window(), u"posSearchField"_s)},
+                {u"the first card"_s, firstCard}};
             for (const auto &[what, item] : kept) {
                 if (!item)
                     faults.append(what + u" is not shown"_s);
