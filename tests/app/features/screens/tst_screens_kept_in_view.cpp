@@ -302,23 +302,25 @@ private Q_SLOTS:
     }
 
     void summaryCardsKeepTheirAmountsInLine_data() {
-        addWindowSizeRows({{1100, 650}, {1280, 720}});
+        addWindowSizeRows({{1100, 650}, {1280, 720}, {1024, 650}});
     }
 
     // The sales page's summary cards of both segments, in each language: every title keeps to
-    // one line, and the amounts stand at the same height in their cards.
+    // one line, whole inside its card and the window, and the amounts stand at the same height
+    // in their cards.
     void summaryCardsKeepTheirAmountsInLine() {
         QFETCH(QSize, size);
         QVERIFY(resizeWindow(window(), size));
         QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
         for (const QString &segment : {u"subscriptions"_s, u"pointOfSale"_s}) {
-            if (segment == u"pointOfSale"_s) {
-                QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
-                QQuickItem *segments = shownItem(window(), u"salesSegments"_s);
-                QVERIFY(segments);
-                QVERIFY(click(window(), shownTextIn(segments, u"Point of sale"_s)));
-            }
+            // The page keeps the segment last chosen: each is chosen here.
+            QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
+            QQuickItem *segments = shownItem(window(), u"salesSegments"_s);
+            QVERIFY(segments);
+            QVERIFY(click(window(),
+                          shownTextIn(segments, segment == u"pointOfSale"_s ? u"Point of sale"_s
+                                                                            : u"Subscriptions"_s)));
             QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"summaryCard:total"_s) &&
                                          !shownItem(window(), u"salesShimmer"_s),
                                      15000);
@@ -339,6 +341,8 @@ private Q_SLOTS:
                         title->property("truncated").toBool())
                         faults.append(u"the title of %1 takes %2 lines"_s.arg(kind).arg(
                             title->property("lineCount").toInt()));
+                    QVERIFY(wheelIntoView(window(), card));
+                    faults.append(faultsOfText(window(), title, card));
                     const qreal at = sceneRectOf(amount).top() - sceneRectOf(card).top();
                     if (amountAt >= 0 && at != amountAt)
                         faults.append(
@@ -346,7 +350,21 @@ private Q_SLOTS:
                                 amountAt));
                     amountAt = at;
                 }
-                QVERIFY(wheelIntoView(window(), shownItem(window(), u"summaryCard:cash"_s)));
+                // The pies of the month's card and cash payments by plan, beside the list.
+                for (const QString &name : {u"cardPie"_s, u"cashPie"_s}) {
+                    QQuickItem *pie = anyItem(window(), name);
+                    if (!pie || !pie->isVisible())
+                        continue;
+                    QVERIFY(wheelIntoView(window(), pie));
+                    QQuickItem *title = shownTextIn(pie, pie->property("title").toString());
+                    QVERIFY2(title, qPrintable(name));
+                    faults.append(faultsOfText(window(), title, pie));
+                    QVERIFY(screenshotIn(
+                        window(),
+                        u"sales-%1-%2x%3"_s.arg(name).arg(size.width()).arg(size.height()),
+                        language));
+                }
+                QVERIFY(wheelIntoView(window(), anyItem(window(), u"summaryCard:cash"_s)));
                 QVERIFY(screenshotIn(
                     window(),
                     u"sales-%1-cards-%2x%3"_s.arg(segment).arg(size.width()).arg(size.height()),
