@@ -8,11 +8,18 @@
 // baseline) and then under the churn, with the churning clients' answers by status.
 //
 //     build-release/bench/bench_connection_churn [clients, default 300] [seconds, default 30]
-//                                                [none|unapproved|silent, default none]
-//                                                [KB per body, default 400]
+//                                                [none|unapproved|silent|kept, default none]
+//                                                [KB per body, default 400; with kept: the
+//                                                 pause between requests in ms, default 1500]
 //
 // "unapproved" sends the POSTs with an unapproved administrator's token; "silent" clients send
-// nothing at all on their connections and open a new one when the services close theirs.
+// nothing at all on their connections and open a new one when the services close theirs. "kept"
+// clients keep their connection and send a cheap request of no account on it (a read that is
+// refused), one every pause, opening a new connection when the services close theirs; beside the
+// plug-ins, the desk then also reads with its token and signs in on a new connection each time,
+// and reads on a connection of its own kept alive that rests 2.5 s between reads (past the grace
+// of a just-answered connection), each given 15 s (sign-ins 20 s) as the application gives them.
+// Goal there: every request of the desk answered, within a second.
 //
 // The services run in this process (as the host starts them); the churning clients are threads of
 // it with blocking loopback sockets, all writing from one shared buffer. The goal: every request
@@ -37,6 +44,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -137,6 +146,19 @@ std::map<std::string, Tally> runApplication(PluginsFixture &client, const QStrin
     return tallies;
 }
 
+/// Waits for the clients' threads to end, once told to: a client blocked in a send or a receive
+/// on its connection in `open` (-1 for none) returns at once.
+void endClients(const std::vector<std::atomic<int>> &open, std::vector<std::thread> &threads) {
+    for (const auto &connection : open) {
+        if (const int fd = connection.load(); fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto &thread : threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
 /// Clients that each open a connection, send one request with a large body (or nothing), read
 /// the answer (or wait until the services close the connection) and close, over and over until
 /// stopped; the answers counted by status (0: the connection failed or was closed before a whole
@@ -164,15 +186,7 @@ public:
 
     std::map<int, int> stop() {
         m_stop = true;
-        // A client blocked in a send or a receive returns at once.
-        for (const auto &open : m_open) {
-            if (const int fd = open.load(); fd >= 0)
-                ::shutdown(fd, SHUT_RDWR);
-        }
-        for (auto &thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
+        endClients(m_open, m_threads);
         return m_statuses;
     }
 
@@ -212,6 +226,121 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+/// Clients that each keep a connection and send `request` on it once every `pause` (the first at
+/// a random point of the first pause, so that they are spread), opening a new one when the
+/// services close theirs, until stopped; the answers counted by status as `Churn` counts them.
+class KeptAlive {
+public:
+    KeptAlive(quint16 port, int clients, const QByteArray &request, std::chrono::milliseconds pause)
+        : m_open(std::size_t(clients)) {
+        for (int i = 0; i < clients; ++i) {
+            const auto first = pause * (i % 97) / 97;
+            m_threads.emplace_back(
+                [this, port, &request, pause, first, &open = m_open[std::size_t(i)]] {
+                    std::map<int, int> statuses;
+                    auto next = std::chrono::steady_clock::now() + first;
+                    int fd = -1;
+                    while (wait(next)) {
+                        // One every pause, without making up for those a long wait left out.
+                        next = std::max(next + pause, std::chrono::steady_clock::now());
+                        // Given up after a second, so that stopping never waits long for it.
+                        if (fd < 0 && (fd = connectLoopback(port, 0, 1000)) < 0)
+                            continue;
+                        open = fd;
+                        QByteArray answer;
+                        char chunk[4096];
+                        if (sendAll(fd, request)) {
+                            while (wholeAnswerLength(answer) == 0) {
+                                const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+                                if (n <= 0)
+                                    break;
+                                answer.append(chunk, n);
+                            }
+                        }
+                        const qsizetype length = wholeAnswerLength(answer);
+                        ++statuses[length > 0 ? answerStatus(answer) : 0];
+                        if (length == 0) {
+                            // Closed by the services: a new connection at once.
+                            open = -1;
+                            ::close(fd);
+                            fd = -1;
+                            next = std::chrono::steady_clock::now();
+                        }
+                    }
+                    open = -1;
+                    if (fd >= 0)
+                        ::close(fd);
+                    const std::lock_guard lock(m_mutex);
+                    for (const auto &[status, count] : statuses)
+                        m_statuses[status] += count;
+                });
+        }
+    }
+    ~KeptAlive() { stop(); }
+    KeptAlive(const KeptAlive &) = delete;
+    KeptAlive &operator=(const KeptAlive &) = delete;
+
+    std::map<int, int> stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        endClients(m_open, m_threads);
+        return m_statuses;
+    }
+
+private:
+    /// Waits until `until`; false when stopped first.
+    bool wait(std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(m_mutex);
+        return !m_wake.wait_until(lock, until, [this] { return m_stop; });
+    }
+
+    bool m_stop = false; // under m_mutex
+    std::vector<std::atomic<int>> m_open;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<int, int> m_statuses;
+    std::vector<std::thread> m_threads;
+};
+
+/// The desk's own requests over sockets of its own: a read with its token and a sign-in, each on
+/// a new connection, and a read on `kept`, a connection kept alive that rests `rest` between
+/// reads; one of each every `rest`, until `end`.
+std::map<std::string, Tally> runDesk(quint16 port, LoopbackClient &kept, const QByteArray &read,
+                                     const QByteArray &signIn, std::chrono::milliseconds rest,
+                                     QDeadlineTimer end) {
+    std::map<std::string, Tally> tallies;
+    const auto exchange = [](Tally &tally, LoopbackClient &client, const QByteArray &request) {
+        QElapsedTimer timer;
+        timer.start();
+        ++tally.sent;
+        const int status = client.exchange(request);
+        if (status == 200) {
+            ++tally.answered;
+            tally.answerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        } else {
+            ++tally.failures[status == 0 ? u"none in time, or closed"_s
+                                         : u"status "_s + QString::number(status)];
+        }
+    };
+    while (!end.hasExpired()) {
+        const auto started = std::chrono::steady_clock::now();
+        {
+            LoopbackClient fresh(port, 15000);
+            exchange(tallies["desk read, new connection"], fresh, read);
+        }
+        {
+            LoopbackClient fresh(port, 20000);
+            exchange(tallies["desk sign-in, new connection"], fresh, signIn);
+        }
+        exchange(tallies["desk read, kept connection"], kept, read);
+        std::this_thread::sleep_until(started + rest);
+    }
+    return tallies;
+}
+
 void print(const char *run, const std::map<std::string, Tally> &tallies) {
     std::printf("%s:\n", run);
     for (const auto &[kind, tally] : tallies) {
@@ -226,6 +355,64 @@ void print(const char *run, const std::map<std::string, Tally> &tallies) {
     }
 }
 
+/// The desk beside `clients` keep-alive connections of no account, each refused a read once
+/// every `pause`, against the same without them.
+int holdKeptAlive(LocalServicesFixture &services, PluginsFixture &client,
+                  const LocalServicesFixture::User &admin, int clients, int seconds,
+                  std::chrono::milliseconds pause) {
+    const quint16 port = quint16(services.baseUrl().port());
+    const QUrl gymUrl = services.documentUrl(u"gyms/"_s + gym);
+    const QByteArray read = rawRequest("GET", gymUrl, admin.idToken);
+    const QByteArray signIn = rawSignIn(services.identityToolkitUrl(u"signInWithPassword"_s),
+                                        admin.email, admin.password);
+    const QByteArray refused = rawRequest("GET", gymUrl, QString());
+
+    std::printf("%d clients of no account, each a kept-alive connection refused a read every %lld "
+                "ms, %d s; connection cap %d\n",
+                clients, qint64(pause.count()), seconds,
+                services.services().options().maxConnections);
+    // Opened in the quiet run and kept alive into the other.
+    LoopbackClient kept(port, 15000);
+    const auto run = [&] {
+        const QDeadlineTimer end{std::chrono::seconds(seconds)};
+        std::map<std::string, Tally> desk;
+        std::thread deskThread([&] { desk = runDesk(port, kept, read, signIn, 2500ms, end); });
+        auto tallies = runApplication(client, admin.email, admin.password, seconds);
+        deskThread.join();
+        tallies.merge(desk);
+        return tallies;
+    };
+    print("baseline, no other clients", run());
+    std::fflush(stdout);
+
+    QElapsedTimer held;
+    held.start();
+    KeptAlive holders(port, clients, refused, pause);
+    // They take the connections first: each has sent once.
+    std::this_thread::sleep_for(pause);
+    const auto beside = run();
+    const std::map<int, int> statuses = holders.stop();
+    const double heldSeconds = double(held.elapsed()) / 1000.0;
+    print("beside the kept-alive connections", beside);
+    std::printf("  their answers:");
+    for (const auto &[status, count] : statuses)
+        std::printf(" %s x%d", status == 0 ? "none (closed)" : qPrintable(QString::number(status)),
+                    count);
+    std::printf(" over %.1f s\n", heldSeconds);
+    int missed = 0;
+    double slowest = 0;
+    for (const auto &[kind, tally] : beside) {
+        missed += tally.sent - tally.answered;
+        for (const double ms : tally.answerMs)
+            slowest = std::max(slowest, ms);
+    }
+    const bool met = missed == 0 && slowest < 1000;
+    std::printf("goal: every request of the desk answered within a second: %s (%d not answered, "
+                "slowest %.1f ms)\n",
+                met ? "met" : "NOT met", missed, slowest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -235,7 +422,9 @@ int main(int argc, char **argv) {
     const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : "none";
     const bool withToken = mode == "unapproved";
     const bool silent = mode == "silent";
+    const bool kept = mode == "kept";
     const qsizetype bodyBytes = qsizetype(argc > 4 ? std::max(1, atoi(argv[4])) : 400) * 1000;
+    const std::chrono::milliseconds pause(argc > 4 ? std::max(1, atoi(argv[4])) : 1500);
 
     TemporaryHome home;
     LocalServicesFixture services(LocalServicesFixture::Options{.useDemoSeed = false});
@@ -249,6 +438,8 @@ int main(int argc, char **argv) {
         qFatal("signing in failed");
 
     const quint16 port = quint16(services.baseUrl().port());
+    if (kept)
+        return holdKeptAlive(services, client, admin, clients, seconds, pause);
     const QByteArray head = silent ? QByteArray()
                                    : rawHead("POST", services.documentUrl(QString(), u"commit"_s),
                                              withToken ? unapproved.idToken : QString(), bodyBytes);

@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include "password_reset.h"
 #include "storage.h"
 
 #include <QCryptographicHash>
@@ -31,6 +32,9 @@ constexpr auto keyFileName = "id-token-signing.key";
 constexpr int saltBytes = 16;
 constexpr int hashBytes = 32;
 constexpr qint64 clockSkewSeconds = 300;
+/// A reset code works once, for an hour; an address gets this many codes an hour at most.
+constexpr qint64 resetCodeLifetimeMs = 3600 * 1000;
+constexpr int mostResetsPerHour = 10;
 
 QByteArray randomBytes(int count) {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -564,7 +568,7 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
     // A password reset revokes its whole second (see resetPassword): a sign-in with the new
     // password in that second counts from the revocation time, which the next reset passes.
     const qint64 authTime = std::max(now, account->validSinceSeconds);
-    return HttpReply::json(QJsonObject{
+    HttpReply reply = HttpReply::json(QJsonObject{
         {u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s},
         {u"localId"_s, account->uid},
         {u"email"_s, account->email},
@@ -574,6 +578,8 @@ HttpReply AuthService::signInWithPassword(const HttpRequest &, const QJsonObject
         {u"refreshToken"_s, issueRefreshToken(account->uid, authTime)},
         {u"expiresIn"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
     });
+    reply.account = account->uid;
+    return reply;
 }
 
 HttpReply AuthService::sendOobCode(const HttpRequest &request, const QJsonObject &body) {
@@ -596,33 +602,57 @@ HttpReply AuthService::sendOobCode(const HttpRequest &request, const QJsonObject
         return identityError(u"EMAIL_NOT_FOUND"_s);
     }
 
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    QSqlQuery query(m_storage.database());
-    query.prepare(u"SELECT COUNT(*) FROM password_reset_outbox WHERE email = ? COLLATE NOCASE"
-                  " AND created_at > ?"_s);
-    query.addBindValue(account->email);
-    query.addBindValue(nowMs - 3600 * 1000);
-    if (query.exec() && query.next() && query.value(0).toInt() >= 10)
-        return identityError(u"RESET_PASSWORD_EXCEED_LIMIT"_s);
-
-    const QString locale = QString::fromUtf8(request.header("x-firebase-locale")).left(16);
-    const QString code = QString::fromLatin1(base64Url(randomBytes(24)));
+    const qint64 nowMs = nowSeconds() * 1000;
+    const QString language =
+        password_reset::languageOf(QString::fromUtf8(request.header("x-firebase-locale").left(64)));
+    const QString code = QString::fromLatin1(base64Url(randomBytes(32)));
     QUrlQuery linkQuery;
     linkQuery.addQueryItem(u"mode"_s, u"resetPassword"_s);
-    linkQuery.addQueryItem(u"lang"_s, locale.isEmpty() ? u"en"_s : locale);
     linkQuery.addQueryItem(u"oobCode"_s, code);
-    const QString link =
-        m_baseUrl + u"/emulator/action?"_s + linkQuery.toString(QUrl::FullyEncoded);
-    const Storage::WriteLock lock(m_storage);
-    query.prepare(u"INSERT INTO password_reset_outbox (email, oob_code, link, locale, created_at)"
-                  " VALUES (?, ?, ?, ?, ?)"_s);
+    linkQuery.addQueryItem(u"lang"_s, language);
+    const QString link = m_baseUrl + QLatin1String(password_reset::actionPath) + u'?' +
+                         linkQuery.toString(QUrl::FullyEncoded);
+
+    Storage::Transaction change(m_storage);
+    if (!change.isOpen())
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    QSqlQuery query(m_storage.database());
+    query.prepare(
+        u"SELECT COUNT(*) FROM password_reset_codes WHERE email = ? AND created_at > ?"_s);
     query.addBindValue(account->email);
-    query.addBindValue(code);
-    query.addBindValue(link);
-    query.addBindValue(notNull(locale));
+    query.addBindValue(nowMs - resetCodeLifetimeMs);
+    if (query.exec() && query.next() && query.value(0).toInt() >= mostResetsPerHour)
+        return identityError(u"RESET_PASSWORD_EXCEED_LIMIT"_s);
+    query.finish();
+    // Codes a day old tell nothing any more (not even that they expired).
+    query.prepare(u"DELETE FROM password_reset_codes WHERE created_at < ?"_s);
+    query.addBindValue(nowMs - 24 * 3600 * 1000);
+    query.exec();
+    query.prepare(u"INSERT INTO password_reset_codes (code_hash, email, created_at)"
+                  " VALUES (?, ?, ?)"_s);
+    query.addBindValue(tokenHash(code));
+    query.addBindValue(account->email);
     query.addBindValue(nowMs);
     if (!query.exec())
         return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    // The mail is written before the code counts: a code is never valid without its mail.
+    const QDateTime sent = QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC);
+    const QString fileName = u"password-reset-%1-%2.eml"_s.arg(sent.toString(u"yyyyMMdd-HHmmss"_s),
+                                                               query.lastInsertId().toString());
+    QString error;
+    if (!password_reset::writeMail(m_outboxDir, fileName,
+                                   password_reset::mail(account->email, link, language, sent),
+                                   error)) {
+        qCCritical(lcAuth).noquote() << u"cannot write the reset mail into %1: %2"_s.arg(
+            QDir::toNativeSeparators(m_outboxDir), error);
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
+    if (!change.commit()) {
+        QFile::remove(QDir(m_outboxDir).filePath(fileName));
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
+    qCInfo(lcAuth).noquote() << u"A password reset mail is in %1"_s.arg(
+        QDir::toNativeSeparators(QDir(m_outboxDir).filePath(fileName)));
     return HttpReply::json(answer);
 }
 
@@ -658,45 +688,69 @@ HttpReply AuthService::lookup(const QJsonObject &body) {
                                        {u"users"_s, QJsonArray{user}}});
 }
 
+AuthService::ResetCode AuthService::checkResetCode(const QString &code) const {
+    if (code.isEmpty())
+        return {u"MISSING_OOB_CODE"_s, {}};
+    QSqlQuery query(m_storage.database());
+    query.prepare(u"SELECT email, created_at, used_at FROM password_reset_codes"
+                  " WHERE code_hash = ?"_s);
+    query.addBindValue(tokenHash(code));
+    if (!query.exec() || !query.next() || !query.value(2).isNull())
+        return {u"INVALID_OOB_CODE"_s, {}};
+    const QString email = query.value(0).toString();
+    const qint64 createdAt = query.value(1).toLongLong();
+    query.finish();
+    if (createdAt + resetCodeLifetimeMs < nowSeconds() * 1000)
+        return {u"EXPIRED_OOB_CODE"_s, email};
+    const auto account = accountByEmail(email);
+    if (!account)
+        return {u"EMAIL_NOT_FOUND"_s, email};
+    if (account->disabled)
+        return {u"USER_DISABLED"_s, email};
+    return {{}, account->email};
+}
+
 HttpReply AuthService::resetPassword(const QJsonObject &body) {
     const QString code = body.value("oobCode"_L1).toString();
     const QString newPassword = body.value("newPassword"_L1).toString();
-    if (code.isEmpty())
-        return identityError(u"MISSING_OOB_CODE"_s);
-    QSqlQuery query(m_storage.database());
-    query.prepare(u"SELECT o.email, o.created_at, u.oob_code FROM password_reset_outbox o"
-                  " LEFT JOIN used_oob_codes u ON u.oob_code = o.oob_code WHERE o.oob_code = ?"_s);
-    query.addBindValue(code);
-    if (!query.exec() || !query.next() || !query.value(2).isNull())
-        return identityError(u"INVALID_OOB_CODE"_s);
-    const QString email = query.value(0).toString();
-    const qint64 createdAt = query.value(1).toLongLong();
-    // An unfinished read keeps its snapshot, and this connection writes below.
-    query.finish();
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    if (createdAt + 3600 * 1000 < nowMs)
-        return identityError(u"EXPIRED_OOB_CODE"_s);
-    if (newPassword.isEmpty()) // Checking the code alone, as the reset page does first.
+    if (newPassword.isEmpty()) { // Checking the code alone, as the reset page does first.
+        const ResetCode checked = checkResetCode(code);
+        if (!checked.problem.isEmpty())
+            return identityError(checked.problem);
         return HttpReply::json(
-            QJsonObject{{u"email"_s, email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
+            QJsonObject{{u"email"_s, checked.email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
+    }
+    const ResetCode done = setPasswordWithCode(code, newPassword);
+    if (done.problem == "INTERNAL"_L1)
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    if (!done.problem.isEmpty())
+        return identityError(done.problem);
+    return HttpReply::json(
+        QJsonObject{{u"email"_s, done.email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
+}
+
+AuthService::ResetCode AuthService::setPasswordWithCode(const QString &code,
+                                                        const QString &newPassword) {
+    const ResetCode checked = checkResetCode(code);
+    if (!checked.problem.isEmpty())
+        return checked;
     if (const QString problem = unsettablePassword(newPassword); !problem.isEmpty())
-        return identityError(problem);
-    const auto account = accountByEmail(email);
+        return {problem, checked.email};
+    const auto account = accountByEmail(checked.email);
     if (!account)
-        return identityError(u"EMAIL_NOT_FOUND"_s);
-    if (account->disabled)
-        return identityError(u"USER_DISABLED"_s);
+        return {u"EMAIL_NOT_FOUND"_s, checked.email};
 
     // A new password revokes every token issued before it, refresh tokens included.
     const QString passwordHash = hashPassword(newPassword); // slow: before the write lock
+    const qint64 nowMs = nowSeconds() * 1000;
     Storage::Transaction change(m_storage);
     if (!change.isOpen())
-        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+        return {u"INTERNAL"_s, {}};
     QSqlQuery update(m_storage.database());
     update.prepare(u"UPDATE accounts SET password_hash = ?, password_updated_at = ?,"
                    " valid_since = MAX(?, valid_since + 1) WHERE uid = ?"_s);
     update.addBindValue(passwordHash);
-    update.addBindValue(nowMs);
+    update.addBindValue(QDateTime::currentMSecsSinceEpoch());
     // Tokens carry their sign-in time in whole seconds: every one of this second is revoked
     // too, so that a sign-in with the old password just before the reset stops with the rest.
     // A sign-in after an earlier reset of this same second counts from that reset's revocation
@@ -704,26 +758,91 @@ HttpReply AuthService::resetPassword(const QJsonObject &body) {
     // revocation time on by a second at least, and no token issued before it stays valid.
     update.addBindValue(nowSeconds() + 1);
     update.addBindValue(account->uid);
+    // The code was checked before the lock: a reset that raced with this one used it first.
+    // Every other code of the address ends with it: a new password was set.
     QSqlQuery used(m_storage.database());
-    used.prepare(u"INSERT INTO used_oob_codes (oob_code, used_at) VALUES (?, ?)"_s);
-    used.addBindValue(code);
+    used.prepare(u"UPDATE password_reset_codes SET used_at = ? WHERE code_hash = ?"
+                 " AND used_at IS NULL"_s);
     used.addBindValue(nowMs);
+    used.addBindValue(tokenHash(code));
+    QSqlQuery others(m_storage.database());
+    others.prepare(u"UPDATE password_reset_codes SET used_at = ? WHERE email = ?"
+                   " AND used_at IS NULL"_s);
+    others.addBindValue(nowMs);
+    others.addBindValue(account->email);
     QSqlQuery revoke(m_storage.database());
     revoke.prepare(u"DELETE FROM refresh_tokens WHERE uid = ?"_s);
     revoke.addBindValue(account->uid);
-    if (!update.exec())
-        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-    // The code was checked before the lock: a reset that raced with this one used it first.
     if (!used.exec())
-        return identityError(u"INVALID_OOB_CODE"_s);
-    if (!revoke.exec() || !change.commit())
-        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+        return {u"INTERNAL"_s, {}};
+    if (used.numRowsAffected() != 1)
+        return {u"INVALID_OOB_CODE"_s, {}};
+    if (!update.exec() || !others.exec() || !revoke.exec() || !change.commit())
+        return {u"INTERNAL"_s, {}};
     {
+        // The lock-out after wrong passwords ends with the new password.
         std::lock_guard lock(m_failuresMutex);
         m_failures.remove(account->uid);
     }
-    return HttpReply::json(
-        QJsonObject{{u"email"_s, account->email}, {u"requestType"_s, u"PASSWORD_RESET"_s}});
+    return {{}, account->email};
+}
+
+HttpReply AuthService::actionPage(const HttpRequest &request) {
+    using namespace password_reset;
+    const bool isPost = request.method == "POST";
+    if (request.method != "GET" && !isPost)
+        return refusalPage(u"en"_s, Refusal::UnknownAction, 405);
+    std::optional<QHash<QString, QString>> fields;
+    if (isPost) {
+        fields = formFields(request.body);
+        if (!fields)
+            return refusalPage(u"en"_s, Refusal::FormNotChecked, 400);
+    } else {
+        fields.emplace();
+        for (const auto &[name, value] : request.query.queryItems(QUrl::FullyDecoded))
+            fields->insert(name, value);
+    }
+    const QString language = languageOf(fields->value(u"lang"_s));
+    if (fields->value(u"mode"_s) != "resetPassword"_L1)
+        return refusalPage(language, Refusal::UnknownAction, 400);
+    // The form is the page's own: a post another site's page makes a browser send is refused
+    // (the server refuses a foreign Origin before this; browsers that tell where the request
+    // comes from are believed, and the form carries a token only this page knows).
+    const QByteArray site = request.header("sec-fetch-site");
+    if (isPost && !site.isEmpty() && site != "same-origin")
+        return refusalPage(language, Refusal::FormNotChecked, 403);
+
+    const QString code = fields->value(u"oobCode"_s);
+    const ResetCode checked = checkResetCode(code);
+    if (!checked.problem.isEmpty())
+        return refusalPage(language, refusalOf(checked.problem), 400);
+    const Form form{language, checked.email, code, formToken(code)};
+    if (!isPost)
+        return formPage(form);
+    if (!constantTimeEquals(fields->value(u"formToken"_s).toLatin1(), form.formToken.toLatin1()))
+        return refusalPage(language, Refusal::FormNotChecked, 403);
+    const QString newPassword = fields->value(u"newPassword"_s);
+    if (newPassword != fields->value(u"confirmPassword"_s))
+        return formPage(form, Refusal::PasswordsDiffer);
+    const ResetCode done = setPasswordWithCode(code, newPassword);
+    if (done.problem.isEmpty())
+        return donePage(language);
+    const Refusal refusal = refusalOf(done.problem);
+    switch (refusal) {
+    case Refusal::PasswordTooShort:
+    case Refusal::PasswordTooLong:
+    case Refusal::PasswordHasNul:
+        return formPage(form, refusal);
+    case Refusal::Internal:
+        return refusalPage(language, refusal, 500);
+    default:
+        return refusalPage(language, refusal, 400);
+    }
+}
+
+QString AuthService::formToken(const QString &code) const {
+    return QString::fromLatin1(base64Url(QMessageAuthenticationCode::hash(
+        "password reset form\n" + code.toUtf8(), m_key, QCryptographicHash::Sha256)));
 }
 
 HttpReply AuthService::refresh(const HttpRequest &request) {
@@ -762,7 +881,7 @@ HttpReply AuthService::refresh(const HttpRequest &request) {
     if (authTime < account->validSinceSeconds)
         return identityError(u"TOKEN_EXPIRED"_s);
     const QString idToken = issueIdToken(*account, authTime);
-    return HttpReply::json(QJsonObject{
+    HttpReply reply = HttpReply::json(QJsonObject{
         {u"access_token"_s, idToken},
         {u"expires_in"_s, QString::number(m_settings.idTokenLifetimeSeconds)},
         {u"token_type"_s, u"Bearer"_s},
@@ -771,6 +890,8 @@ HttpReply AuthService::refresh(const HttpRequest &request) {
         {u"user_id"_s, uid},
         {u"project_id"_s, projectNumber(m_settings.projectId)},
     });
+    reply.account = uid;
+    return reply;
 }
 
 } // namespace tavrix::local_services

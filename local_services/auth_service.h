@@ -66,9 +66,13 @@ public:
     /// time.
     bool loadSigningKey(const QString &dataDir, QString &error);
     void setPublicBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+    /// The folder the password-reset mails are written to.
+    void setOutboxDir(const QString &folder) { m_outboxDir = folder; }
 
     /// Requests under /identitytoolkit.googleapis.com/... and /securetoken.googleapis.com/...
     HttpReply handle(const HttpRequest &request);
+    /// The page a reset mail's link opens (GET) and its form (POST), which sets the password.
+    HttpReply actionPage(const HttpRequest &request);
 
     /// Creates an account; an empty uid gets a random one. Returns the uid, or nothing with
     /// `error` set (EMAIL_EXISTS, INVALID_EMAIL, WEAK_PASSWORD,
@@ -99,6 +103,18 @@ private:
     HttpReply sendOobCode(const HttpRequest &request, const QJsonObject &body);
     HttpReply lookup(const QJsonObject &body);
     HttpReply resetPassword(const QJsonObject &body);
+
+    /// A reset code's address, or why the code sets no password (the REST error code).
+    struct ResetCode {
+        QString problem;
+        QString email;
+    };
+    [[nodiscard]] ResetCode checkResetCode(const QString &code) const;
+    /// Sets the password with the code, which is used up; `problem` "INTERNAL" when the
+    /// database failed.
+    ResetCode setPasswordWithCode(const QString &code, const QString &newPassword);
+    /// The token the reset form of `code` carries, which no other page can know.
+    [[nodiscard]] QString formToken(const QString &code) const;
     HttpReply refresh(const HttpRequest &request);
 
     struct VerifiedToken;
@@ -116,6 +132,7 @@ private:
     QByteArray m_key;
     QString m_keyId;
     QString m_baseUrl;
+    QString m_outboxDir;
     struct Failures {
         int count = 0;
         qint64 lockedUntil = 0;

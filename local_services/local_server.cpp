@@ -2,10 +2,12 @@
 
 #include "backend/backend_routes.h"
 #include "invoices_stand_in.h"
+#include "password_reset.h"
 #include "seed_reader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -25,7 +27,17 @@ Q_LOGGING_CATEGORY(lcServer, "tavrix.local_services.local_server")
 
 constexpr auto databaseFileName = "local_services.sqlite";
 
-enum class Area { Firestore, Identity, Backend, RemoteConfig, Files, AnafStandIn, Root, Other };
+enum class Area {
+    Firestore,
+    Identity,
+    Backend,
+    RemoteConfig,
+    Files,
+    AnafStandIn,
+    ResetPage,
+    Root,
+    Other
+};
 
 Area areaOf(const QString &firstSegment) {
     if (firstSegment == "v1"_L1)
@@ -41,6 +53,8 @@ Area areaOf(const QString &firstSegment) {
         return Area::Files;
     if (firstSegment == "anaf-oauth2"_L1)
         return Area::AnafStandIn;
+    if (firstSegment == "__"_L1)
+        return Area::ResetPage;
     if (firstSegment.isEmpty())
         return Area::Root;
     return Area::Other;
@@ -111,7 +125,12 @@ QString hashingCaller(const WireRequest &request) {
         const QString email = body.value("email"_L1).toString();
         return email.isEmpty() ? QString() : u"e-mail "_s + asciiLowered(email);
     }
-    const QString code = body.value("oobCode"_L1).toString();
+    // The reset page's form, or the REST call.
+    const QString code = path == password_reset::actionPath
+                             ? password_reset::formFields(request.body)
+                                   .value_or(QHash<QString, QString>())
+                                   .value(u"oobCode"_s)
+                             : body.value("oobCode"_L1).toString();
     return code.isEmpty() ? QString() : u"reset code "_s + code;
 }
 
@@ -166,6 +185,13 @@ std::optional<quint16> LocalServer::open(QString &error) {
         return std::nullopt;
     if (!m_auth.loadSigningKey(m_options.dataDir, error))
         return std::nullopt;
+    // The password-reset mails, which hold the codes: for the user alone too (the folder is
+    // made with the first mail).
+    const QString outbox = dir.filePath(QString::fromLatin1(outboxFolderName));
+    if (QFileInfo::exists(outbox))
+        QFile::setPermissions(outbox, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    m_auth.setOutboxDir(outbox);
 
     const int readers = std::clamp(QThread::idealThreadCount() / 2, 2, 4);
     m_lanes = std::make_unique<WorkerLanes>(m_storage, readers, 2);
@@ -186,8 +212,9 @@ std::optional<quint16> LocalServer::open(QString &error) {
         [](const QByteArray &target, int status, const QString &message) {
             return badRequest(areaOfTarget(target), status, message);
         });
-    // Bodies under way are counted per caller as the lanes count their jobs: an account by its
-    // token, every request without one as one caller.
+    // Bodies under way, and the connections each caller holds at the cap, are counted per
+    // caller as the lanes count their jobs: an account by its token, every request without one
+    // as one caller.
     m_http->setCallerOf([this](const WireRequest &head) {
         return m_auth.bearerAccount(head.headers.value("authorization"));
     });
@@ -265,7 +292,7 @@ HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
     query.addBindValue(s[6]);
     if (!query.exec() || !query.next())
         return badRequest(Area::RemoteConfig, 404, u"File Not Found"_s);
-    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}};
+    return HttpReply{200, query.value(0).toString().toUtf8(), "text/plain; charset=utf-8", {}, {}};
 }
 
 HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
@@ -319,6 +346,10 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
         return invoices_stand_in::invoicePdf(request, m_storage);
     case Area::AnafStandIn:
         return invoices_stand_in::authorize(request, m_storage, m_options.anafClientId, m_origin);
+    case Area::ResetPage:
+        if (url.path() != QLatin1String(password_reset::actionPath))
+            break;
+        return m_auth.actionPage(request);
     case Area::Root:
         return HttpReply::json(
             QJsonObject{{u"localServices"_s,
@@ -347,6 +378,9 @@ WorkerLanes::Lane LocalServer::laneOf(const WireRequest &request) {
             return WorkerLanes::Lane::Write;
         return WorkerLanes::Lane::Read;
     }
+    // Setting a password hashes it.
+    if (path == password_reset::actionPath && method == "POST")
+        return WorkerLanes::Lane::Slow;
     if (path.startsWith("/identitytoolkit.googleapis.com/")) {
         if (path.endsWith(":signInWithPassword") || path.endsWith(":resetPassword"))
             return WorkerLanes::Lane::Slow;

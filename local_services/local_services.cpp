@@ -2,6 +2,7 @@
 
 #include "firestore/firestore_value.h"
 #include "local_server.h"
+#include "password_reset.h"
 #include "plain_json.h"
 
 #include <QDateTime>
@@ -288,14 +289,12 @@ std::optional<QJsonObject> LocalServices::plainDocument(const QString &path) {
     });
 }
 
+QString LocalServices::passwordResetOutboxDir() const {
+    return QDir(m_options.dataDir).filePath(QString::fromLatin1(outboxFolderName));
+}
+
 QList<QJsonObject> LocalServices::passwordResetOutbox() {
-    return outboxRows(u"SELECT email, oob_code, link, locale, created_at FROM password_reset_outbox"
-                      " ORDER BY id"_s,
-                      {{u"email"_s, Text},
-                       {u"oobCode"_s, Text},
-                       {u"link"_s, Text},
-                       {u"locale"_s, Text},
-                       {u"createdAt"_s, Number}});
+    return password_reset::readOutbox(passwordResetOutboxDir());
 }
 
 QList<QJsonObject> LocalServices::pushOutbox() {

@@ -17,6 +17,9 @@ class QThread;
 namespace tavrix::local_services {
 
 class LocalServer;
+
+/// The folder beside the database that holds the password-reset mails.
+inline constexpr auto outboxFolderName = "outbox";
 struct DocumentWrite;
 
 /// The work the document queries have done since the services started: the stored documents
@@ -143,7 +146,9 @@ public:
     std::optional<QJsonObject> document(const QString &path);
     /// The stored fields as plain JSON, or nothing when absent.
     std::optional<QJsonObject> plainDocument(const QString &path);
-    /// Rows of the password-reset outbox: email, oobCode, link, locale, createdAt.
+    /// The folder of the password-reset mails, beside the database.
+    [[nodiscard]] QString passwordResetOutboxDir() const;
+    /// The password-reset mails, oldest first: email, oobCode, link, locale, createdAt, file.
     QList<QJsonObject> passwordResetOutbox();
     /// Rows of the push outbox: senderUid, gym, token, title, body, createdAt.
     QList<QJsonObject> pushOutbox();

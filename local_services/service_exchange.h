@@ -41,6 +41,9 @@ struct HttpReply {
     /// Further headers ("Location" of a redirect, ...); Content-Type and Content-Length are set
     /// from the fields above.
     QList<std::pair<QByteArray, QByteArray>> headers;
+    /// The account whose session the reply hands out (a sign-in, a token refresh): the
+    /// connection it goes out on is counted as that account's from then on. Not sent.
+    QString account;
 
     static HttpReply json(const QJsonObject &object, int status = 200) {
         return json(QJsonDocument(object), status);

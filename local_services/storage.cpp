@@ -80,16 +80,18 @@ const char *const schema[] = {
     " uid TEXT NOT NULL,"
     " auth_time INTEGER NOT NULL,"
     " created_at INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS password_reset_outbox ("
+    // Reset codes by their SHA-256 digest: the codes themselves are only in the mails. The
+    // tables of earlier versions kept them in clear; they are dropped.
+    "DROP TABLE IF EXISTS password_reset_outbox",
+    "DROP TABLE IF EXISTS used_oob_codes",
+    "CREATE TABLE IF NOT EXISTS password_reset_codes ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " email TEXT NOT NULL,"
-    " oob_code TEXT NOT NULL,"
-    " link TEXT NOT NULL,"
-    " locale TEXT NOT NULL DEFAULT '',"
-    " created_at INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS used_oob_codes ("
-    " oob_code TEXT PRIMARY KEY NOT NULL,"
-    " used_at INTEGER NOT NULL)",
+    " code_hash TEXT NOT NULL UNIQUE,"
+    " email TEXT NOT NULL COLLATE NOCASE,"
+    " created_at INTEGER NOT NULL,"
+    " used_at INTEGER)",
+    "CREATE INDEX IF NOT EXISTS password_reset_codes_by_email"
+    " ON password_reset_codes (email, created_at)",
     "CREATE TABLE IF NOT EXISTS push_outbox ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " sender_uid TEXT NOT NULL,"

@@ -24,20 +24,24 @@ WorkerLanes::~WorkerLanes() {
 
 QHash<QString, WorkerLanes::Caller>::iterator WorkerLanes::next(Queue &queue) {
     const int share = std::max(1, queue.threads / 2);
-    // One thread stays free for the others: whoever comes next starts at once, however long the
-    // jobs that hold the rest run.
-    const int most = std::max(1, queue.threads - 1);
+    const int idle = queue.threads - queue.running;
+    // The last idle thread stays for a caller that comes with nothing in the lane: whoever comes
+    // next starts at once, however many callers hold the rest and however long their jobs run.
+    // A lane of one thread cannot keep one back.
+    const auto mayStart = [&](const Caller &c) {
+        return idle > 1 || (idle == 1 && (queue.threads == 1 || c.comesAfresh));
+    };
     const auto callersWaiting = std::count_if(queue.callers.cbegin(), queue.callers.cend(),
                                               [](const Caller &c) { return !c.jobs.empty(); });
-    // First whoever is within its share while others wait, then the earliest turn, then the
-    // caller with fewer jobs running, then the job that came first.
+    // First whoever is within its share while others wait, then whoever holds no thread, then
+    // the earliest turn, then the caller with fewer jobs running, then the job that came first.
     const auto rank = [&](const Caller &c) {
-        return std::tuple(callersWaiting > 1 && c.running >= share,
+        return std::tuple(callersWaiting > 1 && c.running >= share, c.running > 0,
                           std::max(c.nextTurn, queue.turn), c.running, c.jobs.front().first);
     };
     auto best = queue.callers.end();
     for (auto it = queue.callers.begin(); it != queue.callers.end(); ++it) {
-        if (!it->jobs.empty() && it->running < most &&
+        if (!it->jobs.empty() && mayStart(*it) &&
             (best == queue.callers.end() || rank(*it) < rank(*best)))
             best = it;
     }
@@ -68,13 +72,16 @@ void WorkerLanes::startThreads(Queue &queue, int count) {
                     job = std::move(chosen->jobs.front().second);
                     chosen->jobs.pop_front();
                     --queue.waiting;
+                    ++queue.running;
                     ++chosen->running;
+                    chosen->comesAfresh = false;
                     queue.turn = std::max(chosen->nextTurn, queue.turn);
                     chosen->nextTurn = queue.turn + 1;
                 }
                 job();
                 {
                     std::lock_guard lock(queue.mutex);
+                    --queue.running;
                     const auto it = queue.callers.find(caller);
                     if (it != queue.callers.end() && --it->running == 0 && it->jobs.empty())
                         queue.callers.erase(it);
@@ -103,7 +110,12 @@ bool WorkerLanes::run(Lane lane, const QString &caller, std::function<void()> jo
             if (jobs >= mostJobs)
                 return false;
         }
-        queue.callers[caller].jobs.emplace_back(queue.arrivals++, std::move(job));
+        auto known = queue.callers.find(caller);
+        if (known == queue.callers.end()) {
+            known = queue.callers.insert(caller, Caller{});
+            known->comesAfresh = true;
+        }
+        known->jobs.emplace_back(queue.arrivals++, std::move(job));
         ++queue.waiting;
     }
     queue.wake.notify_one();

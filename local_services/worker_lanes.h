@@ -23,11 +23,16 @@ class Storage;
 ///
 /// Inside a lane the callers take turns, so that one caller's many requests cannot hold the
 /// others back: a caller's next request goes after one of each other waiting caller's, however
-/// many it has queued, and while others wait a caller that holds half of the lane's threads (at
-/// least one) starts no more unless every waiting caller holds its half too. No caller holds
-/// every thread of a lane that has more than one, not even when its jobs started while nobody
-/// else waited: one thread stays for whoever comes next, and idles while only that caller's jobs
-/// wait. Otherwise a lane's threads never idle while a request waits.
+/// many it has queued; a caller that holds no thread goes before those that hold some; and while
+/// others wait a caller that holds half of the lane's threads (at least one) starts no more
+/// unless every waiting caller holds its half too.
+///
+/// The last idle thread of a lane that has more than one is kept for a caller that comes with
+/// nothing in the lane: only a request that came while its caller had none waiting or running
+/// starts on it. However many callers hold the rest (each with a queue of its own), a caller
+/// that comes next starts at once, or when the first of the running jobs ends. A caller alone
+/// holds every thread but one, as before; otherwise a lane's threads never idle while a request
+/// of a caller with nothing else in the lane waits.
 class WorkerLanes {
 public:
     enum class Lane { Read, Write, Slow };
@@ -56,11 +61,15 @@ private:
         /// The turn after the last one this caller was given; a caller that comes back after
         /// others had turns starts at the present turn, never ahead of it.
         quint64 nextTurn = 0;
+        /// Its first job came while it had nothing in the lane, and has not started yet: it may
+        /// take the lane's last idle thread.
+        bool comesAfresh = false;
     };
     struct Queue {
         std::mutex mutex;
         std::condition_variable wake;
         int threads = 0;
+        int running = 0;
         QHash<QString, Caller> callers;
         qsizetype waiting = 0;
         /// The turn of the job started last.

@@ -85,13 +85,19 @@ inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, co
 }
 
 /// A connected loopback socket, with a receive buffer of `receiveBuffer` bytes where that is not
-/// 0 (the system's default); -1 when it cannot connect.
-inline int connectLoopback(quint16 port, int receiveBuffer = 0) {
+/// 0 (the system's default); -1 when it cannot connect (within `connectTimeoutMs` where that is
+/// not 0: a listener whose backlog is full drops the connection's first packets, and the system
+/// tries again for minutes).
+inline int connectLoopback(quint16 port, int receiveBuffer = 0, int connectTimeoutMs = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return -1;
     if (receiveBuffer > 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (connectTimeoutMs > 0) {
+        const timeval timeout{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -118,7 +124,8 @@ inline bool sendAll(int fd, const QByteArray &bytes) {
 /// A blocking keep-alive connection that sends a request and reads its whole answer.
 class LoopbackClient {
 public:
-    /// With `timeoutMs`, an answer that does not come in that time counts as none.
+    /// With `timeoutMs`, an answer that does not come in that time counts as none, and so does a
+    /// connection not made in that time.
     explicit LoopbackClient(quint16 port, int timeoutMs = 0)
         : m_port(port)
         , m_timeoutMs(timeoutMs) {}
@@ -151,7 +158,7 @@ public:
 
 private:
     bool open() {
-        m_fd = connectLoopback(m_port);
+        m_fd = connectLoopback(m_port, 0, m_timeoutMs);
         if (m_fd >= 0 && m_timeoutMs > 0) {
             const timeval timeout{m_timeoutMs / 1000, (m_timeoutMs % 1000) * 1000};
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

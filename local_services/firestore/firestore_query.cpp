@@ -855,15 +855,11 @@ querySql(const QString &parent, const StructuredQuery &query, const Confinement 
     return std::pair{plan.sql(), plan.binds()};
 }
 
-qint64 replyBytesOf(const StoredDocument &document) {
-    return document.storedBytes + document.path.size();
-}
-
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement,
                          const std::function<bool(const StoredDocument &)> &mayRead,
-                         qint64 maxReplyBytes) {
+                         const ReplyBound &reply) {
     SqlPlan plan(parent, query, confinement);
     QueryResult result;
     if (plan.isEmpty())
@@ -927,12 +923,19 @@ QueryResult executeQuery(const Storage &storage, const QString &parent,
         }
         if (query.limit && result.documents.size() >= *query.limit)
             return mayRead ? leaveOut() : false;
-        const qint64 bytes = replyBytesOf(document);
-        if (bytes > maxReplyBytes - replyBytes) {
-            result.isOverReplyBound = true;
-            return false;
+        if (reply.encode) {
+            // Weighed as it goes out: a projection of large documents weighs what it keeps, and
+            // the names, times and quoting the reply adds count too.
+            QByteArray encoded = reply.encode(document);
+            const qint64 bytes = encoded.size() + 1;
+            if (bytes > reply.maxBytes - replyBytes) {
+                result.isOverReplyBound = true;
+                return false;
+            }
+            replyBytes += bytes;
+            result.encoded.append(std::move(encoded));
+            document.fields = QJsonObject();
         }
-        replyBytes += bytes;
         result.documents.append(std::move(document));
         return true;
     });

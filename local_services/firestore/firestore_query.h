@@ -104,8 +104,11 @@ inline constexpr qint64 maxQueryDocumentsLeftOut = 20000;
 inline constexpr qint64 maxQueryValuesCompared = 200000;
 
 struct QueryResult {
-    /// The matches, in order; only those that fit in the reply when `isOverReplyBound`.
+    /// The matches, in order; only those that fit in the reply when `isOverReplyBound`. Weighed
+    /// by a `ReplyBound`, they keep their name and times, not their fields: `encoded` holds them.
     QList<StoredDocument> documents;
+    /// Each match as its reply holds it, when a `ReplyBound` encoded them.
+    QList<QByteArray> encoded;
     /// A match the caller may not read: the query is refused as a whole.
     bool isRefused = false;
     bool hasFailed = false;
@@ -119,8 +122,13 @@ struct QueryResult {
     qint64 valuesCompared = 0;
 };
 
-/// The bytes of a document a reply holds at least: its fields as stored and its path.
-qint64 replyBytesOf(const StoredDocument &document);
+/// How a query's matches go out: `encode` gives a match as its reply holds it (the JSON the
+/// HTTP server sends, projected as asked), and the encodings of the matches, each with one byte
+/// beside it for the separator, take at most `maxBytes` together.
+struct ReplyBound {
+    qint64 maxBytes = std::numeric_limits<qint64>::max();
+    std::function<QByteArray(const StoredDocument &)> encode;
+};
 
 /// The most fields a query's filters and ordering may need: each is one more table in the
 /// query's SQL join, which holds at most 64 with the documents' own.
@@ -148,12 +156,12 @@ querySql(const QString &parent, const StructuredQuery &query, const Confinement 
 /// queried collection answers nothing without reading.
 ///
 /// Reading stops past the work budget (`maxQueryDocumentsLeftOut`, `maxQueryValuesCompared`),
-/// and at the first match that would take the matches' `replyBytesOf` past `maxReplyBytes`: a
-/// reply that could not go out is never built.
+/// and, with a `reply` that encodes, at the first match whose encoding would take the reply past
+/// its bound: a reply that could not go out is never built.
 QueryResult executeQuery(const Storage &storage, const QString &parent,
                          const StructuredQuery &query, const QString &rootName,
                          const Confinement *confinement = nullptr,
                          const std::function<bool(const StoredDocument &)> &mayRead = {},
-                         qint64 maxReplyBytes = std::numeric_limits<qint64>::max());
+                         const ReplyBound &reply = {});
 
 } // namespace tavrix::local_services::firestore

@@ -35,8 +35,34 @@ constexpr qsizetype maxTransformsPerDocument = 500;
 /// The most documents one page of a listing holds (also when none is asked for).
 constexpr qint64 maxPageSize = 300;
 
+/// The room a reply's bound keeps for what surrounds its matches: the brackets, a transaction's
+/// id, a next page token (the bound counts a byte beside each match for the commas).
+constexpr qint64 replyFrameBytes = 256;
+
 qint64 nowMicros() {
     return QDateTime::currentMSecsSinceEpoch() * 1000;
+}
+
+/// `parts` (each a JSON value) joined by commas between `open` and `close`: the reply as
+/// QJsonDocument would write it, without encoding the matches a second time.
+QByteArray joined(QByteArrayView open, const QList<QByteArray> &parts, QByteArrayView close) {
+    qsizetype size = open.size() + close.size() + parts.size();
+    for (const QByteArray &part : parts)
+        size += part.size();
+    QByteArray json;
+    json.reserve(size);
+    json.append(open);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            json.append(',');
+        json.append(parts[i]);
+    }
+    json.append(close);
+    return json;
+}
+
+QByteArray compactJson(const QJsonObject &object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 QString readTime() {
@@ -376,7 +402,10 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     query.offset = offset;
     // One more than the page tells whether another page follows.
     query.limit = pageSize + 1;
-    auto found = runAllowedQuery(parent, query, caller, access, {});
+    auto found =
+        runAllowedQuery(parent, query, caller, access, {}, [&](const StoredDocument &document) {
+            return compactJson(documentJson(document, mask));
+        });
     if (const auto *reply = std::get_if<HttpReply>(&found))
         return *reply;
     const auto &result = std::get<QueryResult>(found);
@@ -384,20 +413,20 @@ HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Call
     // A page that would not fit in a reply ends where it still fits; the next page follows.
     if (result.isOverReplyBound && matches.isEmpty())
         return replyTooLarge();
-    const QList<StoredDocument> page =
-        matches.mid(0, result.isOverReplyBound ? matches.size() : pageSize);
-    QJsonArray documents;
-    for (const auto &document : page) {
+    const qsizetype pageLength = result.isOverReplyBound ? matches.size() : pageSize;
+    for (const auto &document : matches.first(std::min(pageLength, matches.size())))
         recordRead(std::get<QString>(transaction), document.path, document);
-        documents.append(documentJson(document, mask));
-    }
-    QJsonObject answer;
-    if (!documents.isEmpty())
-        answer.insert(u"documents"_s, documents);
+    const QList<QByteArray> page = result.encoded.mid(0, pageLength);
+    QJsonObject rest;
     if (matches.size() > page.size() || result.isOverReplyBound)
-        answer.insert(u"nextPageToken"_s,
-                      QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
-    return HttpReply::json(answer);
+        rest.insert(u"nextPageToken"_s,
+                    QString::fromLatin1(QByteArray::number(offset + page.size()).toBase64()));
+    HttpReply reply = HttpReply::json(rest);
+    // "documents" sorts before "nextPageToken", as QJsonDocument writes the keys.
+    if (!page.isEmpty())
+        reply.body = joined("{\"documents\":[", page,
+                            rest.isEmpty() ? QByteArray("]}") : "]," + reply.body.sliced(1));
+    return reply;
 }
 
 std::function<bool(const StoredDocument &)>
@@ -419,13 +448,15 @@ FirestoreService::readCheck(const Caller &caller, AccessRules::CollectionAccess 
 std::variant<QueryResult, HttpReply>
 FirestoreService::runAllowedQuery(const QString &parent, const StructuredQuery &query,
                                   const Caller &caller, AccessRules::CollectionAccess access,
-                                  const Confinement &confinement) {
+                                  const Confinement &confinement,
+                                  std::function<QByteArray(const StoredDocument &)> encode) {
     // A confined query reads only what confines it: neither its answer nor the time it takes
     // depends on documents the caller cannot read.
     const bool isConfined = access == AccessRules::CollectionAccess::Confined;
-    auto result =
-        executeQuery(m_storage, parent, query, m_rootName, isConfined ? &confinement : nullptr,
-                     readCheck(caller, access), m_maxReplyBytes);
+    auto result = executeQuery(
+        m_storage, parent, query, m_rootName, isConfined ? &confinement : nullptr,
+        readCheck(caller, access),
+        ReplyBound{std::max<qint64>(0, m_maxReplyBytes - replyFrameBytes), std::move(encode)});
     m_documentsRead += result.documentsRead;
     m_valuesCompared += result.valuesCompared;
     if (result.isRefused)
@@ -466,24 +497,28 @@ HttpReply FirestoreService::runQuery(const QJsonObject &body, const Caller &call
         m_rules.collectionAccess(caller, queryScope(parent, *query, m_rootName), &confinement);
     if (access == AccessRules::CollectionAccess::Denied)
         return permissionDenied();
-    auto found = runAllowedQuery(parent, *query, caller, access, confinement);
+    const QString time = readTime();
+    auto found = runAllowedQuery(
+        parent, *query, caller, access, confinement, [&](const StoredDocument &document) {
+            return compactJson(QJsonObject{{u"document"_s, documentJson(document, query->select)},
+                                           {u"readTime"_s, time}});
+        });
     if (const auto *reply = std::get_if<HttpReply>(&found))
         return *reply;
-    if (std::get<QueryResult>(found).isOverReplyBound)
+    const auto &result = std::get<QueryResult>(found);
+    if (result.isOverReplyBound)
         return replyTooLarge();
-    const auto &documents = std::get<QueryResult>(found).documents;
-    const QString time = readTime();
-    QJsonArray answer;
-    if (body.contains("newTransaction"_L1))
-        answer.append(QJsonObject{{u"transaction"_s, transactionId}});
-    for (const auto &document : documents) {
+    for (const auto &document : result.documents)
         recordRead(transactionId, document.path, document);
-        answer.append(QJsonObject{{u"document"_s, documentJson(document, query->select)},
-                                  {u"readTime"_s, time}});
-    }
-    if (documents.isEmpty())
-        answer.append(QJsonObject{{u"readTime"_s, time}});
-    return HttpReply::json(answer);
+    QList<QByteArray> parts;
+    if (body.contains("newTransaction"_L1))
+        parts.append(compactJson(QJsonObject{{u"transaction"_s, transactionId}}));
+    parts += result.encoded;
+    if (result.documents.isEmpty())
+        parts.append(compactJson(QJsonObject{{u"readTime"_s, time}}));
+    HttpReply reply;
+    reply.body = joined("[", parts, "]");
+    return reply;
 }
 
 HttpReply FirestoreService::batchGet(const QJsonObject &body, const Caller &caller) {

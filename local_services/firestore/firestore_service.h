@@ -69,12 +69,14 @@ private:
     readCheck(const Caller &caller, AccessRules::CollectionAccess access) const;
     HttpReply runQuery(const QJsonObject &body, const Caller &caller, const QString &parent);
     /// Runs a query the rules let run (`access` is not Denied) and counts its work; an error
-    /// reply when it is refused, failed or went past the work one query may take. A result that
-    /// stopped at the bound of a reply holds the matches within it.
+    /// reply when it is refused, failed or went past the work one query may take. `encode`
+    /// gives a match as the reply holds it; the encodings are weighed against the bound of a
+    /// reply, and a result that stopped there holds the matches within it.
     std::variant<firestore::QueryResult, HttpReply>
     runAllowedQuery(const QString &parent, const firestore::StructuredQuery &query,
                     const Caller &caller, AccessRules::CollectionAccess access,
-                    const Confinement &confinement);
+                    const Confinement &confinement,
+                    std::function<QByteArray(const StoredDocument &)> encode);
     /// The refusal of a query whose matches would not fit in one reply.
     [[nodiscard]] HttpReply replyTooLarge() const;
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -160,6 +159,7 @@ public:
 
     ~Connection() override {
         m_server.unplace(*this);
+        m_server.unhold(*this);
         releaseBody();
         m_server.countUnsent(-std::exchange(m_countedUnsent, 0));
     }
@@ -179,12 +179,8 @@ public:
         return m_hasSent ? Standing::Kept : Standing::Fresh;
     }
 
-    /// The caller of the request whose body is under way, asked once per request.
-    [[nodiscard]] const QString &caller() {
-        if (!m_caller)
-            m_caller = m_server.m_callerOf ? m_server.m_callerOf(m_reader.request()) : QString();
-        return *m_caller;
-    }
+    /// The caller of the request under way (or last answered), from its head.
+    [[nodiscard]] const QString &caller() const { return m_caller; }
 
     /// Whether this connection, newly accepted or answered, has had its time to send its next
     /// request.
@@ -217,6 +213,9 @@ public:
         } else {
             write(reply, m_keepAlive);
         }
+        // A client that just proved to be an account (it signed in) is that account's now.
+        if (!reply.account.isEmpty())
+            m_server.hold(*this, reply.account);
         if (!m_keepAlive) {
             m_state = State::Closing;
             m_lingers = false;
@@ -376,7 +375,8 @@ private:
     bool startBody() {
         const qint64 length = m_reader.contentLength();
         m_largeBody = length > m_limits.smallBodyBytes;
-        m_caller.reset();
+        m_caller = m_server.m_callerOf ? m_server.m_callerOf(m_reader.request()) : QString();
+        m_server.hold(*this, m_caller);
         if (length > 0) {
             if (!m_server.hasBodyRoom(length, m_largeBody)) {
                 qCWarning(lcHttp) << "too many request bodies in flight: refusing one of" << length
@@ -486,12 +486,14 @@ private:
     bool m_keepAlive = true;
     bool m_lingers = false;
     quint64 m_requestId = 0;
-    bool m_hasSent = false;          // a byte of a request came since the connection opened
-    std::optional<QString> m_caller; // of the request under way, once asked
+    bool m_hasSent = false; // a byte of a request came since the connection opened
+    QString m_caller;       // of the request under way, from its head
     // Kept by the server: where the connection stands for giving way, and its place there.
     Standing m_placedAs = Standing::None;
     Queue::iterator m_place;
     Uploads *m_placedIn = nullptr; // its caller's bodies under way, while it is one of them
+    Holding *m_heldBy = nullptr;   // the caller it is counted for, once a head came on it
+    Queue::iterator m_keptPlace;   // among the kept-alive ones of that caller, while it is one
     quint64 m_turn = 0;            // when it took its place: earlier ones give way first
 };
 
@@ -547,6 +549,8 @@ quint16 LoopbackHttpServer::listen(quint16 port) {
 
 void LoopbackHttpServer::close() {
     m_acceptPause.stop();
+    // Closing connections below would resume accepting on the closed listener otherwise.
+    m_acceptPaused = false;
     if (m_tcp)
         m_tcp->close();
     const auto connections = m_connections;
@@ -610,10 +614,65 @@ LoopbackHttpServer::Connection *LoopbackHttpServer::nextToGiveWay() const {
     // Then one that has sent nothing since it came, once it has had its time to.
     if (!m_fresh.empty() && m_fresh.front()->isPastGrace())
         return m_fresh.front();
-    // Then the one kept alive unused longest, once it has had its time for a next request.
-    if (!m_kept.empty() && m_kept.front()->isPastGrace())
+    // Then the one kept alive unused longest of the caller holding the most past its share,
+    // whatever its grace: a caller answered on every connection within the grace would hold
+    // the cap for good. The next such caller's while that one has none kept alive.
+    bool anyOverShare = false;
+    for (const auto &[rank, holding] : m_holdingsRanking) {
+        if (!isOverShare(*holding))
+            break;
+        anyOverShare = true;
+        if (!holding->kept.empty())
+            return holding->kept.front();
+    }
+    // Then the one kept alive unused longest, once it has had its time for a next request; not
+    // while a caller past its share holds connections: the newcomer may be that caller's, and
+    // one of its own gives way as soon as its request is answered.
+    if (!anyOverShare && !m_kept.empty() && m_kept.front()->isPastGrace())
         return m_kept.front();
     return nullptr;
+}
+
+LoopbackHttpServer::HoldingRank LoopbackHttpServer::rankOf(Holding &holding) {
+    return {{-holding.count, holding.since}, &holding};
+}
+
+bool LoopbackHttpServer::isOverShare(const Holding &holding) const {
+    return qint64(holding.count) * qint64(m_holdings.size() + 1) > qint64(m_connectionCap);
+}
+
+void LoopbackHttpServer::hold(Connection &connection, const QString &caller) {
+    // A connection that carried an account's requests stays that account's: the application's
+    // own connection, kept alive between its reads, is not counted among those of no account
+    // for a sign-in or a token refresh sent on it.
+    if (connection.m_heldBy && (caller.isEmpty() || connection.m_heldBy->caller == caller))
+        return;
+    unplace(connection);
+    unhold(connection);
+    const auto [entry, isNew] = m_holdings.try_emplace(caller);
+    Holding &holding = entry->second;
+    if (isNew) {
+        holding.caller = caller;
+        holding.since = ++m_nextTurn;
+    } else {
+        m_holdingsRanking.erase(rankOf(holding));
+    }
+    ++holding.count;
+    m_holdingsRanking.insert(rankOf(holding));
+    connection.m_heldBy = &holding;
+}
+
+void LoopbackHttpServer::unhold(Connection &connection) {
+    Holding *holding = std::exchange(connection.m_heldBy, nullptr);
+    if (!holding)
+        return;
+    m_holdingsRanking.erase(rankOf(*holding));
+    if (--holding->count > 0) {
+        m_holdingsRanking.insert(rankOf(*holding));
+    } else {
+        const QString caller = holding->caller;
+        m_holdings.erase(caller);
+    }
 }
 
 LoopbackHttpServer::UploadsRank LoopbackHttpServer::rankOf(Uploads &uploads) {
@@ -651,8 +710,12 @@ void LoopbackHttpServer::place(Connection &connection) {
     }
     Queue &queue = queueOf(standing);
     connection.m_place = queue.insert(queue.end(), &connection);
+    Holding *holding = standing == Standing::Kept ? connection.m_heldBy : nullptr;
+    if (holding)
+        connection.m_keptPlace = holding->kept.insert(holding->kept.end(), &connection);
     // A newcomer waiting for room may have it now.
-    if (standing == Standing::Refused || standing == Standing::Head)
+    if (standing == Standing::Refused || standing == Standing::Head ||
+        (holding && isOverShare(*holding)))
         resumeAccepting();
 }
 
@@ -662,6 +725,8 @@ void LoopbackHttpServer::unplace(Connection &connection) {
         return;
     if (standing != Standing::Body) {
         queueOf(standing).erase(connection.m_place);
+        if (standing == Standing::Kept && connection.m_heldBy)
+            connection.m_heldBy->kept.erase(connection.m_keptPlace);
         return;
     }
     Uploads &uploads = *std::exchange(connection.m_placedIn, nullptr);
@@ -718,7 +783,7 @@ void LoopbackHttpServer::pauseAccepting(bool outOfDescriptors) {
 }
 
 void LoopbackHttpServer::resumeAccepting() {
-    if (!m_acceptPaused || !m_tcp)
+    if (!m_acceptPaused || !m_tcp || !m_tcp->isListening())
         return;
     m_acceptPaused = false;
     m_acceptPause.stop();
@@ -789,6 +854,7 @@ void LoopbackHttpServer::noteReleased(qint64 bytes) {
 
 void LoopbackHttpServer::forget(Connection *connection) {
     unplace(*connection);
+    unhold(*connection);
     if (m_connections.remove(connection->id()))
         connection->deleteLater();
     // A descriptor is free again.

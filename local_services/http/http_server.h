@@ -39,17 +39,23 @@ struct HttpServerLimits {
     /// Past this many open connections one is closed for a new one, the first of: a refused
     /// request whose rest is still being dropped; a request part-way through its head or body
     /// (the longest body of the caller with the most under way, or the oldest head when more
-    /// heads are still coming); the connection silent longest since it was accepted; the one
-    /// kept alive unused longest. Neither of the last two within `freshGraceMs`, and never a
-    /// request being answered: when none may go, the new connection waits (it is not accepted
-    /// yet) until one closes or may go. The process's limit of open files lowers it
+    /// heads are still coming); the connection silent longest since it was accepted, past
+    /// `freshGraceMs`; the one kept alive unused longest of the caller holding the most
+    /// connections, while it holds more than its share; the one kept alive unused longest, past
+    /// `freshGraceMs` and only while no caller holds more than its share. Never a request being
+    /// answered: when none may go, the new connection waits (it is not accepted yet) until one
+    /// closes or may go. A connection is held by the caller of its requests (by `CallerOf`;
+    /// once it carried an account's, by that account), and a caller's share is the cap over
+    /// the callers holding connections and one more, the new connection's, whose caller is not
+    /// known before its request. The process's limit of open files lowers it
     /// (LoopbackHttpServer::connectionCap).
     int maxConnections = 256;
     /// A connection newly accepted, or whose reply was just given, is not closed for a new one
     /// within this long: a client that sends its request right after connecting (the
     /// application's own), or its next one soon after a reply, is not shut out by others
     /// connecting after it. A connection that never sends still goes after it (and at
-    /// `idleTimeoutMs`).
+    /// `idleTimeoutMs`). A caller holding more than its share has no grace: answering every
+    /// connection of its own within this long does not keep others out.
     int freshGraceMs = 2000;
     /// Connections part-way through a request body at most; lowered to half the connection cap.
     /// Past it the longest body under way of the caller with the most of them is refused
@@ -100,16 +106,16 @@ public:
     /// Puts a refusal of the server itself into the form of the service the target addresses.
     using Refusal =
         std::function<HttpReply(const QByteArray &target, int status, const QString &message)>;
-    /// Who sent a request, from its head (an account by its token, say); called on the server's
-    /// thread, only for a request whose body is still coming.
+    /// Who sent a request, from its head (an account by its token, say; empty for a request of
+    /// no account); called on the server's thread once per request, when its head is whole.
     using CallerOf = std::function<QString(const WireRequest &head)>;
 
     LoopbackHttpServer(HttpServerLimits limits, Handler handler, Refusal refusal,
                        QObject *parent = nullptr);
     ~LoopbackHttpServer() override;
 
-    /// Tells callers apart for the bound of bodies under way, and for which connection gives
-    /// way at the cap: without it every request is of one caller.
+    /// Tells callers apart for the bound of bodies under way, and for the connections each holds
+    /// at the cap: without it every request is of one caller.
     void setCallerOf(CallerOf callerOf) { m_callerOf = std::move(callerOf); }
     /// Listens on 127.0.0.1 (0 picks a free port); returns the port, or 0 when it cannot.
     quint16 listen(quint16 port);
@@ -162,6 +168,16 @@ private:
     /// The callers with bodies under way, the one with the most first (between as many, the
     /// one whose longest started first): by count and the order of its first connection.
     using UploadsRank = std::pair<std::pair<qsizetype, quint64>, Uploads *>;
+    /// The connections one caller holds, and those of them kept alive unused, the one unused
+    /// longest first.
+    struct Holding {
+        QString caller;
+        int count = 0;
+        quint64 since = 0; // the turn it first held one: between as many, the earlier goes first
+        Queue kept;
+    };
+    /// The callers holding connections, the one with the most first.
+    using HoldingRank = std::pair<std::pair<int, quint64>, Holding *>;
 
     void accept();
     /// The process has no descriptor left for a new connection, or no connection may give way
@@ -184,6 +200,13 @@ private:
     [[nodiscard]] static UploadsRank rankOf(Uploads &uploads);
     /// Refuses bodies under way while they are more than their bound.
     void boundBodiesUnderWay();
+    /// Counts `connection` as held by the caller of the request whose head just came: by an
+    /// account once it carried one's, else by `caller`.
+    void hold(Connection &connection, const QString &caller);
+    void unhold(Connection &connection);
+    [[nodiscard]] static HoldingRank rankOf(Holding &holding);
+    /// Whether `holding` holds more than its share of the cap while a new connection waits.
+    [[nodiscard]] bool isOverShare(const Holding &holding) const;
     void deliver(quint64 connectionId, quint64 requestId, const HttpReply &reply);
     void forget(Connection *connection);
     /// Whether `bytes` more of a body (large or small) would fit among the bodies in flight now.
@@ -224,6 +247,9 @@ private:
     /// By caller; node-based, so that connections and the ranking may point at an entry.
     std::map<QString, Uploads> m_uploads;
     std::set<UploadsRank> m_uploadsRanking;
+    /// By caller; node-based, as the uploads.
+    std::map<QString, Holding> m_holdings;
+    std::set<HoldingRank> m_holdingsRanking;
     bool m_acceptPaused = false;
     qint64 m_bodyBytesInFlight = 0;
     qint64 m_largeBodyBytesInFlight = 0;

@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSettings>
@@ -509,6 +510,9 @@ QCoro::Task<Outcome<void>> FirebaseAuthentication::sendPasswordResetEmail(QStrin
     request.method = "POST";
     request.url = serviceUrl(false, u"accounts:sendOobCode"_s);
     request.contentType = "application/json";
+    // The mail comes in the language of the interface, which the application makes the default
+    // locale.
+    request.headers.append({"X-Firebase-Locale", QLocale().bcp47Name().toLatin1()});
     request.body =
         QJsonDocument(QJsonObject{{u"requestType"_s, u"PASSWORD_RESET"_s}, {u"email"_s, email}})
             .toJson(QJsonDocument::Compact);

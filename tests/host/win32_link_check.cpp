@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "native_host.h"
+#include "process_lock_os.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const NativeProcessScope process;
@@ -13,6 +14,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto dark = ReadSystemPrefersDark();
     SetNativeFrameDark(nullptr, dark.value_or(false));
     AllowProcessToComeToFront(0);
+    std::intptr_t lock = -1;
+    std::string error;
+    if (process_lock_os::take(L"link_check.lock", lock, error) == process_lock_os::Take::Taken) {
+        process_lock_os::writeContent(lock, process_lock_os::readHead(L"link_check.lock"), error);
+        process_lock_os::release(L"link_check.lock", lock);
+    }
     MSG message{};
     if (NativeWindowChangeOf("windows_generic_MSG", &message) != NativeWindowChange::None)
         return 1;

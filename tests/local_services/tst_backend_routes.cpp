@@ -106,7 +106,7 @@ private Q_SLOTS:
                 const auto to = call.queryText(u"to"_s);
                 if (!to)
                     return to.refusal();
-                return HttpReply{302, "moved", "text/plain", {{"Location", to->toUtf8()}}};
+                return HttpReply{302, "moved", "text/plain", {{"Location", to->toUtf8()}}, {}};
             },
             BackendService::Access::Public);
     }

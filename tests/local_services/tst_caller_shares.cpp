@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -523,7 +524,7 @@ private Q_SLOTS:
 
     // The scheduling itself, on lanes whose jobs wait at a gate: a caller with many jobs
     // queued cannot keep another's out, while others wait it holds half the threads at most, and
-    // never all of them.
+    // the last idle thread stays for a caller that comes with nothing in the lane.
     void lanesGiveEachCallerItsTurn() {
         GatedLanes lanes(4, 1);
         const auto read = WorkerLanes::Lane::Read;
@@ -545,26 +546,76 @@ private Q_SLOTS:
         submit(u"app"_s, u"A1"_s);
         submit(u"app"_s, u"A2"_s);
 
-        // A thread comes free: the app's request goes before the three the flooder queued.
+        // A thread comes free. It is the last idle one: neither the flooder's queue nor the
+        // app's second request takes it, and a third caller's request starts at once.
         gates[u"F0"_s]->release();
-        QCOMPARE(lanes.startedAs(5), u"A1"_s);
-        // The app's first ends. The flooder's turn came first, but it holds half the threads
-        // while the app waits: the app goes again.
+        submit(u"desk"_s, u"D0"_s);
+        QCOMPARE(lanes.startedAs(5), u"D0"_s);
+        // The app's first and the desk's end: of the two threads free, the app, which holds
+        // none, takes one before the three the flooder queued.
         gates[u"A0"_s]->release();
-        QCOMPARE(lanes.startedAs(6), u"A2"_s);
-        // Nobody else waits: the flooder takes its turns again, up to three threads...
+        gates[u"D0"_s]->release();
+        QCOMPARE(lanes.startedAs(6), u"A1"_s);
+        // The app's second ends. The flooder's turn came first, but it holds half the threads
+        // while the app waits: the app goes again.
         gates[u"A1"_s]->release();
-        QCOMPARE(lanes.startedAs(7), u"F3"_s);
-        // ...and no more: the app's next request starts at once.
+        QCOMPARE(lanes.startedAs(7), u"A2"_s);
+        // Nobody else waits: the flooder takes its turns again, up to three threads...
         gates[u"A2"_s]->release();
+        QCOMPARE(lanes.startedAs(8), u"F3"_s);
+        // ...and no more: the app's next request starts at once.
         submit(u"app"_s, u"A3"_s);
-        QCOMPARE(lanes.startedAs(8), u"A3"_s);
+        QCOMPARE(lanes.startedAs(9), u"A3"_s);
         // One thread at a time, so that the order seen is the lanes' order, not the threads'.
         gates[u"F1"_s]->release();
-        QCOMPARE(lanes.startedAs(9), u"F4"_s);
         gates[u"A3"_s]->release();
+        QCOMPARE(lanes.startedAs(10), u"F4"_s);
         gates[u"F2"_s]->release();
-        QCOMPARE(lanes.startedAs(10), u"F5"_s);
+        QCOMPARE(lanes.startedAs(11), u"F5"_s);
+    }
+
+    // Several callers flood a lane, each with a queue of its own: between them they hold every
+    // thread but the one kept for a caller that comes with nothing in the lane. The first flood
+    // holds all but that one; each other comes with its first request alone and may take it, or
+    // the next thread to come free. Once every one of them holds a thread and one of their jobs
+    // ended, the next caller's request starts at once.
+    void aThreadStaysWhateverTheCallersHoldingTheRest_data() {
+        QTest::addColumn<int>("callers");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("two callers, four threads") << 2 << 4;
+        QTest::newRow("four callers, four threads") << 4 << 4;
+        QTest::newRow("two callers, two threads") << 2 << 2;
+        QTest::newRow("four callers, two threads") << 4 << 2;
+    }
+    void aThreadStaysWhateverTheCallersHoldingTheRest() {
+        QFETCH(int, callers);
+        QFETCH(int, threads);
+        GatedLanes lanes(threads, 1);
+        const auto read = WorkerLanes::Lane::Read;
+        QHash<QString, std::shared_ptr<QSemaphore>> gates;
+        const auto flood = [&](int caller) {
+            for (int i = 0; i < 8; ++i) {
+                const QString name = u"G%1.%2"_s.arg(caller).arg(i);
+                gates.insert(name, lanes.submit(read, u"greedy %1"_s.arg(caller), name));
+            }
+        };
+        flood(0);
+        QTRY_COMPARE(lanes.started().size(), threads - 1);
+        flood(1);
+        QCOMPARE(lanes.startedAs(threads), u"G1.0"_s);
+        for (int c = 2; c < callers; ++c)
+            flood(c);
+        // Each thread that comes free goes to the first of the callers that hold none, in the
+        // order they came.
+        int released = 0;
+        for (int c = 2; c < callers; ++c) {
+            gates[lanes.started().at(released++)]->release();
+            QCOMPARE(lanes.startedAs(threads + c - 1), u"G%1.0"_s.arg(c));
+        }
+        // One more ends: its thread stays for whoever comes next.
+        gates[lanes.started().at(released)]->release();
+        lanes.submit(read, u"desk"_s, u"D"_s);
+        QCOMPARE(lanes.startedAs(threads + std::max(0, callers - 2) + 1), u"D"_s);
     }
 
     // A caller whose jobs started while nobody else waited holds every thread of a lane but
@@ -620,23 +671,36 @@ private Q_SLOTS:
             QList<QByteArray>(7, read), 10);
     }
 
-    // One account's heavy queries started while nobody else asked anything, and keep coming: a
-    // read thread stays free, so that another account's read starts at once instead of behind one
-    // of them. Most of its reads are answered before any query of the flood ends; were every
-    // thread the flood's, each would wait for one.
+    // Heavy queries of one account, or of several each with connections of its own, started
+    // while nobody else asked anything and keep coming: a read thread stays free, so that another
+    // account's read starts at once instead of behind one of them. Most of its reads are answered
+    // before any query of the flood ends; were every thread the flood's, each would wait for one.
+    void aFloodThatStartedAloneLeavesAReadThread_data() {
+        QTest::addColumn<int>("callers");
+        QTest::newRow("one account") << 1;
+        QTest::newRow("two accounts") << 2;
+        QTest::newRow("four accounts") << 4;
+    }
     void aFloodThatStartedAloneLeavesAReadThread() {
+        QFETCH(int, callers);
         TwoGyms gyms;
         QString error;
         // Queries of 15,000 documents, that hold their threads long beside a read.
         QVERIFY2(gyms.writeInventories(15000, error), qPrintable(error));
         LocalServicesFixture &services = gyms.services;
+        QList<QByteArray> queries;
+        for (int c = 0; c < callers; ++c) {
+            const QString token =
+                c == 0 ? gyms.rival.idToken
+                       : services.createAdmin(u"rival%1@example.com"_s.arg(c), {rivalGym}).idToken;
+            queries.append(rawRequest("POST",
+                                      services.documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
+                                      token, everyProductTestedNoneAnswered()));
+        }
 
         constexpr int connections = 8;
         constexpr int reads = 20;
-        Flood flood(services.baseUrl(), connections,
-                    rawRequest("POST", services.documentUrl(u"gyms/"_s + rivalGym, u"runQuery"_s),
-                               gyms.rival.idToken, everyProductTestedNoneAnswered()),
-                    100000);
+        Flood flood(services.baseUrl(), connections, queries, 100000);
         Probe app(services.baseUrl(), flood);
         QTRY_VERIFY(flood.allConnected() && app.isConnected());
         QVERIFY(flood.start());

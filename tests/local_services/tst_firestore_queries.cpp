@@ -712,6 +712,102 @@ private Q_SLOTS:
         QCOMPARE(listed.last(), u"p39"_s);
     }
 
+    // A reply is weighed as the HTTP server sends it: the JSON of the documents as projected,
+    // with their names and times. Forty documents of 100,000 bytes pass a bound of 128 KiB many
+    // times over, their names alone do not: a query or a listing of one field of them is
+    // answered whole. Three hundred documents of 300 bytes, whose stored fields fit in the bound
+    // and whose JSON does not, are refused with why (a query) or answered a page at a time (a
+    // listing), never by the server's 503.
+    void repliesAreWeighedAsTheyGoOut_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("textBytes");
+        QTest::addColumn<bool>("isListing");
+        QTest::addColumn<bool>("isProjected");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("pages"); // of a listing
+        QTest::newRow("a query of one field of large documents")
+            << 40 << 100000 << false << true << 200 << 1;
+        QTest::newRow("a listing of one field of large documents")
+            << 40 << 100000 << true << true << 200 << 1;
+        QTest::newRow("a query of small documents, larger as JSON than the bound")
+            << 300 << 300 << false << false << 400 << 0;
+        QTest::newRow("a listing of small documents, larger as JSON than the bound")
+            << 300 << 300 << true << false << 200 << 2;
+    }
+
+    void repliesAreWeighedAsTheyGoOut() {
+        QFETCH(int, count);
+        QFETCH(int, textBytes);
+        QFETCH(bool, isListing);
+        QFETCH(bool, isProjected);
+        QFETCH(int, status);
+        QFETCH(int, pages);
+        constexpr qint64 replyBound = 128 * 1024;
+        m_services = std::make_unique<LocalServicesFixture>(LocalServicesFixture::Options{
+            .useDemoSeed = false, .maxUnsentReplyBytesInAll = replyBound});
+        QVERIFY2(m_services->isValid(), qPrintable(m_services->errorString()));
+        m_admin = m_services->createAdmin(u"admin@example.com"_s, {gym});
+        QList<DocumentWrite> writes;
+        QStringList written;
+        for (int i = 0; i < count; ++i) {
+            DocumentWrite write;
+            written.append(u"p%1"_s.arg(i, 3, 10, QChar(u'0')));
+            write.path = u"gyms/%1/inventory/"_s.arg(gym) + written.last();
+            write.fields = {{u"name"_s, QJsonObject{{u"stringValue"_s, written.last()}}},
+                            {u"text"_s, QJsonObject{{u"stringValue"_s, QString(textBytes, u'x')}}}};
+            writes.append(write);
+        }
+        QString error;
+        QVERIFY2(m_services->services().applyWrites(writes, &error), qPrintable(error));
+
+        QStringList answered;
+        const auto noteAnswered = [&](const QJsonObject &document) {
+            answered.append(document["name"_L1].toString().section(u'/', -1));
+            const QJsonObject fields = document["fields"_L1].toObject();
+            QCOMPARE(fields.keys(),
+                     isProjected ? QStringList{u"name"_s} : (QStringList{u"name"_s, u"text"_s}));
+        };
+        if (!isListing) {
+            QJsonObject structured{
+                {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}}};
+            if (isProjected)
+                structured.insert(u"select"_s,
+                                  QJsonObject{{u"fields"_s, QJsonArray{fieldRef(u"name"_s)}}});
+            const auto reply = query(structured);
+            QCOMPARE(reply.status, status);
+            if (status != 200) {
+                QVERIFY2(reply.errorMessage().contains(u"larger than one reply may be"_s),
+                         qPrintable(reply.errorMessage()));
+                return;
+            }
+            QVERIFY(reply.body.size() <= replyBound);
+            for (const auto &each : reply.array())
+                noteAnswered(each["document"_L1].toObject());
+            QCOMPARE(answered, written);
+            return;
+        }
+        QString pageToken;
+        int listed = 0;
+        do {
+            QUrl url = m_services->documentUrl(u"gyms/%1/inventory"_s.arg(gym));
+            QUrlQuery parameters{{u"pageSize"_s, u"300"_s}};
+            if (isProjected)
+                parameters.addQueryItem(u"mask.fieldPaths"_s, u"name"_s);
+            if (!pageToken.isEmpty())
+                parameters.addQueryItem(u"pageToken"_s, pageToken);
+            url.setQuery(parameters);
+            const auto page = m_services->request("GET", url, QByteArray(), m_admin.idToken);
+            QCOMPARE(page.status, status);
+            QVERIFY(page.body.size() <= replyBound);
+            for (const auto &document : page.object().value("documents"_L1).toArray())
+                noteAnswered(document.toObject());
+            pageToken = page.object().value("nextPageToken"_L1).toString();
+            ++listed;
+        } while (!pageToken.isEmpty() && listed <= pages);
+        QCOMPARE(listed, pages);
+        QCOMPARE(answered, written);
+    }
+
     // A confined query's statement starts from what confines it and reaches every other row by
     // its key: no scan of a stored table, no index that would walk other gyms' rows. The same
     // query unconfined walks the field keys' index, which shows the check sees a plan's reads.

@@ -112,7 +112,7 @@ private:
     /// Answers the held request `index` with `size` bytes.
     void answer(qsizetype index, qsizetype size) {
         m_held[index].respond(
-            HttpReply{200, QByteArray(size, char('a' + index % 26)), "text/plain", {}});
+            HttpReply{200, QByteArray(size, char('a' + index % 26)), "text/plain", {}, {}});
     }
 
 private Q_SLOTS:
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->bodyBytesInFlight(), 900);
 
         for (Held &held : m_held)
-            held.respond(HttpReply{200, "ok", "text/plain", {}});
+            held.respond(HttpReply{200, "ok", "text/plain", {}, {}});
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
         QTRY_VERIFY(first->bytesAvailable() > 0 && fits->bytesAvailable() > 0);
         QCOMPARE(statusOf(first->readAll()), 200);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         first->write(post("/largest", 800));
         QTRY_COMPARE(m_held.size(), 3);
         QCOMPARE(m_server->bodyBytesInFlight(), 800);
-        m_held[2].respond(HttpReply{200, "ok", "text/plain", {}});
+        m_held[2].respond(HttpReply{200, "ok", "text/plain", {}, {}});
         QTRY_COMPARE(m_server->bodyBytesInFlight(), 0);
     }
 
@@ -178,7 +178,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(m_server->connectionCount(), 0);
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
-        m_held[0].respond(HttpReply{200, "late", "text/plain", {}});
+        m_held[0].respond(HttpReply{200, "late", "text/plain", {}, {}});
         QCOMPARE(m_server->bodyBytesInFlight(), 0);
     }
 
@@ -336,11 +336,11 @@ private Q_SLOTS:
         QVERIFY(client);
         QTRY_COMPARE(m_held.size(), 1);
         QCOMPARE(m_held[0].request.target, "/a"_ba);
-        m_held[0].respond(HttpReply{200, "a", "text/plain", {}});
+        m_held[0].respond(HttpReply{200, "a", "text/plain", {}, {}});
         QTRY_COMPARE(m_held.size(), 2);
         QCOMPARE(m_held[1].request.target, "/b"_ba);
         QCOMPARE(m_held[1].request.body, QByteArray());
-        m_held[1].respond(HttpReply{200, "b", "text/plain", {}});
+        m_held[1].respond(HttpReply{200, "b", "text/plain", {}, {}});
         QTRY_COMPARE(m_held.size(), 3);
         QCOMPARE(m_held[2].request.target, "/c"_ba);
         QCOMPARE(m_held[2].request.body, QByteArray(7, 'b'));
@@ -358,6 +358,9 @@ private Q_SLOTS:
     //   head: part of a request head        body:<caller>: a head and part of its body
     //   answering: a whole request, not answered yet
     //   refused: a request refused (its body too large) while the rest of it may still come
+    //   signed-in: kept, its request of no caller answered as a sign-in of the account "a"
+    // "kept" and "answering" requests are of no caller but with ":<caller>". A caller's share of
+    // the cap is the cap over the callers holding connections and one more (the newcomer's).
     void whoGivesWayAtTheCap_data() {
         QTest::addColumn<QByteArrayList>("connections");
         QTest::addColumn<int>("graceMs");
@@ -375,8 +378,21 @@ private Q_SLOTS:
             << QByteArrayList{"kept", "fresh"} << 0 << 1;
         QTest::newRow("the kept connection unused longest")
             << QByteArrayList{"kept", "kept", "answering"} << 0 << 0;
-        QTest::newRow("none while the others are in their grace")
-            << QByteArrayList{"fresh", "kept", "answering"} << grace << -1;
+        QTest::newRow("none while the others are in their grace and within their share")
+            << QByteArrayList{"fresh", "kept:a", "answering:b"} << grace << -1;
+        QTest::newRow("a kept connection in its grace of the caller past its share")
+            << QByteArrayList{"fresh", "kept", "answering"} << grace << 1;
+        QTest::newRow("the kept connection unused longest of the caller past its share")
+            << QByteArrayList{"kept:a", "answering", "kept", "kept"} << grace << 2;
+        QTest::newRow("a kept connection past its grace within its share stays for one past it")
+            << QByteArrayList{"kept:a", "kept", "kept", "answering"} << 0 << 1;
+        QTest::newRow("none while the caller past its share has every request being answered")
+            << QByteArrayList{"kept:a", "answering", "answering", "answering"} << 0 << -1;
+        QTest::newRow("a connection signed in on is the account's")
+            << QByteArrayList{"signed-in", "kept", "answering"} << grace << 1;
+        QTest::newRow("the caller holding the most first, of several past their share")
+            << QByteArrayList{"kept:a", "kept:a", "kept:b", "kept:b", "kept:b", "answering:c"}
+            << grace << 2;
         QTest::newRow("none while every request is being answered")
             << QByteArrayList{"answering", "answering"} << 0 << -1;
         QTest::newRow("a refused request before an upload")
@@ -412,10 +428,16 @@ private Q_SLOTS:
                 continue;
             }
             const int heads = m_server->headsUnderWay();
+            const QByteArray caller = kind.mid(kind.indexOf(':') + 1);
+            const QByteArray request =
+                kind.contains(':')
+                    ? "POST /" + kind + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Caller: " + caller +
+                          "\r\nContent-Length: 0\r\n\r\n"
+                    : post("/" + kind, 0);
             clients.push_back(connectAndSend(kind == "head"    ? "POST /upload HTTP/1.1\r\nHost: 1"
                                              : kind == "fresh" ? QByteArray()
                                              : kind == "refused" ? post("/refused", 900).first(300)
-                                                                 : post("/" + kind, 0)));
+                                                                 : request));
             QVERIFY(clients.back());
             QTRY_COMPARE(m_server->connectionCount(), int(clients.size()));
             if (kind == "head")
@@ -425,10 +447,12 @@ private Q_SLOTS:
                 QTRY_VERIFY(clients.back()->bytesAvailable() >= 12);
                 QCOMPARE(statusOf(clients.back()->readAll()), 413);
             }
-            if (kind == "kept" || kind == "answering")
+            const bool kept = kind.startsWith("kept") || kind == "signed-in";
+            if (kept || kind.startsWith("answering"))
                 QTRY_COMPARE(m_held.size(), held + 1);
-            if (kind == "kept") {
-                m_held[held].respond(HttpReply{200, "ok", "text/plain", {}});
+            if (kept) {
+                m_held[held].respond(HttpReply{
+                    200, "ok", "text/plain", {}, kind == "signed-in" ? u"a"_s : QString()});
                 QTRY_VERIFY(clients.back()->bytesAvailable() > 0);
                 QCOMPARE(statusOf(clients.back()->readAll()), 200);
             }
@@ -459,13 +483,41 @@ private Q_SLOTS:
         QCOMPARE(m_server->connectionCount(), int(connections.size()));
     }
 
+    // A server stopped while a newcomer waits for room at the cap closes every connection,
+    // without accepting again on the listener it closed.
+    void closingWhileNewcomersWaitForRoom() {
+        HttpServerLimits limits = smallLimits();
+        limits.maxConnections = 1;
+        QVERIFY(startServer(limits));
+        const auto answering = connectAndSend(post("/answering", 0));
+        QVERIFY(answering);
+        QTRY_COMPARE(m_held.size(), 1);
+        const auto newcomer = connectAndSend(post("/newcomer", 0));
+        QVERIFY(newcomer);
+        QTRY_VERIFY(m_server->isAcceptingPaused());
+
+        m_held.clear();
+        m_server.reset();
+        QTRY_VERIFY(isClosed(*answering));
+    }
+
     // Connections part-way through a body are bounded: past the bound the caller with the most
     // of them gives up its longest (503, its room given back), so that a caller with few still
-    // gets in beside one with many, and between as many the body under way longest goes.
+    // gets in beside one with many, and between as many the body under way longest goes. The
+    // bound is the one given, or half the connection cap when that is less: uploads cannot take
+    // every connection.
+    void bodiesUnderWayAreBounded_data() {
+        QTest::addColumn<int>("maxConnections");
+        QTest::addColumn<int>("maxBodiesUnderWay");
+        QTest::newRow("the bound given") << 16 << 3;
+        QTest::newRow("half the connection cap") << 7 << HttpServerLimits().maxBodiesUnderWay;
+    }
     void bodiesUnderWayAreBounded() {
+        QFETCH(int, maxConnections);
+        QFETCH(int, maxBodiesUnderWay);
         HttpServerLimits limits = smallLimits();
-        limits.maxConnections = 16;
-        limits.maxBodiesUnderWay = 3;
+        limits.maxConnections = maxConnections;
+        limits.maxBodiesUnderWay = maxBodiesUnderWay;
         QVERIFY(startServer(limits));
         QCOMPARE(m_server->bodiesUnderWayCap(), 3);
 

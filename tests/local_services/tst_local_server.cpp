@@ -153,12 +153,18 @@ private:
 
 /// Clients that each open a connection and send a request but for its last byte; whenever the
 /// services close one's connection (for a newer one, or refusing its request), it opens a new
-/// one and sends the same again.
+/// one and sends the same again. Or, `AgainWhenAnswered`, clients that keep their connection and
+/// send the whole request again as soon as its answer is in: each of them is always just
+/// answered.
 class Churn : public QObject {
 public:
-    Churn(const QUrl &server, int count, QByteArray request)
+    enum class Sending { AllButTheLastByte, AgainWhenAnswered };
+
+    Churn(const QUrl &server, int count, QByteArray request,
+          Sending sending = Sending::AllButTheLastByte)
         : m_server(server)
-        , m_request(std::move(request)) {
+        , m_request(std::move(request))
+        , m_sending(sending) {
         for (int i = 0; i < count; ++i)
             open();
     }
@@ -166,13 +172,29 @@ public:
 
     /// How many of its connections the services closed.
     [[nodiscard]] int closed() const { return m_closed; }
+    /// How many of its requests were answered (sending them again when answered).
+    [[nodiscard]] int answered() const { return m_answered; }
 
 private:
     void open() {
         auto *socket = new QTcpSocket(this);
+        const bool again = m_sending == Sending::AgainWhenAnswered;
         connect(socket, &QTcpSocket::connected, socket,
-                [this, socket] { socket->write(m_request.chopped(1)); });
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+                [this, socket, again] { socket->write(again ? m_request : m_request.chopped(1)); });
+        auto *received = new QByteArray;
+        connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, again, received] {
+            if (!again) {
+                socket->readAll();
+                return;
+            }
+            *received += socket->readAll();
+            while (const qsizetype length = wholeAnswerLength(*received)) {
+                received->remove(0, length);
+                ++m_answered;
+                socket->write(m_request);
+            }
+        });
         connect(socket, &QTcpSocket::stateChanged, this,
                 [this, socket](QAbstractSocket::SocketState state) {
                     if (state != QAbstractSocket::UnconnectedState || m_stopped)
@@ -186,9 +208,25 @@ private:
 
     QUrl m_server;
     QByteArray m_request;
+    Sending m_sending;
     int m_closed = 0;
+    int m_answered = 0;
     bool m_stopped = false;
 };
+
+/// The status of `request` sent on a new connection, the event loop running meanwhile; 0 when
+/// no whole answer came within ten seconds (at the test time scale).
+int statusOnNewConnection(const QUrl &server, const QByteArray &request) {
+    QTcpSocket socket;
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
+    socket.connectToHost(server.host(), quint16(server.port()));
+    socket.write(request);
+    if (!QTest::qWaitFor([&] { return wholeAnswerLength(answer) > 0; },
+                         tavrix::test::scaledMs(10000)))
+        return 0;
+    return answerStatus(answer);
+}
 
 } // namespace
 
@@ -206,6 +244,27 @@ private:
             .request("PATCH", services.documentUrl(u"gyms/Gym A/inventory/water"_s), product,
                      idToken)
             .status;
+    }
+
+    /// The application's read and write of Gym A, sign-in and token refresh through its own
+    /// plug-ins, `rounds` times over: those that failed, with why.
+    static QStringList applicationRequests(PluginsFixture &client,
+                                           const LocalServicesFixture::User &admin, int rounds) {
+        QStringList failures;
+        const auto note = [&failures](const char *what, const auto &outcome) {
+            if (!outcome)
+                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
+        };
+        for (int round = 0; round < rounds; ++round) {
+            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
+            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
+            note("write",
+                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
+            note("sign-in",
+                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
+            note("token refresh", taskResult(client.auth().idToken(true)));
+        }
+        return failures;
     }
 
     /// The status of an application's read of Gym A's document, as `idToken` makes it.
@@ -508,24 +567,46 @@ private Q_SLOTS:
         // The services are at their cap: the newcomers close others.
         QTRY_VERIFY(churn.closed() > cap);
 
-        QStringList failures;
-        const auto note = [&failures](const char *what, const auto &outcome) {
-            if (!outcome)
-                failures.append(QLatin1String(what) + u": "_s + outcome.error().message);
-        };
         const int closedBefore = churn.closed();
-        for (int round = 0; round < 5; ++round) {
-            note("read", taskResult(client.database().get(u"gyms/Gym A"_s)));
-            const tavrix::platform::DocumentData product{{u"name"_s, u"Water"_s}};
-            note("write",
-                 taskResult(client.database().set(u"gyms/Gym A/inventory/water"_s, product)));
-            note("sign-in",
-                 taskResult(client.auth().signInWithEmailAndPassword(admin.email, admin.password)));
-            note("token refresh", taskResult(client.auth().idToken(true)));
-        }
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(applicationRequests(client, admin, 5), QStringList());
         // The uploads went on being closed and opened again all along.
         QVERIFY(churn.closed() > closedBefore);
+    }
+
+    // More keep-alive connections of no account than the connection cap, each answered again
+    // and again (a refused read) and so never past its grace: the application's requests on
+    // new connections, with its token and without one (a sign-in), are answered, and so are its
+    // plug-ins' reads, writes, sign-ins and token refreshes. The caller of no account holds
+    // more than its share: its connections give way, whatever their grace; those the
+    // application signed in or refreshed its token on are its account's and stay.
+    void keptAliveConnectionsOfNoAccountLeaveTheApplicationIn() {
+        constexpr int cap = 16;
+        TemporaryHome home;
+        LocalServicesFixture services({.useDemoSeed = false, .maxConnections = cap});
+        QVERIFY(services.isValid());
+        const auto admin = services.createAdmin(u"admin@example.com"_s, {u"Gym A"_s});
+        QVERIFY(services.writeDocument(u"gyms/Gym A"_s, {{u"name"_s, u"Gym A"_s}}));
+        PluginsFixture client(services);
+        QVERIFY(client.signIn(admin.email, admin.password));
+
+        const QUrl gym = services.documentUrl(u"gyms/Gym A"_s);
+        const Churn holders(services.baseUrl(), cap + cap / 2, rawRequest("GET", gym, QString()),
+                            Churn::Sending::AgainWhenAnswered);
+        // Every connection is taken and answered over and over.
+        QTRY_VERIFY(holders.answered() > 4 * cap);
+
+        const QByteArray signIn = rawSignIn(services.identityToolkitUrl(u"signInWithPassword"_s),
+                                            admin.email, admin.password);
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(
+                statusOnNewConnection(services.baseUrl(), rawRequest("GET", gym, admin.idToken)),
+                200);
+            QCOMPARE(statusOnNewConnection(services.baseUrl(), signIn), 200);
+        }
+        const QStringList failures = applicationRequests(client, admin, 3);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
+        // Theirs gave way, and they were answered all along.
+        QVERIFY(holders.closed() > 0);
     }
 
     // Clients that send their request heads a byte at a time hold every connection the server

@@ -6,6 +6,8 @@
 // Core alone, so that the benchmarks build it beside their own clients.
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -37,6 +39,16 @@ inline QByteArray rawRequest(const QByteArray &verb, const QByteArray &target,
 inline QByteArray rawRequest(const QByteArray &verb, const QUrl &url, const QString &idToken,
                              const QByteArray &body = {}) {
     return rawRequest(verb, requestTarget(url), idToken, body);
+}
+
+/// A sign-in with an e-mail address and a password at `url` (the identity toolkit's
+/// signInWithPassword), as the application sends it: a request of no account.
+inline QByteArray rawSignIn(const QUrl &url, const QString &email, const QString &password) {
+    const QJsonObject credentials{{QStringLiteral("email"), email},
+                                  {QStringLiteral("password"), password},
+                                  {QStringLiteral("returnSecureToken"), true}};
+    return rawRequest("POST", url, QString(),
+                      QJsonDocument(credentials).toJson(QJsonDocument::Compact));
 }
 
 /// The bytes of the first answer in `received`, once it is all in (its head and the body its

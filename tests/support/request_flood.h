@@ -60,11 +60,14 @@ inline QString errorMessageOf(const QByteArray &answer) {
 
 /// One caller's flood: `count` connections, each sending `request` again as soon as its answer
 /// is in, for `rounds` answers at most or until stopped. A connection refused stops there, as a
-/// client told to try later would (and so that the test's own process does not spin).
+/// client told to try later would (and so that the test's own process does not spin). Several
+/// callers' flood: connection i sends `requests[i % requests.size()]`.
 class Flood {
 public:
     Flood(const QUrl &server, int count, QByteArray request, int rounds)
-        : m_request(std::move(request)) {
+        : Flood(server, count, QList<QByteArray>{std::move(request)}, rounds) {}
+    Flood(const QUrl &server, int count, QList<QByteArray> requests, int rounds)
+        : m_requests(std::move(requests)) {
         for (int i = 0; i < count; ++i) {
             auto connection = std::make_unique<FloodConnection>(
                 server, [this, i, rounds](int status, const QByteArray &answer) {
@@ -102,10 +105,10 @@ public:
 private:
     void send(std::size_t connection) {
         ++m_sent;
-        m_connections[connection]->send(m_request);
+        m_connections[connection]->send(m_requests.at(qsizetype(connection) % m_requests.size()));
     }
 
-    QByteArray m_request;
+    QList<QByteArray> m_requests;
     std::vector<std::unique_ptr<FloodConnection>> m_connections;
     std::vector<int> m_rounds;
     QHash<int, int> m_statuses;

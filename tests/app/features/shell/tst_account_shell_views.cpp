@@ -1,5 +1,6 @@
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -9,7 +10,9 @@
 
 #include "composition/app_main.h"
 #include "core/dependency_injection/controller_registry.h"
+#include "core/dependency_injection/service_registry.h"
 #include "core/interface_language/app_local_preferences.h"
+#include "core/interface_language/interface_language.h"
 #include "core/platform_plugins/platform_plugins.h"
 #include "core/router/tavrix_navigator.h"
 #include "features/application/presentation/load_application_controller.h"
@@ -221,6 +224,35 @@ private Q_SLOTS:
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
         resize(1400, 900);
+    }
+
+    // The reset asked for on the sign-in screen leaves its mail in the outbox beside the
+    // services' database, in the interface language, with the link to the services' page.
+    void theResetMailIsInTheInterfaceLanguage() {
+        QVERIFY(bool(injector().get<InterfaceLanguage>().switchTo(u"hu"_s)));
+        const qsizetype sent = m_app->services().passwordResetOutbox().size();
+        QVERIFY(click(window(), shownItem(window(), u"pressHereLink"_s)));
+        QTRY_VERIFY(shownItem(window(), u"changePasswordPage"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"resetEmailField"_s),
+                         LocalServicesFixture::demoEmail()));
+        QVERIFY(click(window(), shownItem(window(), u"continueButton"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->services().passwordResetOutbox().size(), sent + 1, 10000);
+        const QJsonObject mail = m_app->services().passwordResetOutbox().last();
+        QCOMPARE(mail.value("email"_L1).toString(), LocalServicesFixture::demoEmail());
+        QCOMPARE(mail.value("locale"_L1).toString(), u"hu"_s);
+        const QUrl link(mail.value("link"_L1).toString());
+        QCOMPARE(QUrlQuery(link).queryItemValue(u"lang"_s), u"hu"_s);
+        QCOMPARE(QFileInfo(mail.value("file"_L1).toString()).dir().dirName(), u"outbox"_s);
+        const auto page = m_app->services().request("GET", link);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("Új jelszó"));
+        // Its toast is gone before the tests after this one show theirs.
+        const QString sentToast = qtTrId("check_your_email");
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), sentToast), 10000);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!anyItem(window(), u"changePasswordPage"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownText(window(), sentToast), 20000);
+        QVERIFY(bool(injector().get<InterfaceLanguage>().switchTo(u"en"_s)));
     }
 
     void demoSignInShowsTheMenuOfTheGym() {
