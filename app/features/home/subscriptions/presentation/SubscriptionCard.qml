@@ -46,7 +46,7 @@ TavrixTapCard {
         // words, so that the dot follows them.
         Text {
             Layout.fillWidth: true
-            Layout.maximumWidth: row.hasDot ? Math.ceil(implicitWidth) : Number.POSITIVE_INFINITY
+            Layout.maximumWidth: row.hasDot ? Math.ceil(implicitWidth) : Infinity
             color: row.valueColor
             font: row.isBold ? Theme.bodySmallStrong : Theme.bodySmall
             text: row.value
