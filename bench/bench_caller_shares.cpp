@@ -11,12 +11,16 @@
 //   - reads beside a flood that started alone: the flooder's connections run a heavier query
 //     (15,000 documents each) and had the services to themselves before the other administrator
 //     reads;
+//   - the desk beside greedy accounts: two, then four accounts each read their gym's whole
+//     inventory (66 products of 0.95 MiB: a reply of 62.7 MiB) from 8 connections back to
+//     back, while the desk reads one document of its gym and refreshes its ID token;
 //   - sign-ins: 200 connections sign in to one account with its right password back to back,
 //     while a desk signs in to another account (passwords hashed as the host hashes them); how
 //     many of the desk's sign-ins are answered within 20 s and in what time, and how the flood's
 //     sign-ins were answered.
 //
 //     build-release/bench/bench_caller_shares [read flood connections, default 16 and 200]
+//     build-release/bench/bench_caller_shares greedy     (the desk beside greedy accounts alone)
 //
 // The services run in this process (as the host starts them); every client is a thread of it
 // with its own blocking loopback connection. Figures are medians and maxima in milliseconds.
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,16 +50,114 @@ namespace {
 
 using bench::gym;
 using bench::rivalGym;
+using bench::root;
+
+/// The goal for the desk's reads and token refreshes beside greedy accounts: their median.
+constexpr double greedyGoalMs = 500;
+
+/// Two, then four accounts each read a whole inventory of 62.7 MiB from 8 connections back to
+/// back; the desk reads a document of its gym and refreshes its token, alone and beside them.
+/// False when something could not be set up.
+bool deskBesideGreedyAccounts(LocalServices &services) {
+    const quint16 port = quint16(services.baseUrl().port());
+    const QString greedyGym = u"Gym G"_s;
+    QString error;
+    // 66 products of 996,000 characters: 62.7 MiB, under the 64 MiB a reply may hold.
+    for (int i = 0; i < 66; ++i) {
+        tavrix::local_services::DocumentWrite product;
+        product.path = u"gyms/%1/inventory/large%2"_s.arg(greedyGym).arg(i);
+        product.fields = {
+            {u"text"_s, QJsonObject{{u"stringValue"_s, QString(996000, QChar(u'a' + i % 26))}}}};
+        if (!services.applyWrites({product}, &error)) {
+            std::fprintf(stderr, "the greedy gym's products were not written: %s\n",
+                         qPrintable(error));
+            return false;
+        }
+    }
+    const QByteArray wholeInventory =
+        R"({"structuredQuery": {"from": [{"collectionId": "inventory"}]}})";
+    QList<QByteArray> greedyQueries;
+    for (int i = 0; i < 4; ++i) {
+        const QString greedyToken =
+            benchAdmin(services, u"greedy%1@example.com"_s.arg(i), greedyGym).idToken;
+        greedyQueries.append(
+            rawRequest("POST", root + "/gyms/Gym%20G:runQuery", greedyToken, wholeInventory));
+    }
+
+    // The desk signs in over HTTP, as the application does, for a refresh token.
+    const QString deskEmail = u"desk@example.com"_s;
+    const QString deskToken = benchAdmin(services, deskEmail, gym).idToken;
+    services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
+    LoopbackClient signIn(port);
+    const int signedIn = signIn.exchange(rawRequest(
+        "POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=k", {},
+        QJsonDocument(QJsonObject{{u"email"_s, deskEmail},
+                                  {u"password"_s, u"secret-pw"_s},
+                                  {u"returnSecureToken"_s, true}})
+            .toJson(QJsonDocument::Compact)));
+    const QString refreshToken =
+        QJsonDocument::fromJson(signIn.answerBody()).object().value("refreshToken"_L1).toString();
+    if (signedIn != 200 || refreshToken.isEmpty()) {
+        std::fprintf(stderr, "the desk could not sign in (%d)\n", signedIn);
+        return false;
+    }
+    const QByteArray read = rawRequest("GET", root + "/gyms/Gym%20A/inventory/water", deskToken);
+    const QByteArray refresh =
+        rawRequest("POST", "/securetoken.googleapis.com/v1/token?key=k", {},
+                   QJsonDocument(QJsonObject{{u"grant_type"_s, u"refresh_token"_s},
+                                             {u"refresh_token"_s, refreshToken}})
+                       .toJson(QJsonDocument::Compact));
+
+    std::printf("the desk beside greedy accounts (8 connections each reading 62.7 MiB), ms, goal "
+                "median < %.0f:\n",
+                greedyGoalMs);
+    printFigures("one greedy query alone", timedExchanges(port, greedyQueries.first(), 3));
+    printFigures("the desk's reads alone", timedExchanges(port, read, 20));
+    printFigures("the desk's token refreshes alone", timedExchanges(port, refresh, 20));
+    for (const int accounts : {2, 4}) {
+        std::vector<std::unique_ptr<BenchFlood>> floods;
+        for (int i = 0; i < accounts; ++i)
+            floods.push_back(std::make_unique<BenchFlood>(port, 8, QList{greedyQueries.at(i)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        const BenchFigures reads = timedExchanges(port, read, 20, {}, 200, 30000);
+        const BenchFigures refreshes = timedExchanges(port, refresh, 20, {}, 200, 30000);
+        int answered = 0;
+        int answeredOk = 0;
+        for (const auto &flood : floods) {
+            answered += flood->answered();
+            answeredOk += flood->answeredOk();
+        }
+        floods.clear();
+        const QString beside = u"beside %1 greedy accounts"_s.arg(accounts);
+        printFigures(qPrintable(u"the desk's reads "_s + beside), reads);
+        printFigures(qPrintable(u"the desk's token refreshes "_s + beside), refreshes);
+        std::printf("  %-58s %d (%d whole)\n", "  the greedy queries answered meanwhile", answered,
+                    answeredOk);
+        std::printf("  medians against the goal: reads %s, refreshes %s\n",
+                    reads.median < greedyGoalMs && reads.failed == 0 ? "met" : "missed",
+                    refreshes.median < greedyGoalMs && refreshes.failed == 0 ? "met" : "missed");
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    const bool greedyOnly = argc > 1 && qstrcmp(argv[1], "greedy") == 0;
     std::vector<int> readFloods;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && !greedyOnly; ++i)
         readFloods.push_back(std::max(1, atoi(argv[i])));
     if (readFloods.empty())
         readFloods = {16, 200};
+    if (greedyOnly) {
+        QTemporaryDir greedyDir;
+        const auto greedyServices = startEmptyServices(greedyDir);
+        if (!greedyServices || !deskBesideGreedyAccounts(*greedyServices))
+            return 1;
+        greedyServices->stop();
+        return 0;
+    }
 
     QTemporaryDir dir;
     const auto started = startEmptyServices(dir);
@@ -64,7 +167,6 @@ int main(int argc, char **argv) {
     const quint16 port = quint16(services.baseUrl().port());
     const QString token = benchAdmin(services, u"admin@example.com"_s, gym).idToken;
     const QString rivalToken = benchAdmin(services, u"rival@example.com"_s, rivalGym).idToken;
-    using bench::root;
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
     QString error;
     if (!services.applyWrites(numberedProducts(rivalGym, 1500), &error)) {
@@ -143,6 +245,14 @@ int main(int argc, char **argv) {
         std::printf("  %-58s %d\n", "  the flood's queries answered meanwhile", flood.answered());
     }
     services.stop();
+
+    {
+        QTemporaryDir greedyDir;
+        const auto greedyServices = startEmptyServices(greedyDir);
+        if (!greedyServices || !deskBesideGreedyAccounts(*greedyServices))
+            return 1;
+        greedyServices->stop();
+    }
 
     // Sign-ins hash passwords as the host does.
     QTemporaryDir signInDir;

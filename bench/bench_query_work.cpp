@@ -8,7 +8,9 @@
 //     alone and while 4 connections of the account run the 1,000 tests back to back (each read
 //     waits 15 s at most, as the application does);
 //   - a month of invoices: the invoices page's read of a whole month (no filter, no limit) of
-//     19,990 and of 20,010 invoices: status, time and reply size.
+//     19,990 and of 20,010 invoices: status, time and reply size;
+//   - a projection of large documents: a select of one field over 71 products of 0.95 MiB
+//     (67 MiB stored, more than the 64 MiB a reply may hold; the answer is about 15 KB).
 //
 //     build-release/bench/bench_query_work
 //
@@ -160,6 +162,37 @@ int main(int argc, char **argv) {
          rawRequest("POST", root + "/gyms/Gym%20A/invoices/1_2025:runQuery", token, monthQuery));
     once(port, "20,010 invoices",
          rawRequest("POST", root + "/gyms/Gym%20A/invoices/2_2025:runQuery", token, monthQuery));
+
+    // 71 products of 996,000 characters and a name, in a gym of their own.
+    const QString largeGym = u"Gym L"_s;
+    const QString largeToken = benchAdmin(services, u"large@example.com"_s, largeGym).idToken;
+    for (int i = 0; i < 71; ++i) {
+        DocumentWrite product;
+        product.path = u"gyms/%1/inventory/large%2"_s.arg(largeGym).arg(i);
+        product.fields = {
+            {u"name"_s, QJsonObject{{u"stringValue"_s, u"Product %1"_s.arg(i)}}},
+            {u"text"_s, QJsonObject{{u"stringValue"_s, QString(996000, QChar(u'a' + i % 26))}}}};
+        if (!services.applyWrites({product}, &error)) {
+            std::fprintf(stderr, "the large products were not written: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    std::printf("a select of one field over 71 products of 0.95 MiB (goal: status 200, an "
+                "answer of about 15 KB):\n");
+    const QByteArray namesOnly =
+        QJsonDocument(
+            QJsonObject{
+                {u"structuredQuery"_s,
+                 QJsonObject{
+                     {u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, u"inventory"_s}}}},
+                     {u"select"_s,
+                      QJsonObject{
+                          {u"fields"_s, QJsonArray{QJsonObject{{u"fieldPath"_s, u"name"_s}}}}}}}}})
+            .toJson(QJsonDocument::Compact);
+    const QByteArray largeQuery =
+        rawRequest("POST", root + "/gyms/Gym%20L:runQuery", largeToken, namesOnly);
+    for (int i = 0; i < 3; ++i)
+        once(port, "the names of the 71 products", largeQuery);
     services.stop();
     return 0;
 }

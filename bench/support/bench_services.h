@@ -155,6 +155,11 @@ public:
     }
     /// The bytes of the last whole answer, its head included.
     [[nodiscard]] qsizetype answerBytes() const { return m_buffer.size(); }
+    /// The body of the last whole answer.
+    [[nodiscard]] QByteArray answerBody() const {
+        const qsizetype head = m_buffer.indexOf("\r\n\r\n");
+        return head < 0 ? QByteArray() : m_buffer.mid(head + 4);
+    }
 
 private:
     bool open() {

@@ -155,8 +155,13 @@ private:
         for (int i = 0; i < 5; ++i) {
             DocumentWrite write;
             write.path = u"gyms/%1/inventory/tagged%2"_s.arg(gymName).arg(i);
+            QJsonArray names;
+            for (int n = 0; n < 2000; ++n)
+                names.append(
+                    QJsonObject{{u"stringValue"_s, u"name%1"_s.arg(n, 4, 10, QChar(u'0'))}});
             write.fields = {{u"tags"_s, arrayValue(numbers(20000))},
                             {u"box"_s, boxOf(numbers(10000))},
+                            {u"names"_s, arrayValue(names)},
                             {u"n"_s, integer(1)}};
             QString error;
             QVERIFY2(m_services->services().applyWrites({write}, &error), qPrintable(error));
@@ -512,7 +517,9 @@ private Q_SLOTS:
     // products hold arrays of 20,000 numbers (0 to 19,999): a test that finds its element last,
     // or none, compares 20,000 values on each; a query stops at the first value past what one
     // query may compare, and is refused. A value compared with a map counts the two, their keys
-    // and what the keys hold.
+    // and what the keys hold. Texts are compared whole, a unit per 512 characters of the two:
+    // a text of 100,000 characters looked for among the products' 2,000 short names weighs as
+    // 196 values each time, and the query stops within its sixth of them.
     void arrayTestsCountTheElementsTheyCompare_data() {
         QTest::addColumn<QJsonObject>("query");
         QTest::addColumn<int>("answered"); // -1: refused
@@ -563,6 +570,11 @@ private Q_SLOTS:
                                                              arrayValue({boxOf(numbers(10000))})),
                                                  fieldFilter(u"n"_s, u"EQUAL"_s, integer(-1))}}}}}}}
             << 5 << 5 * boxCompared;
+        const qint64 perLongText = 1 + (100000 + 8) / 512;
+        QTest::newRow("ARRAY_CONTAINS of a long text among short ones")
+            << QJsonObject{{u"where"_s, fieldFilter(u"names"_s, u"ARRAY_CONTAINS"_s,
+                                                    {{u"stringValue"_s, QString(100000, u'x')}})}}
+            << -1 << perLongText * (bound / perLongText + 1);
         // An array compared with an array: the two, then each element up to the last.
         QTest::newRow("a cursor at an array that differs at its end")
             << QJsonObject{{u"orderBy"_s,
