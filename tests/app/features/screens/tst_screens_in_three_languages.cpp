@@ -26,6 +26,7 @@
 #include "local_services_fixture.h"
 #include "sale_documents.h"
 #include "shown_application.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -168,6 +169,22 @@ private:
                  : nullptr;
         return entry && click(window(), entry) &&
                QTest::qWaitFor([&] { return !openEntry(); }, 5000);
+    }
+
+    /// The plan "Standard" opened in its form with a click on its card.
+    bool openPlanForm() {
+        if (!openPage(0, u"homeMenuButton1"_s) ||
+            !click(window(), shownItem(window(), u"homeMenuButton1"_s)) ||
+            !QTest::qWaitFor([this] { return shownItem(window(), u"planList"_s); },
+                             tavrix::test::scaledMs(5000)))
+            return false;
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
+                return item->objectName() == u"planCard:Standard"_s;
+            });
+        return card && click(window(), card) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"planForm"_s); },
+                               tavrix::test::scaledMs(5000));
     }
 
 private Q_SLOTS:
@@ -382,15 +399,7 @@ private Q_SLOTS:
 
     // Editing a plan, "Edit" and "Remove" sit inside the dialog, clear of its edges.
     void planDialogButtons() {
-        QVERIFY(openPage(0, u"homeMenuButton1"_s));
-        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
-        QTRY_VERIFY(shownItem(window(), u"planList"_s));
-        QQuickItem *card =
-            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
-                return item->objectName() == u"planCard:Standard"_s;
-            });
-        QVERIFY(card && click(window(), card));
-        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(openPlanForm());
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
@@ -472,15 +481,7 @@ private Q_SLOTS:
     // seem to show through it: where a row stands the window shows another colour than the form
     // there before the menu opened.
     void dropDownRowsCoverTheFormBehind() {
-        QVERIFY(openPage(0, u"homeMenuButton1"_s));
-        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
-        QTRY_VERIFY(shownItem(window(), u"planList"_s));
-        QQuickItem *card =
-            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
-                return item->objectName() == u"planCard:Standard"_s;
-            });
-        QVERIFY(card && click(window(), card));
-        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(openPlanForm());
         QQuickItem *dropDown = wheelToItemNamed(window(), u"planPeriodChoice"_s);
         QVERIFY(dropDown);
         const QImage form = window()->grabWindow();

@@ -25,6 +25,7 @@
 #include "local_services_fixture.h"
 #include "shown_application.h"
 #include "temporary_home.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,26 @@ private:
         return openDashboardPage(window(), 0, u"homeContent"_s) &&
                QTest::qWaitFor([&] { return !shownItem(window(), pageName); }, 5000) &&
                openDashboardPage(window(), page, pageName);
+    }
+
+    /// The point of sale shown anew, with an empty cart, its grid filled and at the plan
+    /// "Student".
+    bool openEmptyPointOfSale() {
+        if (!openDashboardPage(window(), 0, u"homeContent"_s) ||
+            !openDashboardPage(window(), 5, u"PointOfSalePage"_s) ||
+            !QTest::qWaitFor([this] { return shownItem(window(), u"emptyCartView"_s); },
+                             tavrix::test::scaledMs(15000)))
+            return false;
+        // The catalogue is read again at each showing: the grid fills once it is in.
+        return QTest::qWaitFor(
+            [this] {
+                return shownItem(window(), u"posGrid"_s) &&
+                       wheelToItem(window(), shownItem(window(), u"posGrid"_s),
+                                   [](QQuickItem *item) {
+                                       return item->objectName() == u"posCard:Student"_s;
+                                   });
+            },
+            tavrix::test::scaledMs(15000));
     }
 
 private Q_SLOTS:
@@ -426,18 +447,7 @@ private Q_SLOTS:
     void cartLinesShowTheirWholeUnitPrice() {
         QFETCH(QSize, size);
         QVERIFY(resizeWindow(window(), size));
-        // Shown anew: an empty cart.
-        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
-        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 15000);
-        // The catalogue is read again at each showing: the grid fills once it is in.
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posGrid"_s) &&
-                                     wheelToItem(window(), shownItem(window(), u"posGrid"_s),
-                                                 [](QQuickItem *item) {
-                                                     return item->objectName() ==
-                                                            u"posCard:Student"_s;
-                                                 }),
-                                 15000);
+        QVERIFY(openEmptyPointOfSale());
         const QStringList names{u"Student"_s, u"Lifting gloves"_s, u"Creatine 300 g"_s};
         for (const QString &name : names) {
             QQuickItem *card =
@@ -488,18 +498,7 @@ private Q_SLOTS:
         qputenv("TAVRIX_RECEIPT_FOLDER", m_shown.home().filePath(u"blocked/Bonuri"_s).toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("TAVRIX_RECEIPT_FOLDER"); });
         QVERIFY(resizeWindow(window(), size));
-        // Shown anew: an empty cart.
-        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
-        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 15000);
-        // The catalogue is read again at each showing: the grid fills once it is in.
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posGrid"_s) &&
-                                     wheelToItem(window(), shownItem(window(), u"posGrid"_s),
-                                                 [](QQuickItem *item) {
-                                                     return item->objectName() ==
-                                                            u"posCard:Student"_s;
-                                                 }),
-                                 15000);
+        QVERIFY(openEmptyPointOfSale());
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
         QVERIFY(wheelToTop(window(), shownItem(window(), u"posGrid"_s)));
