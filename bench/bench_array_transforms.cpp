@@ -155,20 +155,9 @@ int main(int argc, char **argv) {
     printFigures("20,000 increments of a map of 20,000 fields (refused)",
                  timedExchanges(port, increments(20000), rounds, {}, 400));
     // Not transforms, but the same walk into one large map, path by path.
-    QJsonArray maskPaths;
-    QJsonObject maskedFields;
-    for (int i = 0; i < 19000; ++i) {
-        maskPaths.append(u"counts.n%1"_s.arg(i));
-        maskedFields.insert(u"n%1"_s.arg(i), integerValue(i + 1));
-    }
-    const QJsonObject maskedUpdate{
-        {u"update"_s,
-         QJsonObject{{u"name"_s, QString(names + countsProduct)},
-                     {u"fields"_s,
-                      QJsonObject{{u"counts"_s,
-                                   QJsonObject{{u"mapValue"_s,
-                                                QJsonObject{{u"fields"_s, maskedFields}}}}}}}}},
-        {u"updateMask"_s, QJsonObject{{u"fieldPaths"_s, maskPaths}}}};
+    const QJsonObject maskedUpdate = maskedMapUpdate(names + countsProduct, u"counts"_s, 19000);
+    const QJsonArray maskPaths =
+        maskedUpdate.value("updateMask"_L1).toObject().value("fieldPaths"_L1).toArray();
     printFigures("an update of 19,000 fields of that map by a mask",
                  timedExchanges(port, commitOf(rival.idToken, maskedUpdate), rounds));
     printFigures(

@@ -3,11 +3,14 @@
 // is closed. Exit code 0 after the window was closed (or the system asked the program to end), 1
 // when it or the engine inside it could not be created, or when the local services it started for
 // the application could not start. A start while the program runs already for the same data
-// folder brings that one's window to the front and ends at once: 0, or 1 when it did not answer.
+// folder brings that one's window to the front and ends at once with 0; when that one does not
+// answer, the start says so in a message box and ends with 1 once it is closed; when that one
+// ended meanwhile, the start runs.
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -16,6 +19,7 @@
 #include "host_window.h"
 #include "native_host.h"
 #include "project_descriptor.h"
+#include "running_program_notice.h"
 #include "single_instance.h"
 #include "toolkit/toolkit_engine.h"
 
@@ -56,12 +60,27 @@ int main(int argc, char *argv[]) {
             bringToFront(shownWindow->GetHandle());
     });
     if (claim == SingleInstance::Claim::RunsAlready) {
-        const bool raised = instance.askRunningToRaise();
-        qCInfo(lcMain).noquote() << "Tavrix Admin runs already for this data folder (process"
-                                 << instance.holder() << "):"
-                                 << (raised ? "its window was brought to the front"
-                                            : "it did not answer");
-        return raised ? 0 : 1;
+        const qint64 holder = instance.holder();
+        switch (instance.askRunningToRaise()) {
+        case SingleInstance::Answer::Raised:
+            qCInfo(lcMain).noquote() << "Tavrix Admin runs already for this data folder (process"
+                                     << holder << "): its window was brought to the front";
+            return 0;
+        case SingleInstance::Answer::Ended:
+            qCInfo(lcMain).noquote() << "Tavrix Admin ran already for this data folder (process"
+                                     << holder << ") and ended meanwhile: this start runs";
+            break;
+        case SingleInstance::Answer::None: {
+            qCWarning(lcMain).noquote() << "Tavrix Admin runs already for this data folder (process"
+                                        << holder << "): it did not answer";
+            // The person is told in the language the application speaks to them.
+            const QSettings preferences(QSettings::IniFormat, QSettings::UserScope, u"tavrix"_s,
+                                        u"preferences"_s);
+            ShowRunningProgramNotice(
+                RunningProgramNotice(NoticeLanguage(preferences, QLocale::system())));
+            return 1;
+        }
+        }
     }
 
     ProjectDescriptor project(u"data"_s);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 /// Held for the program's whole run, made before the application object: on Windows the console
@@ -50,6 +51,12 @@ void SetNativeFrameDark(void *nativeWindow, bool dark);
 /// user is working with (Windows gives the foreground only with that one's leave). Nothing where
 /// no such rule exists.
 void AllowProcessToComeToFront(long long pid);
+
+/// Whether only this user may enter the folder at `path`: it is a folder, this user owns it, and
+/// neither its group nor others have any right to it. False where the system has no such rights
+/// (Windows protects the program's channel by its own access list instead) or when it cannot be
+/// read.
+[[nodiscard]] bool IsFolderPrivateToUser(const std::string &path);
 
 /// Hands the system's requests to end the program to `onRequest`, with the request's name:
 /// SIGTERM (a desktop session's log-out) and SIGINT on Linux, Ctrl+C and Ctrl+Break in the console

@@ -3,17 +3,27 @@
 #include <functional>
 #include <memory>
 
-#include <QLockFile>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include "process_lock.h"
 
 class QLocalServer;
+class QLocalSocket;
 
-/// One program per data folder. The first start holds a lock file in the data folder for its
-/// whole run and listens for later starts; a later start with the same data folder asks the
-/// running one to bring its window to the front and ends, as a desktop program does when it is
-/// opened a second time. The lock tells a live holder from one left by a program that ended
-/// without releasing it (by its process id), so a crash never keeps the program from starting.
+/// One program per data folder. The first start holds a lock on a file in the data folder for its
+/// whole run, which the system releases with it however it ends, and listens for later starts; a
+/// later start with the same data folder asks the running one to bring its window to the front and
+/// ends, as a desktop program does when it is opened a second time.
+///
+/// The channel between them is the user's own: on Linux a socket in the user's runtime folder,
+/// which only the user can enter, on Windows a pipe that only the user may open. Its name comes
+/// from the data folder's canonical path, so the same folder reached through a symbolic link gives
+/// the same name. The running program answers a bounded number of connections at a time, drops
+/// one that sends no request within a short grace, and listens again when its listener was lost.
 class SingleInstance {
 public:
     /// What a start is to do.
@@ -27,7 +37,17 @@ public:
         Unguarded,
     };
 
-    explicit SingleInstance(const QString &dataFolder);
+    /// What came of asking the running program.
+    enum class Answer {
+        /// It brought its window to the front: this start ends.
+        Raised,
+        /// It ended meanwhile and left the data folder free: this start holds it now and runs.
+        Ended,
+        /// It holds the data folder but did not answer in time (it hangs, or cannot listen).
+        None,
+    };
+
+    explicit SingleInstance(QString dataFolder);
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
@@ -37,17 +57,31 @@ public:
     Claim claim(std::function<void()> onRaise);
 
     /// For a start that found another one running: asks it to raise its window and waits for its
-    /// answer, a few seconds at most. False when it did not answer.
-    bool askRunningToRaise();
+    /// answer, a few seconds at most. Should it end meanwhile, this start takes the data folder
+    /// over (and listens, as `claim` does).
+    Answer askRunningToRaise();
 
     /// The process that holds the lock, 0 when unknown.
     [[nodiscard]] qint64 holder() const;
 
 private:
-    void listen();
+    enum class Reply { Raised, Unreachable, Dropped };
 
+    ProcessLock::Outcome takeLock();
+    bool listen();
+    void keepListening();
+    void accept();
+    Reply ask(const QDeadlineTimer &deadline);
+
+    QString m_dataFolder;
+    /// The channel's full name; empty when the user has no private place for it.
     QString m_serverName;
-    QLockFile m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    /// The connections open now, the oldest first.
+    QList<QLocalSocket *> m_connections;
+    QTimer m_listenWatch;
+    bool m_isListenLost = false;
+    bool m_isAskLogged = false;
     std::function<void()> m_onRaise;
 };

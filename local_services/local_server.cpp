@@ -298,6 +298,12 @@ HttpReply LocalServer::remoteConfiguration(const HttpRequest &request) {
 HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
                                 const QHash<QByteArray, QByteArray> &headers,
                                 const QByteArray &body) {
+    return std::get<HttpReply>(route(method, url, headers, body, false));
+}
+
+LocalServer::Answer LocalServer::route(const QByteArray &method, const QUrl &url,
+                                       const QHash<QByteArray, QByteArray> &headers,
+                                       const QByteArray &body, bool staged) {
     const QString encodedPath = url.path(QUrl::FullyEncoded);
     QStringList raw = encodedPath.mid(1).split(u'/');
     const Area area = areaOf(raw.value(0));
@@ -335,7 +341,8 @@ HttpReply LocalServer::dispatch(const QByteArray &method, const QUrl &url,
     HttpRequest request{method, segments, QUrlQuery(url), headers, body};
     switch (area) {
     case Area::Firestore:
-        return m_firestore.handle(request, customMethod);
+        return staged ? m_firestore.stage(request, customMethod)
+                      : m_firestore.handle(request, customMethod);
     case Area::Identity:
         return m_auth.handle(request);
     case Area::Backend:
@@ -423,29 +430,68 @@ void LocalServer::serve(WireRequest request, LoopbackHttpServer::Respond respond
     const qsizetype mostJobs = isHashing && pathOf(request.target).endsWith(":signInWithPassword")
                                    ? mostSignInsPerEmail
                                    : WorkerLanes::unbounded;
+    if (lane == WorkerLanes::Lane::Write && areaOfTarget(request.target) == Area::Firestore) {
+        serveChange(std::move(request), std::move(respond), caller);
+        return;
+    }
     const bool queued = m_lanes->run(
         lane, caller,
         [this, request = std::move(request), respond]() mutable {
-            HttpReply reply;
-            try {
-                reply = answer(request);
-            } catch (const std::exception &e) {
-                qCCritical(lcServer) << "request failed:" << e.what();
-                reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
-            }
-            if (!m_replyRules.apply(request.target, reply, respond))
-                respond(std::move(reply));
+            deliver(request.target, std::get<HttpReply>(answer(request, false)), respond);
         },
         mostJobs);
     if (!queued)
         respond(identityError(u"TOO_MANY_ATTEMPTS_TRY_LATER"_s));
 }
 
-HttpReply LocalServer::answer(const WireRequest &request) {
-    const QUrl url = QUrl::fromEncoded(request.target, QUrl::StrictMode);
-    if (!url.isValid())
-        return badRequest(areaOfTarget(request.target), 400, u"Invalid request path."_s);
-    return dispatch(request.method, url, request.headers, request.body);
+void LocalServer::serveChange(WireRequest request, LoopbackHttpServer::Respond respond,
+                              const QString &caller) {
+    // Parsed, decided and weighed beside the reads, so that a change refused never waits for the
+    // write lane, nor holds it: the write lane runs only what it stores, one change at a time.
+    const quint64 place = m_changeOrder.take(caller);
+    m_lanes->run(
+        WorkerLanes::Lane::Read, caller,
+        [this, request = std::move(request), respond, caller, place]() mutable {
+            Answer staged = answer(request, true);
+            auto *change = std::get_if<FirestoreService::PreparedChange>(&staged);
+            if (!change) {
+                deliver(request.target, std::get<HttpReply>(std::move(staged)), respond);
+                m_changeOrder.pass(caller, place, {});
+                return;
+            }
+            m_changeOrder.pass(
+                caller, place,
+                [this, caller, target = request.target, change = std::move(*change), respond] {
+                    m_lanes->run(WorkerLanes::Lane::Write, caller, [this, target, change, respond] {
+                        HttpReply reply;
+                        try {
+                            reply = m_firestore.store(change);
+                        } catch (const std::exception &e) {
+                            qCCritical(lcServer) << "request failed:" << e.what();
+                            reply = googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+                        }
+                        deliver(target, std::move(reply), respond);
+                    });
+                });
+        });
+}
+
+void LocalServer::deliver(const QByteArray &target, HttpReply reply,
+                          LoopbackHttpServer::Respond respond) {
+    if (!m_replyRules.apply(target, reply, respond))
+        respond(std::move(reply));
+}
+
+LocalServer::Answer LocalServer::answer(const WireRequest &request, bool staged) {
+    try {
+        const QUrl url = QUrl::fromEncoded(request.target, QUrl::StrictMode);
+        if (!url.isValid())
+            return badRequest(areaOfTarget(request.target), 400, u"Invalid request path."_s);
+        return route(request.method, url, request.headers, request.body, staged);
+    } catch (const std::exception &e) {
+        qCCritical(lcServer) << "request failed:" << e.what();
+        return googleError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
 }
 
 } // namespace tavrix::local_services

@@ -3,6 +3,7 @@
 #include "access_rules.h"
 #include "auth_service.h"
 #include "backend/backend_service.h"
+#include "change_order.h"
 #include "firestore/firestore_service.h"
 #include "http/http_server.h"
 #include "local_services.h"
@@ -48,8 +49,20 @@ public:
     [[nodiscard]] static WorkerLanes::Lane laneOf(const WireRequest &request);
 
 private:
+    /// What a request comes to: its reply, or (when it was staged) a change of documents ready
+    /// for the write lane to store.
+    using Answer = FirestoreService::Staged;
+
     void serve(WireRequest request, LoopbackHttpServer::Respond respond);
-    HttpReply answer(const WireRequest &request);
+    /// A change of documents of `caller`: staged on the read lane, where a refusal is answered,
+    /// then stored on the write lane.
+    void serveChange(WireRequest request, LoopbackHttpServer::Respond respond,
+                     const QString &caller);
+    /// Sends `reply` unless a test's rule holds it.
+    void deliver(const QByteArray &target, HttpReply reply, LoopbackHttpServer::Respond respond);
+    Answer answer(const WireRequest &request, bool staged);
+    Answer route(const QByteArray &method, const QUrl &url,
+                 const QHash<QByteArray, QByteArray> &headers, const QByteArray &body, bool staged);
     HttpReply remoteConfiguration(const HttpRequest &request);
     /// Whether an Origin header names the services themselves.
     [[nodiscard]] bool isOwnOrigin(const QByteArray &origin) const;
@@ -64,6 +77,7 @@ private:
     FirestoreService m_firestore;
     BackendService m_backend;
     ReplyRules m_replyRules;
+    ChangeOrder m_changeOrder;
     std::unique_ptr<WorkerLanes> m_lanes;
     std::unique_ptr<LoopbackHttpServer> m_http;
 };

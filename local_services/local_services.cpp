@@ -324,6 +324,10 @@ qint64 LocalServices::documentsLoaded() {
     return onServer([&] { return m_server ? m_server->storage().documentsLoaded() : 0; });
 }
 
+qint64 LocalServices::changesStarted() {
+    return onServer([&] { return m_server ? m_server->storage().changesStarted() : 0; });
+}
+
 QByteArray LocalServices::lastBackendBody(const QString &path) {
     return onServer([&] { return m_server ? m_server->backend().lastBody(path) : QByteArray(); });
 }

@@ -58,8 +58,8 @@ struct LocalServicesOptions {
     int maxTrackedUnknownAddresses = 10000;
     /// Open connections at most (fewer when the limit of open files is lower); past it one is
     /// closed for a new one (a request part-way before a silent or kept-alive connection, none
-    /// newly accepted or just answered: `HttpServerLimits::maxConnections`), or the new one
-    /// waits until one may be.
+    /// newly accepted or just answered unless its caller holds more than its share:
+    /// `HttpServerLimits::maxConnections`), or the new one waits until one may be.
     int maxConnections = 256;
     /// A connection that sends or takes nothing for this long is closed (408 in the middle of
     /// a request).
@@ -163,6 +163,8 @@ public:
     QueryWork queryWork();
     /// How many stored documents anything (requests, routes, rules) has read so far.
     qint64 documentsLoaded();
+    /// How many changes have taken the database's write lock so far.
+    qint64 changesStarted();
     /// The body of the last request to the backend endpoint at `path` (empty when none).
     QByteArray lastBackendBody(const QString &path);
     /// Applies writes as the backend does (no access rules); false with `error` set on failure.

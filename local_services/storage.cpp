@@ -329,6 +329,13 @@ Storage::Transaction::Transaction(Storage &storage)
     , m_lock(storage)
     , m_depth(storage.m_transactionDepth) {
     QSqlQuery query(m_storage.database());
+    if (m_depth == 0) {
+        ++m_storage.m_changesStarted;
+        // A change of two documents of 20,000 fields rewrites megabytes of index pages: in
+        // SQLite's default cache of 2 MB they spilled and were read back again and again, which
+        // held the write lock for seconds. A connection that writes keeps up to 32 MB.
+        query.exec(u"PRAGMA cache_size = -32768"_s);
+    }
     m_open = query.exec(m_depth == 0 ? u"BEGIN IMMEDIATE"_s : u"SAVEPOINT nested%1"_s.arg(m_depth));
     if (!m_open) {
         m_storage.m_lastError = query.lastError().text();
@@ -376,11 +383,29 @@ void Storage::Transaction::end(const char *outer, const char *inner) {
     --m_storage.m_transactionDepth;
 }
 
+Storage::ReadSnapshot::ReadSnapshot(const Storage &storage)
+    : m_storage(storage) {
+    QSqlQuery query(m_storage.database());
+    // Refused inside a transaction of this connection, whose view the reads then share.
+    m_open = query.exec(u"BEGIN"_s);
+}
+
+Storage::ReadSnapshot::~ReadSnapshot() {
+    if (m_open)
+        QSqlQuery(m_storage.database()).exec(u"COMMIT"_s);
+}
+
 qint64 Storage::nextTimestamp() {
     std::lock_guard lock(m_timeMutex);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
     m_lastTimestamp = std::max(now, m_lastTimestamp + 1);
     return m_lastTimestamp;
+}
+
+qint64 Storage::updateTime(const QString &path) const {
+    const Statement query = prepared(u"SELECT update_time FROM documents WHERE path = ?"_s);
+    query->bindValue(0, path);
+    return query->exec() && query->next() ? query->value(0).toLongLong() : 0;
 }
 
 std::optional<StoredDocument> Storage::document(const QString &path) const {

@@ -106,11 +106,28 @@ public:
         bool m_open = false;
     };
 
+    /// Reads of this thread that see the store as of one moment, however many statements they
+    /// take: a read transaction, unless this thread has one open already (its reads then see
+    /// what that one sees). Takes no lock; writers go on meanwhile.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(const Storage &storage);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot &) = delete;
+        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+    private:
+        const Storage &m_storage;
+        bool m_open = false;
+    };
+
     /// A strictly increasing time in microseconds, so that every change gets a distinct
     /// update time even within one microsecond.
     qint64 nextTimestamp();
 
     [[nodiscard]] std::optional<StoredDocument> document(const QString &path) const;
+    /// The update time of the document at `path`, 0 when there is none; reads no document.
+    [[nodiscard]] qint64 updateTime(const QString &path) const;
     /// The documents of one collection: direct children of `parent` ("" for the root).
     [[nodiscard]] QList<StoredDocument> collection(const QString &parent,
                                                    const QString &collectionId) const;
@@ -136,6 +153,8 @@ public:
 
     /// How many stored documents `document`, `collection`, `membersOf` and `scan` have read.
     [[nodiscard]] qint64 documentsLoaded() const { return m_documentsLoaded; }
+    /// How many changes have taken the write lock (savepoints inside one not counted).
+    [[nodiscard]] qint64 changesStarted() const { return m_changesStarted; }
 
     /// The last write failure of this thread's transaction.
     [[nodiscard]] QString lastError() const { return m_lastError; }
@@ -158,6 +177,7 @@ private:
     mutable QHash<QString, ThreadConnection> m_connections; // by connection name
     std::atomic<quint64> m_administratorsVersion = 0;
     mutable std::atomic<qint64> m_documentsLoaded = 0;
+    std::atomic<qint64> m_changesStarted = 0;
     bool m_administratorsChanged = false; // in the open transaction; under the write lock
     mutable std::recursive_mutex m_writeMutex;
     int m_transactionDepth = 0; // under the write lock

@@ -989,6 +989,10 @@ Please come back later.</translation>
         <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
         <translation>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</translation>
     </message>
+    <message id="receipts_waiting_banner">
+        <source>Receipts waiting for the cash register: %1. They go to it by themselves as soon as the receipt folder takes them, so do not ring those sales up by hand.</source>
+        <translation>Receipts waiting for the cash register: %1. They go to it by themselves as soon as the receipt folder takes them, so do not ring those sales up by hand.</translation>
+    </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>
         <translation>The sale was not stored. Check the connection and press the payment button again.</translation>

@@ -985,6 +985,10 @@ Kérjük, térj vissza később.</translation>
         <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
         <translation>Elmentett eladások nyugtái várakoznak itt: %1, amíg a nyugták mappája, amelyhez készültek, újra fogadja őket. Ezután maguktól a pénztárgéphez kerülnek, ezért ne üsd be kézzel ezeket az eladásokat.</translation>
     </message>
+    <message id="receipts_waiting_banner">
+        <source>Receipts waiting for the cash register: %1. They go to it by themselves as soon as the receipt folder takes them, so do not ring those sales up by hand.</source>
+        <translation>A pénztárgépre váró nyugták: %1. Maguktól a pénztárgéphez kerülnek, amint a nyugták mappája fogadja őket, ezért ne üsd be kézzel ezeket az eladásokat.</translation>
+    </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>
         <translation>Az eladás nem lett elmentve. Ellenőrizd a kapcsolatot, és nyomd meg újra a fizetés gombját.</translation>

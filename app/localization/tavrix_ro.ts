@@ -985,6 +985,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>Receipts of stored sales wait in %1 until the receipt folder they were made for takes them again. They then go to the cash register by themselves, so do not ring those sales up by hand.</source>
         <translation>Bonurile unor vânzări salvate așteaptă în %1 până când folderul bonurilor pentru care au fost făcute le primește din nou. Apoi ajung singure la casa de marcat, așa că nu înregistra manual aceste vânzări.</translation>
     </message>
+    <message id="receipts_waiting_banner">
+        <source>Receipts waiting for the cash register: %1. They go to it by themselves as soon as the receipt folder takes them, so do not ring those sales up by hand.</source>
+        <translation>Bonuri care așteaptă casa de marcat: %1. Ajung singure la casa de marcat imediat ce folderul bonurilor le primește, așa că nu înregistra manual aceste vânzări.</translation>
+    </message>
     <message id="sale_not_stored_message">
         <source>The sale was not stored. Check the connection and press the payment button again.</source>
         <translation>Vânzarea nu a fost salvată. Verifică conexiunea și apasă din nou butonul de plată.</translation>

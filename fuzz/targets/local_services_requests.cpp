@@ -67,12 +67,10 @@ int commitBody(const QByteArray &body) {
         QJsonObject fields = write.fields;
         if (write.mask)
             fields = fv::project(fields, *write.mask);
-        for (const auto &transform : write.transforms) {
-            const auto applied = fs::applyTransform(fields, transform, root + u'/' + write.path,
-                                                    write.path, commitTime, weight);
-            if (std::holds_alternative<local_services::HttpReply>(applied))
-                return 0; // the services refuse the commit
-        }
+        const auto applied = fs::applyTransforms(fields, write.transforms, root + u'/' + write.path,
+                                                 write.path, commitTime, weight);
+        if (std::holds_alternative<local_services::HttpReply>(applied))
+            return 0; // the services refuse the commit
         if (!fv::withinDepth(fields))
             continue; // the services refuse it
         // What would be stored must read back as stored.

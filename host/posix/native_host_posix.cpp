@@ -1,5 +1,8 @@
 #include "native_host.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Linux: the window manager draws the frame and the desktop's settings portal gives the theme
 // (system_theme.h); there is no console or COM to set up.
 
@@ -19,4 +22,10 @@ void SetNativeFrameDark(void *, bool) {
 }
 
 void AllowProcessToComeToFront(long long) {
+}
+
+bool IsFolderPrivateToUser(const std::string &path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }

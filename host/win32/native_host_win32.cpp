@@ -42,3 +42,7 @@ void AllowProcessToComeToFront(long long pid) {
     if (pid > 0)
         (void)::AllowSetForegroundWindow(static_cast<DWORD>(pid));
 }
+
+bool IsFolderPrivateToUser(const std::string &) {
+    return false;
+}

@@ -93,6 +93,14 @@ QJsonObject FirestoreService::documentJson(const StoredDocument &document,
     return json;
 }
 
+std::function<HttpReply(const FirestoreService::CommitResult &)>
+FirestoreService::documentReply(const QString &path,
+                                const std::optional<QList<QStringList>> &mask) const {
+    return [this, path, mask](const CommitResult &) {
+        return HttpReply::json(documentJson(*m_storage.document(path), mask));
+    };
+}
+
 std::optional<QString> FirestoreService::pathFromName(const QString &name, bool mustBeDocument,
                                                       QString &error) const {
     const QString prefix = m_rootName + u'/';
@@ -156,6 +164,48 @@ void FirestoreService::recordRead(const QString &transactionId, const QString &p
 }
 
 HttpReply FirestoreService::handle(const HttpRequest &request, const QString &customMethod) {
+    auto staged = route(request, customMethod, Trial::None);
+    if (const auto *change = std::get_if<PreparedChange>(&staged))
+        return store(*change);
+    return std::get<HttpReply>(std::move(staged));
+}
+
+FirestoreService::Staged FirestoreService::stage(const HttpRequest &request,
+                                                 const QString &customMethod) {
+    return route(request, customMethod, Trial::First);
+}
+
+HttpReply FirestoreService::store(const PreparedChange &change) {
+    auto result = applyWrites(change.writes, &change.caller, change.transactionId, Outcome::Store,
+                              change.tried.get());
+    if (auto *reply = std::get_if<HttpReply>(&result))
+        return std::move(*reply);
+    return change.reply(std::get<CommitResult>(result));
+}
+
+FirestoreService::Staged
+FirestoreService::prepared(QList<DocumentWrite> writes, const Caller &caller, QString transactionId,
+                           std::function<HttpReply(const CommitResult &)> reply, Trial trial) {
+    std::shared_ptr<TriedChange> found;
+    if (trial == Trial::First) {
+        found = std::make_shared<TriedChange>();
+        auto tried =
+            applyWrites(writes, &caller, transactionId, Outcome::TryOnly, nullptr, found.get());
+        if (auto *refused = std::get_if<HttpReply>(&tried)) {
+            // A refused commit ends its transaction, as one refused under the lock does.
+            if (!transactionId.isEmpty()) {
+                std::lock_guard lock(m_transactionsMutex);
+                m_transactions.remove(transactionId);
+            }
+            return std::move(*refused);
+        }
+    }
+    return PreparedChange{std::move(writes), caller, std::move(transactionId), std::move(found),
+                          std::move(reply)};
+}
+
+FirestoreService::Staged FirestoreService::route(const HttpRequest &request,
+                                                 const QString &customMethod, Trial trial) {
     const QStringList &s = request.segments;
     if (s.size() < 6 || s[0] != "v1"_L1 || s[1] != "projects"_L1 || s[3] != "databases"_L1 ||
         s[5] != "documents"_L1)
@@ -222,13 +272,13 @@ HttpReply FirestoreService::handle(const HttpRequest &request, const QString &cu
     case Route::Get:
         return getDocument(request, caller, path);
     case Route::Patch:
-        return patchDocument(request, caller, path);
+        return patchDocument(request, caller, path, trial);
     case Route::Delete:
-        return deleteDocument(request, caller, path);
+        return deleteDocument(request, caller, path, trial);
     case Route::List:
         return listDocuments(request, caller, path);
     case Route::Create:
-        return createDocument(request, caller, path);
+        return createDocument(request, caller, path, trial);
     default:
         break;
     }
@@ -242,7 +292,7 @@ HttpReply FirestoreService::handle(const HttpRequest &request, const QString &cu
     case Route::BatchGet:
         return batchGet(*body, caller);
     case Route::Commit:
-        return commit(*body, caller);
+        return commit(*body, caller, trial);
     case Route::Begin:
         return beginTransaction(*body);
     case Route::Rollback:
@@ -275,8 +325,10 @@ HttpReply FirestoreService::getDocument(const HttpRequest &request, const Caller
     return HttpReply::json(documentJson(*document, mask));
 }
 
-HttpReply FirestoreService::createDocument(const HttpRequest &request, const Caller &caller,
-                                           const QString &collectionPath) {
+FirestoreService::Staged FirestoreService::createDocument(const HttpRequest &request,
+                                                          const Caller &caller,
+                                                          const QString &collectionPath,
+                                                          Trial trial) {
     QString error;
     const auto body = parseBody(request.body, error, false);
     if (!body)
@@ -300,14 +352,12 @@ HttpReply FirestoreService::createDocument(const HttpRequest &request, const Cal
     write.path = collectionPath + u'/' + id;
     write.fields = *fields;
     write.exists = false;
-    auto result = applyWrites({write}, &caller, QString());
-    if (auto *reply = std::get_if<HttpReply>(&result))
-        return *reply;
-    return HttpReply::json(documentJson(*m_storage.document(write.path), mask));
+    return prepared({write}, caller, QString(), documentReply(write.path, mask), trial);
 }
 
-HttpReply FirestoreService::patchDocument(const HttpRequest &request, const Caller &caller,
-                                          const QString &path) {
+FirestoreService::Staged FirestoreService::patchDocument(const HttpRequest &request,
+                                                         const Caller &caller, const QString &path,
+                                                         Trial trial) {
     QString error;
     const auto body = parseBody(request.body, error, false);
     if (!body)
@@ -333,24 +383,21 @@ HttpReply FirestoreService::patchDocument(const HttpRequest &request, const Call
         return invalidArgument(error);
     if (!parseQueryPrecondition(request, write, error))
         return invalidArgument(error);
-    auto result = applyWrites({write}, &caller, QString());
-    if (auto *reply = std::get_if<HttpReply>(&result))
-        return *reply;
-    return HttpReply::json(documentJson(*m_storage.document(path), mask));
+    return prepared({write}, caller, QString(), documentReply(path, mask), trial);
 }
 
-HttpReply FirestoreService::deleteDocument(const HttpRequest &request, const Caller &caller,
-                                           const QString &path) {
+FirestoreService::Staged FirestoreService::deleteDocument(const HttpRequest &request,
+                                                          const Caller &caller, const QString &path,
+                                                          Trial trial) {
     QString error;
     DocumentWrite write;
     write.kind = DocumentWrite::Kind::Delete;
     write.path = path;
     if (!parseQueryPrecondition(request, write, error))
         return invalidArgument(error);
-    auto result = applyWrites({write}, &caller, QString());
-    if (auto *reply = std::get_if<HttpReply>(&result))
-        return *reply;
-    return HttpReply::json(QJsonObject());
+    return prepared(
+        {write}, caller, QString(),
+        [](const CommitResult &) { return HttpReply::json(QJsonObject()); }, trial);
 }
 
 HttpReply FirestoreService::listDocuments(const HttpRequest &request, const Caller &caller,
@@ -564,7 +611,8 @@ HttpReply FirestoreService::batchGet(const QJsonObject &body, const Caller &call
     return HttpReply::json(answer);
 }
 
-HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller) {
+FirestoreService::Staged FirestoreService::commit(const QJsonObject &body, const Caller &caller,
+                                                  Trial trial) {
     const QJsonValue writesJson = body.value("writes"_L1);
     if (!writesJson.isUndefined() && !writesJson.isArray())
         return invalidArgument(u"Invalid value at 'writes': expected a list of writes."_s);
@@ -589,13 +637,14 @@ HttpReply FirestoreService::commit(const QJsonObject &body, const Caller &caller
     const auto transaction = transactionFrom(body.value("transaction"_L1).toString());
     if (const auto *reply = std::get_if<HttpReply>(&transaction))
         return *reply;
-    auto result = applyWrites(writes, &caller, std::get<QString>(transaction));
-    if (auto *reply = std::get_if<HttpReply>(&result))
-        return *reply;
-    const auto &committed = std::get<CommitResult>(result);
-    return HttpReply::json(
-        QJsonObject{{u"writeResults"_s, committed.writeResults},
-                    {u"commitTime"_s, fv::formatTimestamp(committed.commitTime)}});
+    return prepared(
+        std::move(writes), caller, std::get<QString>(transaction),
+        [](const CommitResult &committed) {
+            return HttpReply::json(
+                QJsonObject{{u"writeResults"_s, committed.writeResults},
+                            {u"commitTime"_s, fv::formatTimestamp(committed.commitTime)}});
+        },
+        trial);
 }
 
 HttpReply FirestoreService::beginTransaction(const QJsonObject &body) {
@@ -621,34 +670,65 @@ std::optional<HttpReply> FirestoreService::applyTrusted(const QList<DocumentWrit
 
 std::variant<FirestoreService::CommitResult, HttpReply>
 FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *caller,
-                              const QString &transactionId) {
-    // Checks, reads and writes under the write lock: no other change comes in between.
-    Storage::Transaction change(m_storage);
-    if (!change.isOpen())
-        return googleError(503, u"UNAVAILABLE"_s, u"The database is not available."_s);
+                              const QString &transactionId, Outcome outcome,
+                              const TriedChange *tried, TriedChange *found) {
+    // Checks, reads and writes under the write lock: no other change comes in between. A trial
+    // reads one moment's view instead, and what it decides is decided again under the lock.
+    const bool isStored = outcome == Outcome::Store;
+    std::optional<Storage::Transaction> change;
+    std::optional<Storage::ReadSnapshot> snapshot;
+    if (isStored) {
+        change.emplace(m_storage);
+        if (!change->isOpen())
+            return googleError(503, u"UNAVAILABLE"_s, u"The database is not available."_s);
+    } else {
+        snapshot.emplace(m_storage);
+    }
     if (!transactionId.isEmpty()) {
-        const Transaction transaction = [&] {
+        // Taken by the commit that stores it: another commit of it finds it gone.
+        const auto transaction = [&]() -> std::optional<Transaction> {
             std::lock_guard lock(m_transactionsMutex);
-            return m_transactions.take(transactionId);
+            if (!m_transactions.contains(transactionId))
+                return std::nullopt;
+            return isStored ? m_transactions.take(transactionId)
+                            : m_transactions.value(transactionId);
         }();
-        if (transaction.readOnly && !writes.isEmpty())
+        if (!transaction)
+            return invalidArgument(u"Transaction is invalid or has expired."_s);
+        if (transaction->readOnly && !writes.isEmpty())
             return invalidArgument(u"Cannot modify entities in a read-only transaction."_s);
-        for (auto it = transaction.reads.constBegin(); it != transaction.reads.constEnd(); ++it) {
-            const auto current = m_storage.document(it.key());
-            if ((current ? current->updateTime : 0) != it.value())
+        for (auto it = transaction->reads.constBegin(); it != transaction->reads.constEnd(); ++it) {
+            if (m_storage.updateTime(it.key()) != it.value())
                 return aborted();
         }
     }
 
     CommitResult result;
+    const auto committed = [&]() -> std::variant<CommitResult, HttpReply> {
+        if (!change->commit())
+            return googleError(500, u"INTERNAL"_s, u"Committing the writes failed."_s);
+        return result;
+    };
+    if (tried && !tried->holdsCommitTime && isAsRead(tried->versionsRead)) {
+        auto documents = tried->documents;
+        result = restamped(*tried, documents);
+        if (auto failure = writeDocuments(documents))
+            return *std::move(failure);
+        return committed();
+    }
+    // A trial's time too is one that no other change takes, so that a store of what it found
+    // tells the times it gave from those the documents had.
     result.commitTime = m_storage.nextTimestamp();
     CommitWeight weight;
     // Later writes of one commit see the effect of earlier ones.
     QMap<QString, std::optional<StoredDocument>> pending;
+    QHash<QString, qint64> versionsRead;
     auto current = [&](const QString &path) -> std::optional<StoredDocument> {
         if (const auto it = pending.constFind(path); it != pending.constEnd())
             return *it;
-        return m_storage.document(path);
+        auto document = m_storage.document(path);
+        versionsRead.insert(path, document ? document->updateTime : 0);
+        return document;
     };
 
     for (const auto &write : writes) {
@@ -704,14 +784,11 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
             if (write.mask)
                 fv::applyMask(fields, write.fields, *write.mask);
         }
-        QJsonArray transformResults;
-        for (const auto &transform : write.transforms) {
-            const auto applied =
-                applyTransform(fields, transform, name, write.path, result.commitTime, weight);
-            if (const auto *refused = std::get_if<HttpReply>(&applied))
-                return *refused;
-            transformResults.append(std::get<QJsonObject>(applied));
-        }
+        auto transformed =
+            applyTransforms(fields, write.transforms, name, write.path, result.commitTime, weight);
+        if (auto *refused = std::get_if<HttpReply>(&transformed))
+            return std::move(*refused);
+        const QJsonArray &transformResults = std::get<QJsonArray>(transformed);
         if (!fv::withinDepth(fields))
             return invalidArgument(u"Document '%1' would nest maps and arrays more than %2 "
                                    "levels deep."_s.arg(name)
@@ -743,13 +820,66 @@ FirestoreService::applyWrites(const QList<DocumentWrite> &writes, const Caller *
         result.writeResults.append(writeResult);
     }
 
-    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+    if (!isStored) {
+        if (found) {
+            found->documents = std::move(pending);
+            found->versionsRead = std::move(versionsRead);
+            found->result = result;
+            found->holdsCommitTime =
+                std::any_of(writes.cbegin(), writes.cend(), [](const DocumentWrite &write) {
+                    return std::any_of(write.transforms.cbegin(), write.transforms.cend(),
+                                       [](const DocumentWrite::FieldTransform &transform) {
+                                           return transform.op ==
+                                                  DocumentWrite::FieldTransform::Op::ServerTime;
+                                       });
+                });
+        }
+        return result;
+    }
+    if (auto failure = writeDocuments(pending))
+        return *std::move(failure);
+    return committed();
+}
+
+std::optional<HttpReply>
+FirestoreService::writeDocuments(const QMap<QString, std::optional<StoredDocument>> &documents) {
+    for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
         const bool ok = it.value() ? m_storage.write(*it.value()) : m_storage.remove(it.key());
         if (!ok)
             return googleError(500, u"INTERNAL"_s, u"Writing the document failed."_s);
     }
-    if (!change.commit())
-        return googleError(500, u"INTERNAL"_s, u"Committing the writes failed."_s);
+    return std::nullopt;
+}
+
+bool FirestoreService::isAsRead(const QHash<QString, qint64> &versionsRead) const {
+    for (auto it = versionsRead.constBegin(); it != versionsRead.constEnd(); ++it) {
+        if (m_storage.updateTime(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
+
+FirestoreService::CommitResult
+FirestoreService::restamped(const TriedChange &tried,
+                            QMap<QString, std::optional<StoredDocument>> &documents) {
+    const qint64 triedTime = tried.result.commitTime;
+    CommitResult result{tried.result.writeResults, m_storage.nextTimestamp()};
+    const QString triedText = fv::formatTimestamp(triedTime);
+    for (auto &&entry : result.writeResults) {
+        QJsonObject writeResult = entry.toObject();
+        if (writeResult.value("updateTime"_L1).toString() == triedText) {
+            writeResult.insert(u"updateTime"_s, fv::formatTimestamp(result.commitTime));
+            entry = writeResult;
+        }
+    }
+    for (auto &document : documents) {
+        if (!document)
+            continue;
+        for (qint64 *time : {&document->createTime, &document->updateTime}) {
+            if (*time == triedTime)
+                *time = result.commitTime;
+        }
+    }
     return result;
 }
 

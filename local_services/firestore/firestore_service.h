@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <variant>
@@ -29,8 +30,38 @@ public:
     FirestoreService(Storage &storage, const AuthService &auth, const AccessRules &rules,
                      QString projectId, qint64 maxReplyBytes = std::numeric_limits<qint64>::max());
 
-    /// `customMethod` is the ":method" suffix of the last path segment ("runQuery", ...).
+    /// What a stored change gives its reply: the results of its writes and its time.
+    struct CommitResult {
+        QJsonArray writeResults;
+        qint64 commitTime = 0;
+    };
+    /// What trying a change found (defined below).
+    struct TriedChange;
+    /// A change of documents (a commit, or what a create, patch or delete becomes) parsed,
+    /// decided by the access rules and weighed against the documents as they were, waiting to
+    /// be stored.
+    struct PreparedChange {
+        QList<DocumentWrite> writes;
+        Caller caller;
+        QString transactionId;
+        /// What trying it found, where it was tried.
+        std::shared_ptr<const TriedChange> tried;
+        /// The reply once it is stored.
+        std::function<HttpReply(const CommitResult &)> reply;
+    };
+    using Staged = std::variant<HttpReply, PreparedChange>;
+
+    /// `customMethod` is the ":method" suffix of the last path segment ("runQuery", ...). A
+    /// change is stored at once.
     HttpReply handle(const HttpRequest &request, const QString &customMethod);
+    /// Answers a request, but stores no change: a change is parsed, decided and weighed against
+    /// the documents as they are now (one moment's view, without the write lock), answered here
+    /// when that refuses it, else handed back for `store`. So that what is refused is refused
+    /// before it waits for the write lock, and what holds the lock is only what will be stored.
+    Staged stage(const HttpRequest &request, const QString &customMethod);
+    /// Stores a staged change under the write lock, decided and weighed again against the
+    /// documents as they are then; its reply.
+    HttpReply store(const PreparedChange &change);
 
     /// Applies writes atomically for a trusted caller (the seed, the backend, test helpers):
     /// no access rules, same preconditions. Returns an error reply or nothing.
@@ -51,16 +82,22 @@ private:
         QHash<QString, qint64> reads; // path → update time seen (0: absent)
         qint64 startedAt = 0;
     };
-    struct CommitResult {
-        QJsonArray writeResults;
-        qint64 commitTime = 0;
-    };
-
     HttpReply getDocument(const HttpRequest &request, const Caller &caller, const QString &path);
-    HttpReply createDocument(const HttpRequest &request, const Caller &caller,
-                             const QString &collectionPath);
-    HttpReply patchDocument(const HttpRequest &request, const Caller &caller, const QString &path);
-    HttpReply deleteDocument(const HttpRequest &request, const Caller &caller, const QString &path);
+    /// Whether a change is tried before `stage` hands it back, or handed back as it is.
+    enum class Trial { None, First };
+    Staged route(const HttpRequest &request, const QString &customMethod, Trial trial);
+    /// The change of `writes`, with its reply once stored, or its refusal when tried first.
+    Staged prepared(QList<DocumentWrite> writes, const Caller &caller, QString transactionId,
+                    std::function<HttpReply(const CommitResult &)> reply, Trial trial);
+    /// The reply of a create or a patch once stored: the document, by `mask`.
+    [[nodiscard]] std::function<HttpReply(const CommitResult &)>
+    documentReply(const QString &path, const std::optional<QList<QStringList>> &mask) const;
+    Staged createDocument(const HttpRequest &request, const Caller &caller,
+                          const QString &collectionPath, Trial trial);
+    Staged patchDocument(const HttpRequest &request, const Caller &caller, const QString &path,
+                         Trial trial);
+    Staged deleteDocument(const HttpRequest &request, const Caller &caller, const QString &path,
+                          Trial trial);
     HttpReply listDocuments(const HttpRequest &request, const Caller &caller,
                             const QString &collectionPath);
     /// What a query asks of each match before the caller may have it; nothing when every
@@ -80,13 +117,29 @@ private:
     /// The refusal of a query whose matches would not fit in one reply.
     [[nodiscard]] HttpReply replyTooLarge() const;
     HttpReply batchGet(const QJsonObject &body, const Caller &caller);
-    HttpReply commit(const QJsonObject &body, const Caller &caller);
+    Staged commit(const QJsonObject &body, const Caller &caller, Trial trial);
     HttpReply beginTransaction(const QJsonObject &body);
     HttpReply rollback(const QJsonObject &body);
 
-    std::variant<CommitResult, HttpReply> applyWrites(const QList<DocumentWrite> &writes,
-                                                      const Caller *caller,
-                                                      const QString &transactionId);
+    /// How `applyWrites` ends: storing the writes under the write lock, or only trying them
+    /// against one moment's view of the documents, without the lock, storing nothing.
+    enum class Outcome { Store, TryOnly };
+    /// Applies `writes`. A trial keeps what it found in `found`; a store given what a trial found
+    /// (`tried`) stores that at once when every document the trial read is as it was then and
+    /// nothing it holds depends on the commit's time, and applies the writes again otherwise.
+    std::variant<CommitResult, HttpReply>
+    applyWrites(const QList<DocumentWrite> &writes, const Caller *caller,
+                const QString &transactionId, Outcome outcome = Outcome::Store,
+                const TriedChange *tried = nullptr, TriedChange *found = nullptr);
+    /// Writes or removes `documents` (none: removed); the reply when one failed.
+    std::optional<HttpReply>
+    writeDocuments(const QMap<QString, std::optional<StoredDocument>> &documents);
+    /// Whether every document read (by its update time then, 0: absent) is as it was.
+    [[nodiscard]] bool isAsRead(const QHash<QString, qint64> &versionsRead) const;
+    /// The results of what a trial found, and its `documents`, at a time taken now instead of
+    /// the trial's.
+    CommitResult restamped(const TriedChange &tried,
+                           QMap<QString, std::optional<StoredDocument>> &documents);
     std::optional<QString> pathFromName(const QString &name, bool mustBeDocument,
                                         QString &error) const;
     /// Reads a transaction id from a request; records reads into it.
@@ -107,6 +160,16 @@ private:
     qint64 m_maxReplyBytes;
     std::mutex m_transactionsMutex;
     QMap<QString, Transaction> m_transactions;
+};
+
+/// What trying a change found: the documents it would store (none where it deletes), the
+/// version of every document it read (0: absent), and its results at the trial's time.
+struct FirestoreService::TriedChange {
+    QMap<QString, std::optional<StoredDocument>> documents;
+    QHash<QString, qint64> versionsRead;
+    CommitResult result;
+    /// Whether a field transform wrote the commit's time into a document.
+    bool holdsCommitTime = false;
 };
 
 } // namespace tavrix::local_services

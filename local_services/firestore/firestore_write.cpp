@@ -4,7 +4,10 @@
 #include "firestore/firestore_request.h"
 #include "firestore/firestore_value.h"
 
-#include <QSet>
+#include <QHash>
+
+#include <algorithm>
+#include <list>
 
 using namespace Qt::StringLiterals;
 namespace fv = tavrix::local_services::firestore_value;
@@ -139,110 +142,205 @@ QJsonArray arrayElements(const std::optional<QJsonObject> &value) {
                                       : array->toObject().value("values"_L1).toArray();
 }
 
-/// The array an array transform makes of the `stored` elements: with the given elements that
-/// none stored or given before them equals appended in their order (`appendMissingElements`),
-/// or without every stored element that a given one equals (`removeAllFromArray`). Elements are
-/// equal when their index keys are (firestore_index.h): numbers by their magnitude whatever
-/// their type, NaN to NaN, maps by their fields. One pass over each array, with a hash set of
-/// the keys. Weighed before it merges (`otherBytes`: what the document holds beside the array at
-/// least); past a bound, the refusal.
-std::variant<QJsonArray, HttpReply> mergedArray(const QJsonArray &stored,
-                                                const DocumentWrite::FieldTransform &transform,
-                                                const QString &name, qint64 otherBytes,
-                                                CommitWeight &weight) {
-    using Op = DocumentWrite::FieldTransform::Op;
-    const QJsonArray &given = transform.elements;
-    qint64 storedBytes = 0;
-    for (const auto &element : stored)
-        storedBytes += fv::storedValueSize(element.toObject());
-    QList<qint64> givenSizes;
-    givenSizes.reserve(given.size());
-    qint64 givenBytes = 0;
-    for (const auto &element : given) {
-        givenSizes.append(fv::storedValueSize(element.toObject()));
-        givenBytes += givenSizes.last();
-    }
-    if (auto refused = weight.addMerge(storedBytes + givenBytes))
-        return *std::move(refused);
-
-    QSet<QByteArray> keys;
-    keys.reserve(stored.size() + given.size());
-    if (transform.op == Op::RemoveAll) {
-        for (const auto &element : given)
-            keys.insert(firestore_index::sortKey(element.toObject()));
-        QJsonArray kept;
+/// An array under array transforms: its elements, which of them are kept, where the elements of
+/// each index key stand and what the kept ones weigh as stored. Elements are equal when their
+/// index keys are (firestore_index.h): numbers by their magnitude whatever their type, NaN to
+/// NaN, maps by their fields.
+class TransformedArray {
+public:
+    TransformedArray(QStringList path, const QJsonArray &stored)
+        : m_path(std::move(path)) {
+        m_elements.reserve(stored.size());
         for (const auto &element : stored) {
-            if (!keys.contains(firestore_index::sortKey(element.toObject())))
-                kept.append(element);
+            const QJsonObject value = element.toObject();
+            add(value, firestore_index::sortKey(value), fv::storedValueSize(value));
         }
-        return kept;
     }
-    for (const auto &element : stored)
-        keys.insert(firestore_index::sortKey(element.toObject()));
-    QList<qsizetype> missing;
-    qint64 bytes = storedBytes;
-    for (qsizetype i = 0; i < given.size(); ++i) {
-        const qsizetype distinct = keys.size();
-        keys.insert(firestore_index::sortKey(given[i].toObject()));
-        if (keys.size() == distinct)
-            continue;
-        missing.append(i);
-        bytes += givenSizes[i];
+
+    [[nodiscard]] const QStringList &path() const { return m_path; }
+    [[nodiscard]] qint64 bytes() const { return m_bytes; }
+    /// The distinct elements kept: an array's index entries.
+    [[nodiscard]] qsizetype distinct() const { return m_positions.size(); }
+
+    /// Appends the given elements that none kept or given before them equals, in their order
+    /// (`appendMissingElements`).
+    void appendMissing(const QJsonArray &given, const QList<qint64> &sizes) {
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            const QJsonObject value = given[i].toObject();
+            QByteArray key = firestore_index::sortKey(value);
+            if (!m_positions.contains(key))
+                add(value, std::move(key), sizes[i]);
+        }
     }
-    if (bytes + otherBytes > maxDocumentBytes)
-        return documentTooLarge(name, bytes + otherBytes, true);
-    // An array has an index entry for each of its distinct elements.
-    if (keys.size() > maxIndexEntriesPerDocument)
-        return tooManyIndexEntries();
-    QJsonArray merged = stored;
-    for (const qsizetype i : std::as_const(missing))
-        merged.append(given[i]);
-    return merged;
+    /// Drops every kept element that a given one equals (`removeAllFromArray`).
+    void removeAll(const QJsonArray &given) {
+        for (const auto &element : given) {
+            const auto found = m_positions.constFind(firestore_index::sortKey(element.toObject()));
+            if (found == m_positions.constEnd())
+                continue;
+            for (const qsizetype i : *found) {
+                m_elements[i].isKept = false;
+                m_bytes -= m_elements[i].size;
+            }
+            m_positions.erase(found);
+        }
+    }
+    /// The array value of the kept elements, in their order.
+    [[nodiscard]] QJsonObject value() const {
+        QJsonArray values;
+        for (const Element &element : m_elements) {
+            if (element.isKept)
+                values.append(element.value);
+        }
+        return {{u"arrayValue"_s,
+                 values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}};
+    }
+
+private:
+    struct Element {
+        QJsonObject value;
+        qint64 size = 0;
+        bool isKept = true;
+    };
+    void add(const QJsonObject &value, QByteArray key, qint64 size) {
+        m_positions[std::move(key)].append(m_elements.size());
+        m_elements.append({value, size});
+        m_bytes += size;
+    }
+
+    QStringList m_path;
+    QList<Element> m_elements;
+    QHash<QByteArray, QList<qsizetype>> m_positions;
+    qint64 m_bytes = 0;
+};
+
+/// Whether one field path lies on the other's way (or is it).
+bool overlaps(const QStringList &a, const QStringList &b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    return std::equal(a.cbegin(), a.cbegin() + common, b.cbegin());
 }
+
+/// The transforms of one write and the arrays they hold out of its fields.
+class WriteTransforms {
+public:
+    WriteTransforms(QJsonObject &fields, const QString &name, const QString &path,
+                    CommitWeight &weight)
+        : m_fields(fields)
+        , m_name(name)
+        , m_path(path)
+        , m_weight(weight) {}
+
+    std::variant<QJsonObject, HttpReply> apply(const DocumentWrite::FieldTransform &transform,
+                                               qint64 commitTime) {
+        using Op = DocumentWrite::FieldTransform::Op;
+        const bool isArray = transform.op == Op::AppendMissing || transform.op == Op::RemoveAll;
+        // An array held out goes back before another transform reads or writes on its path.
+        putBack([&](const TransformedArray &array) {
+            return overlaps(array.path(), transform.path) &&
+                   (!isArray || array.path() != transform.path);
+        });
+        if (isArray)
+            return applyToArray(transform);
+        const auto current = fv::valueAt(m_fields, transform.path);
+        QJsonObject result;
+        switch (transform.op) {
+        case Op::ServerTime:
+            // Server timestamps carry millisecond precision.
+            result = fv::timestampValue(commitTime / 1000 * 1000);
+            break;
+        case Op::Increment:
+            result = fv::increment(current, transform.operand);
+            break;
+        case Op::Maximum:
+            result = fv::maximum(current, transform.operand);
+            break;
+        case Op::Minimum:
+            result = fv::minimum(current, transform.operand);
+            break;
+        case Op::AppendMissing:
+        case Op::RemoveAll:
+            break;
+        }
+        fv::setValueAt(m_fields, transform.path, result);
+        return result;
+    }
+    /// Puts every array held out back into the fields.
+    void finish() {
+        putBack([](const TransformedArray &) { return true; });
+    }
+
+private:
+    std::variant<QJsonObject, HttpReply>
+    applyToArray(const DocumentWrite::FieldTransform &transform) {
+        auto held = std::find_if(m_arrays.begin(), m_arrays.end(),
+                                 [&](const auto &array) { return array.path() == transform.path; });
+        if (held == m_arrays.end()) {
+            m_arrays.emplace_back(transform.path,
+                                  arrayElements(fv::valueAt(m_fields, transform.path)));
+            held = std::prev(m_arrays.end());
+        }
+        TransformedArray &array = *held;
+        QList<qint64> sizes;
+        sizes.reserve(transform.elements.size());
+        qint64 givenBytes = 0;
+        for (const auto &element : transform.elements) {
+            sizes.append(fv::storedValueSize(element.toObject()));
+            givenBytes += sizes.last();
+        }
+        // Weighed as a merge that reads the array whole, before anything of it runs.
+        if (auto refused = m_weight.addMerge(array.bytes() + givenBytes))
+            return *std::move(refused);
+        if (transform.op == DocumentWrite::FieldTransform::Op::RemoveAll) {
+            array.removeAll(transform.elements);
+            return fv::nullValue();
+        }
+        array.appendMissing(transform.elements, sizes);
+        // The document holds at least the array, the names of its field's path and its own name.
+        qint64 bytes = array.bytes() + m_path.toUtf8().size() + 16;
+        for (const QString &segment : transform.path)
+            bytes += segment.toUtf8().size() + 1;
+        if (bytes > maxDocumentBytes)
+            return documentTooLarge(m_name, bytes, true);
+        // An array has an index entry for each of its distinct elements: past the bound, refused
+        // before a later transform reads the array again.
+        if (array.distinct() > maxIndexEntriesPerDocument)
+            return tooManyIndexEntries();
+        return fv::nullValue();
+    }
+    template <typename Predicate>
+    void putBack(Predicate &&which) {
+        for (auto it = m_arrays.begin(); it != m_arrays.end();) {
+            if (which(*it)) {
+                fv::setValueAt(m_fields, it->path(), it->value());
+                it = m_arrays.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    QJsonObject &m_fields;
+    const QString &m_name;
+    const QString &m_path;
+    CommitWeight &m_weight;
+    std::list<TransformedArray> m_arrays;
+};
 
 } // namespace
 
-std::variant<QJsonObject, HttpReply> applyTransform(QJsonObject &fields,
-                                                    const DocumentWrite::FieldTransform &transform,
-                                                    const QString &name, const QString &path,
-                                                    qint64 commitTime, CommitWeight &weight) {
-    using Op = DocumentWrite::FieldTransform::Op;
-    const auto current = fv::valueAt(fields, transform.path);
-    QJsonObject result;
-    switch (transform.op) {
-    case Op::ServerTime:
-        // Server timestamps carry millisecond precision.
-        result = fv::timestampValue(commitTime / 1000 * 1000);
-        break;
-    case Op::Increment:
-        result = fv::increment(current, transform.operand);
-        break;
-    case Op::Maximum:
-        result = fv::maximum(current, transform.operand);
-        break;
-    case Op::Minimum:
-        result = fv::minimum(current, transform.operand);
-        break;
-    case Op::AppendMissing:
-    case Op::RemoveAll: {
-        // The document holds at least the array, the names of its field's path and its own name.
-        qint64 otherBytes = path.toUtf8().size() + 16;
-        for (const QString &segment : transform.path)
-            otherBytes += segment.toUtf8().size() + 1;
-        const auto merged =
-            mergedArray(arrayElements(current), transform, name, otherBytes, weight);
-        if (const auto *refused = std::get_if<HttpReply>(&merged))
-            return *refused;
-        const QJsonArray &values = std::get<QJsonArray>(merged);
-        fv::setValueAt(
-            fields, transform.path,
-            QJsonObject{{u"arrayValue"_s,
-                         values.isEmpty() ? QJsonObject() : QJsonObject{{u"values"_s, values}}}});
-        return fv::nullValue();
+std::variant<QJsonArray, HttpReply>
+applyTransforms(QJsonObject &fields, const QList<DocumentWrite::FieldTransform> &transforms,
+                const QString &name, const QString &path, qint64 commitTime, CommitWeight &weight) {
+    WriteTransforms write(fields, name, path, weight);
+    QJsonArray results;
+    for (const auto &transform : transforms) {
+        auto applied = write.apply(transform, commitTime);
+        if (auto *refused = std::get_if<HttpReply>(&applied))
+            return std::move(*refused);
+        results.append(std::get<QJsonObject>(applied));
     }
-    }
-    fv::setValueAt(fields, transform.path, result);
-    return result;
+    write.finish();
+    return results;
 }
 
 HttpReply documentTooLarge(const QString &name, qint64 size, bool isLowerBound) {

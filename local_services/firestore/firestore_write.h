@@ -71,8 +71,8 @@ public:
     /// returns the refusal once a bound is passed.
     std::optional<HttpReply> add(const QString &path, const QJsonObject &fields);
     /// Adds the work of an array transform: the elements it reads to merge (those given and
-    /// those stored), of `elementBytes` as they are stored. Each transform of a commit reads
-    /// its array again, so that they count as often as they are read.
+    /// those of the array), of `elementBytes` as they are stored. Each transform of a commit
+    /// counts its array again, as a merge that reads it whole would.
     std::optional<HttpReply> addMerge(qint64 elementBytes);
     [[nodiscard]] qint64 bytes() const { return m_bytes; }
 
@@ -82,15 +82,19 @@ private:
     qint64 m_bytes = 0;
 };
 
-/// Applies one transform to `fields`, the fields of the document `name` at `path`, at the
-/// commit's time; returns the transform's result as the reply's `transformResults` shows it.
-/// An array transform is weighed before it merges: what it reads against the commit's `weight`
-/// (to which it is added), the array it would make against a document's size and index entries.
-/// Past a bound it returns the refusal and leaves `fields` as they were.
-std::variant<QJsonObject, HttpReply> applyTransform(QJsonObject &fields,
-                                                    const DocumentWrite::FieldTransform &transform,
-                                                    const QString &name, const QString &path,
-                                                    qint64 commitTime, CommitWeight &weight);
+/// Applies the field transforms of one write to `fields`, the fields of the document `name` at
+/// `path`, at the commit's time; returns each transform's result as the reply's
+/// `transformResults` shows it. The array transforms of one field work on one copy of its array
+/// and its elements' keys, kept from one transform to the next and put back into the fields once
+/// the write's transforms are done (or one of another kind meets its path): each reads only the
+/// elements it is given, however long the array. Each is still weighed as reading the whole
+/// array: what it reads (the elements given and those of the array) against the commit's `weight`
+/// (to which it is added) before it runs, the array it makes against a document's size and index
+/// entries before any later transform runs. Past a bound it returns the refusal; `fields` are then
+/// left part-way, for the caller refuses the whole commit.
+std::variant<QJsonArray, HttpReply>
+applyTransforms(QJsonObject &fields, const QList<DocumentWrite::FieldTransform> &transforms,
+                const QString &name, const QString &path, qint64 commitTime, CommitWeight &weight);
 
 } // namespace firestore
 } // namespace tavrix::local_services

@@ -1,10 +1,13 @@
 #include <string>
 #include <vector>
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "command_line.h"
 #include "project_descriptor.h"
+#include "running_program_notice.h"
 #include "system_theme.h"
 #include "win32_window.h"
 
@@ -130,6 +133,45 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const auto dark = DarkFromPortalColorScheme(colorScheme);
         QCOMPARE(dark.has_value() ? int(*dark) : -1, expected);
+    }
+
+    // The notice beside a program that does not answer speaks the language the person chose in
+    // the application, else the system's when the application has it, else English.
+    void noticeLanguage_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing stored, English system") << QVariant() << u"en_US"_s << u"en"_s;
+        QTest::newRow("nothing stored, Hungarian system") << QVariant() << u"hu_HU"_s << u"hu"_s;
+        QTest::newRow("nothing stored, Romanian system") << QVariant() << u"ro_MD"_s << u"ro"_s;
+        QTest::newRow("nothing stored, German system") << QVariant() << u"de_DE"_s << u"en"_s;
+        QTest::newRow("nothing stored, C locale") << QVariant() << u"C"_s << u"en"_s;
+        QTest::newRow("Hungarian stored, Romanian system")
+            << QVariant(u"hu"_s) << u"ro_RO"_s << u"hu"_s;
+        QTest::newRow("Romanian stored, German system")
+            << QVariant(u"ro"_s) << u"de_DE"_s << u"ro"_s;
+        QTest::newRow("English stored, Hungarian system")
+            << QVariant(u"en"_s) << u"hu_HU"_s << u"en"_s;
+        QTest::newRow("a language the application lacks, Romanian system")
+            << QVariant(u"de"_s) << u"ro_RO"_s << u"ro"_s;
+        QTest::newRow("not a text, Hungarian system")
+            << QVariant(QStringList{u"ro"_s, u"en"_s}) << u"hu_HU"_s << u"hu"_s;
+    }
+
+    void noticeLanguage() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, system);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // As the application writes its preference store, read back from the file.
+        const QString path = dir.filePath(u"preferences.ini"_s);
+        if (stored.isValid()) {
+            QSettings writer(path, QSettings::IniFormat);
+            writer.setValue(u"_tavrix.desktop.user.locale.code"_s, stored);
+        }
+        const QSettings preferences(path, QSettings::IniFormat);
+        QCOMPARE(NoticeLanguage(preferences, QLocale(system)), expected);
     }
 };
 

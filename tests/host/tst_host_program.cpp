@@ -1,22 +1,28 @@
 #include <algorithm>
 #include <csignal>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +44,12 @@ enum class Application { None, Test, Real };
 // its data folder beside itself, as it does when installed.
 struct Installation {
     QTemporaryDir dir;
+    // Apart, with a short path: a socket's whole path has room for about a hundred bytes.
+    QTemporaryDir runtime{QDir::tempPath() + u"/run-XXXXXX"_s};
 
     bool install(Application application) {
         if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s) ||
-            !QDir(dir.path()).mkpath(u"home"_s))
+            !QDir(dir.path()).mkpath(u"home"_s) || !runtime.isValid())
             return false;
         if (!QFile::copy(QString::fromUtf8(TAVRIX_DESKTOP_PATH), program()) ||
             !QFile::copy(QString::fromUtf8(TAVRIX_LOCAL_SERVICES_MODULE_PATH),
@@ -64,6 +72,8 @@ struct Installation {
     }
     [[nodiscard]] QString program() const { return dir.filePath(u"tavrix_desktop"_s); }
     [[nodiscard]] QString record() const { return dir.filePath(u"record.json"_s); }
+    /// The user's runtime folder, as a desktop session makes it: for the user alone.
+    [[nodiscard]] QString runtimeFolder() const { return runtime.path(); }
     /// A path inside the program's application-data folder.
     [[nodiscard]] QString appData(const QString &name) const {
         return dir.filePath(u"home/data/Tavrix/Tavrix Admin/"_s + name);
@@ -84,6 +94,7 @@ struct Installation {
         environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
         environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
         environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder());
         environment.insert(u"QT_QPA_PLATFORM"_s, platform);
         if (withHostedProject)
             environment.insert(u"TAVRIX_FIREBASE_PROJECT_ID"_s, u"tavrix-test"_s);
@@ -188,7 +199,10 @@ public:
         return true;
     }
 
-    void sendSignal(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+    void sendSignal(int signalNumber) { ::kill(pid(), signalNumber); }
+
+    /// The program's process id; 0 when it has not started.
+    [[nodiscard]] pid_t pid() const { return pid_t(m_process.processId()); }
 
     /// The files the process has mapped: the program, the libraries it loaded.
     [[nodiscard]] QByteArray mappedFiles() const {
@@ -242,6 +256,10 @@ private:
                 ::kill(pid, SIGTERM);
                 // One that outlasts its time is killed below, with whatever else is left.
                 (void)QTest::qWaitFor([pid] { return hasEnded(pid); }, bound);
+                // The first one ends what else it started once this one has ended (xvfb-run its
+                // X server): it fails when another ended that first, and is given its time.
+                if (m_process.waitForFinished(bound))
+                    break;
             }
             if (m_process.state() != QProcess::NotRunning &&
                 (started.isEmpty() || !m_process.waitForFinished(bound))) {
@@ -336,6 +354,113 @@ QStringList exportedSymbols(const QString &path) {
     }
     return names;
 }
+
+/// Starts the program of `installation` and waits until its window stands (the entry point's
+/// record is written then); the application stays open. False when it did not come up.
+bool startStayingOpen(Program &program, const Installation &installation) {
+    QProcessEnvironment environment = installation.environment(u"offscreen"_s);
+    environment.remove(u"TAVRIX_TEST_APP_CLOSE"_s);
+    program.start(installation.program(), {}, environment);
+    return QTest::qWaitFor([&installation] { return QFile::exists(installation.record()); },
+                           tavrix::test::scaledMs(60000));
+}
+
+/// Starts the program of `installation` once more beside the running one, with `environment`
+/// (the usual one when empty): empty when it was answered as a later start is (it ended with 0
+/// after the running window was brought to the front, and ran nothing of the application), else
+/// what went wrong.
+QByteArray answeredLaterStart(const Installation &installation,
+                              QProcessEnvironment environment = {}) {
+    if (environment.isEmpty())
+        environment = installation.environment(u"offscreen"_s);
+    // Its own record: the application of a start that ran would write it.
+    const QString record = installation.dir.filePath(u"later-record.json"_s);
+    environment.insert(u"TAVRIX_TEST_APP_RECORD"_s, record);
+    const Run later = run(installation.program(), {}, environment);
+    if (!later.endedWith(0))
+        return later.account();
+    if (!later.errors.contains("its window was brought to the front"))
+        return "The later start was not answered:\n" + later.errors;
+    if (QFile::exists(record))
+        return "The later start ran the application";
+    return {};
+}
+
+/// The program's channel for later starts: the one socket in the runtime folder; empty when
+/// there is none.
+QString channelIn(const QString &runtimeFolder) {
+    const QFileInfoList sockets =
+        QDir(runtimeFolder)
+            .entryInfoList({u"tavrix-*"_s}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    if (sockets.size() != 1)
+        return {};
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(sockets.first().filePath());
+    return ::lstat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode)
+               ? sockets.first().filePath()
+               : QString();
+}
+
+/// The descriptor limit under which the process `pid` has just `room` descriptor numbers unused:
+/// its next `room` files or sockets fit, and no more. -1 when its descriptors cannot be read.
+int descriptorLimitLeaving(pid_t pid, int room) {
+    QDir descriptors(u"/proc/%1/fd"_s.arg(pid));
+    if (!descriptors.exists())
+        return -1;
+    QSet<int> open;
+    for (const QString &entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot))
+        open.insert(entry.toInt());
+    int limit = 0;
+    for (int unused = 0; unused < room || open.contains(limit); ++limit) {
+        if (!open.contains(limit))
+            ++unused;
+    }
+    return limit;
+}
+
+/// Sets how many descriptors the running process `pid` may have (its soft limit).
+bool setDescriptorLimit(pid_t pid, rlim_t limit) {
+    struct rlimit current {};
+    if (::prlimit(pid, RLIMIT_NOFILE, nullptr, &current) != 0)
+        return false;
+    current.rlim_cur = std::min(limit, current.rlim_max);
+    return ::prlimit(pid, RLIMIT_NOFILE, &current, nullptr) == 0;
+}
+
+/// A program that stays open, with its channel for later starts.
+struct ProgramWithChannel {
+    Installation installation;
+    Program program;
+    /// Its socket.
+    QString channel;
+
+    /// Installs the program and starts it; empty once its window stands and it listens, else
+    /// what went wrong.
+    QByteArray start() {
+        if (!installation.install(Application::Test))
+            return "Cannot install the program";
+        if (!startStayingOpen(program, installation))
+            return "The program did not come up:\n" + program.output();
+        channel = channelIn(installation.runtimeFolder());
+        if (channel.isEmpty())
+            return "The program does not listen for later starts:\n" + program.output();
+        return {};
+    }
+
+    /// Lets it open `room` more files or sockets and no more; as many as the system allows when
+    /// `room` is negative. False when that cannot be set.
+    bool leaveRoom(int room) {
+        const int limit = room < 0 ? -1 : descriptorLimitLeaving(program.pid(), room);
+        return (room < 0 || limit > 0) &&
+               setDescriptorLimit(program.pid(), room < 0 ? RLIM_INFINITY : rlim_t(limit));
+    }
+
+    /// Ends it as a session's log-out does.
+    Run endAsUsual() {
+        program.sendSignal(SIGTERM);
+        return program.waitForEnd();
+    }
+};
 
 } // namespace
 
@@ -652,16 +777,252 @@ private Q_SLOTS:
         QVERIFY(result.errors.contains("Another start with this data folder"));
     }
 
-    // The data folder is free again once the program has ended, closed as usual or killed (its
-    // lock then names a process that no longer runs): the next start runs.
+    // The same data folder reached through a symbolic link (a home moved and linked back) is the
+    // running program's: the later start finds it and raises its window.
+    void aSecondStartThroughALinkedHomeRaisesTheRunningWindow() {
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        Program first;
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
+
+        const QString linkedHome = installation.dir.filePath(u"linked-home"_s);
+        QVERIFY(QFile::link(installation.dir.filePath(u"home"_s), linkedHome));
+        QProcessEnvironment again = installation.environment(u"offscreen"_s);
+        again.insert(u"XDG_DATA_HOME"_s, linkedHome + u"/data"_s);
+        const QByteArray fault = answeredLaterStart(installation, again);
+        QVERIFY2(fault.isEmpty(), fault.constData());
+
+        first.sendSignal(SIGTERM);
+        const Run result = first.waitForEnd();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+        QVERIFY(result.errors.contains("Another start with this data folder"));
+    }
+
+    // A start whose running program ends while it asks (killed, or crashed) runs itself: the
+    // data folder is free by then.
+    void aStartWhoseRunningProgramEndsWhileItAsksRuns() {
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        Program first;
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
+        QVERIFY(QFile::remove(installation.record()));
+
+        // Stopped, it answers nobody: the second start has asked and waits when it is killed.
+        first.sendSignal(SIGSTOP);
+        Program second;
+        second.start(installation.program(), {}, installation.environment(u"offscreen"_s));
+        QVERIFY2(second.waitForOutput("Asked the running program to raise its window"),
+                 second.output());
+        first.sendSignal(SIGKILL);
+        QVERIFY(first.waitForEnd().finished);
+
+        const Run result = second.waitForEnd();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+        QVERIFY2(result.errors.contains("ended meanwhile: this start runs"),
+                 result.errors.constData());
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"window"_s].toObject()[u"visible"_s].toBool());
+        QVERIFY(record[u"exited"_s].toBool());
+    }
+
+    // A start beside a program that holds the data folder but does not answer (it hangs) tells
+    // the person so in a message box, in the language they chose in the application (not the
+    // system's), and ends with 1 once the box is closed; here the session closes it.
+    void aStartBesideAHungProgramSaysSoAndEndsWithOne() {
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        Program first;
+        QVERIFY2(startStayingOpen(first, installation), first.output().constData());
+        QVERIFY(QFile::remove(installation.record()));
+        {
+            // As the application keeps the person's choice.
+            QSettings preferences(
+                installation.dir.filePath(u"home/config/tavrix/preferences.ini"_s),
+                QSettings::IniFormat);
+            preferences.setValue(u"_tavrix.desktop.user.locale.code"_s, u"hu"_s);
+            preferences.sync();
+            QCOMPARE(preferences.status(), QSettings::NoError);
+        }
+
+        first.sendSignal(SIGSTOP);
+        const auto resumed = qScopeGuard([&first] { first.sendSignal(SIGCONT); });
+        QProcessEnvironment again = installation.environment(u"offscreen"_s);
+        again.insert(u"LC_ALL"_s, u"ro_RO.UTF-8"_s);
+        Program second;
+        second.start(installation.program(), {}, again);
+        QVERIFY2(
+            second.waitForOutput(
+                "Shown: Tavrix Admin - A Tavrix Admin m\xc3\xa1r fut, de nem v\xc3\xa1laszol."),
+            second.output());
+        second.sendSignal(SIGTERM);
+        const Run result = second.waitForEnd();
+        QVERIFY2(result.endedWith(1), result.account().constData());
+        QVERIFY2(result.errors.contains("it did not answer") &&
+                     result.errors.contains("closing the notice"),
+                 result.errors.constData());
+        QVERIFY(!QFile::exists(installation.record()));
+
+        // The first goes on once it runs again.
+        first.sendSignal(SIGCONT);
+        first.sendSignal(SIGTERM);
+        const Run firstResult = first.waitForEnd();
+        QVERIFY2(firstResult.endedWith(0), firstResult.account().constData());
+    }
+
+    // Only this user reaches the channel for later starts: a socket in the user's runtime folder,
+    // which only the user may enter, with rights for the user alone. A connection that sends no
+    // request is closed after a short grace.
+    void theChannelIsTheUsersOwnAndDropsAnIdleConnection() {
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QCOMPARE(modeOf(first.installation.runtimeFolder()), 0700);
+        QCOMPARE(modeOf(first.channel) & 0077, 0);
+
+        QLocalSocket idle;
+        idle.connectToServer(first.channel);
+        QVERIFY(idle.waitForConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QLocalSocket::UnconnectedState, 5000);
+
+        const QByteArray later = answeredLaterStart(first.installation);
+        QVERIFY2(later.isEmpty(), later.constData());
+
+        const Run result = first.endAsUsual();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+    }
+
+    // Connections opened and left idle hold few of the program's descriptors, and none for
+    // long: with only a few left to it, a flood of them does not end its listening, and a later
+    // start is answered.
+    void aFloodOfIdleConnectionsKeepsTheChannel() {
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        QVERIFY(first.leaveRoom(16));
+
+        // As fast as the program takes them: a connection the program has no room for yet is
+        // refused, and made again.
+        std::vector<std::unique_ptr<QLocalSocket>> flood;
+        const auto connectOneMore = [&flood, &first] {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(first.channel);
+            if (!socket->waitForConnected())
+                return false;
+            flood.push_back(std::move(socket));
+            return true;
+        };
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(QTest::qWaitFor(connectOneMore, tavrix::test::scaledMs(5000)));
+        const QByteArray later = answeredLaterStart(first.installation);
+        QVERIFY2(later.isEmpty(), later.constData());
+        for (const auto &socket : flood)
+            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QLocalSocket::UnconnectedState, 5000);
+
+        QVERIFY(first.leaveRoom(-1));
+        const Run result = first.endAsUsual();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+        QVERIFY2(!result.errors.contains("No longer listening"), result.errors.constData());
+    }
+
+    // Should accepting a later start fail (no descriptor left: other work of the program took
+    // them all), the program says so and listens again once it can; a later start is answered.
+    void aLostListenerIsReportedAndRestored() {
+        ProgramWithChannel first;
+        const QByteArray fault = first.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+
+        // Not one descriptor more: the next connection cannot be accepted.
+        QVERIFY(first.leaveRoom(0));
+        QLocalSocket knock;
+        knock.connectToServer(first.channel);
+        QVERIFY2(first.program.waitForOutput("No longer listening for later starts"),
+                 first.program.output());
+        QVERIFY(first.leaveRoom(-1));
+        QVERIFY2(first.program.waitForOutput("Listening for later starts again"),
+                 first.program.output());
+
+        const QByteArray later = answeredLaterStart(first.installation);
+        QVERIFY2(later.isEmpty(), later.constData());
+
+        const Run result = first.endAsUsual();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+    }
+
+    // A lock file left behind by a program that no longer runs keeps no start back, whatever it
+    // holds (here in the layout the earlier version wrote: process id, its name, the host): a
+    // start comes up at once, and its own lock goes with it.
+    void aLeftOverLockKeepsNoStartBack_data() {
+        QTest::addColumn<QByteArray>("leftOver");
+        QTest::newRow("empty (its holder ended before writing)") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\xff\xfe\0\x01 not a lock\n", 15);
+        QTest::newRow("of another host") << QByteArray::number(QCoreApplication::applicationPid()) +
+                                                "\ntavrix_desktop\nanother-desk.example\n";
+        QTest::newRow("of a process that ended") << "ended"_ba;
+        QTest::newRow("of a process id now another program's") << "another program"_ba;
+    }
+
+    void aLeftOverLockKeepsNoStartBack() {
+        QFETCH(QByteArray, leftOver);
+        Installation installation;
+        QVERIFY(installation.install(Application::Test));
+        // The program of another data folder (another home) runs with the process id the lock
+        // names.
+        Installation otherInstallation;
+        Program other;
+        const QByteArray thisHost = QSysInfo::machineHostName().toUtf8();
+        if (leftOver == "another program") {
+            QVERIFY(otherInstallation.install(Application::Test));
+            QVERIFY2(startStayingOpen(other, otherInstallation), other.output().constData());
+            leftOver = QByteArray::number(other.pid()) + "\ntavrix_desktop\n" + thisHost + '\n';
+        } else if (leftOver == "ended") {
+            QProcess ended;
+            ended.start(u"true"_s, {});
+            QVERIFY(ended.waitForStarted());
+            const qint64 pid = ended.processId();
+            QVERIFY(ended.waitForFinished());
+            leftOver = QByteArray::number(pid) + "\ntavrix_desktop\n" + thisHost + '\n';
+        }
+        const QString lock = installation.appData(u"tavrix_desktop.lock"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(leftOver), leftOver.size());
+        file.close();
+
+        const Run next = run(installation.program(), {}, installation.environment(u"offscreen"_s));
+        QVERIFY2(next.endedWith(0), next.account().constData());
+        QVERIFY2(!next.errors.contains("runs already"), next.errors.constData());
+        const QJsonObject record = installation.readRecord();
+        QVERIFY(record[u"window"_s].toObject()[u"visible"_s].toBool());
+        QVERIFY(record[u"exited"_s].toBool());
+        QVERIFY(!QFile::exists(lock));
+
+        if (other.pid() != 0) {
+            other.sendSignal(SIGTERM);
+            const Run result = other.waitForEnd();
+            QVERIFY2(result.endedWith(0), result.account().constData());
+            QVERIFY(!result.errors.contains("Another start"));
+        }
+    }
+
+    // The data folder is free again once the program has ended, closed as usual or killed at any
+    // point of its start (its lock and its channel are then left behind): the next start runs.
     void theNextStartRunsOnceTheFirstHasEnded_data() {
         QTest::addColumn<int>("signalNumber");
-        QTest::newRow("ended as usual") << int(SIGTERM);
-        QTest::newRow("killed") << int(SIGKILL);
+        // What the first start has done when the signal comes: written this line, or put its
+        // window up (empty), or nothing yet to wait for ("-").
+        QTest::addColumn<QByteArray>("doneBefore");
+        QTest::newRow("ended as usual") << int(SIGTERM) << QByteArray();
+        QTest::newRow("killed") << int(SIGKILL) << QByteArray();
+        QTest::newRow("killed as soon as it runs") << int(SIGKILL) << "-"_ba;
+        QTest::newRow("killed once it holds the data folder")
+            << int(SIGKILL) << "Holding the data folder"_ba;
+        QTest::newRow("killed once it listens") << int(SIGKILL) << "Listening for later starts"_ba;
     }
 
     void theNextStartRunsOnceTheFirstHasEnded() {
         QFETCH(int, signalNumber);
+        QFETCH(QByteArray, doneBefore);
         Installation installation;
         QVERIFY(installation.install(Application::Test));
         QProcessEnvironment environment = installation.environment(u"offscreen"_s);
@@ -669,18 +1030,26 @@ private Q_SLOTS:
         {
             Program first;
             first.start(installation.program(), {}, environment);
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+            if (doneBefore.isEmpty())
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installation.record()), 60000);
+            else if (doneBefore != "-")
+                QVERIFY2(first.waitForOutput(doneBefore), first.output());
             first.sendSignal(signalNumber);
             QVERIFY(first.waitForEnd().finished);
         }
-        QVERIFY(QFile::remove(installation.record()));
+        QFile::remove(installation.record());
         const Run next = run(installation.program(), {}, installation.environment(u"offscreen"_s));
-        QVERIFY2(next.finished, next.errors.constData());
-        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(next.endedWith(0), next.account().constData());
         QVERIFY2(!next.errors.contains("runs already"), next.errors.constData());
         const QJsonObject record = installation.readRecord();
         QVERIFY(record[u"window"_s].toObject()[u"visible"_s].toBool());
         QVERIFY(record[u"exited"_s].toBool());
+        // It made its channel anew where the killed one left its own, and took it away at its
+        // end.
+        const QStringList left =
+            QDir(installation.runtimeFolder())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", "_s)));
     }
 
     void terminationSignalEndsLikeClosingTheWindow_data() {

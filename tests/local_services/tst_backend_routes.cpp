@@ -1,11 +1,8 @@
 // The shared pieces of every backend endpoint: routing by method and path (with "{name}"
 // segments), the token check, the gym check, typed body and query reading, and the envelope.
 
-#include "auth_service.h"
 #include "backend/backend_service.h"
-#include "firestore/firestore_service.h"
-#include "plain_json.h"
-#include "storage.h"
+#include "direct_services.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,32 +20,15 @@ class TestBackendRoutes : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    Storage m_storage;
-    std::unique_ptr<AuthService> m_auth;
-    std::unique_ptr<AccessRules> m_rules;
-    std::unique_ptr<FirestoreService> m_firestore;
+    DirectServices m_services;
     std::unique_ptr<BackendService> m_backend;
     QHash<QString, QString> m_tokens; // "admin", "pending", "stranger" → ID token
 
     QString addAccount(const QString &name, const std::optional<bool> &approvedAdminOfGymA) {
-        QString error;
-        const auto uid =
-            m_auth->createAccount(name + u"@example.com"_s, u"secret-pw"_s, {}, name, false, error);
-        if (!uid)
-            qFatal("account: %s", qPrintable(error));
-        if (approvedAdminOfGymA) {
-            DocumentWrite write;
-            write.path = u"admins/"_s + *uid;
-            write.fields = *plain_json::toFields(
-                {{u"is_approved"_s, *approvedAdminOfGymA},
-                 {u"gym_subscriptions"_s, QJsonArray{QJsonObject{{u"name"_s, u"Gym A"_s}}}}},
-                QDateTime::currentDateTime(), error);
-            if (m_firestore->applyTrusted({write}))
-                qFatal("administrator document");
-        }
-        return m_auth->issueIdToken(*m_auth->accountByUid(*uid),
-                                    QDateTime::currentSecsSinceEpoch());
+        const auto token = m_services.addAccount(name, approvedAdminOfGymA);
+        if (!token)
+            qFatal("account %s", qPrintable(name));
+        return *token;
     }
 
     tavrix::local_services::HttpReply call(const QByteArray &method, const QString &target,
@@ -68,13 +48,9 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QString error;
-        QVERIFY2(m_storage.open(m_dir.filePath(u"db.sqlite"_s), error), qPrintable(error));
-        m_auth = std::make_unique<AuthService>(
-            m_storage, AuthSettings{.projectId = u"p"_s, .passwordHashIterations = 1});
-        QVERIFY2(m_auth->loadSigningKey(m_dir.path(), error), qPrintable(error));
-        m_rules = std::make_unique<AccessRules>(m_storage);
-        m_firestore = std::make_unique<FirestoreService>(m_storage, *m_auth, *m_rules, u"p"_s);
-        m_backend = std::make_unique<BackendService>(m_storage, *m_auth, *m_rules, *m_firestore);
+        QVERIFY2(m_services.open(error), qPrintable(error));
+        m_backend = std::make_unique<BackendService>(m_services.storage, *m_services.auth,
+                                                     *m_services.rules, *m_services.firestore);
         m_tokens.insert(u"admin"_s, addAccount(u"admin"_s, true));
         m_tokens.insert(u"pending"_s, addAccount(u"pending"_s, false));
         m_tokens.insert(u"stranger"_s, addAccount(u"stranger"_s, std::nullopt));

@@ -3,6 +3,7 @@
 // queue sign-ins by the e-mail signing in; one commit writes no more than the hosted service lets
 // it. Order and counts are checked, never how fast anything went (bench/ measures that).
 
+#include "change_order.h"
 #include "heavy_requests.h"
 #include "local_services_fixture.h"
 #include "raw_http.h"
@@ -404,6 +405,14 @@ private Q_SLOTS:
         QTest::newRow("to 40,001 distinct elements")
             << false << integerValues(0, 39990) << QJsonArray{append(integerValues(39990, 11))}
             << 400 << u"too many index entries for entity"_s << integerValues(0, 39990);
+        // Past the bound of entries the write stops there: the transforms after it, each
+        // weighed as reading the 40,001 elements again, would pass the commit's weight.
+        QJsonArray pastEntries{append(integerValues(39990, 11))};
+        for (int i = 0; i < 40; ++i)
+            pastEntries.append(append(integerValues(50000 + i, 1)));
+        QTest::newRow("to 40,001 distinct elements, then 40 transforms more")
+            << false << integerValues(0, 39990) << pastEntries << 400
+            << u"too many index entries for entity"_s << integerValues(0, 39990);
         QJsonArray texts;
         for (int i = 0; i < 4500; ++i) {
             const QString number = QString::number(i);
@@ -483,6 +492,105 @@ private Q_SLOTS:
         QVERIFY2(reply.errorMessage().startsWith(refusal), qPrintable(reply.errorMessage()));
     }
 
+    // A change is tried against the documents as they are before it waits for the write lock:
+    // one refused there (by the access rules, a precondition, a value's range or the weight of
+    // the commit) is answered without taking the lock, and so holds up no other writer. What
+    // passes is stored under the lock, tried again there.
+    void refusedChangesLeaveTheWriteLock_data() {
+        QTest::addColumn<bool>("byPending"); // the unapproved administrator, or the rival
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("path"); // the document patched; a commit where empty
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("refusal");
+
+        const QString own = m_services->documentName(u"admins/"_s + m_pending.uid);
+        const auto fiveHundred = [&](const char *op) {
+            QJsonArray transforms;
+            for (int i = 0; i < 500; ++i)
+                transforms.append(
+                    arrayTransform(u"tags"_s, op, integerValues(100000 + 80 * i, 80)));
+            return QJsonDocument::fromJson(transformCommit(own, transforms)).object();
+        };
+        const QString tooBig = u"Transaction too big. Decrease transaction size."_s;
+        // The 13th append passes 40,000 elements.
+        QTest::newRow("500 appends of 80 integers to the 39,000 of its own document")
+            << true << QByteArray("POST") << QString() << fiveHundred("appendMissingElements")
+            << 400 << u"too many index entries for entity"_s;
+        QTest::newRow("500 removals of 80 integers from the 39,000 of its own document")
+            << true << QByteArray("POST") << QString() << fiveHundred("removeAllFromArray") << 400
+            << tooBig;
+        QJsonArray documents;
+        for (int i = 0; i < 500; ++i)
+            documents.append(update(*m_services, product(i), numberedFields(500)));
+        QTest::newRow("500 documents of 500 fields")
+            << false << QByteArray("POST") << QString() << QJsonObject{{u"writes"_s, documents}}
+            << 400 << tooBig;
+        const QJsonObject water{{u"name"_s, QJsonObject{{u"stringValue"_s, u"Water"_s}}}};
+        QTest::newRow("a product of a gym its administrator is not approved for")
+            << true << QByteArray("PATCH") << product(1) << QJsonObject{{u"fields"_s, water}} << 403
+            << u"Missing or insufficient permissions."_s;
+        QJsonObject created = update(*m_services, u"gyms/%1/inventory/stored"_s.arg(rivalGym),
+                                     {{u"name"_s, integerValue(2)}});
+        created.insert(u"currentDocument"_s, QJsonObject{{u"exists"_s, false}});
+        QTest::newRow("a product created where one is stored")
+            << false << QByteArray("POST") << QString()
+            << QJsonObject{{u"writes"_s, QJsonArray{created}}} << 409
+            << u"Document already exists: %1"_s.arg(
+                   m_services->documentName(u"gyms/%1/inventory/stored"_s.arg(rivalGym)));
+        QJsonObject pricey = water;
+        pricey.insert(u"price"_s, integerValue(2'000'000));
+        QTest::newRow("a price past its range")
+            << false << QByteArray("PATCH") << product(1) << QJsonObject{{u"fields"_s, pricey}}
+            << 400 << QString();
+        QTest::newRow("a product written") << false << QByteArray("PATCH") << product(1)
+                                           << QJsonObject{{u"fields"_s, water}} << 200 << QString();
+    }
+    void refusedChangesLeaveTheWriteLock() {
+        QFETCH(bool, byPending);
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        QFETCH(QString, refusal);
+        auto &services = m_services->services();
+        const QString own = u"admins/"_s + m_pending.uid;
+        const auto ownBefore = services.document(own).value_or(QJsonObject());
+        QJsonObject fields = ownBefore.value("fields"_L1).toObject();
+        fields.insert(
+            u"tags"_s,
+            QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, integerValues(0, 39000)}}}});
+        tavrix::local_services::DocumentWrite tagged;
+        tagged.path = own;
+        tagged.fields = fields;
+        QString error;
+        QVERIFY2(services.applyWrites({tagged}, &error), qPrintable(error));
+        QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/stored"_s.arg(rivalGym),
+                                          {{u"name"_s, 1}}));
+        const auto restore = qScopeGuard([&] {
+            tavrix::local_services::DocumentWrite restoring;
+            restoring.path = own;
+            restoring.fields = ownBefore.value("fields"_L1).toObject();
+            services.applyWrites({restoring});
+            m_services->deleteDocument(u"gyms/%1/inventory/stored"_s.arg(rivalGym));
+            m_services->deleteDocument(product(1));
+        });
+
+        const qint64 before = services.changesStarted();
+        const auto reply =
+            m_services->request(verb,
+                                path.isEmpty() ? m_services->documentUrl({}, u"commit"_s)
+                                               : m_services->documentUrl(path),
+                                body, byPending ? m_pending.idToken : m_rival.idToken);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(services.changesStarted() - before, status == 200 ? 1 : 0);
+        if (status == 200)
+            return;
+        QVERIFY2(reply.errorMessage().startsWith(refusal), qPrintable(reply.errorMessage()));
+        QCOMPARE(storedTags(*m_services, own), integerValues(0, 39000));
+        QVERIFY(!m_services->plainDocument(product(1)));
+    }
+
     // The rival gym's unapproved administrator appends 10,000 integers to its own document over
     // many connections, back to back: the other gym's writes go between two of its commits, and
     // its reads and sign-ins answer beside them.
@@ -520,6 +628,31 @@ private Q_SLOTS:
             return;
         QCOMPARE(services.plainDocument(water)->value("quantity"_L1).toInteger(), 2);
         QCOMPARE(storedTags(services, u"admins/"_s + pending.uid), integerValues(0, 10000));
+    }
+
+    // A caller's changes are weighed side by side but go to the write lane in the order they
+    // came, however their weighing ends; another caller's never wait for them.
+    void changesKeepTheirCallersOrder() {
+        tavrix::local_services::ChangeOrder order;
+        QStringList turns;
+        const auto turn = [&turns](const QString &name) {
+            return [&turns, name] { turns.append(name); };
+        };
+        const quint64 first = order.take(u"a"_s);
+        const quint64 second = order.take(u"a"_s);
+        const quint64 third = order.take(u"a"_s);
+        const quint64 others = order.take(u"b"_s);
+        order.pass(u"a"_s, third, turn(u"a3"_s));
+        order.pass(u"b"_s, others, turn(u"b1"_s));
+        QCOMPARE(turns, QStringList{u"b1"_s});
+        order.pass(u"a"_s, second, turn(u"a2"_s));
+        QCOMPARE(turns, QStringList{u"b1"_s});
+        // The first was answered when weighed, without a turn.
+        order.pass(u"a"_s, first, {});
+        QCOMPARE(turns, (QStringList{u"b1"_s, u"a2"_s, u"a3"_s}));
+        // With nothing of its caller under way, a change has its turn once weighed.
+        order.pass(u"a"_s, order.take(u"a"_s), turn(u"a4"_s));
+        QCOMPARE(turns.last(), u"a4"_s);
     }
 
     // The scheduling itself, on lanes whose jobs wait at a gate: a caller with many jobs

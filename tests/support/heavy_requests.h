@@ -87,6 +87,23 @@ inline QJsonObject arrayTransform(const QString &field, const char *op, const QJ
             {QLatin1String(op), QJsonObject{{QStringLiteral("values"), values}}}};
 }
 
+/// A write of the document `name` that sets the fields n0 ... n`count - 1` of its map `map` to
+/// 1, 2, ... by an update mask of their paths, one by one.
+inline QJsonObject maskedMapUpdate(const QString &name, const QString &map, int count) {
+    QJsonArray paths;
+    QJsonObject fields;
+    for (int i = 0; i < count; ++i) {
+        paths.append(QStringLiteral("%1.n%2").arg(map).arg(i));
+        fields.insert(QStringLiteral("n%1").arg(i), integerValue(i + 1));
+    }
+    const QJsonObject mapValue{
+        {QStringLiteral("mapValue"), QJsonObject{{QStringLiteral("fields"), fields}}}};
+    return {{QStringLiteral("update"),
+             QJsonObject{{QStringLiteral("name"), name},
+                         {QStringLiteral("fields"), QJsonObject{{map, mapValue}}}}},
+            {QStringLiteral("updateMask"), QJsonObject{{QStringLiteral("fieldPaths"), paths}}}};
+}
+
 /// The body of a commit of one write of the document `name` that applies `fieldTransforms`.
 inline QByteArray transformCommit(const QString &name, const QJsonArray &fieldTransforms) {
     const QJsonObject write{{QStringLiteral("transform"),

@@ -25,6 +25,8 @@ public:
     QObject *start(int width = 1280, int height = 720, QFuture<void> settingsReady = {});
     /// Ends the application and its plug-ins; the services keep running.
     void stop();
+    /// Between `start` and `stop`; `qml` only then.
+    [[nodiscard]] bool isRunning() const { return m_qml != nullptr; }
     [[nodiscard]] QmlTestEngine &qml() { return *m_qml; }
 
 private:

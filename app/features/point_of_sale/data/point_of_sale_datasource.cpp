@@ -235,6 +235,29 @@ std::shared_ptr<FiscalReceiptJournal> PointOfSaleDatasource::journalOf(const QSt
     return m_journals.constLast();
 }
 
+void PointOfSaleDatasource::backOff(const QString &saleId) {
+    ReadBackoff &backoff = m_readBackoff[saleId];
+    backoff.delay = backoff.delay == std::chrono::milliseconds::zero()
+                        ? std::chrono::milliseconds(firstReadRetry)
+                        : std::min(backoff.delay * 2, std::chrono::milliseconds(lastReadRetry));
+    backoff.next.setRemainingTime(backoff.delay);
+}
+
+void PointOfSaleDatasource::report(const QString &key, const QString &text, bool isError) {
+    auto it = m_reported.find(key);
+    if (it != m_reported.end() && *it == text)
+        return;
+    m_reported.insert(key, text);
+    if (isError)
+        showLogsError(text);
+    else
+        showLogsInfo(text);
+}
+
+bool PointOfSaleDatasource::forgetReport(const QString &key) {
+    return m_reported.remove(key) > 0;
+}
+
 bool PointOfSaleDatasource::isPlainSaleId(const QString &saleId) {
     // The id names the file: only a plain id may, never a path.
     static const QRegularExpression plainId(u"^[A-Za-z0-9_-]+$"_s);
@@ -376,10 +399,18 @@ QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipt
         if (alive.expired())
             co_return gone();
         if (found.heldBy != 0) {
-            showLogsInfo(u"The receipts in %1 are kept by another running program (process %2): "
-                         "left to it"_s.arg(QDir::toNativeSeparators(journal->side()))
-                             .arg(found.heldBy));
-            continue;
+            report(u"held "_s + journal->side(),
+                   u"The receipts of an earlier version in %1 are kept by it while it runs "
+                   "(process %2): left to it"_s.arg(QDir::toNativeSeparators(journal->side()))
+                       .arg(found.heldBy),
+                   false);
+        } else {
+            forgetReport(u"held "_s + journal->side());
+        }
+        if (found.adopted > 0) {
+            showLogsInfo(u"Took over %1 receipt(s) in %2 that programs no longer running left"_s
+                             .arg(found.adopted)
+                             .arg(QDir::toNativeSeparators(journal->side())));
         }
         if (found.removedTemporary > 0) {
             showLogsInfo(
@@ -387,36 +418,49 @@ QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipt
                     found.removedTemporary));
         }
         for (const FiscalReceiptJournal::Waiting &receipt : found.waiting) {
-            const auto month = monthDocument(receipt.gymName, receipt.monthKey);
-            const auto path =
-                month ? EnvironmentManager::documentPath(*month + u"/statistics"_s, receipt.saleId)
-                      : std::nullopt;
-            // A receipt without a place for its sale, or whose sale is not stored, has nothing
-            // to file: it is dropped like one of a sale paid another way.
+            // A receipt whose sale is known stored is only filed: no question to the store.
             std::optional<ProductSale> stored;
-            if (path) {
-                const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
-                if (alive.expired())
-                    co_return gone();
-                if (!read) {
-                    // Asked again at the next recovery; the receipt waits meanwhile.
-                    failure = AppError::fromPlatform(read.error());
+            bool isToDrop = false;
+            if (!receipt.isReady) {
+                // A store that did not answer is asked again later and later, not every round.
+                if (const auto it = m_readBackoff.constFind(receipt.saleId);
+                    it != m_readBackoff.cend() && !it->next.hasExpired()) {
                     ++settled.waiting;
                     continue;
                 }
-                if (read->exists) {
-                    Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
-                    if (!readSale) {
-                        // Kept: what the store holds may be read by a later version of the
-                        // program.
-                        failure = readSale.error();
+                const auto month = monthDocument(receipt.gymName, receipt.monthKey);
+                const auto path = month ? EnvironmentManager::documentPath(
+                                              *month + u"/statistics"_s, receipt.saleId)
+                                        : std::nullopt;
+                // A receipt without a place for its sale, or whose sale is not stored, has
+                // nothing to file: it is dropped like one of a sale paid another way.
+                if (path) {
+                    const Outcome<DocumentSnapshot> read = co_await m_database->get(*path);
+                    if (alive.expired())
+                        co_return gone();
+                    if (!read) {
+                        failure = AppError::fromPlatform(read.error());
+                        backOff(receipt.saleId);
                         ++settled.waiting;
                         continue;
                     }
-                    stored = std::move(readSale).value();
+                    if (read->exists) {
+                        Result<ProductSale> readSale = ProductSale::fromDocument(read->data);
+                        if (!readSale) {
+                            // Kept: what the store holds may be read by a later version of the
+                            // program.
+                            failure = readSale.error();
+                            backOff(receipt.saleId);
+                            ++settled.waiting;
+                            continue;
+                        }
+                        stored = std::move(readSale).value();
+                    }
                 }
+                m_readBackoff.remove(receipt.saleId);
+                isToDrop = !stored || stored->paymentType == ProductSalePaymentType::Other;
             }
-            if (!stored || stored->paymentType == ProductSalePaymentType::Other) {
+            if (isToDrop) {
                 QFuture<bool> dropping =
                     QtConcurrent::run([journal, receipt] { return journal->dropOrphan(receipt); });
                 const bool isDropped = co_await dropping;
@@ -430,7 +474,7 @@ QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipt
                 }
                 continue;
             }
-            const QString paymentLine = FiscalNetReceipt::paymentLine(*stored);
+            const QString paymentLine = stored ? FiscalNetReceipt::paymentLine(*stored) : QString();
             // Into the folder its sale was made for; a folder set earlier only while it is there.
             QFuture<std::optional<Result<QString>>> writing =
                 QtConcurrent::run([journal, receipt, paymentLine, isCurrent] {
@@ -442,14 +486,18 @@ QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipt
             // A sale under way took it over meanwhile: that sale files it.
             if (!written)
                 continue;
+            const QString fileReport = u"file "_s + receipt.saleId;
             if (!*written) {
                 ++settled.waiting;
                 if (!isCurrent && !settled.waitingElsewhere.contains(journal->side()))
                     settled.waitingElsewhere.append(journal->side());
-                showLogsError(u"Error while saving FiscalNet receipt for sale "_s + receipt.saleId +
-                              u"\nError -> "_s + written->error().message);
+                report(fileReport,
+                       u"Error while saving FiscalNet receipt for sale "_s + receipt.saleId +
+                           u"\nError -> "_s + written->error().message,
+                       true);
                 continue;
             }
+            forgetReport(fileReport);
             // Filed earlier in this run: only its copy went.
             if ((*written)->isEmpty())
                 continue;
@@ -485,10 +533,15 @@ QCoro::Task<Result<SettledReceipts>> PointOfSaleDatasource::recoverFiscalReceipt
                 .arg(settled.filed)
                 .arg(settled.dropped));
     }
+    // Told once each time it changes: a receipt may wait for days, retried every few seconds.
     if (settled.waiting > 0) {
-        showLogsError(u"%1 receipt(s) keep waiting beside their folder for the next recovery"_s.arg(
-                          settled.waiting) +
-                      (failure ? u"\nError -> "_s + failure->message : QString()));
+        report(u"waiting"_s,
+               u"%1 receipt(s) keep waiting beside their folder for the next recovery"_s.arg(
+                   settled.waiting) +
+                   (failure ? u"\nError -> "_s + failure->message : QString()),
+               true);
+    } else if (forgetReport(u"waiting"_s)) {
+        showLogsInfo(u"No receipt waits any more"_s);
     }
     co_return settled;
 }

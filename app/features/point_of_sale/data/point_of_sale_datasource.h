@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -60,8 +61,8 @@ public:
     /// always finds its receipt, even after a power cut; the sale is under way in that journal
     /// until its attempt ends (`sellProduct` fails, or `saveFiscalReceipt`), whatever folder is
     /// set meanwhile. Nothing is written when the receipt folder holds the sale's receipt. Fails
-    /// without a receipt folder, when the receipt cannot be written, or when another running
-    /// program keeps the receipts beside that folder: the sale must not be stored then.
+    /// without a receipt folder, or when the receipt cannot be written: the sale must not be
+    /// stored then. Other programs selling at the same folder keep their receipts apart.
     QCoro::Task<Result<QString>> prepareFiscalReceipt(QString gymName, bool isVatRegistered,
                                                       ProductSale sale);
 
@@ -78,13 +79,29 @@ public:
     /// folder that did not take them left them), beside the folder set now and beside each
     /// folder listed from earlier: files those whose sale is stored (paid as stored) into the
     /// folder their sale was made for, and drops the others; removes the side folders'
-    /// temporary files. Receipts another running program keeps are left to it. A folder set
-    /// earlier is filed into only while it is there, and leaves the list once nothing waits
-    /// beside it. A receipt whose sale cannot be asked about now, or whose folder does not take
-    /// it, waits for the next recovery.
+    /// temporary files. Receipts another running program keeps are left to it; those of
+    /// programs that no longer run are taken over. A folder set earlier is filed into only while
+    /// it is there, and leaves the list once nothing waits beside it. A receipt whose folder does
+    /// not take it waits for the next recovery, which only tries the file again: its sale is
+    /// read from the store once. A receipt whose sale cannot be read waits too, read again
+    /// after `firstReadRetry`, then after twice as long each time, up to `lastReadRetry`.
     QCoro::Task<Result<SettledReceipts>> recoverFiscalReceipts();
 
+    static constexpr std::chrono::seconds firstReadRetry{5};
+    static constexpr std::chrono::minutes lastReadRetry{5};
+
 private:
+    struct ReadBackoff {
+        std::chrono::milliseconds delay{0};
+        QDeadlineTimer next;
+    };
+    /// The sale of a waiting receipt could not be read: asked again later than the last time.
+    void backOff(const QString &saleId);
+    /// Logs `text` under `key` unless it was the last text logged under it.
+    void report(const QString &key, const QString &text, bool isError);
+    /// What was logged under `key` no longer holds; true when something was.
+    bool forgetReport(const QString &key);
+
     /// The journal of the receipt folder set now; none when no folder is set.
     [[nodiscard]] std::shared_ptr<FiscalReceiptJournal> journal();
     /// The journal of `folder`, made when there is none yet.
@@ -104,4 +121,8 @@ private:
     QList<std::shared_ptr<FiscalReceiptJournal>> m_journals;
     /// The journal of each sale whose attempt runs, from its receipt's preparation on.
     QHash<QString, std::shared_ptr<FiscalReceiptJournal>> m_saleJournals;
+    /// When the sale of each waiting receipt whose sale could not be read may be read again.
+    QHash<QString, ReadBackoff> m_readBackoff;
+    /// What was logged last of each state a recovery tells.
+    QHash<QString, QString> m_reported;
 };

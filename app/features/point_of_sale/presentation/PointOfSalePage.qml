@@ -36,6 +36,33 @@ Rectangle {
             Layout.fillWidth: true
             spacing: Theme.spacingXxl
 
+            // Stays while receipts of stored sales wait, so that nobody rings them up by hand:
+            // a toast is gone after a few seconds, a receipt may wait for days.
+            Rectangle {
+                objectName: "posWaitingReceipts"
+                Layout.fillWidth: true
+                implicitHeight: waitingText.implicitHeight + 2 * Theme.spacingM
+                visible: root.controller !== null && root.controller.state.waitingReceipts > 0
+                color: Theme.card
+                radius: Theme.fieldRadius
+                border.color: Theme.warningOrange
+                border.width: Theme.borderWidth
+
+                Text {
+                    id: waitingText
+
+                    objectName: "posWaitingReceiptsText"
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingM
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    color: Theme.text
+                    font: Theme.bodyMediumStrong
+                    //% "Receipts waiting for the cash register: %1. They go to it by themselves as soon as the receipt folder takes them, so do not ring those sales up by hand."
+                    text: qsTrId("receipts_waiting_banner").arg(root.controller ? root.controller.state.waitingReceipts : 0)
+                }
+            }
+
             PointOfSaleSearchArea {
                 id: search
 

@@ -56,11 +56,16 @@ void FiscalReceiptRecovery::recoverWhileSignedIn() {
 }
 
 void FiscalReceiptRecovery::retryWhileWaiting() {
-    // A round that runs now may have looked before the receipt was left: it tries again too.
-    if (m_isRunning)
-        m_isRetryWanted = true;
-    else if (!m_retry.isActive())
-        m_retry.start();
+    // A round at once, so that staff see the receipt counted as waiting while they are told of
+    // it; it tries the file only, as the sale is known stored. A round that runs now may have
+    // looked before the receipt was left: it goes round once more.
+    if (m_isRunning) {
+        m_isWanted = true;
+        return;
+    }
+    m_retry.stop();
+    QMetaObject::invokeMethod(this, &FiscalReceiptRecovery::recoverWhileSignedIn,
+                              Qt::QueuedConnection);
 }
 
 QCoro::Task<> FiscalReceiptRecovery::recover() {
@@ -82,6 +87,9 @@ QCoro::Task<> FiscalReceiptRecovery::recover() {
         if (!self)
             co_return;
         waiting = settled ? settled->waiting : 0;
+        // A round that could not look (no store) leaves what was shown.
+        if (settled && std::exchange(m_waitingReceipts, settled->waiting) != settled->waiting)
+            Q_EMIT waitingReceiptsChanged();
         if (settled && settled->filed > 0)
             showLogsInfo(u"Filed %1 receipt(s) of stored sales that waited"_s.arg(settled->filed));
         if (settled && isTelling && !settled->waitingElsewhere.isEmpty()) {
@@ -93,7 +101,7 @@ QCoro::Task<> FiscalReceiptRecovery::recover() {
         }
     } while (m_isWanted);
     m_isRunning = false;
-    if (waiting > 0 || std::exchange(m_isRetryWanted, false))
+    if (waiting > 0)
         m_retry.start();
     Q_EMIT recovered();
 }

@@ -36,13 +36,18 @@ public:
     /// One recovery; a call while one runs has it go round once more when it ends.
     QCoro::Task<> recover();
 
-    /// A sale's receipt was left waiting: tries again after `retryInterval`, and so on while
-    /// receipts wait, unless that runs already.
+    /// A sale's receipt was left waiting: a round now, and again every `retryInterval` while
+    /// receipts wait.
     void retryWhileWaiting();
+
+    /// How many receipts of stored sales waited after the last round (also those of a folder
+    /// set earlier): they go to the cash register by themselves.
+    [[nodiscard]] int waitingReceipts() const { return m_waitingReceipts; }
 
 Q_SIGNALS:
     /// A recovery has ended, whatever it settled.
     void recovered();
+    void waitingReceiptsChanged();
 
 private:
     void recoverForSignIn();
@@ -52,6 +57,7 @@ private:
     const CurrentGym &m_currentGym;
     const Toasts &m_toasts;
     QTimer m_retry;
+    int m_waitingReceipts = 0;
     // The recovery for the gym of the start is still to come from the event loop.
     bool m_isStartPending = true;
     bool m_isRunning = false;
@@ -59,6 +65,4 @@ private:
     // A sign-in or change of gym asked for the coming round: staff hear of receipts waiting
     // elsewhere.
     bool m_isTellWanted = false;
-    // A receipt was left waiting while a round ran.
-    bool m_isRetryWanted = false;
 };

@@ -94,6 +94,11 @@ PointOfSaleController::PointOfSaleController(Parts parts, std::unique_ptr<PointO
     connect(&m_currentGym, &CurrentGym::documentChanged, this,
             &PointOfSaleController::onGymDocumentChanged);
     m_state->setTotal(0.0, gymCurrency());
+    // Shown as long as receipts wait, whichever recovery round counted them.
+    FiscalReceiptRecovery &recovery = m_parts.receiptRecovery;
+    m_state->setWaitingReceipts(recovery.waitingReceipts());
+    connect(&recovery, &FiscalReceiptRecovery::waitingReceiptsChanged, this,
+            [this, &recovery] { m_state->setWaitingReceipts(recovery.waitingReceipts()); });
 }
 
 PointOfSaleController::~PointOfSaleController() = default;

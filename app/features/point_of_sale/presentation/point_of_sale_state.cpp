@@ -64,3 +64,10 @@ void PointOfSaleState::setTotal(double total, QString currency) {
     m_totalCurrency = std::move(currency);
     Q_EMIT totalChanged();
 }
+
+void PointOfSaleState::setWaitingReceipts(int count) {
+    if (m_waitingReceipts == count)
+        return;
+    m_waitingReceipts = count;
+    Q_EMIT waitingReceiptsChanged();
+}

@@ -27,6 +27,7 @@ class PointOfSaleState : public QObject {
     Q_PROPERTY(double total READ total NOTIFY totalChanged)
     Q_PROPERTY(QString totalCurrency READ totalCurrency NOTIFY totalChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalChanged)
+    Q_PROPERTY(int waitingReceipts READ waitingReceipts NOTIFY waitingReceiptsChanged)
 
 public:
     explicit PointOfSaleState(QObject *parent = nullptr);
@@ -57,6 +58,8 @@ public:
     /// The total as the total row shows it: rounded to two decimals, in plain decimal form, a
     /// blank and the currency ("0.3 RON" for 0.1 + 0.2).
     [[nodiscard]] QString totalText() const;
+    /// How many receipts of stored sales wait to go to the cash register by themselves.
+    [[nodiscard]] int waitingReceipts() const { return m_waitingReceipts; }
     [[nodiscard]] ToSellProductListModel *catalogueModel() { return &m_catalogue; }
     [[nodiscard]] CartLineListModel *cartModel() { return &m_cart; }
 
@@ -75,11 +78,13 @@ public:
     /// The cart's lines, each with whether one more may go in.
     void setSelectedProducts(QList<ToSellProduct> lines, QList<bool> canIncrement);
     void setTotal(double total, QString currency);
+    void setWaitingReceipts(int count);
 
 Q_SIGNALS:
     void isLoadingChanged();
     void sellLoadingChanged();
     void totalChanged();
+    void waitingReceiptsChanged();
 
 private:
     void setSellFlag(bool &flag, bool value);
@@ -88,6 +93,7 @@ private:
     bool m_isCashSellLoading = false;
     bool m_isCardSellLoading = false;
     bool m_isOtherSellLoading = false;
+    int m_waitingReceipts = 0;
     QList<InventoryProduct> m_inventoryProducts;
     QList<SubscriptionModel> m_subscriptions;
     QList<ToSellProduct> m_toSellProducts;

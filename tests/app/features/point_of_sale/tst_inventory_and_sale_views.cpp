@@ -102,6 +102,22 @@ private:
         };
     }
 
+    /// The lasting notice of the point of sale while `count` receipts wait, by language.
+    static QString receiptsWaitingNotice(const QString &language, int count) {
+        const QHash<QString, QString> texts{
+            {u"en"_s, u"Receipts waiting for the cash register: %1. They go to it by themselves as "
+                      "soon as the receipt folder takes them, so do not ring those sales up by "
+                      "hand."_s},
+            {u"hu"_s, u"A pénztárgépre váró nyugták: %1. Maguktól a pénztárgéphez kerülnek, amint "
+                      "a nyugták mappája fogadja őket, ezért ne üsd be kézzel ezeket az "
+                      "eladásokat."_s},
+            {u"ro"_s, u"Bonuri care așteaptă casa de marcat: %1. Ajung singure la casa de marcat "
+                      "imediat ce folderul bonurilor le primește, așa că nu înregistra manual "
+                      "aceste vânzări."_s},
+        };
+        return texts.value(language).arg(count);
+    }
+
     /// The receipt files in `folder`, by name.
     static QStringList receiptsIn(const QString &folder) {
         return QDir(folder).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
@@ -115,6 +131,13 @@ private:
         while (it.hasNext())
             waiting.append(it.next());
         return waiting;
+    }
+
+    static QStringList namesOf(const QStringList &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names.append(QFileInfo(path).fileName());
+        return names;
     }
 
     /// Makes `path` a file, as when the receipt folder was replaced by one, or a folder again.
@@ -203,6 +226,13 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        // A check failed while the application was closed: started again on the point of sale,
+        // as the functions that follow expect it.
+        if (!m_app->isRunning()) {
+            QVERIFY(startAgain());
+            QVERIFY(openPointOfSale());
+            return;
+        }
         QVERIFY2(m_app->qml().warnings().isEmpty(), qPrintable(m_app->qml().warningText()));
     }
 
@@ -583,16 +613,25 @@ private Q_SLOTS:
             QDir(folder + u".partial"_s).removeRecursively();
         });
         QVERIFY(makeFile(folder));
+        int sales = 0;
         for (const QString &language : {u"en"_s, u"hu"_s, u"ro"_s}) {
             QVERIFY(switchLanguage(language));
             QVERIFY(sellStudent(u"payCash"_s));
+            ++sales;
             QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptWaitsWarning().value(language)),
                                      10000);
             QTRY_VERIFY(shownItem(window(), u"toast"_s) &&
                         shownItem(window(), u"toast"_s)->opacity() == 1.0);
+            // Counted on the page as well, while the toast shows.
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptsWaitingNotice(language, sales)),
+                                     10000);
             QVERIFY(screenshot(window(), u"pos-receipt-waits-"_s + language, false));
         }
         QCOMPARE(waitingBeside(folder).size(), 3);
+        // The toast goes; the notice stays as long as the receipts wait.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"toast"_s), 20000);
+        QVERIFY(shownText(window(), receiptsWaitingNotice(u"ro"_s, 3)));
+        QVERIFY(screenshot(window(), u"pos-receipts-waiting"_s, false));
 
         // The folder is back and the next sale is made at once: the three go first.
         QVERIFY(switchLanguage(u"en"_s));
@@ -600,6 +639,7 @@ private Q_SLOTS:
         QVERIFY(sellStudent(u"payCash"_s));
         QCOMPARE(receiptsIn(folder).size(), 4);
         QVERIFY2(waitingBeside(folder).isEmpty(), qPrintable(waitingBeside(folder).join(u", "_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"posWaitingReceipts"_s), 10000);
 
         // Replaced again: a card sale's receipt waits, and with no sale after it, goes to the
         // folder by itself once the folder is back.
@@ -608,9 +648,11 @@ private Q_SLOTS:
         QVERIFY(sellStudent(u"payCard"_s));
         QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptWaitsWarning().value(u"en"_s)), 10000);
         QCOMPARE(waitingBeside(folder).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptsWaitingNotice(u"en"_s, 1)), 10000);
         QVERIFY(makeFolder(folder));
         QTRY_COMPARE_WITH_TIMEOUT(receiptsIn(folder).size(), 1, 30000);
         QVERIFY(waitingBeside(folder).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"posWaitingReceipts"_s), 10000);
         filed += receiptsIn(folder);
         // One receipt for each of the five sales, each a stored one.
         QSet<QString> saleIds;
@@ -653,12 +695,17 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), told), 20000);
             if (start == 0)
                 QVERIFY(screenshot(window(), u"receipts-wait-elsewhere"_s, false));
-            QCOMPARE(waitingBeside(earlier), waiting);
+            // The point of sale counts it too, for as long as it waits.
+            QVERIFY(openPointOfSale());
+            QTRY_VERIFY_WITH_TIMEOUT(shownText(window(), receiptsWaitingNotice(u"en"_s, 1)), 10000);
+            // The same one receipt; each start takes over what the last left.
+            QCOMPARE(namesOf(waitingBeside(earlier)), namesOf(waiting));
             QCOMPARE(receipts(), before);
         }
 
         QVERIFY(makeFolder(earlier));
         QTRY_COMPARE_WITH_TIMEOUT(receiptsIn(earlier).size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownItem(window(), u"posWaitingReceipts"_s), 10000);
         QCOMPARE(receiptsIn(earlier).constFirst().section(u'_', 1, 1), saleId);
         QCOMPARE(receiptsIn(earlier).constFirst(), QFileInfo(waiting.constFirst()).fileName());
         QCOMPARE(receipts(), before);

@@ -13,6 +13,7 @@
 
 #include "../inventory/inventory_test_data.h"
 #include "approval_taken_back.h"
+#include "beside_the_receipts.h"
 #include "core/async/pending_writes.h"
 #include "core/common_controllers/user_controller.h"
 #include "core/current_gym/current_gym.h"
@@ -24,7 +25,6 @@
 #include "core/platform_plugins/platform_plugins.h"
 #include "desk_parts.h"
 #include "features/home/presentation/home_controller.h"
-#include "features/point_of_sale/data/fiscal_receipt_journal.h"
 #include "features/point_of_sale/domain/get_inventory_use_case.h"
 #include "features/point_of_sale/domain/point_of_sale_repository.h"
 #include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
@@ -173,20 +173,9 @@ private:
     QStringList receipts() {
         return QDir(m_receipts).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
     }
-    /// Whatever the side folder of the receipts holds, files and folders, by path inside it,
-    /// but the lock its journal holds while the program runs.
-    QStringList besideTheReceipts() const {
-        const QString side = m_receipts + u".partial"_s;
-        QStringList found;
-        QDirIterator it(side, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString entry = QDir(side).relativeFilePath(it.next());
-            if (entry != QLatin1StringView(FiscalReceiptJournal::lockName))
-                found.append(entry);
-        }
-        return found;
-    }
+    /// Whatever the side folder of the receipts holds, files and folders, by path inside it:
+    /// nothing once nothing waits there, not even a lock.
+    QStringList besideTheReceipts() const { return besideTheReceiptFolder(m_receipts); }
     /// Plants a receipt whose sale was never stored, as a power cut before a commit leaves it;
     /// gives its file.
     QString plantOrphan(const QString &saleId) {

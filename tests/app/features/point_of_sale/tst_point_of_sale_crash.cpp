@@ -8,7 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QThreadPool>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "beside_the_receipts.h"
 #include "core/current_gym/current_gym.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
@@ -19,6 +27,7 @@
 #include "features/point_of_sale/data/point_of_sale_repository_impl.h"
 #include "features/point_of_sale/presentation/fiscal_receipt_recovery.h"
 #include "local_services_fixture.h"
+#include "plugins_fixture.h"
 #include "sale_desks.h"
 #include "temporary_home.h"
 #include "test_time.h"
@@ -49,6 +58,10 @@ public:
     void end() {
         m_repository.reset();
         m_datasource.reset();
+        // The steps of the run, which keep its journals while they end on their threads, let go
+        // of them: the run has ended as a program does.
+        if (!QThreadPool::globalInstance()->waitForDone(tavrix::test::scaledMs(10000)))
+            qWarning("The steps of the last run did not end");
     }
 
     QCoro::Task<Result<StoredSale>> sellProduct(QString gymName, ProductSale sale,
@@ -127,6 +140,97 @@ int otherProgram(const QString &receipts, const QString &saleId) {
     return 0;
 }
 
+/// The environment variable that makes this program a program of the receipt kills
+/// (`receiptChild`): what it does, "sell", "leave" or "recover".
+constexpr const char *receiptChildMode = "TAVRIX_TEST_RECEIPT_CHILD";
+
+/// The steps that change the disk still to come before the child is killed.
+std::atomic<int> stepsUntilKill{0};
+
+void killAtStep(const char *) {
+    // SIGKILL, as a power cut: nothing of the program runs after the step.
+    if (--stepsUntilKill == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+/// A program of the receipt kills, selling or settling at the receipt folder `receipts` against
+/// the services at `origin`, killed (SIGKILL) right after its `killAt`-th step that changes the
+/// disk (never when 0). Its sales are cash or card sales of the other program's month, their ids
+/// starting with `prefix`:
+/// - "sell": sale "a" prepared as paid by card and stored as paid in cash (as when an earlier
+///   attempt was paid so), then filed; sale "b" prepared, stored and filed; sale "c" prepared and
+///   never stored.
+/// - "leave": the same, but none filed, and sale "d" stored while its folder is a file, so that
+///   its receipt waits as ready; then it ends as a power cut would end it.
+/// - "recover": one recovery of the receipts.
+/// Says "done" on its output when it ran to its end.
+int receiptChild(const QString &mode, const QStringList &arguments) {
+    if (arguments.size() != 4)
+        return 20;
+    const QString receipts = arguments.at(0);
+    const QUrl origin(arguments.at(1));
+    const int killAt = arguments.at(2).toInt();
+    const QString prefix = arguments.at(3);
+    const TemporaryHome home;
+    PluginsFixture plugins(origin, u"tavrix-local"_s);
+    if (!plugins.signIn(LocalServicesFixture::demoEmail(), LocalServicesFixture::demoPassword()))
+        return 21;
+    const FixedClock clock(QDateTime(QDate(2025, 6, 7), QTime(10, 15)));
+    const TransformDateController dates(clock);
+    PointOfSaleDatasource datasource(&plugins.database(), dates, [receipts] { return receipts; });
+    stepsUntilKill = killAt;
+    if (killAt > 0)
+        FiscalReceiptJournal::setStepHook(&killAtStep);
+    const QString gym = LocalServicesFixture::demoGym();
+    const auto sale = [&prefix](const char *name, ProductSalePaymentType type) {
+        ProductSale made = otherProgramSale(prefix + QLatin1StringView(name));
+        made.paymentType = type;
+        return made;
+    };
+    const auto prepareAndStore = [&](const ProductSale &prepared, const ProductSale &stored) {
+        return taskResult(datasource.prepareFiscalReceipt(gym, true, prepared)).hasValue() &&
+               taskResult(datasource.sellProduct(gym, stored, {})).hasValue();
+    };
+    const ProductSale aAsCard = sale("a", ProductSalePaymentType::Card);
+    const ProductSale aAsCash = sale("a", ProductSalePaymentType::Cash);
+    const ProductSale b = sale("b", ProductSalePaymentType::Cash);
+    const ProductSale c = sale("c", ProductSalePaymentType::Card);
+    const ProductSale d = sale("d", ProductSalePaymentType::Card);
+    if (mode == u"sell"_s || mode == u"leave"_s) {
+        const bool isFiling = mode == u"sell"_s;
+        if (!prepareAndStore(aAsCard, aAsCash) ||
+            (isFiling && !taskResult(datasource.saveFiscalReceipt(true, aAsCash))))
+            return 22;
+        if (!prepareAndStore(b, b) ||
+            (isFiling && !taskResult(datasource.saveFiscalReceipt(true, b))))
+            return 23;
+        if (!taskResult(datasource.prepareFiscalReceipt(gym, true, c)))
+            return 24;
+        if (!isFiling) {
+            if (!prepareAndStore(d, d) || !QDir().rename(receipts, receipts + u".away"_s))
+                return 25;
+            QFile blocking(receipts);
+            if (!blocking.open(QIODevice::WriteOnly))
+                return 26;
+            blocking.close();
+            const bool isFiled = taskResult(datasource.saveFiscalReceipt(true, d)).hasValue();
+            if (isFiled || !blocking.remove() || !QDir().rename(receipts + u".away"_s, receipts))
+                return 27;
+            std::printf("done\n");
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+    } else if (mode == u"recover"_s) {
+        if (!taskResult(datasource.recoverFiscalReceipts()))
+            return 28;
+    } else {
+        return 29;
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 /// A sale when the local services die under it: the services run as a program of their own,
@@ -147,18 +251,23 @@ private:
     std::unique_ptr<ProgramRun> m_program;
     /// The receipts the bridge took, by sale id.
     QHash<QString, int> m_printed;
+    /// The last receipt the bridge took, by sale id.
+    QHash<QString, QByteArray> m_printedBytes;
+    quint16 m_servicesPort = 0;
+    /// Where the programs of the receipt kills make their homes.
+    QTemporaryDir m_childHomes;
 
     QStringList m_waitingAtKill;
 
-    /// Every file in the side folder of the receipts, by its path inside it, but the lock of
-    /// the journal that holds it.
+    /// Every file in the side folder of the receipts, by its path inside it, but the locks of
+    /// the journals that hold their folders.
     QStringList waitingReceipts() const {
         const QString side = m_home.filePath(u"Bonuri.partial"_s);
         QStringList files;
         QDirIterator it(side, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = QDir(side).relativeFilePath(it.next());
-            if (file != QLatin1StringView(FiscalReceiptJournal::lockName))
+            if (QFileInfo(file).fileName() != QLatin1StringView(FiscalReceiptJournal::lockName))
                 files.append(file);
         }
         return files;
@@ -176,13 +285,99 @@ private:
         QVERIFY(recovered.wait(20000));
     }
 
-    /// The bridge takes every receipt the folder holds, and the cash register prints it.
-    void takeReceipts() {
-        QDir folder(m_home.filePath(u"Bonuri"_s));
+    /// The bridge takes every receipt the folder (the test's own when none is named) holds, and
+    /// the cash register prints it.
+    void takeReceipts(const QString &from = {}) {
+        QDir folder(from.isEmpty() ? m_home.filePath(u"Bonuri"_s) : from);
         for (const QString &name : folder.entryList({u"bon_*.txt"_s}, QDir::Files)) {
-            if (folder.remove(name))
-                ++m_printed[name.section(u'_', 1, 1)];
+            QFile file(folder.filePath(name));
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            if (folder.remove(name)) {
+                const QString saleId = name.section(u'_', 1, 1);
+                ++m_printed[saleId];
+                m_printedBytes.insert(saleId, bytes);
+            }
         }
+    }
+
+    /// Starts another program at the test's receipt folder (`otherProgram`), which prepares
+    /// the receipt of its sale `saleId`; gives the path of it waiting, empty when that failed.
+    QString startOtherProgram(QProcess &other, const QString &saleId) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(otherProgramFolder), m_home.filePath(u"Bonuri"_s));
+        other.setProcessEnvironment(environment);
+        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        other.start(QCoreApplication::applicationFilePath(), {saleId});
+        QByteArray output;
+        const bool said = QTest::qWaitFor(
+            [&] {
+                output += other.readAllStandardOutput();
+                return output.contains('\n') || other.state() == QProcess::NotRunning;
+            },
+            tavrix::test::scaledMs(20000));
+        if (!said || !output.startsWith("prepared ")) {
+            qWarning() << "The other program said" << output;
+            return {};
+        }
+        return QString::fromUtf8(output.mid(9).trimmed());
+    }
+    /// Has the other program file its receipt and end; the file name it filed, empty when it
+    /// failed.
+    static QString tellOtherToFile(QProcess &other) {
+        other.write("file\n");
+        if (!other.waitForFinished(tavrix::test::scaledMs(20000)) || other.exitCode() != 0)
+            return {};
+        const QByteArray output = other.readAllStandardOutput();
+        if (!output.startsWith("filed "))
+            return {};
+        return QFileInfo(QString::fromUtf8(output.mid(6).trimmed())).fileName();
+    }
+    static void endProgram(QProcess &program) {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    /// The receipt folder of the kills: no program sells at it but the test's children.
+    QString killsFolder() const { return m_home.filePath(u"Bonuri-kills"_s); }
+
+    struct ChildRun {
+        bool isDone = false;
+        bool isKilled = false;
+    };
+    /// Runs this test program as a program of the receipt kills (`receiptChild`) at the kills'
+    /// folder, to its end or its kill.
+    ChildRun runReceiptChild(const QString &mode, const QString &prefix, int killAt) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(receiptChildMode), mode);
+        // A killed child leaves its own home behind: in a folder of the test's.
+        environment.insert(u"TMPDIR"_s, m_childHomes.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {killsFolder(), u"http://127.0.0.1:%1"_s.arg(m_servicesPort),
+                     QString::number(killAt), prefix});
+        ChildRun run;
+        if (!child.waitForFinished(tavrix::test::scaledMs(60000))) {
+            child.kill();
+            child.waitForFinished();
+            return run;
+        }
+        run.isKilled = child.exitStatus() == QProcess::CrashExit;
+        run.isDone = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                     child.readAllStandardOutput().contains("done");
+        if (!run.isKilled && !run.isDone)
+            qWarning() << "The receipt program" << mode << "ended with" << child.exitCode();
+        return run;
+    }
+
+    /// Whether the sale `saleId` of the other program's month is stored.
+    bool isStored(const QString &saleId) {
+        return m_desks.stored(SaleDesks::monthPath(otherProgramMonth) + u"/statistics/"_s + saleId)
+            .has_value();
     }
 
     /// Each sale document of the month has exactly one receipt file, and each receipt file is a
@@ -229,7 +424,8 @@ private:
             // build.
             tavrix::test::scaledMs(30000));
         const auto match = listening.match(output);
-        return ready && match.hasMatch() ? quint16(match.captured(1).toUInt()) : quint16(0);
+        m_servicesPort = ready && match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+        return m_servicesPort;
     }
 
 private Q_SLOTS:
@@ -333,6 +529,100 @@ private Q_SLOTS:
         QVERIFY(everyStoredSaleHasOneReceipt(monthKey));
     }
 
+    // A program killed (SIGKILL) right after each step of its sales that changes the disk, one
+    // kill per run: a receipt waits (sale "a", prepared as paid by card), it is corrected to the
+    // way its sale was stored (cash), it is filed; the same for sale "b" without the correction;
+    // sale "c" waits and is never stored. The bridge takes what was filed, a program starts
+    // and settles, the bridge takes again: each stored sale's receipt reached the register once,
+    // paid as stored, the others never, and nothing is left beside the folder.
+    void aKillAtEachStepOfASaleFilesEachReceiptOnce() {
+        int kills = 0;
+        for (int step = 1; step <= 20; ++step) {
+            const QString prefix = u"sell%1-"_s.arg(step);
+            const ChildRun sold = runReceiptChild(u"sell"_s, prefix, step);
+            QVERIFY(sold.isDone || sold.isKilled);
+            takeReceipts(killsFolder());
+            QVERIFY(runReceiptChild(u"recover"_s, prefix, 0).isDone);
+            takeReceipts(killsFolder());
+            QVERIFY2(besideTheReceiptFolder(killsFolder()).isEmpty(),
+                     qPrintable(besideTheReceiptFolder(killsFolder()).join(u", "_s)));
+            for (const QString &name : {u"a"_s, u"b"_s, u"c"_s}) {
+                const QString saleId = prefix + name;
+                const int owed = name != u"c"_s && isStored(saleId) ? 1 : 0;
+                QVERIFY2(m_printed.value(saleId) == owed,
+                         qPrintable(u"%1 printed %2 times, owed %3 (killed at step %4)"_s.arg(
+                             saleId, QString::number(m_printed.value(saleId)),
+                             QString::number(owed), QString::number(step))));
+            }
+            if (m_printed.value(prefix + u"a"_s) == 1)
+                QVERIFY(m_printedBytes.value(prefix + u"a"_s).endsWith("\r\nP^1^3500"));
+            if (sold.isDone)
+                break;
+            ++kills;
+        }
+        // a waits, is corrected and filed; b waits and is filed; c waits.
+        QCOMPARE(kills, 6);
+    }
+
+    // A program killed right after each step of a recovery that changes the disk, one kill per
+    // run, with the bridge taking what was filed: what it settles was left by a program that
+    // ended as in a power cut after storing its sales (sale "a" prepared as paid by card and
+    // stored as paid in cash, "b" as prepared, "c" never stored, "d" stored while its folder was
+    // a file: ready to be filed) and by an earlier version (sale "e", prepared as paid by card
+    // and stored as paid in cash, under that version's lock left empty). A program starting
+    // after the kill settles the rest: each stored sale's receipt reached the register once,
+    // paid as stored, "c" never, and nothing is left beside the folder.
+    void aKillAtEachStepOfARecoveryFilesEachReceiptOnce() {
+        int kills = 0;
+        const QString side = killsFolder() + u".partial"_s;
+        for (int step = 1; step <= 40; ++step) {
+            const QString prefix = u"recover%1-"_s.arg(step);
+            const QString earlierFolder =
+                side + u'/' + QString::fromLatin1(SaleDesks::demoGym().toUtf8().toHex()) + u'/' +
+                otherProgramMonth;
+            QVERIFY(QDir().mkpath(earlierFolder));
+            QFile earlier(earlierFolder + u"/bon_"_s + prefix + u"e_1749290100000.txt"_s);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QVERIFY(earlier.write("S^Day pass^3500^1000^buc^1^1\r\nP^2^3500") > 0);
+            earlier.close();
+            QFile earlierLock(side + u"/journal.lock"_s);
+            QVERIFY(earlierLock.open(QIODevice::WriteOnly));
+            earlierLock.close();
+            ProductSale e = otherProgramSale(prefix + u"e"_s);
+            QVERIFY(taskResult(m_desks.database().set(SaleDesks::monthPath(otherProgramMonth) +
+                                                          u"/statistics/"_s + e.saleId,
+                                                      e.toDocument())));
+
+            QVERIFY(runReceiptChild(u"leave"_s, prefix, 0).isDone);
+            QCOMPARE(QDir(killsFolder()).entryList({u"bon_*.txt"_s}, QDir::Files), QStringList());
+            const ChildRun killed = runReceiptChild(u"recover"_s, prefix, step);
+            QVERIFY(killed.isDone || killed.isKilled);
+            takeReceipts(killsFolder());
+            QVERIFY(runReceiptChild(u"recover"_s, prefix, 0).isDone);
+            takeReceipts(killsFolder());
+            QVERIFY2(besideTheReceiptFolder(killsFolder()).isEmpty(),
+                     qPrintable(besideTheReceiptFolder(killsFolder()).join(u", "_s)));
+            for (const QString &name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s}) {
+                const QString saleId = prefix + name;
+                const int owed = name == u"c"_s ? 0 : 1;
+                QVERIFY2(m_printed.value(saleId) == owed,
+                         qPrintable(u"%1 printed %2 times, owed %3 (killed at step %4)"_s.arg(
+                             saleId, QString::number(m_printed.value(saleId)),
+                             QString::number(owed), QString::number(step))));
+            }
+            QVERIFY(!isStored(prefix + u"c"_s));
+            for (const QString &cash : {u"a"_s, u"b"_s, u"e"_s})
+                QVERIFY(m_printedBytes.value(prefix + cash).endsWith("\r\nP^1^3500"));
+            QVERIFY(m_printedBytes.value(prefix + u"d"_s).endsWith("\r\nP^2^3500"));
+            if (killed.isDone)
+                break;
+            ++kills;
+        }
+        // Five receipts taken over; d filed; a corrected, ready, filed; b ready, filed; c
+        // dropped; e corrected, ready, filed.
+        QCOMPARE(kills, 15);
+    }
+
     // A temporary receipt that a failed or cut-off write left in the side folder (empty, as
     // after a full disk) is removed at the next start; the bridge's folder never sees it.
     void temporaryReceiptRemovedAtStart() {
@@ -346,6 +636,43 @@ private Q_SLOTS:
         restartReceipts();
         QVERIFY(!leftover.exists());
         QCOMPARE(m_desks.receipts(), before);
+    }
+
+    // Two programs at one receipt folder (two accounts of one desk PC, two desks at one
+    // register): while the other runs with a receipt of its own waiting, this one sells in cash
+    // and by card, each sale stored with its receipt filed once, and leaves the other's receipt
+    // alone; the other files its own.
+    void twoProgramsAtOneFolderBothSellCashAndCard() {
+        m_program->restart();
+        takeReceipts();
+        m_printed.clear();
+        QProcess other;
+        const auto cleanUp = qScopeGuard([&other] { endProgram(other); });
+        const QString waiting = startOtherProgram(other, u"other-beside"_s);
+        QVERIFY2(QFileInfo::exists(waiting), qPrintable(waiting));
+
+        const QString monthKey = m_desks.useMonth(8);
+        PointOfSaleController &desk = m_desks.newDesk(m_program.get());
+        for (const ProductSalePaymentType payment :
+             {ProductSalePaymentType::Cash, ProductSalePaymentType::Card}) {
+            QVERIFY(SaleDesks::select(desk, u"Day pass"_s));
+            QVERIFY(QCoro::waitFor(desk.sellProduct(payment)));
+        }
+        QCOMPARE(m_desks.totals(monthKey).saleDocuments, 2);
+        QVERIFY(everyStoredSaleHasOneReceipt(monthKey));
+        takeReceipts();
+        QCOMPARE(m_printed.size(), 2);
+        QVERIFY(QFileInfo::exists(waiting));
+
+        QCOMPARE(tellOtherToFile(other), QFileInfo(waiting).fileName());
+        takeReceipts();
+        QCOMPARE(m_printed.value(u"other-beside"_s), 1);
+        restartReceipts();
+        takeReceipts();
+        QCOMPARE(m_printed.size(), 3);
+        for (const int printed : std::as_const(m_printed))
+            QCOMPARE(printed, 1);
+        QVERIFY2(waitingReceipts().isEmpty(), qPrintable(waitingReceipts().join(u", "_s)));
     }
 
     // Another program sells at the same receipt folder (another account's copy of the program,
@@ -372,29 +699,10 @@ private Q_SLOTS:
         m_program->end();
         takeReceipts();
         m_printed.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(otherProgramFolder), m_home.filePath(u"Bonuri"_s));
         QProcess other;
-        other.setProcessEnvironment(environment);
-        other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        other.start(QCoreApplication::applicationFilePath(), {saleId});
-        QVERIFY(other.waitForStarted());
-        const auto cleanUp = qScopeGuard([&other] {
-            if (other.state() != QProcess::NotRunning) {
-                other.kill();
-                other.waitForFinished();
-            }
-        });
-        QByteArray output;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                output += other.readAllStandardOutput();
-                return output.contains('\n') || other.state() == QProcess::NotRunning;
-            },
-            tavrix::test::scaledMs(20000)));
-        QVERIFY2(output.startsWith("prepared "), output.constData());
-        const QString waiting = QString::fromUtf8(output.mid(9).trimmed());
-        QVERIFY(QFileInfo::exists(waiting));
+        const auto cleanUp = qScopeGuard([&other] { endProgram(other); });
+        const QString waiting = startOtherProgram(other, saleId);
+        QVERIFY2(QFileInfo::exists(waiting), qPrintable(waiting));
         if (isStored) {
             const ProductSale sale = otherProgramSale(saleId);
             QVERIFY(taskResult(m_desks.database().set(SaleDesks::monthPath(otherProgramMonth) +
@@ -417,13 +725,7 @@ private Q_SLOTS:
         QCOMPARE(m_printed.value(saleId), 0);
 
         // The other program files its receipt and ends; only then may this one settle there.
-        other.write("file\n");
-        QVERIFY(other.waitForFinished(tavrix::test::scaledMs(20000)));
-        QCOMPARE(other.exitCode(), 0);
-        output = other.readAllStandardOutput();
-        QVERIFY2(output.startsWith("filed "), output.constData());
-        QCOMPARE(QFileInfo(QString::fromUtf8(output.mid(6).trimmed())).fileName(),
-                 QFileInfo(waiting).fileName());
+        QCOMPARE(tellOtherToFile(other), QFileInfo(waiting).fileName());
         takeReceipts();
         restartReceipts();
         takeReceipts();
@@ -434,6 +736,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(receiptChildMode))
+        return receiptChild(qEnvironmentVariable(receiptChildMode), application.arguments().mid(1));
     if (qEnvironmentVariableIsSet(otherProgramFolder) && argc > 1)
         return otherProgram(qEnvironmentVariable(otherProgramFolder),
                             QString::fromLocal8Bit(argv[1]));

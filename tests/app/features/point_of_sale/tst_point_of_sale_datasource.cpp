@@ -2,20 +2,26 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <qplatformdefs.h>
 
 #include <sys/stat.h>
 
+#include "beside_the_receipts.h"
 #include "core/dates/clock.h"
 #include "core/dates/transform_date_controller.h"
-#include "features/point_of_sale/data/fiscal_receipt_journal.h"
 #include "features/point_of_sale/data/point_of_sale_datasource.h"
 #include "local_services_fixture.h"
+#include "log_capture.h"
 #include "plugins_fixture.h"
 #include "task_result.h"
 #include "temporary_home.h"
+#include "test_time.h"
 
 using namespace Qt::StringLiterals;
 using namespace tavrix::platform;
@@ -67,6 +73,8 @@ private:
     std::unique_ptr<TransformDateController> m_dates;
     QString m_receiptFolder;
     std::unique_ptr<PointOfSaleDatasource> m_datasource;
+    /// A running process that holds no lock, for the rows that name one.
+    std::unique_ptr<QProcess> m_lockless;
 
     std::optional<DocumentData> stored(const QString &path) {
         const auto snapshot = taskResult(m_plugins->database().get(path));
@@ -92,6 +100,21 @@ private:
         const auto product = m_services->plainDocument(productPath(id));
         return product ? product->value(u"quantity"_s).toInteger() : -1;
     }
+    /// A receipt of sale `saleId` in the layout of earlier versions, beside the receipt folder,
+    /// as such a version left it waiting; gives its path.
+    QString plantEarlierLayout(const QString &saleId, const QByteArray &bytes) {
+        const QString folder = m_receiptFolder + u".partial/"_s +
+                               QString::fromLatin1(demoGym.toUtf8().toHex()) + u"/3_2025"_s;
+        QFile file(folder + u"/bon_"_s + saleId + u"_1741338900000.txt"_s);
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) <= 0)
+            return {};
+        return file.fileName();
+    }
+    /// The receipts in the receipt folder, by name.
+    QStringList filedReceipts() const {
+        return QDir(m_receiptFolder).entryList({u"bon_*.txt"_s}, QDir::Files, QDir::Name);
+    }
+    QStringList besideTheFolder() const { return besideTheReceiptFolder(m_receiptFolder); }
 
 private Q_SLOTS:
     void init() {
@@ -298,12 +321,13 @@ private Q_SLOTS:
                  QByteArray("S^Protein Bar^1250^2000^buc^2^1\r\nS^Student^2750^1000^buc^1^1\r\n"
                             "P^2^5250"));
         QCOMPARE(QDir(m_receiptFolder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-        // Written beside the folder and moved in: nothing is left there either, but the lock
-        // the journal holds while it lives.
+        // Written beside the folder and moved in: nothing is left there either, not even the
+        // journal's lock, as nothing waits.
         const QString staging = m_receiptFolder + u".partial"_s;
-        QVERIFY(QFileInfo(staging).isDir());
-        QCOMPARE(QDir(staging).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QString::fromLatin1(FiscalReceiptJournal::lockName)});
+        QVERIFY2(!QFileInfo::exists(staging),
+                 qPrintable(QDir(staging)
+                                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                .join(u", "_s)));
         // The mode a new file gets under the user's umask, so that a bridge running under
         // another account can read it.
         const mode_t mask = ::umask(0);
@@ -370,6 +394,188 @@ private Q_SLOTS:
                                  QDirIterator::Subdirectories);
             QVERIFY2(!waiting.hasNext(), qPrintable(waiting.next()));
         }
+    }
+
+    // A lock file of the earlier layout beside the receipt folder, whose holder does not run:
+    // empty (a power cut between its making and its writing), unreadable, of another host, of
+    // a process that ended, or naming a running process that holds no lock (an ended holder's id
+    // reused). None keeps the receipt waiting under it back: the recovery files it once, paid as
+    // its sale was stored, and leaves nothing beside the folder, the lock neither.
+    void aLeftOverLockOfTheEarlierLayoutKeepsNothingBack_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("\x00\xff\xfe\n\x01", 5);
+        QTest::newRow("another host's") << "4242\ntavrix_desktop\nanother-desk\n"_ba;
+        QProcess ended;
+        ended.start(u"true"_s, {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QTest::newRow("a process that ended") << QByteArray::number(endedPid) +
+                                                     "\ntavrix_desktop\n" +
+                                                     QSysInfo::machineHostName().toUtf8() + '\n';
+        m_lockless = std::make_unique<QProcess>();
+        m_lockless->start(u"cat"_s, {});
+        QVERIFY(m_lockless->waitForStarted());
+        QTest::newRow("a running process that holds no lock")
+            << QByteArray::number(m_lockless->processId()) + "\ntavrix_desktop\n" +
+                   QSysInfo::machineHostName().toUtf8() + '\n';
+    }
+    void aLeftOverLockOfTheEarlierLayoutKeepsNothingBack() {
+        QFETCH(QByteArray, lock);
+        // Each row has services and a home of its own.
+        const QString saleId = u"left-lock"_s;
+        const ProductSale cash = sale(saleId, ProductSalePaymentType::Cash, 4, m_clock->now(),
+                                      {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, cash, {})));
+        // Prepared as paid by card by an attempt before the one stored.
+        const QString waiting = plantEarlierLayout(saleId, "S^Water^400^1000^buc^2^1\r\nP^2^400");
+        QVERIFY(!waiting.isEmpty());
+        QFile lockFile(m_receiptFolder + u".partial/journal.lock"_s);
+        QVERIFY(lockFile.open(QIODevice::WriteOnly));
+        QCOMPARE(lockFile.write(lock), lock.size());
+        lockFile.close();
+
+        const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+        QVERIFY(settled);
+        QCOMPARE(settled->filed, 1);
+        QCOMPARE(settled->waiting, 0);
+        QCOMPARE(filedReceipts(), QStringList{QFileInfo(waiting).fileName()});
+        QFile filed(QDir(m_receiptFolder).filePath(filedReceipts().constFirst()));
+        QVERIFY(filed.open(QIODevice::ReadOnly));
+        QCOMPARE(filed.readAll(), "S^Water^400^1000^buc^2^1\r\nP^1^400"_ba);
+        QVERIFY2(besideTheFolder().isEmpty(), qPrintable(besideTheFolder().join(u", "_s)));
+        QCOMPARE(taskResult(m_datasource->recoverFiscalReceipts())->filed, 0);
+        m_lockless.reset();
+    }
+
+    // The earlier layout's lock held by a running program (an earlier version, which holds it
+    // while it runs): its receipts are its own, left where they are; this program still sells
+    // and files its own. Once that program is killed, the next recovery files its receipt, once.
+    void aRunningEarlierVersionKeepsItsReceipts() {
+        const QString saleId = u"earlier-running"_s;
+        const ProductSale cash = sale(saleId, ProductSalePaymentType::Cash, 4, m_clock->now(),
+                                      {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, cash, {})));
+        const QString waiting = plantEarlierLayout(saleId, "S^Water^400^1000^buc^2^1\r\nP^1^400");
+        QVERIFY(!waiting.isEmpty());
+        QProcess holder;
+        // One process holds it (no child of its own), as a program does: killed, nothing holds it.
+        holder.start(u"flock"_s,
+                     {u"--no-fork"_s, u"-x"_s, m_receiptFolder + u".partial/journal.lock"_s,
+                      u"sh"_s, u"-c"_s, u"echo held; exec cat"_s});
+        QVERIFY(holder.waitForReadyRead(tavrix::test::scaledMs(10000)));
+        QCOMPARE(holder.readLine().trimmed(), "held"_ba);
+        const auto stop = qScopeGuard([&holder] {
+            holder.kill();
+            holder.waitForFinished();
+        });
+
+        LogCapture log("tavrix.point_of_sale.PointOfSaleDatasource");
+        for (int round = 0; round < 2; ++round) {
+            const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+            QVERIFY(settled);
+            QCOMPARE(settled->filed, 0);
+            QVERIFY(QFileInfo::exists(waiting));
+        }
+        // Told once, not at each round.
+        QCOMPARE(log.entries().filter(u"kept by it while it runs"_s).size(), 1);
+        const ProductSale own = sale(u"own-sale"_s, ProductSalePaymentType::Card, 4, m_clock->now(),
+                                     {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        QVERIFY(taskResult(m_datasource->prepareFiscalReceipt(demoGym, true, own)));
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, own, {})));
+        QVERIFY(taskResult(m_datasource->saveFiscalReceipt(true, own)));
+        QCOMPARE(filedReceipts().size(), 1);
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+        QVERIFY(settled);
+        QCOMPARE(settled->filed, 1);
+        QVERIFY(filedReceipts().contains(QFileInfo(waiting).fileName()));
+        QVERIFY2(besideTheFolder().isEmpty(), qPrintable(besideTheFolder().join(u", "_s)));
+    }
+
+    // A stored sale whose receipt its folder does not take (the folder is a file): its sale is
+    // known stored, so the recoveries only try the file again, without a question to the store
+    // (here the store refuses every question: nobody is signed in), and tell the failure once,
+    // not at each round; a new start does the same. Once the folder is back, the receipt is
+    // filed, once, paid as stored.
+    void aStoredSalesReceiptIsOnlyFiledAgain() {
+        const ProductSale card = sale(u"only-filed"_s, ProductSalePaymentType::Card, 4,
+                                      m_clock->now(), {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        QVERIFY(taskResult(m_datasource->prepareFiscalReceipt(demoGym, true, card)));
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, card, {})));
+        QFile blocking(m_receiptFolder);
+        QVERIFY(QDir().mkpath(QFileInfo(m_receiptFolder).absolutePath()));
+        QVERIFY(blocking.open(QIODevice::WriteOnly));
+        blocking.close();
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"^Error while saving FiscalNet receipt"_s));
+        QVERIFY(!taskResult(m_datasource->saveFiscalReceipt(true, card)));
+        QVERIFY(m_plugins->signOutIfSignedIn());
+
+        {
+            LogCapture log("tavrix.point_of_sale.PointOfSaleDatasource");
+            for (int start = 0; start < 2; ++start) {
+                for (int round = 0; round < 3; ++round) {
+                    const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+                    QVERIFY(settled);
+                    QCOMPARE(settled->waiting, 1);
+                    QCOMPARE(settled->filed, 0);
+                }
+                // The program starts again, once the steps of the last one, which keep its journal
+                // while they end on their threads, have let go of it.
+                m_datasource.reset();
+                QVERIFY(QThreadPool::globalInstance()->waitForDone(tavrix::test::scaledMs(10000)));
+                m_datasource = std::make_unique<PointOfSaleDatasource>(
+                    &m_plugins->database(), *m_dates, [this] { return m_receiptFolder; });
+            }
+            QCOMPARE(log.entries().filter(u"Error while saving FiscalNet receipt"_s).size(), 2);
+            QCOMPARE(log.entries().filter(u"keep waiting"_s).size(), 2);
+        }
+        QVERIFY(blocking.remove());
+        const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+        QVERIFY(settled);
+        QCOMPARE(settled->filed, 1);
+        QCOMPARE(settled->waiting, 0);
+        QCOMPARE(filedReceipts().size(), 1);
+        QFile filed(QDir(m_receiptFolder).filePath(filedReceipts().constFirst()));
+        QVERIFY(filed.open(QIODevice::ReadOnly));
+        QCOMPARE(filed.readAll(), "S^Water^400^1000^buc^2^1\r\nP^2^400"_ba);
+        QVERIFY2(besideTheFolder().isEmpty(), qPrintable(besideTheFolder().join(u", "_s)));
+    }
+
+    // A waiting receipt whose sale the store does not answer for (nobody is signed in): asked
+    // once, then not again at once, however many rounds come; it keeps waiting and is counted.
+    // Asked again some seconds later, once the store answers, it is filed.
+    void aSaleThatCannotBeReadIsAskedAgainLater() {
+        const QString saleId = u"asked-later"_s;
+        const ProductSale cash = sale(saleId, ProductSalePaymentType::Cash, 4, m_clock->now(),
+                                      {line(u"prod-0002"_s, u"Water"_s, 1, 4, 2)});
+        QVERIFY(taskResult(m_datasource->sellProduct(demoGym, cash, {})));
+        QVERIFY(!plantEarlierLayout(saleId, "S^Water^400^1000^buc^2^1\r\nP^1^400").isEmpty());
+        QVERIFY(m_plugins->signOutIfSignedIn());
+        {
+            LogCapture reads("tavrix.plugins.FirestoreDocumentDatabase");
+            for (int round = 0; round < 4; ++round) {
+                const auto settled = taskResult(m_datasource->recoverFiscalReceipts());
+                QVERIFY(settled);
+                QCOMPARE(settled->waiting, 1);
+            }
+            QCOMPARE(reads.entries().filter(saleId).size(), 1);
+        }
+        QVERIFY(m_plugins->signIn(LocalServicesFixture::demoEmail(),
+                                  LocalServicesFixture::demoPassword()));
+        // The first retry comes `firstReadRetry` (5 s) after the failed question.
+        int filed = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (filed +=
+             taskResult(m_datasource->recoverFiscalReceipts()).valueOr(SettledReceipts{}).filed) ==
+                1,
+            15000);
+        QCOMPARE(filedReceipts().size(), 1);
+        QVERIFY2(besideTheFolder().isEmpty(), qPrintable(besideTheFolder().join(u", "_s)));
     }
 
     void receiptFailures() {
