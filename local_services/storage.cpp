@@ -391,8 +391,12 @@ Storage::ReadSnapshot::ReadSnapshot(const Storage &storage)
 }
 
 Storage::ReadSnapshot::~ReadSnapshot() {
-    if (m_open)
-        QSqlQuery(m_storage.database()).exec(u"COMMIT"_s);
+    if (!m_open)
+        return;
+    // Never left open: this thread's later reads would see this moment for ever.
+    QSqlQuery query(m_storage.database());
+    if (!query.exec(u"COMMIT"_s))
+        query.exec(u"ROLLBACK"_s);
 }
 
 qint64 Storage::nextTimestamp() {

@@ -554,24 +554,30 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, refusal);
         auto &services = m_services->services();
+        // The unapproved administrator's commits transform the 39,000 integers of its document.
+        const bool isTagged = byPending && path.isEmpty();
         const QString own = u"admins/"_s + m_pending.uid;
         const auto ownBefore = services.document(own).value_or(QJsonObject());
-        QJsonObject fields = ownBefore.value("fields"_L1).toObject();
-        fields.insert(
-            u"tags"_s,
-            QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, integerValues(0, 39000)}}}});
-        tavrix::local_services::DocumentWrite tagged;
-        tagged.path = own;
-        tagged.fields = fields;
-        QString error;
-        QVERIFY2(services.applyWrites({tagged}, &error), qPrintable(error));
+        if (isTagged) {
+            QJsonObject fields = ownBefore.value("fields"_L1).toObject();
+            fields.insert(u"tags"_s,
+                          QJsonObject{{u"arrayValue"_s,
+                                       QJsonObject{{u"values"_s, integerValues(0, 39000)}}}});
+            tavrix::local_services::DocumentWrite tagged;
+            tagged.path = own;
+            tagged.fields = fields;
+            QString error;
+            QVERIFY2(services.applyWrites({tagged}, &error), qPrintable(error));
+        }
         QVERIFY(m_services->writeDocument(u"gyms/%1/inventory/stored"_s.arg(rivalGym),
                                           {{u"name"_s, 1}}));
         const auto restore = qScopeGuard([&] {
-            tavrix::local_services::DocumentWrite restoring;
-            restoring.path = own;
-            restoring.fields = ownBefore.value("fields"_L1).toObject();
-            services.applyWrites({restoring});
+            if (isTagged) {
+                tavrix::local_services::DocumentWrite restoring;
+                restoring.path = own;
+                restoring.fields = ownBefore.value("fields"_L1).toObject();
+                services.applyWrites({restoring});
+            }
             m_services->deleteDocument(u"gyms/%1/inventory/stored"_s.arg(rivalGym));
             m_services->deleteDocument(product(1));
         });
@@ -587,7 +593,8 @@ private Q_SLOTS:
         if (status == 200)
             return;
         QVERIFY2(reply.errorMessage().startsWith(refusal), qPrintable(reply.errorMessage()));
-        QCOMPARE(storedTags(*m_services, own), integerValues(0, 39000));
+        if (isTagged)
+            QCOMPARE(storedTags(*m_services, own), integerValues(0, 39000));
         QVERIFY(!m_services->plainDocument(product(1)));
     }
 

@@ -362,6 +362,12 @@ void FiscalReceiptJournal::endLocked(const QString &saleId) {
         m_underWay.erase(it);
 }
 
+void FiscalReceiptJournal::dropCopy(const Waiting &copy) {
+    if (QFile::remove(copy.path))
+        stepDone("copy dropped");
+    removeEmptyFolders(m_own, copy.path);
+}
+
 void FiscalReceiptJournal::dropWaiting(const QString &saleId) {
     if (!m_lock.isLocked())
         return;
@@ -471,12 +477,8 @@ Result<QString> FiscalReceiptJournal::fileLocked(const QString &saleId, const QS
     }
     Waiting copy = copies.takeFirst();
     // Any other copy of the sale is an earlier attempt's, left over: one receipt per sale.
-    for (const Waiting &other : std::as_const(copies)) {
-        if (!other.isReady) {
-            QFile::remove(other.path);
-            removeEmptyFolders(m_own, other.path);
-        }
-    }
+    for (const Waiting &other : std::as_const(copies))
+        dropCopy(other);
     if (!copy.isReady && readAll(copy.path) != bytes) {
         if (Result<> replaced = replaceFile(m_own, copy.path, bytes); !replaced)
             return replaced.error();
@@ -583,9 +585,22 @@ FiscalReceiptJournal::Orphans FiscalReceiptJournal::orphans() {
     if (!m_lock.isLocked())
         return found;
     found.removedTemporary += removeTemporaryFiles(m_own);
-    found.waiting = readyReceipts(m_own);
-    found.waiting += waitingReceipts(m_own);
-    found.waiting.removeIf([this](const Waiting &waiting) { return isUnderWay(waiting.saleId); });
+    QList<Waiting> copies = readyReceipts(m_own);
+    copies += waitingReceipts(m_own);
+    // One copy per sale, a ready one first: a second is an earlier attempt's that a cut-off
+    // preparation left. It goes before any is filed, so that a cut after the filing of one
+    // cannot leave the other to be filed too.
+    QSet<QString> sales;
+    for (const Waiting &copy : std::as_const(copies)) {
+        if (isUnderWay(copy.saleId))
+            continue;
+        if (sales.contains(copy.saleId)) {
+            dropCopy(copy);
+            continue;
+        }
+        sales.insert(copy.saleId);
+        found.waiting.append(copy);
+    }
     return found;
 }
 

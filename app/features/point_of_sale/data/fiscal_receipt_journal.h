@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "core/errors/result.h"
-#include "process_lock.h"
+#include "process_lock/process_lock.h"
 
 class FiscalReceiptFolders;
 
@@ -154,6 +154,8 @@ private:
     /// Moves the copy `path` of a stored sale's receipt to "ready/"; its new path.
     Result<QString> makeReady(const QString &path);
     void dropWaiting(const QString &saleId);
+    /// Removes a second copy of a sale's receipt.
+    void dropCopy(const Waiting &copy);
     /// Takes over the receipts of the folder `root` (another owner's, or the side folder of the
     /// earlier layout) held by `lock`, removes its temporary files and its folders emptied.
     void adopt(const QString &root, Orphans &found);

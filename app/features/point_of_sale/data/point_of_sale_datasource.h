@@ -67,12 +67,13 @@ public:
                                                       ProductSale sale);
 
     /// Once the sale is stored: files its receipt as "bon_<saleId>_<ms>.txt" in the receipt
-    /// folder it was prepared for (else the one set now), by moving in the prepared one when it
-    /// says the same, else by writing it there
-    /// through the side folder, so that the bridge never sees half a receipt or a temporary file
-    /// and no receipt replaces another. A sale id whose receipt was filed already is not filed
-    /// again; a sale paid otherwise files nothing and drops what was prepared. Gives the file's
-    /// path (empty when nothing was filed now).
+    /// folder it was prepared for (else the one set now), by moving in the prepared one (first
+    /// corrected in place when the sale as stored was paid another way), else by writing it
+    /// there through the side folder, so that the bridge never sees half a receipt or a
+    /// temporary file and no receipt replaces another. A sale id whose receipt was filed already
+    /// is not filed again; a sale paid otherwise files nothing and drops what was prepared. A
+    /// receipt the folder does not take waits as ready to be filed, for the recovery, which
+    /// then only tries the file again. Gives the file's path (empty when nothing was filed now).
     QCoro::Task<Result<QString>> saveFiscalReceipt(bool isVatRegistered, ProductSale sale);
 
     /// Settles the receipts that wait for no sale under way (a power cut, a failed attempt or a

@@ -207,7 +207,8 @@ int receiptChild(const QString &mode, const QStringList &arguments) {
         if (!taskResult(datasource.prepareFiscalReceipt(gym, true, c)))
             return 24;
         if (!isFiling) {
-            if (!prepareAndStore(d, d) || !QDir().rename(receipts, receipts + u".away"_s))
+            if (!prepareAndStore(d, d) || !QDir().mkpath(receipts) ||
+                !QDir().rename(receipts, receipts + u".away"_s))
                 return 25;
             QFile blocking(receipts);
             if (!blocking.open(QIODevice::WriteOnly))
@@ -566,9 +567,9 @@ private Q_SLOTS:
 
     // A program killed right after each step of a recovery that changes the disk, one kill per
     // run, with the bridge taking what was filed: what it settles was left by a program that
-    // ended as in a power cut after storing its sales (sale "a" prepared as paid by card and
-    // stored as paid in cash, "b" as prepared, "c" never stored, "d" stored while its folder was
-    // a file: ready to be filed) and by an earlier version (sale "e", prepared as paid by card
+    // ended as in a power cut after storing its sales (sale "a" prepared as paid by card, twice,
+    // and stored as paid in cash, "b" as prepared, "c" never stored, "d" stored while its folder
+    // was a file: ready to be filed) and by an earlier version (sale "e", prepared as paid by card
     // and stored as paid in cash, under that version's lock left empty). A program starting
     // after the kill settles the rest: each stored sale's receipt reached the register once,
     // paid as stored, "c" never, and nothing is left beside the folder.
@@ -595,6 +596,14 @@ private Q_SLOTS:
 
             QVERIFY(runReceiptChild(u"leave"_s, prefix, 0).isDone);
             QCOMPARE(QDir(killsFolder()).entryList({u"bon_*.txt"_s}, QDir::Files), QStringList());
+            // A second copy of sale "a", as a power cut leaves it when it comes while a new
+            // attempt's copy is written and before the earlier one is removed.
+            QDirIterator waitingA(side, {u"bon_"_s + prefix + u"a_*.txt"_s}, QDir::Files,
+                                  QDirIterator::Subdirectories);
+            QVERIFY(waitingA.hasNext());
+            const QString copyOfA = waitingA.next();
+            QVERIFY(QFile::copy(copyOfA, QFileInfo(copyOfA).dir().filePath(
+                                             u"bon_"_s + prefix + u"a_1749290100001.txt"_s)));
             const ChildRun killed = runReceiptChild(u"recover"_s, prefix, step);
             QVERIFY(killed.isDone || killed.isKilled);
             takeReceipts(killsFolder());
@@ -618,9 +627,9 @@ private Q_SLOTS:
                 break;
             ++kills;
         }
-        // Five receipts taken over; d filed; a corrected, ready, filed; b ready, filed; c
-        // dropped; e corrected, ready, filed.
-        QCOMPARE(kills, 15);
+        // Six receipts taken over; a's second copy dropped; d filed; a corrected, ready, filed; b
+        // ready, filed; c dropped; e corrected, ready, filed.
+        QCOMPARE(kills, 17);
     }
 
     // A temporary receipt that a failed or cut-off write left in the side folder (empty, as
