@@ -176,8 +176,13 @@ FirestoreService::Staged FirestoreService::stage(const HttpRequest &request,
 }
 
 HttpReply FirestoreService::store(const PreparedChange &change) {
-    auto result = applyWrites(change.writes, &change.caller, change.transactionId, Outcome::Store,
-                              change.tried.get());
+    // Who asks is read again: an administrator document changed since the trial (an approval
+    // taken back, a gym's entry) judges the change as it is now.
+    const Caller caller = m_rules.caller(change.caller.uid);
+    const auto version = [](const Caller &c) { return c.admin ? c.admin->updateTime : 0; };
+    const bool isAsTried = version(caller) == version(change.caller);
+    auto result = applyWrites(change.writes, &caller, change.transactionId, Outcome::Store,
+                              isAsTried ? change.tried.get() : nullptr);
     if (auto *reply = std::get_if<HttpReply>(&result))
         return std::move(*reply);
     return change.reply(std::get<CommitResult>(result));

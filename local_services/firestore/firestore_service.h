@@ -60,7 +60,7 @@ public:
     /// before it waits for the write lock, and what holds the lock is only what will be stored.
     Staged stage(const HttpRequest &request, const QString &customMethod);
     /// Stores a staged change under the write lock, decided and weighed again against the
-    /// documents as they are then; its reply.
+    /// documents and its caller's rights as they are then; its reply.
     HttpReply store(const PreparedChange &change);
 
     /// Applies writes atomically for a trusted caller (the seed, the backend, test helpers):

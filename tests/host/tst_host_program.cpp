@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -889,6 +890,31 @@ private Q_SLOTS:
 
         const Run result = first.endAsUsual();
         QVERIFY2(result.endedWith(0), result.account().constData());
+    }
+
+    // A program of this user that listens at the channel's name before the program starts
+    // (or the socket a killed run left there) is no answer for later starts: the program that
+    // holds the data folder takes the name over.
+    void aChannelNameTakenFirstIsTakenBack() {
+        ProgramWithChannel once;
+        const QByteArray fault = once.start();
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        const Run ended = once.endAsUsual();
+        QVERIFY2(ended.endedWith(0), ended.account().constData());
+
+        QLocalServer first;
+        QVERIFY2(first.listen(once.channel), qPrintable(first.errorString()));
+        QVERIFY(QFile::remove(once.installation.record()));
+        Program program;
+        QVERIFY2(startStayingOpen(program, once.installation), program.output().constData());
+        const QByteArray later = answeredLaterStart(once.installation);
+        QVERIFY2(later.isEmpty(), later.constData());
+        QVERIFY(!first.hasPendingConnections());
+
+        program.sendSignal(SIGTERM);
+        const Run result = program.waitForEnd();
+        QVERIFY2(result.endedWith(0), result.account().constData());
+        QVERIFY(result.errors.contains("Another start with this data folder"));
     }
 
     // Connections opened and left idle hold few of the program's descriptors, and none for

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -219,6 +220,25 @@ private Q_SLOTS:
         QCOMPARE(refused.status, 400);
         QVERIFY2(refused.body.contains("Transaction is invalid or has expired."), refused.body);
         QCOMPARE(storedFields().value("quantity"_L1).toObject(), integerValue(6));
+    }
+
+    // An administrator whose approval was taken back after the trial is refused at the store.
+    void theCallersRightsAreReadAgain() {
+        storeProduct({{u"quantity"_s, integerValue(5)}});
+        const auto change = staged({update({{u"quantity"_s, integerValue(8)}})});
+        QVERIFY(change);
+        const auto approve = [&](bool approved) {
+            DocumentWrite admin;
+            admin.path = u"admins/admin"_s;
+            admin.fields = m_storage.document(admin.path)->fields;
+            admin.fields.insert(u"is_approved"_s, QJsonObject{{u"booleanValue"_s, approved}});
+            return !m_services.firestore->applyTrusted({admin});
+        };
+        QVERIFY(approve(false));
+        const auto approveAgain = qScopeGuard([&] { approve(true); });
+
+        QCOMPARE(m_services.firestore->store(*change).status, 403);
+        QCOMPARE(storedFields().value("quantity"_L1).toObject(), integerValue(5));
     }
 
     // A trial takes no write lock and stores nothing, whether it refuses the change or not.
