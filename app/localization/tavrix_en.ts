@@ -450,6 +450,10 @@ Please come back later.</translation>
         <source>The quantity can be at most %1.</source>
         <translation>The quantity can be at most %1.</translation>
     </message>
+    <message id="inventory_quantity_whole_number">
+        <source>The quantity must be a whole number, for example 12.</source>
+        <translation>The quantity must be a whole number, for example 12.</translation>
+    </message>
     <message id="inventory_quantity_not_negative">
         <source>The quantity cannot be negative.</source>
         <translation>The quantity cannot be negative.</translation>

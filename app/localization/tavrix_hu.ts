@@ -447,6 +447,10 @@ Kérjük, térj vissza később.</translation>
         <source>The quantity can be at most %1.</source>
         <translation>A mennyiség legfeljebb %1 lehet.</translation>
     </message>
+    <message id="inventory_quantity_whole_number">
+        <source>The quantity must be a whole number, for example 12.</source>
+        <translation>A mennyiség csak egész szám lehet, például 12.</translation>
+    </message>
     <message id="inventory_quantity_not_negative">
         <source>The quantity cannot be negative.</source>
         <translation>A mennyiség nem lehet negatív.</translation>

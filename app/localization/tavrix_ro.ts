@@ -447,6 +447,10 @@ Te rugăm să revii mai târziu.</translation>
         <source>The quantity can be at most %1.</source>
         <translation>Cantitatea poate fi cel mult %1.</translation>
     </message>
+    <message id="inventory_quantity_whole_number">
+        <source>The quantity must be a whole number, for example 12.</source>
+        <translation>Cantitatea trebuie să fie un număr întreg, de exemplu 12.</translation>
+    </message>
     <message id="inventory_quantity_not_negative">
         <source>The quantity cannot be negative.</source>
         <translation>Cantitatea nu poate fi negativă.</translation>

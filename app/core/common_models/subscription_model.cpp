@@ -27,6 +27,13 @@ std::optional<double> parseDecimal(QString word) {
 
 } // namespace
 
+QString priceOrZero(const SubscriptionModel &subscription,
+                    const std::optional<QString> &gymCurrency) {
+    if (subscription.price && !subscription.price->trimmed().isEmpty())
+        return *subscription.price;
+    return u"0 "_s + (gymCurrency && !gymCurrency->isEmpty() ? *gymCurrency : u"RON"_s);
+}
+
 QString priceWithClassicDiscount(const SubscriptionModel &subscription) {
     const QString priceText = subscription.price.value_or(QString());
     if (!subscription.classicDiscountValue)

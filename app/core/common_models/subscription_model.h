@@ -65,6 +65,11 @@ struct SubscriptionModel : JsonRecordBase<SubscriptionModel> {
 /// The most sessions the backend keeps in a plan, a payment or a member's entry.
 inline constexpr qint64 maxSessions = 1'000'000;
 
+/// The price a plan is shown and paid at: its stored price text, or for a plan stored without one
+/// (a free trial) 0 in the gym's currency, "RON" when the gym names none.
+[[nodiscard]] QString priceOrZero(const SubscriptionModel &subscription,
+                                  const std::optional<QString> &gymCurrency);
+
 /// The plan's price less its classic discount, to the cent and never below 0, as "<amount>
 /// <currency>" ("100 RON" less "10 RON" is "90.0 RON", "129.99 RON" less "30 RON" is
 /// "99.99 RON"; a price without its currency gives the amount alone); the price text unchanged

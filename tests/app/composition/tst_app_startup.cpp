@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 #include "composition/app_main.h"
 #include "composition/app_startup.h"
 #include "core/dependency_injection/controller_registry.h"
@@ -545,10 +547,15 @@ private Q_SLOTS:
             QVERIFY(earlier.signIn(LocalServicesFixture::demoEmail(),
                                    LocalServicesFixture::demoPassword()));
         }
-        // Builds only when the test steps it, a slice at a time, as the window's controller does
-        // between frames; set before any event is handled (the dashboard is asked for once the
-        // kept session's administrator has been read).
+        // Builds only when the test steps it, as the window's controller does between frames,
+        // but one step at a time: an incubation asked to go on while a flag that is never set
+        // holds makes one step (an object, a binding or a completion) and stops. A slice of a
+        // millisecond took the home's left column and the rest of the home at once on a fast
+        // machine, its Binding included, so that only a slow one (under the sanitizers) came to
+        // the moment between them. Set before any event is handled (the dashboard is asked for
+        // once the kept session's administrator has been read).
         QQmlIncubationController incubation;
+        std::atomic<bool> goesOn = false;
         QQuickWindow *window = nullptr;
         QQuickItem *frame = nullptr;
         // The dashboard's build is under way; once it is done, the dashboard is taken out.
@@ -564,43 +571,33 @@ private Q_SLOTS:
         };
         const auto madeWithPlaceholders = [&window] {
             QQuickItem *column = findBuiltItem(window->contentItem(), u"homeLeftColumn"_s);
-            return column != nullptr && column->property("item").value<QObject *>() != nullptr &&
-                   findBuiltItem(window->contentItem(), u"menuEntry5"_s) != nullptr;
+            return column != nullptr && column->property("item").value<QObject *>() != nullptr;
         };
-        // A slice is a millisecond of work, not an object: on a slow machine (under the
-        // sanitizers) the slice that makes the left column's placeholder can take the few
-        // objects after it too, and the build is over before the test can look. The program is
-        // then started again, a few times at most.
-        for (int attempt = 1;; ++attempt) {
-            QVERIFY(startApplication());
-            m_app->qml().engine().setIncubationController(&incubation);
-            window = m_app->qml().window();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
-            QTRY_VERIFY_WITH_TIMEOUT(appFrame(window->contentItem()) != nullptr, 10000);
-            frame = appFrame(window->contentItem());
+        QVERIFY(startApplication());
+        m_app->qml().engine().setIncubationController(&incubation);
+        window = m_app->qml().window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(appFrame(window->contentItem()) != nullptr, 10000);
+        frame = appFrame(window->contentItem());
 
-            // The splash ends when the test says: whatever the machine's pace, the build is not
-            // finished at once by the dashboard's opening.
-            QTRY_VERIFY_WITH_TIMEOUT(findItem(window, u"splashAnimationWidget"_s) != nullptr &&
-                                         splashEndAwaited(),
-                                     10000);
-            QQuickItem *splash = findItem(window, u"splashAnimationWidget"_s);
-            QVERIFY(!splash->property("hasEnded").toBool());
-            splash->setProperty("hasEnded", true);
+        // The splash ends when the test says: whatever the machine's pace, the build is not
+        // finished at once by the dashboard's opening.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            findItem(window, u"splashAnimationWidget"_s) != nullptr && splashEndAwaited(), 10000);
+        QQuickItem *splash = findItem(window, u"splashAnimationWidget"_s);
+        QVERIFY(!splash->property("hasEnded").toBool());
+        splash->setProperty("hasEnded", true);
 
-            // Built in slices until the menu's entries are made and the home's left column holds
-            // its placeholder (the first of the three, some slices before the end), all within
-            // one turn of the event loop: no frame has been drawn since the home controller was
-            // made, so its streams have not started.
-            QTRY_VERIFY_WITH_TIMEOUT(isBuildingDashboard(), 10000);
-            while (isBuildingDashboard() && !madeWithPlaceholders())
-                incubation.incubateFor(1);
-            QVERIFY(madeWithPlaceholders());
-            if (isBuildingDashboard())
-                break;
-            QVERIFY2(attempt < 5, "the dashboard was built at once at each of five starts");
-            m_app->stop();
-        }
+        // Built a step at a time until the home's left column holds its placeholder (the first
+        // of the three, many steps before the end), all within one turn of the event loop: no
+        // frame has been drawn since the home controller was made, so its streams have not
+        // started. The home's Binding that keeps the placeholders is not complete yet: it takes
+        // effect only when the home's whole tree is.
+        QTRY_VERIFY_WITH_TIMEOUT(isBuildingDashboard(), 10000);
+        while (isBuildingDashboard() && !madeWithPlaceholders())
+            incubation.incubateWhile(&goesOn);
+        QVERIFY(madeWithPlaceholders());
+        QVERIFY2(isBuildingDashboard(), "the dashboard's build ended with the left column");
         auto &loading = controllerRegistry().find<LoadApplicationController>();
         QQuickItem *dashboard = findBuiltItem(window->contentItem(), u"dashboardView"_s);
         QVERIFY(dashboard != nullptr);
@@ -613,6 +610,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!home->state()->isLoading(), 15000);
         auto &dashboardController = controllerRegistry().find<DashboardController>();
         QTRY_VERIFY_WITH_TIMEOUT(dashboardController.gym().name.has_value(), 15000);
+        // Built on, a step at a time, until the menu's entries are made.
+        const auto menuMade = [&window] {
+            return findBuiltItem(window->contentItem(), u"menuEntry5"_s) != nullptr;
+        };
+        while (isBuildingDashboard() && !menuMade()) {
+            letGo.watch(dashboard);
+            incubation.incubateWhile(&goesOn);
+        }
+        QVERIFY(menuMade());
+        QVERIFY2(isBuildingDashboard(), "the dashboard's build ended with the menu");
         // The gym's invoices are switched on or off meanwhile: the menu's entries change.
         const QString gymPath = u"gyms/"_s + LocalServicesFixture::demoGym();
         std::optional<QJsonObject> gym = m_app->services().plainDocument(gymPath);

@@ -103,8 +103,11 @@ Item {
                 color: Theme.text
                 verticalAlignment: Text.AlignVCenter
             }
+            // The row under the mouse or the keys (the chosen one as the menu opens) is tinted
+            // with the accent: drawn in the colour of the cards, it looked like a hole through
+            // which the form behind showed.
             background: Rectangle {
-                color: entry.highlighted ? Theme.card : Theme.raised
+                color: entry.highlighted ? Qt.tint(Theme.raised, Theme.softAccentStart) : Theme.raised
             }
         }
 

@@ -26,6 +26,7 @@ Item {
     readonly property bool canDecrement: KitRules.canDecrement(root.value)
     readonly property string errorText: root.form && root.name.length > 0 ? (root.form.errors[root.name] ?? "") : ""
     readonly property bool hasError: root.errorText.length > 0
+    readonly property bool checksTyping: root.form !== null && root.name.length > 0 && root.validator !== undefined
 
     signal incrementRequested
     signal decrementRequested
@@ -49,6 +50,12 @@ Item {
     Component.onDestruction: {
         if (root.form && root.name.length > 0)
             root.form.unregisterField(root, root.name);
+    }
+
+    RegularExpressionValidator {
+        id: signAndDigits
+
+        regularExpression: /[+-]?[0-9]*/
     }
 
     StepperButton {
@@ -88,9 +95,10 @@ Item {
             font: Theme.font(Theme.displayLarge.pixelSize, 800)
             color: Theme.text
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: RegularExpressionValidator {
-                regularExpression: /[+-]?[0-9]*/
-            }
+            // A stepper whose form checks it takes whatever is typed, and its error says why a
+            // text is refused: a point or a letter dropped as it is typed made another number
+            // ("12.5" became 125). Elsewhere only a sign and digits can be typed.
+            validator: root.checksTyping ? null : signAndDigits
             background: Item {}
             Accessible.name: qsTrId("quantity")
             onTextEdited: {

@@ -41,7 +41,7 @@ QuantityEntry quantityEntry(const QString &text) {
     static const QRegularExpression number(u"^([+-]?)([0-9]*)$"_s);
     const auto match = number.match(text.trimmed());
     if (!match.hasMatch())
-        return {0, QuantityEntry::Refusal::None};
+        return {std::nullopt, QuantityEntry::Refusal::NotWhole};
     const QString sign = match.captured(1);
     // Leading zeros say nothing; what is left is compared by its digits, so that no number is
     // too long to be read.

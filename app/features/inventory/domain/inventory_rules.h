@@ -46,12 +46,14 @@ inline constexpr qint64 maxQuantity = 1'000'000;
 
 /// What a quantity field's text gives.
 struct QuantityEntry {
-    enum class Refusal { None, Negative, TooLarge };
+    enum class Refusal { None, Negative, TooLarge, NotWhole };
 
-    /// The stock typed, from 0 to `maxQuantity`: an empty field, and text that is no whole
-    /// number, count as 0. None when the text is refused.
+    /// The stock typed, from 0 to `maxQuantity`: an empty field counts as 0. None when the text
+    /// is refused.
     std::optional<qint64> quantity;
-    /// Why the text is refused: a number below 0 (or its sign alone), or one above the most.
+    /// Why the text is refused: a number below 0 (or its sign alone), one above the most, or
+    /// text that is no whole number (a decimal point or comma, a letter), which read by its
+    /// digits alone would be another stock ("12.5" is not 125).
     Refusal refusal = Refusal::None;
 
     bool operator==(const QuantityEntry &) const = default;

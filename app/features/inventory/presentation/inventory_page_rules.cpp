@@ -63,6 +63,9 @@ QString InventoryPageRules::quantityError(const QString &text) {
     case InventoryRules::QuantityEntry::Refusal::TooLarge:
         //% "The quantity can be at most %1."
         return qtTrId("inventory_quantity_at_most").arg(InventoryRules::maxQuantity);
+    case InventoryRules::QuantityEntry::Refusal::NotWhole:
+        //% "The quantity must be a whole number, for example 12."
+        return qtTrId("inventory_quantity_whole_number");
     }
     return {};
 }

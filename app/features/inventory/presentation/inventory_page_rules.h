@@ -32,9 +32,9 @@ public:
     /// the most a product costs.
     Q_INVOKABLE [[nodiscard]] static QString priceError(const QString &text);
     /// The quantity field's error: empty when the text gives a stock, else why it does not (a
-    /// number below 0, or above the most).
+    /// number below 0, above the most, or no whole number).
     Q_INVOKABLE [[nodiscard]] static QString quantityError(const QString &text);
-    /// The stock a quantity field's text gives: 0 for an empty field and for anything that is
-    /// not a whole number; -1 when the text is refused (`quantityError` tells why).
+    /// The stock a quantity field's text gives: 0 for an empty field; -1 when the text is
+    /// refused (`quantityError` tells why).
     Q_INVOKABLE [[nodiscard]] static int quantityFromText(const QString &text);
 };

@@ -63,13 +63,18 @@ Rectangle {
             }
 
             Text {
+                objectName: "lineUnitPrice"
                 color: Theme.muted
                 font: Theme.titleSmall
                 //% "%1 each"
                 text: qsTrId("price_each").arg(root.unitPriceText)
                 textFormat: Text.PlainText
                 width: parent.width
+                // Beside a wide total, in a small window, the price takes a second line rather
+                // than be cut.
                 elide: Text.ElideRight
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
             }
         }
 

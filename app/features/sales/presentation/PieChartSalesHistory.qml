@@ -35,6 +35,8 @@ Rectangle {
             width: parent.width
 
             Rectangle {
+                id: iconBox
+
                 color: Theme.raised
                 height: 32
                 radius: Theme.spacingS
@@ -46,19 +48,26 @@ Rectangle {
                 }
             }
 
+            // A title longer than the narrow column's card ("Készpénzes értékesítések") takes a
+            // second line rather than run over the card's edge.
             Column {
                 anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - iconBox.width - parent.spacing
 
                 Text {
                     color: Theme.text
                     font: Theme.bodyLargeStrong
                     text: root.title
+                    width: parent.width
+                    wrapMode: Text.Wrap
                 }
 
                 Text {
                     color: Theme.muted
                     font: Theme.bodySmall
                     text: root.subtitle
+                    width: parent.width
+                    wrapMode: Text.Wrap
                 }
             }
         }

@@ -21,17 +21,21 @@ struct InventoryTexts {
     QString priceTooHigh;
     QString quantityNegative;
     QString quantityTooHigh;
+    QString quantityNotWhole;
 };
 
 InventoryTexts textsOf(const QString &language) {
     if (language == u"hu"_s)
         return {u"Az ár legfeljebb 1000000 lehet."_s, u"A mennyiség nem lehet negatív."_s,
-                u"A mennyiség legfeljebb 1000000 lehet."_s};
+                u"A mennyiség legfeljebb 1000000 lehet."_s,
+                u"A mennyiség csak egész szám lehet, például 12."_s};
     if (language == u"ro"_s)
         return {u"Prețul poate fi cel mult 1000000."_s, u"Cantitatea nu poate fi negativă."_s,
-                u"Cantitatea poate fi cel mult 1000000."_s};
+                u"Cantitatea poate fi cel mult 1000000."_s,
+                u"Cantitatea trebuie să fie un număr întreg, de exemplu 12."_s};
     return {u"The price can be at most 1000000."_s, u"The quantity cannot be negative."_s,
-            u"The quantity can be at most 1000000."_s};
+            u"The quantity can be at most 1000000."_s,
+            u"The quantity must be a whole number, for example 12."_s};
 }
 
 /// A row per language the interface speaks, in the column "language".
@@ -142,6 +146,47 @@ private Q_SLOTS:
         const QJsonObject stored = services().plainDocument(productPath(added.id)).value();
         QCOMPARE(stored.value("quantity"_L1).toInteger(), 1'000'000);
         QCOMPARE(stored.value("price"_L1).toDouble(), 999'999.99);
+        QVERIFY(services().deleteDocument(productPath(added.id)));
+    }
+
+    void quantityThatIsNoWholeNumberIsRefused_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("en, a decimal point") << u"en"_s << u"12.5"_s;
+        QTest::newRow("hu, a decimal comma") << u"hu"_s << u"12,5"_s;
+        QTest::newRow("ro, a letter") << u"ro"_s << u"12b"_s;
+    }
+    // A point, a comma or a letter typed into the stock is kept in the field and refused there
+    // in its own words, as the price is: it is not dropped to make another number. "Add
+    // product" stores nothing until the field holds a whole number.
+    void quantityThatIsNoWholeNumberIsRefused() {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        const InventoryTexts texts = textsOf(language);
+        QVERIFY(switchLanguage(language));
+        QVERIFY(openInventory());
+        const int before = productCount();
+
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductName"_s), u"Chalk"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductPrice"_s), u"15"_s));
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductQuantity"_s), typed));
+        QTRY_COMPARE(fieldError(u"addProductQuantity"_s), texts.quantityNotWhole);
+        QVERIFY(shownText(window(), texts.quantityNotWhole));
+        QVERIFY(shownText(window(), typed));
+        QVERIFY(screenshotIn(window(), u"inventory-add-quantity-not-whole"_s, language));
+        QVERIFY(click(window(), shownItem(window(), u"addProductButton"_s)));
+        QVERIFY(!inventory().state()->isAdding());
+        QCOMPARE(productCount(), before);
+        QCOMPARE(fieldError(u"addProductQuantity"_s), texts.quantityNotWhole);
+
+        // Mended, the product is stored with the stock the field shows.
+        QVERIFY(typeInto(window(), shownItem(window(), u"addProductQuantity"_s), u"12"_s));
+        QTRY_COMPARE(fieldError(u"addProductQuantity"_s), QString());
+        QVERIFY(click(window(), shownItem(window(), u"addProductButton"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(productCount(), before + 1, 10000);
+        const InventoryProduct added = inventory().state()->products().last();
+        QCOMPARE(services().plainDocument(productPath(added.id)).value().value("quantity"_L1),
+                 QJsonValue(12));
         QVERIFY(services().deleteDocument(productPath(added.id)));
     }
 

@@ -102,18 +102,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString negative = u"The quantity cannot be negative."_s;
         const QString tooLarge = u"The quantity can be at most 1000000."_s;
+        const QString notWhole = u"The quantity must be a whole number, for example 12."_s;
         QTest::newRow("number") << u"12"_s << std::optional<qint64>(12) << Refusal::None
                                 << QString();
         QTest::newRow("leading zeros")
             << u"007"_s << std::optional<qint64>(7) << Refusal::None << QString();
         QTest::newRow("plus sign")
             << u"+4"_s << std::optional<qint64>(4) << Refusal::None << QString();
-        QTest::newRow("letters") << u"abc"_s << std::optional<qint64>(0) << Refusal::None
-                                 << QString();
+        QTest::newRow("letters") << u"abc"_s << std::optional<qint64>() << Refusal::NotWhole
+                                 << notWhole;
+        QTest::newRow("a letter after digits")
+            << u"12a"_s << std::optional<qint64>() << Refusal::NotWhole << notWhole;
         QTest::newRow("empty") << QString() << std::optional<qint64>(0) << Refusal::None
                                << QString();
-        QTest::newRow("decimal") << u"2.5"_s << std::optional<qint64>(0) << Refusal::None
-                                 << QString();
+        QTest::newRow("decimal point")
+            << u"12.5"_s << std::optional<qint64>() << Refusal::NotWhole << notWhole;
+        QTest::newRow("decimal comma")
+            << u"12,5"_s << std::optional<qint64>() << Refusal::NotWhole << notWhole;
+        QTest::newRow("point alone")
+            << u"."_s << std::optional<qint64>() << Refusal::NotWhole << notWhole;
         QTest::newRow("minus zero")
             << u"-0"_s << std::optional<qint64>(0) << Refusal::None << QString();
         QTest::newRow("the most") << u"1000000"_s << std::optional<qint64>(1'000'000)

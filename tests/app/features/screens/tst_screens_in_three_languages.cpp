@@ -7,11 +7,15 @@
 // covered, and saved as a screenshot in the folder TAVRIX_SCREENSHOTS names.
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
+
+#include <cmath>
 
 #include "../invoices/invoices_page_driver.h"
 #include "../members/members_page_driver.h"
@@ -22,6 +26,7 @@
 #include "local_services_fixture.h"
 #include "sale_documents.h"
 #include "shown_application.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -164,6 +169,22 @@ private:
                  : nullptr;
         return entry && click(window(), entry) &&
                QTest::qWaitFor([&] { return !openEntry(); }, 5000);
+    }
+
+    /// The plan "Standard" opened in its form with a click on its card.
+    bool openPlanForm() {
+        if (!openPage(0, u"homeMenuButton1"_s) ||
+            !click(window(), shownItem(window(), u"homeMenuButton1"_s)) ||
+            !QTest::qWaitFor([this] { return shownItem(window(), u"planList"_s); },
+                             tavrix::test::scaledMs(5000)))
+            return false;
+        QQuickItem *card =
+            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
+                return item->objectName() == u"planCard:Standard"_s;
+            });
+        return card && click(window(), card) &&
+               QTest::qWaitFor([this] { return shownItem(window(), u"planForm"_s); },
+                               tavrix::test::scaledMs(5000));
     }
 
 private Q_SLOTS:
@@ -378,15 +399,7 @@ private Q_SLOTS:
 
     // Editing a plan, "Edit" and "Remove" sit inside the dialog, clear of its edges.
     void planDialogButtons() {
-        QVERIFY(openPage(0, u"homeMenuButton1"_s));
-        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
-        QTRY_VERIFY(shownItem(window(), u"planList"_s));
-        QQuickItem *card =
-            wheelToItem(window(), shownItem(window(), u"planList"_s), [](QQuickItem *item) {
-                return item->objectName() == u"planCard:Standard"_s;
-            });
-        QVERIFY(card && click(window(), card));
-        QTRY_VERIFY(shownItem(window(), u"planForm"_s));
+        QVERIFY(openPlanForm());
         for (const QString &language : languages) {
             QVERIFY(switchLanguage(language));
             QVERIFY(waitForIdlePages(window()));
@@ -402,6 +415,106 @@ private Q_SLOTS:
             }
             QVERIFY(screenshotIn(window(), u"plan-dialog-buttons"_s, language));
         }
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
+    }
+
+    void planCardsKeepTheirTextsInside_data() {
+        addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
+    }
+
+    // Every plan's card in each language shows its texts whole and inside itself: a long title
+    // beside its period, a long label beside its value. The free trial, stored without a price,
+    // shows its price of 0 in the gym's lei. The cards' width follows the window's width alone:
+    // the window is made as tall as the list, at the same width, so that every card is in sight
+    // at once.
+    void planCardsKeepTheirTextsInside() {
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([this] { QVERIFY(resizeWindow(window(), 1280, 720)); });
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openPage(0, u"homeMenuButton1"_s));
+        QVERIFY(click(window(), shownItem(window(), u"homeMenuButton1"_s)));
+        QTRY_VERIFY(shownItem(window(), u"planCard:Standard"_s));
+        QQuickItem *list = shownItem(window(), u"planList"_s);
+        const qreal cardWidth = shownItem(window(), u"planCard:Standard"_s)->width();
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(
+                window(), u"plan-cards-%1x%2"_s.arg(size.width()).arg(size.height()), language));
+        }
+        QStringList faults;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(resizeWindow(window(), size));
+            // A list measures the cards it has not made by those it has: twice that is room.
+            const int tall = static_cast<int>(
+                std::ceil(size.height() + 2 * list->property("contentHeight").toReal()));
+            QVERIFY(resizeWindow(window(), size.width(), tall));
+            QCOMPARE(shownItem(window(), u"planCard:Standard"_s)->width(), cardWidth);
+            const auto cards = shownInside(window(), list, [](QQuickItem *item) {
+                return item->objectName().startsWith(u"planCard:"_s);
+            });
+            QCOMPARE(cards.size(), list->property("count").toInt());
+            for (QQuickItem *card : cards) {
+                QVERIFY2(isWhollyShown(window(), card), qPrintable(card->objectName()));
+                for (QQuickItem *text : shownInside(window(), card, [](QQuickItem *item) {
+                         return item->inherits("QQuickText") &&
+                                !item->property("text").toString().isEmpty();
+                     })) {
+                    for (const QString &fault : faultsOfText(window(), text, card))
+                        faults.append(language + u": "_s + fault);
+                }
+            }
+            QQuickItem *freeTrial = shownItem(window(), u"planCard:Free trial"_s);
+            QVERIFY(freeTrial);
+            const QStringList price =
+                shownTextsIn(window(), shownItemIn(window(), freeTrial, u"planPrice"_s));
+            QVERIFY2(price.contains(u"0 RON"_s), qPrintable(price.join(u" | "_s)));
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
+
+    // The plan form's period drop-down, opened with a click: every row of its menu, the chosen
+    // one too, is drawn on an opaque background of its own colour, so the form behind does not
+    // seem to show through it: where a row stands the window shows another colour than the form
+    // there before the menu opened.
+    void dropDownRowsCoverTheFormBehind() {
+        QVERIFY(openPlanForm());
+        QQuickItem *dropDown = wheelToItemNamed(window(), u"planPeriodChoice"_s);
+        QVERIFY(dropDown);
+        const QImage form = window()->grabWindow();
+        QVERIFY(click(window(), dropDown));
+        const auto rows = [&] {
+            return shownInside(window(), window()->contentItem(), [&](QQuickItem *item) {
+                return item->inherits("QQuickItemDelegate") && !dropDown->isAncestorOf(item);
+            });
+        };
+        QTRY_VERIFY(!rows().isEmpty());
+        QVERIFY(waitForIdlePages(window()));
+        QVERIFY(screenshot(window(), u"plan-period-drop-down-open"_s));
+        const QImage menu = window()->grabWindow();
+        const qreal ratio = window()->effectiveDevicePixelRatio();
+        QStringList faults;
+        for (QQuickItem *row : rows()) {
+            const QString text = row->property("text").toString();
+            auto *background = row->property("background").value<QQuickItem *>();
+            if (!background || !background->isVisible() ||
+                background->property("color").value<QColor>().alpha() != 255) {
+                faults.append(u"\"%1\" has no opaque background"_s.arg(text));
+                continue;
+            }
+            // Right of the row's text, where the form behind shows nothing but its background.
+            const QRectF box = sceneRectOf(row);
+            const QPoint point = (QPointF(box.right() - 24, box.center().y()) * ratio).toPoint();
+            if (menu.pixelColor(point) == form.pixelColor(point))
+                faults.append(u"\"%1\" is drawn in the form's colour %2"_s.arg(
+                    text, form.pixelColor(point).name()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(rows().isEmpty());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!shownItem(window(), u"planForm"_s));
     }

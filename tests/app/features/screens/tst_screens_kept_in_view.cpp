@@ -25,6 +25,7 @@
 #include "local_services_fixture.h"
 #include "shown_application.h"
 #include "temporary_home.h"
+#include "test_time.h"
 #include "view_driver.h"
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,26 @@ private:
         return openDashboardPage(window(), 0, u"homeContent"_s) &&
                QTest::qWaitFor([&] { return !shownItem(window(), pageName); }, 5000) &&
                openDashboardPage(window(), page, pageName);
+    }
+
+    /// The point of sale shown anew, with an empty cart, its grid filled and at the plan
+    /// "Student".
+    bool openEmptyPointOfSale() {
+        if (!openDashboardPage(window(), 0, u"homeContent"_s) ||
+            !openDashboardPage(window(), 5, u"PointOfSalePage"_s) ||
+            !QTest::qWaitFor([this] { return shownItem(window(), u"emptyCartView"_s); },
+                             tavrix::test::scaledMs(15000)))
+            return false;
+        // The catalogue is read again at each showing: the grid fills once it is in.
+        return QTest::qWaitFor(
+            [this] {
+                return shownItem(window(), u"posGrid"_s) &&
+                       wheelToItem(window(), shownItem(window(), u"posGrid"_s),
+                                   [](QQuickItem *item) {
+                                       return item->objectName() == u"posCard:Student"_s;
+                                   });
+            },
+            tavrix::test::scaledMs(15000));
     }
 
 private Q_SLOTS:
@@ -302,23 +323,25 @@ private Q_SLOTS:
     }
 
     void summaryCardsKeepTheirAmountsInLine_data() {
-        addWindowSizeRows({{1100, 650}, {1280, 720}});
+        addWindowSizeRows({{1100, 650}, {1280, 720}, {1024, 650}});
     }
 
     // The sales page's summary cards of both segments, in each language: every title keeps to
-    // one line, and the amounts stand at the same height in their cards.
+    // one line, whole inside its card and the window, and the amounts stand at the same height
+    // in their cards.
     void summaryCardsKeepTheirAmountsInLine() {
         QFETCH(QSize, size);
         QVERIFY(resizeWindow(window(), size));
         QVERIFY(openDashboardPage(window(), 2, u"SalesNavigationLayer"_s));
         QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
         for (const QString &segment : {u"subscriptions"_s, u"pointOfSale"_s}) {
-            if (segment == u"pointOfSale"_s) {
-                QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
-                QQuickItem *segments = shownItem(window(), u"salesSegments"_s);
-                QVERIFY(segments);
-                QVERIFY(click(window(), shownTextIn(segments, u"Point of sale"_s)));
-            }
+            // The page keeps the segment last chosen: each is chosen here.
+            QVERIFY(wheelToTop(window(), shownItem(window(), u"salesScroll"_s)));
+            QQuickItem *segments = shownItem(window(), u"salesSegments"_s);
+            QVERIFY(segments);
+            QVERIFY(click(window(),
+                          shownTextIn(segments, segment == u"pointOfSale"_s ? u"Point of sale"_s
+                                                                            : u"Subscriptions"_s)));
             QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"summaryCard:total"_s) &&
                                          !shownItem(window(), u"salesShimmer"_s),
                                      15000);
@@ -339,6 +362,8 @@ private Q_SLOTS:
                         title->property("truncated").toBool())
                         faults.append(u"the title of %1 takes %2 lines"_s.arg(kind).arg(
                             title->property("lineCount").toInt()));
+                    QVERIFY(wheelIntoView(window(), card));
+                    faults.append(faultsOfText(window(), title, card));
                     const qreal at = sceneRectOf(amount).top() - sceneRectOf(card).top();
                     if (amountAt >= 0 && at != amountAt)
                         faults.append(
@@ -346,7 +371,21 @@ private Q_SLOTS:
                                 amountAt));
                     amountAt = at;
                 }
-                QVERIFY(wheelIntoView(window(), shownItem(window(), u"summaryCard:cash"_s)));
+                // The pies of the month's card and cash payments by plan, beside the list.
+                for (const QString &name : {u"cardPie"_s, u"cashPie"_s}) {
+                    QQuickItem *pie = anyItem(window(), name);
+                    if (!pie || !pie->isVisible())
+                        continue;
+                    QVERIFY(wheelIntoView(window(), pie));
+                    QQuickItem *title = shownTextIn(pie, pie->property("title").toString());
+                    QVERIFY2(title, qPrintable(name));
+                    faults.append(faultsOfText(window(), title, pie));
+                    QVERIFY(screenshotIn(
+                        window(),
+                        u"sales-%1-%2x%3"_s.arg(name).arg(size.width()).arg(size.height()),
+                        language));
+                }
+                QVERIFY(wheelIntoView(window(), anyItem(window(), u"summaryCard:cash"_s)));
                 QVERIFY(screenshotIn(
                     window(),
                     u"sales-%1-cards-%2x%3"_s.arg(segment).arg(size.width()).arg(size.height()),
@@ -400,13 +439,57 @@ private Q_SLOTS:
         }
     }
 
+    void cartLinesShowTheirWholeUnitPrice_data() { addWindowSizeRows({{1100, 650}, {1024, 650}}); }
+
+    // The cart in a small window, with a line of a five-digit total beside others: each line's
+    // price "each" shows whole inside its line, in each language, rather than cut with an
+    // ellipsis.
+    void cartLinesShowTheirWholeUnitPrice() {
+        QFETCH(QSize, size);
+        QVERIFY(resizeWindow(window(), size));
+        QVERIFY(openEmptyPointOfSale());
+        const QStringList names{u"Student"_s, u"Lifting gloves"_s, u"Creatine 300 g"_s};
+        for (const QString &name : names) {
+            QQuickItem *card =
+                wheelToItem(window(), shownItem(window(), u"posGrid"_s), [&name](QQuickItem *item) {
+                    return item->objectName() == u"posCard:"_s + name;
+                });
+            QVERIFY2(card && click(window(), card), qPrintable(name));
+            QTRY_VERIFY(shownItem(window(), u"cartLine:"_s + name));
+        }
+        // Sixty-seven of the plan: a total of five digits, which every line gives room to.
+        QQuickItem *student = shownItem(window(), u"cartLine:Student"_s);
+        quickClicks(window(),
+                    sceneRectOf(shownItemIn(window(), student, u"incrementLine"_s)).center(), 66);
+        QTRY_COMPARE(shownItemIn(window(), student, u"lineTotal"_s)->property("text").toString(),
+                     u"10083.5 RON"_s);
+        QStringList faults;
+        for (const QString &language : languages) {
+            QVERIFY(switchLanguage(language));
+            QVERIFY(waitForIdlePages(window()));
+            QVERIFY(screenshotIn(window(),
+                                 u"cart-unit-prices-%1x%2"_s.arg(size.width()).arg(size.height()),
+                                 language));
+            for (const QString &name : names) {
+                QQuickItem *line = shownItem(window(), u"cartLine:"_s + name);
+                QVERIFY2(line, qPrintable(name));
+                for (const QString &fault :
+                     faultsOfText(window(), shownItemIn(window(), line, u"lineUnitPrice"_s), line))
+                    faults.append(language + u": "_s + fault);
+            }
+        }
+        QVERIFY(switchLanguage(u"en"_s));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
+    }
+
     void refusedSaleToastLeavesTheCartInSight_data() {
         addWindowSizeRows({{1280, 720}, {1100, 650}, {1024, 650}});
     }
 
     // A sale refused (its receipt cannot be written: the receipt folder's parent is a file), in
     // each language: the error toast stands clear of the cart's title, its count and its first
-    // line, inside the window; once it has gone, another page's toast stands in the corner again.
+    // line, and of the search field and the first card of the grid, inside the window; once it
+    // has gone, another page's toast stands in the corner again.
     void refusedSaleToastLeavesTheCartInSight() {
         QFETCH(QSize, size);
         QFile blocker(m_shown.home().filePath(u"blocked"_s));
@@ -415,20 +498,16 @@ private Q_SLOTS:
         qputenv("TAVRIX_RECEIPT_FOLDER", m_shown.home().filePath(u"blocked/Bonuri"_s).toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("TAVRIX_RECEIPT_FOLDER"); });
         QVERIFY(resizeWindow(window(), size));
-        // Shown anew: an empty cart.
-        QVERIFY(openDashboardPage(window(), 0, u"homeContent"_s));
-        QVERIFY(openDashboardPage(window(), 5, u"PointOfSalePage"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"emptyCartView"_s), 15000);
-        // The catalogue is read again at each showing: the grid fills once it is in.
-        QTRY_VERIFY_WITH_TIMEOUT(shownItem(window(), u"posGrid"_s) &&
-                                     wheelToItem(window(), shownItem(window(), u"posGrid"_s),
-                                                 [](QQuickItem *item) {
-                                                     return item->objectName() ==
-                                                            u"posCard:Student"_s;
-                                                 }),
-                                 15000);
+        QVERIFY(openEmptyPointOfSale());
         QVERIFY(click(window(), shownItem(window(), u"posCard:Student"_s)));
         QTRY_VERIFY(shownItem(window(), u"cartLine:Student"_s));
+        QVERIFY(wheelToTop(window(), shownItem(window(), u"posGrid"_s)));
+        const auto cards =
+            shownInside(window(), shownItem(window(), u"posGrid"_s), [](QQuickItem *item) {
+                return item->objectName().startsWith(u"posCard:"_s);
+            });
+        QVERIFY(!cards.isEmpty());
+        QQuickItem *firstCard = cards.first();
         const QHash<QString, QString> carts{
             {u"en"_s, u"Cart"_s}, {u"hu"_s, u"Kosár"_s}, {u"ro"_s, u"Coș"_s}};
         const QRectF inWindow(0, 0, size.width(), size.height());
@@ -451,7 +530,9 @@ private Q_SLOTS:
             const QList<std::pair<QString, QQuickItem *>> kept{
                 {u"the title"_s, shownTextIn(cart, carts.value(language))},
                 {u"the count"_s, shownItem(window(), u"cartBadge"_s)},
-                {u"the first line"_s, shownItem(window(), u"cartLine:Student"_s)}};
+                {u"the first line"_s, shownItem(window(), u"cartLine:Student"_s)},
+                {u"the search field"_s, shownItem(window(), u"posSearchField"_s)},
+                {u"the first card"_s, firstCard}};
             for (const auto &[what, item] : kept) {
                 if (!item)
                     faults.append(what + u" is not shown"_s);

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Tavrix
 
 // Draws the toast service above every route and every dialog: the current toast in the top right
-// corner and the persistent warning, which a sideways swipe removes. Meant to fill the window.
+// corner (at the bottom, beside a panel that the toasts keep clear) and the persistent warning, which a sideways swipe removes. Meant to fill the window.
 //
 // The toasts are drawn in the window's popup overlay, stacked above the popups and their modal
 // dim, so that one raised while a dialog is open is not dimmed. They take no input there: the
@@ -18,11 +18,16 @@ Item {
     readonly property real stackingOrder: 1000000
     // The persistent warning while it is up.
     readonly property Item warning: persistentSlot.item as Item
+    // The shown panel that the toasts keep off, or null.
+    readonly property Item keptClear: {
+        const panel = ToastPlacement.keptClear;
+        return panel && panel.visible && panel.parent && layer.width > 0 ? panel : null;
+    }
     // The toast's distance from the window's right edge: 24, or as far again left of a panel
     // that the toasts keep off.
     readonly property real toastRightMargin: {
-        const panel = ToastPlacement.keptClear;
-        if (!panel || !panel.visible || !panel.parent || layer.width <= 0)
+        const panel = root.keptClear;
+        if (!panel)
             return 24;
         // The panel's place in its parent follows a resize of the window; its parent's place,
         // mapped (which follows nothing by itself), moves only with the window's width.
@@ -52,10 +57,11 @@ Item {
             objectName: "toastSlot"
             anchors.right: parent.right
             anchors.rightMargin: root.toastRightMargin
-            anchors.top: parent.top
-            anchors.topMargin: 100
             active: CustomSnackBar.hasToast
             width: 370
+            // Beside a panel kept clear it stands at the bottom: at the top it covered what
+            // lies left of the panel at its top, the point of sale's search field and first card.
+            y: root.keptClear ? layer.height - height - 24 : 100
 
             sourceComponent: TavrixToast {
                 objectName: "toast"

@@ -42,8 +42,11 @@ TavrixTapCard {
             font: Theme.bodySmall
             text: row.label
         }
+        // Wraps inside the card rather than run over its edge; with a dot, no wider than its
+        // words, so that the dot follows them.
         Text {
-            Layout.fillWidth: !row.hasDot
+            Layout.fillWidth: true
+            Layout.maximumWidth: row.hasDot ? Math.ceil(implicitWidth) : Infinity
             color: row.valueColor
             font: row.isBold ? Theme.bodySmallStrong : Theme.bodySmall
             text: row.value
@@ -79,17 +82,22 @@ TavrixTapCard {
             TavrixIcon {
                 picture: TavrixIcons.fileFilled()
             }
+            // A long title takes a second line in a narrow card; the period beside it is never
+            // squeezed.
             Text {
                 objectName: "planTitle"
                 Layout.fillWidth: true
                 color: Theme.text
                 elide: Text.ElideRight
                 font: Theme.bodyLargeStrong
+                maximumLineCount: 2
                 text: root.title
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
             }
             Text {
                 objectName: "planPeriod"
+                Layout.minimumWidth: Math.ceil(implicitWidth)
                 color: Theme.muted
                 font: Theme.bodySmall
                 text: root.periodLabel

@@ -20,6 +20,13 @@ void SubscriptionListModel::refreshTexts() {
         Q_EMIT dataChanged(index(0), index(rowCount() - 1));
 }
 
+void SubscriptionListModel::setGymCurrency(const std::optional<QString> &currency) {
+    if (currency == m_gymCurrency)
+        return;
+    m_gymCurrency = currency;
+    refreshTexts();
+}
+
 QVariant SubscriptionListModel::roleData(const SubscriptionModel &plan, int role) const {
     switch (role) {
     case TitleRole:
@@ -29,7 +36,7 @@ QVariant SubscriptionListModel::roleData(const SubscriptionModel &plan, int role
     case PeriodLabelRole:
         return SubscriptionCardPresenter::periodLabel(plan);
     case PriceRole:
-        return plan.price.value_or(QString());
+        return priceOrZero(plan, m_gymCurrency);
     case AccessLabelRole:
         return SubscriptionCardPresenter::accessLabel(plan);
     case SessionsRole:

@@ -17,7 +17,8 @@ public:
         SubscriptionCodeRole,
         /// The period's label; empty for none or one outside the period table.
         PeriodLabelRole,
-        /// The stored price text, currency included.
+        /// The stored price text, currency included; 0 in the gym's currency for a plan stored
+        /// without a price.
         PriceRole,
         AccessLabelRole,
         /// The number of sessions as text; empty when the plan has none.
@@ -33,8 +34,13 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
     /// Every card's texts are written again (after a change of language).
     void refreshTexts();
+    /// The currency of the gym whose plans these are: a plan without a price costs 0 in it.
+    void setGymCurrency(const std::optional<QString> &currency);
 
 protected:
     [[nodiscard]] QVariant roleData(const SubscriptionModel &plan, int role) const override;
     [[nodiscard]] QString keyOf(const SubscriptionModel &plan) const override;
+
+private:
+    std::optional<QString> m_gymCurrency;
 };

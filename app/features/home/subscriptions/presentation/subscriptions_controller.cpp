@@ -62,6 +62,7 @@ QString SubscriptionsController::currentGymName() const {
 
 void SubscriptionsController::syncPlans() {
     const GymFullModel &gym = m_currentGym.gym();
+    m_state->subscriptionTypes()->setGymCurrency(gym.gymCurrency);
     m_state->setPlans(gym.subscriptionTypes.value_or(QList<SubscriptionModel>()));
     m_state->setHasMultipleSubscriptions(gym.hasMultipleSubscriptions.value_or(false));
 }

@@ -30,10 +30,9 @@ PaymentPlanValues paymentPlanValues(const std::optional<SubscriptionModel> &plan
     values.requiresPartner = plan->requirePartner.value_or(false);
     values.requiresChild = plan->requireChild.value_or(false);
     values.code = plan->subscriptionCode.value_or(standardName);
-    if (plan->price && !plan->price->trimmed().isEmpty())
+    values.price = priceOrZero(*plan, gymCurrency);
+    if (values.price == plan->price)
         values.price = priceWithClassicDiscount(*plan);
-    else
-        values.price = u"0 "_s + (isSetAndNotEmpty(gymCurrency) ? *gymCurrency : u"RON"_s);
     values.restrictedHour = plan->restrictedHour;
     values.title = plan->title.value_or(standardName);
     return values;
