@@ -142,8 +142,11 @@ bool SingleInstance::listen() {
         QDir(left.filePath()).removeRecursively();
 #endif
     if (!m_server->listen(m_serverName)) {
-        qCWarning(lcSingleInstance).noquote() << "Cannot listen for later starts at" << m_serverName
-                                              << "-" << m_server->errorString();
+        // Said once: the check below tries again every second while it fails.
+        if (!m_isListenLost) {
+            qCWarning(lcSingleInstance).noquote() << "Cannot listen for later starts at"
+                                                  << m_serverName << "-" << m_server->errorString();
+        }
         return false;
     }
     qCInfo(lcSingleInstance).noquote() << "Listening for later starts at" << m_serverName;
