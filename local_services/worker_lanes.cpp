@@ -34,10 +34,13 @@ QHash<QString, WorkerLanes::Caller>::iterator WorkerLanes::next(Queue &queue) {
     const auto callersWaiting = std::count_if(queue.callers.cbegin(), queue.callers.cend(),
                                               [](const Caller &c) { return !c.jobs.empty(); });
     // First whoever is within its share while others wait, then whoever holds no thread, then
-    // the earliest turn, then the caller with fewer jobs running, then the job that came first.
+    // the earliest turn, then the caller with fewer jobs running, then with fewer waiting (of two
+    // that come with nothing in the lane, one that sends a single request goes before one that
+    // opened a flood with many), then the job that came first.
     const auto rank = [&](const Caller &c) {
         return std::tuple(callersWaiting > 1 && c.running >= share, c.running > 0,
-                          std::max(c.nextTurn, queue.turn), c.running, c.jobs.front().first);
+                          std::max(c.nextTurn, queue.turn), c.running, c.jobs.size(),
+                          c.jobs.front().first);
     };
     auto best = queue.callers.end();
     for (auto it = queue.callers.begin(); it != queue.callers.end(); ++it) {

@@ -23,15 +23,16 @@ class Storage;
 ///
 /// Inside a lane the callers take turns, so that one caller's many requests cannot hold the
 /// others back: a caller's next request goes after one of each other waiting caller's, however
-/// many it has queued; a caller that holds no thread goes before those that hold some; and while
-/// others wait a caller that holds half of the lane's threads (at least one) starts no more
-/// unless every waiting caller holds its half too.
+/// many it has queued; a caller that holds no thread goes before those that hold some (one with
+/// a single request waiting before one that opened a flood); and while others wait a caller
+/// that holds half of the lane's threads (at least one) starts no more unless every waiting
+/// caller holds its half too.
 ///
 /// The last idle thread of a lane that has more than one is kept for a caller that comes with
 /// nothing in the lane: only a request that came while its caller had none waiting or running
 /// starts on it. However many callers hold the rest (each with a queue of its own), a caller
 /// that comes next starts at once, or when the first of the running jobs ends. A caller alone
-/// holds every thread but one, as before; otherwise a lane's threads never idle while a request
+/// holds every thread but one; otherwise a lane's threads never idle while a request
 /// of a caller with nothing else in the lane waits.
 class WorkerLanes {
 public:

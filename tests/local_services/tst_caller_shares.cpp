@@ -717,8 +717,9 @@ private Q_SLOTS:
     // Several callers flood a lane, each with a queue of its own: between them they hold every
     // thread but the one kept for a caller that comes with nothing in the lane. The first flood
     // holds all but that one; each other comes with its first request alone and may take it, or
-    // the next thread to come free. Once every one of them holds a thread and one of their jobs
-    // ended, the next caller's request starts at once.
+    // the next thread to come free, though a desk's single request that came after them goes
+    // first. Once every one of them holds a thread and one of their jobs ended, the next
+    // caller's request starts at once.
     void aThreadStaysWhateverTheCallersHoldingTheRest_data() {
         QTest::addColumn<int>("callers");
         QTest::addColumn<int>("threads");
@@ -745,17 +746,21 @@ private Q_SLOTS:
         QCOMPARE(lanes.startedAs(threads), u"G1.0"_s);
         for (int c = 2; c < callers; ++c)
             flood(c);
-        // Each thread that comes free goes to the first of the callers that hold none, in the
-        // order they came.
+        gates.insert(u"D"_s, lanes.submit(read, u"desk"_s, u"D"_s));
+        // Each thread that comes free goes to the first of the callers that hold none, the
+        // desk's single request first, then the floods in the order they came.
+        int started = threads;
         int released = 0;
+        gates[lanes.started().at(released++)]->release();
+        QCOMPARE(lanes.startedAs(++started), u"D"_s);
         for (int c = 2; c < callers; ++c) {
             gates[lanes.started().at(released++)]->release();
-            QCOMPARE(lanes.startedAs(threads + c - 1), u"G%1.0"_s.arg(c));
+            QCOMPARE(lanes.startedAs(++started), u"G%1.0"_s.arg(c));
         }
         // One more ends: its thread stays for whoever comes next.
         gates[lanes.started().at(released)]->release();
-        lanes.submit(read, u"desk"_s, u"D"_s);
-        QCOMPARE(lanes.startedAs(threads + std::max(0, callers - 2) + 1), u"D"_s);
+        lanes.submit(read, u"next"_s, u"N"_s);
+        QCOMPARE(lanes.startedAs(++started), u"N"_s);
     }
 
     // A caller whose jobs started while nobody else waited holds every thread of a lane but
