@@ -250,6 +250,14 @@ private Q_SLOTS:
                             });
                 });
 
+        // Counted as the start ends: a loaded machine may have run the loading page's next steps
+        // before the wait below looks again.
+        int createdAtStart = -1;
+        connect(&AppStartup::instance(), &AppStartup::isStartedChanged, &scope, [&createdAtStart] {
+            if (AppStartup::instance().isStarted() && createdAtStart < 0)
+                createdAtStart = controllerRegistry().createdCount();
+        });
+
         QVERIFY(startApplication());
         QmlTestEngine &qml = m_app->qml();
 
@@ -258,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(AppStartup::instance().completedSteps(),
                  (QStringList{u"uiBinding"_s, u"configuration"_s, u"hostedServices"_s,
                               u"localStore"_s, u"registration"_s, u"rootView"_s}));
-        QCOMPARE(controllerRegistry().createdCount(), 4);
+        QCOMPARE(createdAtStart, 4);
 
         // The loading page first, with its splash.
         QTRY_VERIFY_WITH_TIMEOUT(findItem(qml.window(), u"splashAnimationWidget"_s) != nullptr,
