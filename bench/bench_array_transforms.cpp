@@ -86,14 +86,13 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
-    QTemporaryDir dir;
-    const auto started = startEmptyServices(dir);
+    const auto started = startDeskAndRival();
     if (!started)
         return 1;
-    LocalServices &services = *started;
-    const quint16 port = quint16(services.baseUrl().port());
-    const BenchAdmin desk = benchAdmin(services, u"admin@example.com"_s, gym);
-    const BenchAdmin rival = benchAdmin(services, u"rival@example.com"_s, rivalGym);
+    LocalServices &services = *started->services;
+    const quint16 port = started->port;
+    const BenchAdmin &desk = started->desk;
+    const BenchAdmin &rival = started->rival;
     const BenchAdmin pending = benchAdmin(services, u"pending@example.com"_s, rivalGym, false);
     const QString ownDocument = u"admins/"_s + pending.uid;
     const QString product = u"gyms/%1/inventory/p"_s.arg(rivalGym);

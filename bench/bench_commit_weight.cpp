@@ -96,14 +96,13 @@ int main(int argc, char **argv) {
     // part of the flood's work.
     const int floodAnswers = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
 
-    QTemporaryDir dir;
-    const auto started = startEmptyServices(dir);
+    const auto started = startDeskAndRival();
     if (!started)
         return 1;
-    LocalServices &services = *started;
-    const quint16 port = quint16(services.baseUrl().port());
-    const BenchAdmin desk = benchAdmin(services, u"admin@example.com"_s, gym);
-    const BenchAdmin rival = benchAdmin(services, u"rival@example.com"_s, rivalGym);
+    LocalServices &services = *started->services;
+    const quint16 port = started->port;
+    const BenchAdmin &desk = started->desk;
+    const BenchAdmin &rival = started->rival;
     QList<BenchAdmin> pending;
     for (const auto &email : {u"pending1@example.com"_s, u"pending2@example.com"_s}) {
         pending.append(benchAdmin(services, email, rivalGym, false));

@@ -81,14 +81,13 @@ void once(quint16 port, const char *what, const QByteArray &request) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const auto started = startEmptyServices(dir);
+    const auto started = startDeskAndRival();
     if (!started)
         return 1;
-    LocalServices &services = *started;
-    const quint16 port = quint16(services.baseUrl().port());
-    const QString token = benchAdmin(services, u"admin@example.com"_s, gym).idToken;
-    const QString rivalToken = benchAdmin(services, u"rival@example.com"_s, rivalGym).idToken;
+    LocalServices &services = *started->services;
+    const quint16 port = started->port;
+    const QString token = started->desk.idToken;
+    const QString rivalToken = started->rival.idToken;
     services.writeDocument(u"gyms/%1/inventory/water"_s.arg(gym), {{u"name"_s, u"Water"_s}});
 
     QJsonArray tags;

@@ -84,6 +84,29 @@ inline BenchAdmin benchAdmin(tavrix::local_services::LocalServices &services, co
     return {uid, services.issueIdToken(uid)};
 }
 
+/// How most benchmarks of the services begin: the services with no seed, the desk's
+/// administrator of `bench::gym` and a rival gym's administrator of `bench::rivalGym`.
+struct DeskAndRival {
+    QTemporaryDir dir;
+    std::unique_ptr<tavrix::local_services::LocalServices> services;
+    quint16 port = 0;
+    BenchAdmin desk;
+    BenchAdmin rival;
+};
+
+/// None when the services did not start (they said why).
+inline std::unique_ptr<DeskAndRival> startDeskAndRival() {
+    auto started = std::make_unique<DeskAndRival>();
+    started->services = startEmptyServices(started->dir);
+    if (!started->services)
+        return nullptr;
+    started->port = quint16(started->services->baseUrl().port());
+    started->desk = benchAdmin(*started->services, QStringLiteral("admin@example.com"), bench::gym);
+    started->rival =
+        benchAdmin(*started->services, QStringLiteral("rival@example.com"), bench::rivalGym);
+    return started;
+}
+
 /// A connected loopback socket, with a receive buffer of `receiveBuffer` bytes where that is not
 /// 0 (the system's default); -1 when it cannot connect (within `connectTimeoutMs` where that is
 /// not 0: a listener whose backlog is full drops the connection's first packets, and the system
