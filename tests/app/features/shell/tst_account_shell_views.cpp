@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "composition/app_main.h"
 #include "core/dependency_injection/controller_registry.h"
