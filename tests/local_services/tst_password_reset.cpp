@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <memory>
