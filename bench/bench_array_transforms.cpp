@@ -42,9 +42,9 @@ using tavrix::local_services::LocalServices;
 namespace {
 
 using bench::gym;
+using bench::names;
 using bench::rivalGym;
 using bench::root;
-const QString names = u"projects/tavrix-local/databases/(default)/documents/"_s;
 
 QJsonArray texts(int count, int bytes) {
     QJsonArray values;

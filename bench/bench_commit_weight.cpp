@@ -43,9 +43,9 @@ using tavrix::local_services::LocalServices;
 namespace {
 
 using bench::gym;
+using bench::names;
 using bench::rivalGym;
 using bench::root;
-const QString names = u"projects/tavrix-local/databases/(default)/documents/"_s;
 
 /// A commit of 500 transforms `op` of the array "tags" of the document at `path`, each of 80
 /// integers not stored.

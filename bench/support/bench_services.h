@@ -50,6 +50,8 @@ inline const QString gym = QStringLiteral("Gym A");
 inline const QString rivalGym = QStringLiteral("Gym R");
 /// Where the documents' REST paths begin.
 inline const QByteArray root = "/v1/projects/tavrix-local/databases/(default)/documents";
+/// What a document's name in a request body begins with.
+inline const QString names = QStringLiteral("projects/tavrix-local/databases/(default)/documents/");
 } // namespace bench
 
 /// The services with no seed, their passwords hashed quickly: the benchmarks' accounts are made
